@@ -1,0 +1,109 @@
+#include "driver/command_line.h"
+
+#include "optimiser/random_generator.h"
+#include "report/console.h"
+#include "texts.h"
+#include "tracklist/time_value.h"
+#include "tracklist/wrapping.h"
+
+namespace {
+
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The number behind -A, -B or -R: the rest of the argument from its third byte.
+// An argument of just the two option bytes has no number at all.
+bool optionNumber(const std::string& work, int32_t& number) {
+  if (work.size() <= 2) return false;
+  number = readDecimal(work.c_str() + 2);
+  return true;
+}
+
+void handleOption(const std::string& work, RunOptions& options, RandomGenerator& random) {
+  int32_t number = 0;
+  switch (work.size() > 1 ? work[1] : '\0') {
+    case '+': options.plusOnly = true; break;
+    case 'A':
+      if (optionNumber(work, number)) options.sideAStart = low16(number);
+      break;
+    case 'B':
+      if (optionNumber(work, number)) options.sideBStart = low16(number);
+      break;
+    case 'D': options.csvOutput = true; break;
+    case 'N': options.noOptimize = true; break;
+    case 'P': options.noSideASearch = true; break;
+    case 'R':
+      if (optionNumber(work, number)) random.seed(static_cast<uint16_t>(static_cast<uint32_t>(number) & 0xFFFFu));
+      break;
+    case 'S': options.forceStart = true; break;
+    case 'T': options.entryOrderFirst = true; break;
+    default: break;  // unknown letters and a lone '-' or '/' are ignored
+  }
+}
+
+}  // namespace
+
+void upcaseText(std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (isLeadByte(c)) {
+      ++i;  // the trail byte is never changed, even when it looks like a letter
+    } else if (c >= 'a' && c <= 'z') {
+      text[i] = static_cast<char>(c - 0x20);
+    }
+  }
+}
+
+void showUsage(Console& console) {
+  static constexpr const char* lines[] = {
+      "\n",
+      texts::usageBanner,
+      texts::usageTitle,
+      "\n",
+      texts::usageCommand,
+      texts::usageSeed,
+      texts::usageSideA,
+      texts::usageSideB,
+      texts::usageNoOptimize,
+      texts::usageEntryOrder,
+      texts::usageForceStart,
+      texts::usageDataForm,
+      texts::usageNoSideASearch,
+      texts::usagePlusOnly,
+      "\n",
+  };
+  for (const char* line : lines) console.emitLine(Mark::commentable, "%s", line);
+}
+
+ParseResult parseCommandLine(int argc, const char* const* argv, RunOptions& options,
+                             RandomGenerator& random, Console& console) {
+  options.toleranceSeconds = 10;
+  int positional = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string work = argv[i];
+    upcaseText(work);
+    if (!work.empty() && (work[0] == '-' || work[0] == '/')) {
+      if (work.size() > 1 && work[1] == '?') {
+        showUsage(console);
+        return ParseResult::usageShown;
+      }
+      handleOption(work, options, random);
+      continue;
+    }
+    switch (positional) {
+      case 0: parseTimeValue(console, work.c_str(), options.toleranceSeconds); break;
+      case 1: parseTimeValue(console, work.c_str(), options.targetSeconds); break;
+      case 2: options.dataFileName = work; break;
+      default: break;  // a fourth positional argument and later are ignored
+    }
+    if (positional < 3) ++positional;
+  }
+
+  std::string echo = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  for (int i = 1; i < argc; ++i) {
+    echo += ' ';
+    echo += argv[i];
+  }
+  echo += "\n\n";
+  console.emitLine(Mark::commentable, "%s", echo.c_str());
+  return ParseResult::run;
+}

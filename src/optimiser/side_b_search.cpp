@@ -1,0 +1,89 @@
+#include "optimiser/side_b_search.h"
+
+#include "optimiser/track_picker.h"
+#include "report/console.h"
+#include "tracklist/wrapping.h"
+
+namespace {
+
+// Seconds of candidate position `position` (1-based) of the side B list.
+int32_t candidateSeconds(const TapePlan& plan, int16_t position) {
+  return secondsOf(plan, plan.sideB[at(static_cast<int16_t>(position - 1))]);
+}
+
+OptOutcome settleSideB(TapePlan& plan, int16_t candidates, const TrackList& picked, OptOutcome outcome) {
+  TrackList chosen{};
+  for (int16_t i = 0; i < plan.sideBCount; ++i) chosen[at(i)] = plan.sideB[at(static_cast<int16_t>(picked[at(i)] - 1))];
+  for (int16_t i = 0; i < plan.sideBCount; ++i) plan.sideB[at(i)] = chosen[at(i)];
+  for (int16_t i = plan.sideBCount; i < candidates; ++i) plan.sideB[at(i)] = 0;
+
+  PickFlags used{};
+  const auto mark = [&used](const TrackList& list, int16_t count) {
+    for (int16_t i = 0; i < count; ++i) {
+      const int16_t slot = list[at(i)];
+      if (slot > 0 && slot <= maxTracks) used[at(static_cast<int16_t>(slot - 1))] = 1;
+    }
+  };
+  mark(plan.sideA, plan.sideACount);
+  mark(plan.sideB, plan.sideBCount);
+  int16_t n = 0;
+  for (int16_t slot = 1; slot <= maxTracks; ++slot) {
+    if (used[at(static_cast<int16_t>(slot - 1))] == 0) plan.leftover[at(n++)] = slot;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
+  const int16_t candidates = plan.sideBCount;
+  if (candidates <= 0) return OptOutcome::Success;
+  const Window window = searchWindow(context.options, target);
+
+  PickFlags flags{};
+  TrackList picked{};
+  int32_t total = 0;
+  for (int16_t size = 1; size <= candidates; ++size) {
+    for (int tries = 0; tries < 10; ++tries) {
+      flags.fill(0);
+      if (pickRandomSlots(context, candidates, size, flags, context.state.forcedBCount) != 0) {
+        return OptOutcome::SideBFailed;
+      }
+      int16_t pickedCount = 0;
+      for (int16_t position = 1; position <= candidates; ++position) {
+        if (flags[at(static_cast<int16_t>(position - 1))] != 0) picked[at(pickedCount++)] = position;
+      }
+      // The totals of the first 1 .. size-1 drawn candidates; never all of them.
+      total = candidateSeconds(plan, picked[0]);
+      for (int16_t k = 1; k < size; ++k) {
+        if (window.contains(total)) {
+          plan.sideBCount = k;
+          plan.leftoverCount = static_cast<int16_t>(candidates - k);
+          return settleSideB(plan, candidates, picked, OptOutcome::Success);
+        }
+        total = wrapAdd32(total, candidateSeconds(plan, picked[at(k)]));
+      }
+      // The poll comes after the window test here, so a fitting try wins over a pending Esc.
+      if (escapePressed(context.keyboard)) {
+        plan.sideBCount = size;
+        plan.leftoverCount = static_cast<int16_t>(candidates - size);
+        return settleSideB(plan, candidates, picked, OptOutcome::Interrupted);
+      }
+    }
+  }
+  // The last draw held every candidate; their total needs only stay below the top.
+  if (total <= window.upper) {
+    plan.sideBCount = candidates;
+    return settleSideB(plan, candidates, picked, OptOutcome::Success);
+  }
+  return OptOutcome::SideBFailed;
+}
+
+void rotateSideBCandidates(const SearchContext& context, TapePlan& plan) {
+  const int16_t first = context.state.forcedBCount;
+  const int16_t last = static_cast<int16_t>(plan.sideBCount - 1);
+  if (plan.sideBCount - first <= 1 || first < 0) return;
+  const int16_t moved = plan.sideB[at(last)];
+  for (int16_t i = last; i > first; --i) plan.sideB[at(i)] = plan.sideB[at(static_cast<int16_t>(i - 1))];
+  plan.sideB[at(first)] = moved;
+}

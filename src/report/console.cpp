@@ -1,0 +1,42 @@
+#include "report/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+void Console::emitLine(Mark mark, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(lineBuffer_.data(), lineBuffer_.size(), format, args);
+  va_end(args);
+
+  std::string_view text;
+  std::string longPiece;  // only outside texts (arguments, file names) get this long
+  if (length < 0) {
+    text = {};
+  } else if (static_cast<size_t>(length) < lineBuffer_.size()) {
+    text = {lineBuffer_.data(), static_cast<size_t>(length)};
+  } else {
+    longPiece.resize(static_cast<size_t>(length) + 1);
+    std::vsnprintf(longPiece.data(), longPiece.size(), format, again);
+    longPiece.resize(static_cast<size_t>(length));
+    text = longPiece;
+  }
+  va_end(again);
+
+  if (options_.csvOutput && mark == Mark::commentable) sink_.write(";");
+  sink_.write(text);
+}
+
+void flushKeyboard(Keyboard& keyboard) {
+  while (keyboard.keyWaiting()) keyboard.readKey();
+}
+
+bool escapePressed(Keyboard& keyboard) {
+  if (!keyboard.keyWaiting()) return false;
+  const int key = keyboard.readKey();
+  flushKeyboard(keyboard);
+  return key == 27;
+}

@@ -1,0 +1,12 @@
+// result_report.h - the last block of the output: side A, side B, the balance
+// line, the unrecorded tracks and the registration-order failure line.
+#pragma once
+
+#include "optimiser/search_context.h"
+
+class Console;
+
+// Arranges workPlan and prints it. False when the plan failed its consistency
+// check (the program error is printed; the run ends with code 4).
+bool printResultReport(Console& console, const RunOptions& options, const TapePlan& loadedPlan,
+                       TapePlan& workPlan, OptOutcome outcome);

@@ -1,0 +1,154 @@
+#include "tracklist/data_file_reader.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "platform/data_file.h"
+#include "report/console.h"
+#include "texts.h"
+#include "tracklist/time_value.h"
+
+namespace {
+
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+void removeBytes(char* line, char unwanted1, char unwanted2) {
+  char* out = line;
+  for (const char* in = line; *in != '\0'; ++in) {
+    if (*in != unwanted1 && *in != unwanted2) *out++ = *in;
+  }
+  *out = '\0';
+}
+
+// One field: its text runs up to the next comma (or the end of the line).
+struct Field {
+  std::string_view text;
+  const char* rest;  // behind the comma, or at the end of the line
+};
+
+Field cutField(const char* from) {
+  const char* comma = std::strchr(from, ',');
+  if (comma == nullptr) {
+    const size_t length = std::strlen(from);
+    return {{from, length}, from + length};
+  }
+  return {{from, static_cast<size_t>(comma - from)}, comma + 1};
+}
+
+template <size_t N>
+void storeText(std::array<char, N>& into, std::string_view text) {
+  std::memcpy(into.data(), text.data(), text.size());  // length checked by the caller
+  into[text.size()] = '\0';
+}
+
+int16_t refuse(Console& console, const TapePlan& plan, const char* message, std::string_view field) {
+  console.emitLine(Mark::commentable, "%s (%d)\n", message, plan.trackCount);
+  console.emitLine(Mark::commentable, "%.*s\n", static_cast<int>(field.size()), field.data());
+  return -1;
+}
+
+}  // namespace
+
+void stripLineBreaks(char* line) { removeBytes(line, '\r', '\n'); }
+
+void stripTabs(char* line) { removeBytes(line, '\t', '\t'); }
+
+void stripBlanks(char* line) {
+  bool quoted = false;
+  char* out = line;
+  const char* in = line;
+  while (*in != '\0') {
+    const auto c = static_cast<unsigned char>(*in);
+    if (isLeadByte(c)) {
+      if (in[1] == '\0') {  // a lead byte cut off by the end of the line stays
+        *out++ = *in++;
+        continue;
+      }
+      const bool fullWidthBlank = c == 0x81 && static_cast<unsigned char>(in[1]) == 0x40;
+      if (!(fullWidthBlank && !quoted)) {
+        *out++ = in[0];
+        *out++ = in[1];
+      }
+      in += 2;
+      continue;
+    }
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!(c == ' ' && !quoted)) {
+      *out++ = *in;
+    }
+    ++in;
+  }
+  *out = '\0';
+}
+
+int16_t parseTrackLine(Console& console, const char* line, TapePlan& plan) {
+  const Field title = cutField(line);
+  if (title.text.size() > 26) return refuse(console, plan, texts::titleTooLong, title.text);
+  const Field artist = cutField(title.rest);
+  if (artist.text.size() > 26) return refuse(console, plan, texts::artistTooLong, artist.text);
+  const Field time = cutField(artist.rest);
+  if (time.text.size() > 8) return refuse(console, plan, texts::timeTooLong, time.text);
+
+  std::array<char, 9> timeText{};
+  storeText(timeText, time.text);
+  int32_t seconds = 0;
+  if (parseTimeValue(console, timeText.data(), seconds) != 0) return -1;
+
+  const Field released = cutField(time.rest);  // anything after a fourth comma is ignored
+  if (released.text.size() > 10) return refuse(console, plan, texts::releasedTooLong, released.text);
+
+  // Checked after the fields, so a surplus line with a faulty field reports the field.
+  if (plan.trackCount >= maxTracks) {
+    console.emitLine(Mark::commentable, "%s (%d)\n", texts::tooManyTracks, plan.trackCount);
+    return -1;
+  }
+  const int16_t n = plan.trackCount;
+  TrackEntry& entry = plan.tracks[at(n)];
+  storeText(entry.title, title.text);
+  storeText(entry.artist, artist.text);
+  storeText(entry.released, released.text);
+  entry.seconds = seconds;
+  plan.entryOrder[at(n)] = n;
+  plan.trackCount = static_cast<int16_t>(n + 1);
+  return 0;
+}
+
+int16_t readDataFile(Console& console, const std::string& fileName, TapePlan& plan) {
+  DataFile file;
+  if (!file.open(fileName)) {
+    console.emitLine(Mark::commentable, texts::fileOpenError, fileName.c_str());
+    return -1;
+  }
+  plan.trackCount = 0;
+  int16_t result = 0;
+  DataFile::PieceBuffer piece{};
+  DataFile::PieceBuffer shown{};  // the piece before tabs and blanks go, for the invalid-line message
+  for (;;) {
+    const DataFile::Read read = file.readPiece(piece);
+    if (read == DataFile::Read::end) break;
+    if (read == DataFile::Read::error) {
+      // A failing read must not pass for the end of the file.
+      console.emitLine(Mark::commentable, texts::fileReadError, fileName.c_str());
+      result = -1;
+      break;
+    }
+    if (char* comment = std::strchr(piece.data(), ';')) *comment = '\0';
+    stripLineBreaks(piece.data());
+    shown = piece;
+    stripTabs(piece.data());
+    stripBlanks(piece.data());
+    if (piece[0] == '\0') continue;
+    if (countChar(piece.data(), ',') < 3) {
+      console.emitLine(Mark::commentable, texts::invalidLine, shown.data());
+      continue;
+    }
+    result = parseTrackLine(console, piece.data(), plan);
+    if (result != 0) break;
+  }
+  if (!file.close()) {
+    console.emitLine(Mark::commentable, texts::fileCloseError, fileName.c_str());
+    return -1;
+  }
+  return result;
+}

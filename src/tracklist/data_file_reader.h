@@ -1,0 +1,24 @@
+// data_file_reader.h - reading the track list from the data file: comments cut,
+// lines cleaned, fields checked against their limits and appended to the plan.
+// Reports every fault itself; the caller looks only at the result.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tracklist/tape_plan.h"
+
+class Console;
+
+// 0 when the whole file was read, -1 on any failure (already reported).
+int16_t readDataFile(Console& console, const std::string& fileName, TapePlan& plan);
+
+// One cleaned line with at least three commas: 0 after appending the track,
+// -1 after printing why it was refused.
+int16_t parseTrackLine(Console& console, const char* line, TapePlan& plan);
+
+// In-place cleaning of a NUL-terminated line; each only makes it shorter.
+void stripLineBreaks(char* line);
+void stripTabs(char* line);
+// Removes blanks and full-width blanks outside double quotes, and every quote.
+void stripBlanks(char* line);

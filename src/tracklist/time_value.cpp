@@ -1,0 +1,70 @@
+#include "tracklist/time_value.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "report/console.h"
+#include "texts.h"
+#include "tracklist/wrapping.h"
+
+int32_t readDecimal(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  uint32_t value = 0;
+  while (*p >= '0' && *p <= '9') value = value * 10u + static_cast<uint32_t>(*p++ - '0');
+  const auto result = static_cast<int32_t>(value);
+  return negative ? wrapNeg32(result) : result;
+}
+
+int16_t countChar(const char* text, char c) {
+  int16_t count = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == c) count = static_cast<int16_t>(count + 1);
+  }
+  return count;
+}
+
+int16_t parseTimeValue(Console& console, const char* text, int32_t& value) {
+  const int16_t colons = countChar(text, ':');
+  if (colons >= 3) {
+    value = 0;
+    console.emitLine(Mark::commentable, "%s\n", texts::badTimeText);
+    console.emitLine(Mark::commentable, "%s\n", text);
+    console.emitLine(Mark::commentable, "\n");
+    return -1;
+  }
+  // Each piece stops at its colon, since a colon is not a digit.
+  const char* first = text;
+  const char* second = colons >= 1 ? std::strchr(first, ':') + 1 : nullptr;
+  const char* third = colons >= 2 ? std::strchr(second, ':') + 1 : nullptr;
+  if (colons == 0) {
+    value = readDecimal(first);
+  } else if (colons == 1) {
+    value = wrapAdd32(wrapMul32(readDecimal(first), 60), readDecimal(second));
+  } else {
+    value = wrapAdd32(wrapAdd32(wrapMul32(readDecimal(first), 3600), wrapMul32(readDecimal(second), 60)),
+                      readDecimal(third));
+  }
+  return 0;
+}
+
+void formatTime(int32_t seconds, TimeText& out) {
+  const int32_t quotient = seconds / 3600;  // cannot overflow: the divisor is not -1
+  const int16_t hours = low16(quotient);
+  const int32_t rest = seconds - quotient * 3600;
+  const int32_t minutes = rest / 60;
+  const int32_t secs = rest - minutes * 60;
+  // The compiler cannot see that minutes and seconds stay within -59..59, so
+  // format into room for any int and keep the (at most 14) characters.
+  char wide[40];
+  std::snprintf(wide, sizeof wide, "%2d:%02d:%02d", hours, minutes, secs);
+  const size_t length = strnlen(wide, out.size() - 1);
+  std::memcpy(out.data(), wide, length);
+  out[length] = '\0';
+  if (hours <= 0) {
+    out[0] = out[1] = out[2] = ' ';
+    if (minutes < 10) out[3] = ' ';
+  }
+}

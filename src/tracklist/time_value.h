@@ -1,0 +1,32 @@
+// time_value.h - playing times as signed 32-bit seconds: reading s, m:s and
+// h:m:s texts, and writing the h:mm:ss texts of the listings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class Console;
+
+// A decimal number by the piece rule: blanks and tabs skipped, one optional
+// sign, digits up to the first other byte, wrapping in 32 bits. No digits: 0.
+int32_t readDecimal(const char* text);
+
+// The number of bytes of the NUL-terminated text equal to c.
+int16_t countChar(const char* text, char c);
+
+// 0 and the value on success; -1 and a value of 0 for three or more colons,
+// after printing the failure lines.
+int16_t parseTimeValue(Console& console, const char* text, int32_t& value);
+
+using TimeText = std::array<char, 16>;  // the longest int32 gives 14 characters
+
+// "%2d:%02d:%02d" with the hour blanked when it is 0 (and the tens of minutes
+// when those are 0 too); exactly 8 characters for 0 to 99:59:59.
+void formatTime(int32_t seconds, TimeText& out);
+
+// Convenience for printing: the text of formatTime.
+struct TimeString {
+  explicit TimeString(int32_t seconds) { formatTime(seconds, text); }
+  const char* c_str() const { return text.data(); }
+  TimeText text{};
+};

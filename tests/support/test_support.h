@@ -1,0 +1,42 @@
+// test_support.h - small helpers shared by the tests: readable Japanese in
+// expectations, a console that prints into a string, temporary files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/run_options.h"
+#include "platform/text_sink.h"
+#include "report/console.h"
+
+namespace test {
+
+// UTF-8 text as code page 932 bytes, so expectations can be written readably.
+std::string sjis(std::string_view utf8);
+// Code page 932 bytes as UTF-8, for failure messages.
+std::string utf8(std::string_view cp932);
+
+// A console that prints into `sink.text`, reading `options`.
+struct Capture {
+  RunOptions options;
+  StringSink sink;
+  Console console{sink, options};
+  const std::string& text() const { return sink.text; }
+};
+
+// A fresh directory under the system's temporary directory, removed at exit.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // Writes bytes into a file of the directory and returns its path.
+  std::string write(const std::string& name, std::string_view bytes) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace test

@@ -1,0 +1,197 @@
+#include "tracklist/data_file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.h"
+
+namespace {
+
+using test::sjis;
+
+struct ReadResult {
+  int16_t result;
+  TapePlan plan;
+  std::string output;
+};
+
+ReadResult readBytes(std::string_view bytes) {
+  test::TempDir dir;
+  const std::string file = dir.write("DATA.TXT", bytes);
+  test::Capture out;
+  ReadResult r{0, {}, {}};
+  r.result = readDataFile(out.console, file, r.plan);
+  r.output = out.text();
+  return r;
+}
+
+std::string repeat(char c, size_t n) { return std::string(n, c); }
+
+std::string trackLines(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "T" + std::to_string(i) + ",A,1:00,1990\r\n";
+  return lines;
+}
+
+struct Track {
+  std::string title, artist;
+  int32_t seconds;
+  std::string released;
+};
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  int16_t result;
+  std::vector<Track> tracks;
+  std::string output;  // exact bytes printed
+};
+
+TEST(ReadDataFile, CleansSplitsAndChecksEveryLine) {
+  const std::string f26 = repeat('t', 26), f27 = repeat('t', 27);
+  const std::string padded127 = "a,b,1:00," + repeat(' ', 117) + "d\n";  // 127 bytes before the LF
+  const std::string cut128 = "a,b,1:00," + repeat(' ', 118) + "d\n";    // the d falls into a second piece
+  const ReadCase cases[] = {
+      {"only comments and blanks", "; header\r\n\r\n   \r\n\t\t\r\n" + sjis("　　") + "\r\n;a,b,c,d\r\n", 0, {}, ""},
+      {"empty file", "", 0, {}, ""},
+      {"plain line", "Title,Artist,3:45,1990-01-01\r\n", 0, {{"Title", "Artist", 225, "1990-01-01"}}, ""},
+      {"LF alone and no final line end", "a,b,1,c\nd,e,2,f", 0, {{"a", "b", 1, "c"}, {"d", "e", 2, "f"}}, ""},
+      {"comment after the data", "A,B,1:00,X ; note,more,,\r\n", 0, {{"A", "B", 60, "X"}}, ""},
+      {"quotes keep blanks, unquoted blanks go", "\"My  Song\",Art ist, 1 : 00 ,\r\n", 0,
+       {{"My  Song", "Artist", 60, ""}}, ""},
+      {"full-width blanks likewise", sjis("Ａ　Ｂ,\"Ｃ　Ｄ\",1:00,x\r\n"), 0, {{sjis("ＡＢ"), sjis("Ｃ　Ｄ"), 60, "x"}}, ""},
+      {"tabs go even inside quotes", "\"a\tb\",c,1,d\r\n", 0, {{"ab", "c", 1, "d"}}, ""},
+      {"an unmatched quote keeps blanks to the end", "\"a b,c d,1:00,e f\r\n", 0, {{"a b", "c d", 60, "e f"}}, ""},
+      {"a quoted comma still separates", "\"a,b\",c,1:00,d\r\n", 0, {{"a", "b", 0, "1:00"}}, ""},
+      {"a quoted ';' still cuts", "\"a;b\",c,1:00,d\r\n", 0, {}, sjis("無効な行=[") + "\"a]\n"},
+      {"fields after the fourth are ignored", "a,b,1,d,e,f,,\r\n", 0, {{"a", "b", 1, "d"}}, ""},
+      {"empty fields", ",,,\r\n", 0, {{"", "", 0, ""}}, ""},
+      {"invalid line shown before tab and blank removal", "x y\tz,1\r\ngood,a,2,b\r\n", 0, {{"good", "a", 2, "b"}},
+       sjis("無効な行=[") + "x y\tz,1]\n"},
+      {"every field at its limit", f26 + "," + f26 + ",12:34:56,1990-01-01\r\n", 0,
+       {{f26, f26, 12 * 3600 + 34 * 60 + 56, "1990-01-01"}}, ""},
+      {"title one byte over", "ok,a,1,b\r\n" + f27 + ",a,1,b\r\n", -1, {{"ok", "a", 1, "b"}},
+       sjis("タイトル名文字数が異常です。 (1)\n") + f27 + "\n"},
+      {"artist one byte over", "a," + f27 + ",1,b\r\n", -1, {}, sjis("アーチスト名文字数が異常です。 (0)\n") + f27 + "\n"},
+      {"time one byte over", "a,b,123456789,b\r\n", -1, {}, sjis("時間(秒)文字数が異常です。 (0)\n") + "123456789\n"},
+      {"date one byte over", "a,b,1,12345678901\r\n", -1, {}, sjis("発売日文字数が異常です。 (0)\n") + "12345678901\n"},
+      {"double-byte title counts bytes", sjis("あいうえおかきくけこさしす") + ",a,1,b\r\n" +
+                                              sjis("あいうえおかきくけこさしすx") + ",a,1,b\r\n",
+       -1, {{sjis("あいうえおかきくけこさしす"), "a", 1, "b"}},
+       sjis("タイトル名文字数が異常です。 (1)\nあいうえおかきくけこさしすx\n")},
+      {"time with three colons", "a,b,1:2:3:4,d\r\nnever,read,1,x\r\n", -1, {},
+       sjis("時間(秒)文字が異常です。\n") + "1:2:3:4\n\n"},
+      {"30 tracks fill the plan", trackLines(30) + "; comment\r\nbad line\r\n", 0, {},
+       sjis("無効な行=[bad line]\n")},
+      {"a 31st track line fails", trackLines(31), -1, {}, sjis("ﾃﾞｰﾀ行数が多すぎます。 (30)\n")},
+      {"a 31st line reports its faulty field first", trackLines(30) + f27 + ",a,1,b\r\n", -1, {},
+       sjis("タイトル名文字数が異常です。 (30)\n") + f27 + "\n"},
+      {"127 bytes read whole", padded127, 0, {{"a", "b", 60, "d"}}, ""},
+      {"128 bytes are two pieces", cut128, 0, {{"a", "b", 60, ""}}, sjis("無効な行=[d]\n")},
+      {"a long comment's second piece is data", ";" + repeat('x', 126) + "p,q,3,r\r\n", 0, {{"p", "q", 3, "r"}}, ""},
+      {"300-byte comment line", ";" + repeat('x', 299) + "\r\n", 0, {},
+       sjis("無効な行=[") + repeat('x', 127) + "]\n" + sjis("無効な行=[") + repeat('x', 299 - 126 - 127) + "]\n"},
+      {"NUL ends the text of its piece", std::string("a,b,1,d\0,,,junk\r\ne,f,2,g\r\n", 26), 0,
+       {{"a", "b", 1, "d"}, {"e", "f", 2, "g"}}, ""},
+      {"Ctrl-Z before the data ends the file", "\x1A" "a,b,1,d\r\n", 0, {}, ""},
+      {"Ctrl-Z after a line", "a,b,1,d\r\n\x1A" "e,f,2,g\r\n", 0, {{"a", "b", 1, "d"}}, ""},
+      {"a lone CR stays in the line and is cleaned", "a,b\r,1:00,d\r\ne,f,2,g\r", 0,
+       {{"a", "b", 60, "d"}, {"e", "f", 2, "g"}}, ""},
+      {"percent signs are data", "%s%d,%n%x,%d,%%\r\n%s %n\r\n", 0, {{"%s%d", "%n%x", 0, "%%"}},
+       sjis("無効な行=[%s %n]\n")},
+      {"a lead byte at the end of the line is kept", "a,b,1,c\x81\r\n", 0, {{"a", "b", 1, "c\x81"}}, ""},
+  };
+  for (const ReadCase& c : cases) {
+    const ReadResult r = readBytes(c.bytes);
+    EXPECT_EQ(r.result, c.result) << c.name;
+    EXPECT_EQ(r.output, c.output) << c.name << "\n" << test::utf8(r.output);
+    if (!c.tracks.empty()) {
+      ASSERT_EQ(r.plan.trackCount, static_cast<int16_t>(c.tracks.size())) << c.name;
+      for (size_t i = 0; i < c.tracks.size(); ++i) {
+        const TrackEntry& e = r.plan.tracks[i];
+        EXPECT_EQ(e.title.data(), c.tracks[i].title) << c.name;
+        EXPECT_EQ(e.artist.data(), c.tracks[i].artist) << c.name;
+        EXPECT_EQ(e.seconds, c.tracks[i].seconds) << c.name;
+        EXPECT_EQ(e.released.data(), c.tracks[i].released) << c.name;
+      }
+    }
+  }
+}
+
+TEST(ReadDataFile, NumbersTracksInRegistrationOrderAndLeavesTheRestZero) {
+  const ReadResult r = readBytes("; c\r\n" + trackLines(30));
+  ASSERT_EQ(r.result, 0);
+  ASSERT_EQ(r.plan.trackCount, 30);
+  for (int16_t k = 0; k < 30; ++k) EXPECT_EQ(r.plan.entryOrder[at(k)], k);
+  const ReadResult few = readBytes(trackLines(3));
+  for (size_t k = 3; k < 30; ++k) {
+    EXPECT_EQ(few.plan.entryOrder[k], 0);
+    EXPECT_EQ(few.plan.tracks[k].seconds, 0);
+    EXPECT_EQ(few.plan.tracks[k].title[0], '\0');
+  }
+  EXPECT_EQ(few.plan.sideACount + few.plan.sideBCount + few.plan.leftoverCount, 0);
+}
+
+TEST(ReadDataFile, FilesThatCannotBeReadFail) {
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string output;
+  };
+  const std::string longName = dir.path() + "/" + std::string(5000, 'N');
+  const Case cases[] = {
+      {"missing file", dir.path() + "/NOFILE.TXT", "[" + dir.path() + "/NOFILE.TXT] file open error!\n"},
+      {"a directory opens but cannot be read", dir.path(), "[" + dir.path() + "] file read error!\n"},
+      {"a name too long for the system", longName, "[" + longName + "] file open error!\n"},
+      {"percent in the name", dir.path() + "/%s%n", "[" + dir.path() + "/%s%n] file open error!\n"},
+  };
+  for (const Case& c : cases) {
+    test::Capture out;
+    out.options.csvOutput = true;
+    TapePlan plan{};
+    EXPECT_EQ(readDataFile(out.console, c.path, plan), -1) << c.name;
+    EXPECT_EQ(out.text(), ";" + c.output) << c.name;
+  }
+}
+
+TEST(ReadDataFile, GarbageNeverBreaksTheReader) {
+  uint32_t state = 12345;
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    const size_t length = 1 + (state % 2000);
+    for (size_t i = 0; i < length; ++i) {
+      state = state * 1103515245u + 12345u;
+      bytes += static_cast<char>(state >> 24);
+      if (state % 7 == 0) bytes += ',';
+    }
+    const ReadResult r = readBytes(bytes);
+    EXPECT_TRUE(r.result == 0 || r.result == -1);
+    EXPECT_GE(r.plan.trackCount, 0);
+    EXPECT_LE(r.plan.trackCount, 30);
+  }
+}
+
+struct StripCase {
+  std::string in, out;
+};
+
+TEST(StripBlanks, DropsBlanksOutsideQuotesAndEveryQuote) {
+  const StripCase cases[] = {
+      {"a b c", "abc"},
+      {"\"a b\" c", "a bc"},
+      {sjis("\"　\"　"), sjis("　")},
+      {"\"\"\"a b", "a b"},
+      // the trail byte 0x20? never: but a lead byte before a blank takes it along
+      {"\x81 x y", "\x81 xy"},
+      {"x\x81", "x\x81"},
+  };
+  for (const StripCase& c : cases) {
+    std::string line = c.in;
+    stripBlanks(line.data());
+    EXPECT_EQ(std::string(line.c_str()), c.out) << c.in;
+  }
+}
+
+}  // namespace

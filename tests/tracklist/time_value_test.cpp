@@ -1,0 +1,95 @@
+#include "tracklist/time_value.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "support/test_support.h"
+
+namespace {
+
+struct ParseCase {
+  const char* text;
+  int32_t seconds;
+};
+
+TEST(ParseTimeValue, ReadsSecondsMinutesAndHours) {
+  const ParseCase cases[] = {
+      {"", 0},           {"225", 225},        {"3:45", 225},     {"0:03:45", 225},
+      {"1:02:03", 3723}, {"+90", 90},         {":30", 30},       {"5:", 300},
+      {"-1:30", -30},    {"2:75", 195},       {"abc", 0},        {"12abc", 12},
+      {" \t 42", 42},    {"1 2:30", 90},      {"- 5", 0},        {"1::", 3600},
+      // 32-bit wrap of a piece and of the products, never trapped
+      {"4294967296", 0}, {"2147483648", INT32_MIN}, {"35791395:00", static_cast<int32_t>(35791395u * 60u)},
+  };
+  for (const ParseCase& c : cases) {
+    test::Capture out;
+    int32_t value = -999;
+    EXPECT_EQ(parseTimeValue(out.console, c.text, value), 0) << c.text;
+    EXPECT_EQ(value, c.seconds) << c.text;
+    EXPECT_EQ(out.text(), "") << c.text;
+  }
+}
+
+TEST(ParseTimeValue, ThreeColonsFailWithThreeCommentLines) {
+  for (const char* text : {"1:2:3:4", ":::", "1:2:3:4:5"}) {
+    test::Capture out;
+    out.options.csvOutput = true;
+    int32_t value = 77;
+    EXPECT_EQ(parseTimeValue(out.console, text, value), -1);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(out.text(), test::sjis(";時間(秒)文字が異常です。\n;") + text + "\n;\n") << text;
+  }
+}
+
+TEST(ParseTimeValue, FailureShowsPercentSignsAsTheyStand) {
+  test::Capture out;
+  int32_t value = 0;
+  parseTimeValue(out.console, "%s:%d:%n:%%", value);
+  EXPECT_EQ(out.text(), test::sjis("時間(秒)文字が異常です。\n") + "%s:%d:%n:%%\n\n");
+}
+
+TEST(FormatTime, BlanksTheHourWhenItIsZero) {
+  const ParseCase cases[] = {
+      {"    0:00", 0},      {"    0:59", 59},     {"    1:00", 60},     {"    9:59", 599},
+      {"   10:00", 600},    {"   59:59", 3599},   {" 1:00:00", 3600},   {" 1:02:03", 3723},
+      {"10:00:00", 36000},  {"99:59:59", 359999}, {"100:00:00", 360000},
+      {"    0:-5", -5},     {"    1:00", -60},    {"    0:00", -3600},  {"    1:-1", -61},
+      // the hour is the low 16 bits of the quotient: 65536 hours print as 0
+      {"    0:00", 65536 * 3600},
+      {"    59:-59", -35999},
+  };
+  for (const ParseCase& c : cases) {
+    TimeText text{};
+    formatTime(c.seconds, text);
+    EXPECT_STREQ(text.data(), c.text) << c.seconds;
+  }
+}
+
+TEST(FormatTime, ExtremesFitTheBuffer) {
+  for (int32_t seconds : {INT32_MIN, INT32_MAX, INT32_MIN + 1}) {
+    TimeText text{};
+    formatTime(seconds, text);
+    EXPECT_LE(std::char_traits<char>::length(text.data()), 14u) << seconds;
+  }
+}
+
+TEST(FormatTime, EveryListedTimeReadsBackAsTheSameSeconds) {
+  test::Capture out;
+  for (int32_t seconds = 0; seconds < 360000; ++seconds) {
+    TimeText text{};
+    formatTime(seconds, text);
+    ASSERT_EQ(std::char_traits<char>::length(text.data()), 8u) << seconds;
+    int32_t back = -1;
+    ASSERT_EQ(parseTimeValue(out.console, text.data(), back), 0);
+    ASSERT_EQ(back, seconds) << text.data();
+  }
+}
+
+TEST(CountChar, CountsBytesNotCharacters) {
+  EXPECT_EQ(countChar("a,b,,c", ','), 3);
+  EXPECT_EQ(countChar("", ','), 0);
+  EXPECT_EQ(countChar(test::sjis("時間:分").c_str(), ':'), 1);
+}
+
+}  // namespace

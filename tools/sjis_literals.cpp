@@ -1,0 +1,113 @@
+// sjis_literals - turns the UTF-8 text catalogue into a header of code page 932
+// byte strings, so the sources keep readable Japanese while the program prints
+// exactly the bytes the data files and listings use.
+//
+// Input lines:  name "text"      (# starts a comment line)
+// The ASCII parts of a text (C escapes such as \n included) are copied as they
+// stand; each run of other characters is converted with iconv and written as
+// octal escapes, so a trail byte such as 0x5C can never act as a backslash.
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+bool convertToCp932(iconv_t cd, const std::string& utf8, std::string& out) {
+  std::string in = utf8;
+  out.assign(in.size() * 2 + 8, '\0');
+  char* inPtr = in.data();
+  size_t inLeft = in.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return false;
+  out.resize(out.size() - outLeft);
+  return true;
+}
+
+std::string escapeBytes(const std::string& bytes) {
+  std::string out;
+  char octal[8];
+  for (char c : bytes) {
+    std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
+    out += octal;
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: sjis_literals CATALOGUE HEADER\n";
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  if (!in) {
+    std::cerr << "sjis_literals: cannot read " << argv[1] << "\n";
+    return 1;
+  }
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    std::cerr << "sjis_literals: iconv has no CP932\n";
+    return 1;
+  }
+
+  std::ostringstream header;
+  header << "// Generated from texts.txt by sjis_literals: code page 932 bytes. Do not edit.\n"
+         << "#pragma once\n\nnamespace texts {\n\n";
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (line.empty() || line[0] == '#') continue;
+    const size_t space = line.find(' ');
+    const size_t open = line.find('"');
+    const size_t close = line.rfind('"');
+    if (space == std::string::npos || open == std::string::npos || close <= open) {
+      std::cerr << argv[1] << ":" << lineNumber << ": expected: name \"text\"\n";
+      return 1;
+    }
+    const std::string name = line.substr(0, space);
+    const std::string text = line.substr(open + 1, close - open - 1);
+
+    std::string literal;
+    size_t i = 0;
+    while (i < text.size()) {
+      size_t j = i;
+      const bool ascii = static_cast<unsigned char>(text[i]) < 0x80;
+      while (j < text.size() && (static_cast<unsigned char>(text[j]) < 0x80) == ascii) ++j;
+      const std::string run = text.substr(i, j - i);
+      if (ascii) {
+        literal += run;
+      } else {
+        std::string converted;
+        if (!convertToCp932(cd, run, converted)) {
+          std::cerr << argv[1] << ":" << lineNumber << ": not convertible to CP932: " << run << "\n";
+          return 1;
+        }
+        literal += escapeBytes(converted);
+      }
+      i = j;
+    }
+    header << "// " << text << "\n"
+           << "inline constexpr char " << name << "[] = \"" << literal << "\";\n";
+  }
+  header << "\n}  // namespace texts\n";
+  iconv_close(cd);
+
+  // Write only when the text changed, so a rebuild does not recompile everything.
+  const std::string fresh = header.str();
+  std::ifstream old(argv[2], std::ios::binary);
+  std::ostringstream oldText;
+  oldText << old.rdbuf();
+  if (old && oldText.str() == fresh) return 0;
+  std::ofstream out(argv[2], std::ios::binary);
+  out << fresh;
+  return out ? 0 : 1;
+}
