@@ -1,0 +1,75 @@
+#include "optimiser/track_picker.h"
+
+#include <gtest/gtest.h>
+
+#include "support/plans.h"
+
+namespace {
+
+TEST(RandomGenerator, FirstDrawsFromStateOne) {
+  RandomGenerator g;
+  EXPECT_EQ(g.draw(), 41);
+  EXPECT_EQ(g.draw(), 18467);
+  EXPECT_EQ(g.draw(), 6334);
+  EXPECT_EQ(g.draw(), 26500);
+}
+
+TEST(RandomGenerator, SeedSetsTheLowHalfOnly) {
+  RandomGenerator g;
+  g.seed(1);
+  EXPECT_EQ(g.draw(), 41);
+  g.seed(0);
+  EXPECT_EQ(g.state(), 0u);
+  EXPECT_EQ(g.draw(), (2531011u >> 16) & 0x7FFF);
+  g.seed(65535);
+  EXPECT_EQ(g.state(), 65535u);
+}
+
+struct PickCase {
+  const char* name;
+  bool forceStart;
+  int16_t count, n, forced;
+  std::vector<int16_t> marked;  // the entries left marked, all 30 looked at
+  int draws;
+};
+
+TEST(PickRandomSlots, MarksByTheFixedProbingRule) {
+  // From state 1 the draws are 41, 18467, 6334, 26500, ...
+  const PickCase cases[] = {
+      // remainders 1, 2, 4
+      {"count 5, n 3", false, 5, 3, 0, {1, 2, 4}, 3},
+      // 41 % 2 = 1; 18467 % 2 = 1 is taken, the next entry wraps to 0
+      {"count 2, n 2", false, 2, 2, 0, {0, 1}, 2},
+      // 5; 5 taken -> 0; 4; 4 and 5 taken -> scan finds 1
+      {"count 6, n 4", false, 6, 4, 0, {0, 1, 4, 5}, 4},
+      // forced 0 and 1, then one pick anyway: 41 % 5 = 1 taken -> 2
+      {"forced 2 of 5, n 2", true, 5, 2, 2, {0, 1, 2}, 1},
+      {"forced 5 of 5", true, 5, 5, 5, {0, 1, 2, 3, 4}, 0},
+      // forced marks may reach past count; nothing is drawn
+      {"forced 3 of 2", true, 2, 2, 3, {0, 1, 2}, 0},
+      {"n 0 with forced 4", true, 5, 0, 4, {}, 0},
+      {"forced is ignored without -S", false, 5, 1, 4, {1}, 1},
+      {"n 1 of 1", false, 1, 1, 0, {0}, 1},
+  };
+  for (const PickCase& c : cases) {
+    test::Searcher s;
+    s.options.forceStart = c.forceStart;
+    PickFlags flags{};
+    EXPECT_EQ(pickRandomSlots(s.context, c.count, c.n, flags, c.forced), 0) << c.name;
+    std::vector<int16_t> marked;
+    for (int16_t i = 0; i < maxTracks; ++i) {
+      if (flags[at(i)] != 0) marked.push_back(i);
+    }
+    EXPECT_EQ(marked, c.marked) << c.name;
+    EXPECT_EQ(s.random.state(), test::stateAfter(c.draws)) << c.name;
+  }
+}
+
+TEST(PickRandomSlots, FailsOnlyWhenEveryEntryIsTaken) {
+  test::Searcher s;
+  PickFlags flags{};
+  flags.fill(1);
+  EXPECT_EQ(pickRandomSlots(s.context, 3, 1, flags, 0), -1);
+}
+
+}  // namespace

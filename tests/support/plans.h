@@ -1,0 +1,54 @@
+// plans.h - small hand-made plans and a search context around them.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "optimiser/search_context.h"
+#include "tracklist/tape_plan.h"
+
+namespace test {
+
+// A loaded plan of tracks with these playing times, in registration order,
+// titled T1, T2, ...
+inline TapePlan planOf(std::initializer_list<int32_t> seconds, int32_t target = 0) {
+  TapePlan plan{};
+  int16_t k = 0;
+  for (int32_t s : seconds) {
+    TrackEntry& track = plan.tracks[at(k)];
+    const std::string title = "T" + std::to_string(k + 1);
+    title.copy(track.title.data(), title.size());
+    track.seconds = s;
+    plan.entryOrder[at(k)] = k;
+    ++k;
+  }
+  plan.trackCount = k;
+  plan.targetSeconds = target;
+  return plan;
+}
+
+// The first `count` entries of a list.
+inline std::vector<int16_t> listOf(const TrackList& list, int16_t count) {
+  return {list.begin(), list.begin() + (count > 0 ? count : 0)};
+}
+
+// Everything a search needs, fresh: the generator in its starting state.
+struct Searcher {
+  RunOptions options;
+  RandomGenerator random;
+  ScriptedKeyboard keyboard;
+  OptimiserState state;
+  SearchContext context{options, random, keyboard, state};
+
+  Searcher() { options.toleranceSeconds = 10; }
+};
+
+// The generator's state after `draws` draws from seed 1.
+inline uint32_t stateAfter(int draws) {
+  RandomGenerator g;
+  for (int i = 0; i < draws; ++i) g.draw();
+  return g.state();
+}
+
+}  // namespace test
