@@ -57,4 +57,13 @@ std::string TempDir::write(const std::string& name, std::string_view bytes) cons
   return file;
 }
 
+WorkingDirectory::WorkingDirectory(const std::string& path) : previous_(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(path);
+}
+
+WorkingDirectory::~WorkingDirectory() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+}
+
 }  // namespace test

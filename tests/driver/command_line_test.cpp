@@ -1,0 +1,182 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "optimiser/random_generator.h"
+#include "support/test_support.h"
+
+namespace {
+
+using test::sjis;
+
+struct Parsed {
+  ParseResult result;
+  RunOptions options;
+  uint32_t randomState;
+  std::string output;
+};
+
+Parsed parse(const std::vector<std::string>& args, bool csvFromStart = false) {
+  std::vector<const char*> argv = {"taplan"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  test::Capture out;
+  out.options.csvOutput = csvFromStart;
+  RandomGenerator random;
+  const ParseResult result =
+      parseCommandLine(static_cast<int>(argv.size()), argv.data(), out.options, random, out.console);
+  return {result, out.options, random.state(), out.text()};
+}
+
+std::string echoOf(const std::vector<std::string>& args) {
+  std::string echo = "taplan";
+  for (const std::string& a : args) echo += " " + a;
+  return echo + "\n\n";
+}
+
+struct OptionCase {
+  std::vector<std::string> args;
+  int32_t tolerance, target;
+  std::string file;
+  int16_t sideAStart, sideBStart;
+  uint32_t randomState;
+  std::string flags;  // letters of the flags set: D N T P S +
+};
+
+std::string flagsOf(const RunOptions& o) {
+  std::string f;
+  if (o.csvOutput) f += 'D';
+  if (o.noOptimize) f += 'N';
+  if (o.entryOrderFirst) f += 'T';
+  if (o.noSideASearch) f += 'P';
+  if (o.forceStart) f += 'S';
+  if (o.plusOnly) f += '+';
+  return f;
+}
+
+TEST(ParseCommandLine, SetsTheRunOptions) {
+  const std::string longName(100000, 'x');
+  const OptionCase cases[] = {
+      {{}, 10, 0, "CDDATA.TXT", 0, 0, 1, ""},
+      {{"90", "25:00"}, 90, 1500, "CDDATA.TXT", 0, 0, 1, ""},
+      {{"1", "2", "list.txt", "ignored", "more"}, 1, 2, "LIST.TXT", 0, 0, 1, ""},
+      {{"/t"}, 10, 0, "CDDATA.TXT", 0, 0, 1, "T"},
+      {{"-t"}, 10, 0, "CDDATA.TXT", 0, 0, 1, "T"},
+      {{"-d", "-n", "-p", "-s", "-+", "-T"}, 10, 0, "CDDATA.TXT", 0, 0, 1, "DNTPS+"},
+      {{"-DX", "-Nonsense"}, 10, 0, "CDDATA.TXT", 0, 0, 1, "DN"},
+      // -A alone changes nothing; 5 is the tolerance
+      {{"-A", "5"}, 5, 0, "CDDATA.TXT", 0, 0, 1, ""},
+      {{"-A-3", "-B7"}, 10, 0, "CDDATA.TXT", -3, 7, 1, ""},
+      {{"-AX", "-b 12"}, 10, 0, "CDDATA.TXT", 0, 12, 1, ""},
+      {{"-A70000", "-a+2x"}, 10, 0, "CDDATA.TXT", 2, 0, 1, ""},
+      {{"-A70000"}, 10, 0, "CDDATA.TXT", 4464, 0, 1, ""},
+      {{"-R70000"}, 10, 0, "CDDATA.TXT", 0, 0, 4464, ""},
+      {{"-R-1"}, 10, 0, "CDDATA.TXT", 0, 0, 65535, ""},
+      {{"-r0"}, 10, 0, "CDDATA.TXT", 0, 0, 0, ""},
+      {{"-R5", "-R9"}, 10, 0, "CDDATA.TXT", 0, 0, 9, ""},
+      {{"-R"}, 10, 0, "CDDATA.TXT", 0, 0, 1, ""},
+      // every argument starting with '-' or '/' is an option
+      {{"-5", "/DATA.TXT", "-", "/", "-Q"}, 10, 0, "CDDATA.TXT", 0, 0, 1, "D"},
+      {{""}, 0, 0, "CDDATA.TXT", 0, 0, 1, ""},
+      {{"10", "0", "cddata.txt"}, 10, 0, "CDDATA.TXT", 0, 0, 1, ""},
+      // the trail byte of ヂ is 'a' and stays; half-width katakana stay
+      {{"1", "2", sjis("ヂa") + "b" + sjis("ｱ")}, 1, 2, sjis("ヂ") + "AB" + sjis("ｱ"), 0, 0, 1, ""},
+      {{"1", "2", longName}, 1, 2, std::string(100000, 'X'), 0, 0, 1, ""},
+  };
+  for (const OptionCase& c : cases) {
+    const Parsed p = parse(c.args);
+    const std::string name = echoOf(c.args).substr(0, 60);
+    EXPECT_EQ(p.result, ParseResult::run) << name;
+    EXPECT_EQ(p.options.toleranceSeconds, c.tolerance) << name;
+    EXPECT_EQ(p.options.targetSeconds, c.target) << name;
+    EXPECT_EQ(p.options.dataFileName, c.file) << name;
+    EXPECT_EQ(p.options.sideAStart, c.sideAStart) << name;
+    EXPECT_EQ(p.options.sideBStart, c.sideBStart) << name;
+    EXPECT_EQ(p.randomState, c.randomState) << name;
+    EXPECT_EQ(flagsOf(p.options), c.flags) << name;
+    EXPECT_EQ(p.output, (p.options.csvOutput ? ";" : "") + echoOf(c.args)) << name;
+  }
+}
+
+TEST(ParseCommandLine, EchoLineShowsArgumentsAsTyped) {
+  const std::vector<std::string> args = {"-d", "%s%n", "lower.txt", "", "100%"};
+  const Parsed p = parse(args);
+  EXPECT_EQ(p.output, ";taplan -d %s%n lower.txt  100%\n\n");
+}
+
+TEST(ParseCommandLine, FaultyTimeValuePrintsThreeLinesAndReadsAsZero) {
+  const Parsed p = parse({"1:2:3:4", "-D", "0:1:2:3"});
+  EXPECT_EQ(p.options.toleranceSeconds, 0);
+  EXPECT_EQ(p.options.targetSeconds, 0);
+  // -D counts only from where it stands; the echo always has it
+  EXPECT_EQ(p.output, sjis("時間(秒)文字が異常です。\n") + "1:2:3:4\n\n" + sjis(";時間(秒)文字が異常です。\n") +
+                          ";0:1:2:3\n;\n;taplan 1:2:3:4 -D 0:1:2:3\n\n");
+}
+
+const std::string usageScreen = sjis(
+    "\n"
+    "TAPLAN version 1.04\n"
+    "=== <<< ＣＤ録音時間計算＆ＴＡＰＥ-ＡＢ面最適化 >>> ============ 1996-02-25 ===\n"
+    "\n"
+    "Usage : ｺﾏﾝﾄﾞ (有効秒差) (目標秒) (ﾃﾞｰﾀﾌｧｲﾙ名) [ option [...] ]\n"
+    "      : -R? ?:0-65535(ﾗﾝﾀﾞﾑの設定)\n"
+    "      : -A? ?:0-(最適化開始A面の曲数 or A面の曲数)\n"
+    "      : -B? ?:0-(最適化開始B面の曲数)\n"
+    "      : -N  最適化しない\n"
+    "      : -T  ﾃﾞｰﾀの登録順優先で最適化\n"
+    "      : -S  強制設定\n"
+    "      : -D  出力形式ﾃﾞｰﾀ\n"
+    "      : -P  A面最適化なし\n"
+    "      : -+  有効秒差+のみ\n"
+    "\n");
+
+TEST(ParseCommandLine, UsageScreenStopsReadingAtOnce) {
+  const Parsed p = parse({"-R5", "1:2:3:4", "-?", "-D", "-R9"});
+  EXPECT_EQ(p.result, ParseResult::usageShown);
+  EXPECT_EQ(p.randomState, 5u) << "arguments before -? took effect";
+  EXPECT_FALSE(p.options.csvOutput) << "arguments after -? are never read";
+  EXPECT_EQ(p.output, sjis("時間(秒)文字が異常です。\n") + "1:2:3:4\n\n" + usageScreen) << test::utf8(p.output);
+}
+
+TEST(ParseCommandLine, UsageScreenIsCommentedWhenDataFormCameFirst) {
+  const Parsed p = parse({"-D", "/?"});
+  EXPECT_EQ(p.result, ParseResult::usageShown);
+  std::string expected;
+  // each of the 15 pieces gets its own ';'
+  size_t start = 0;
+  while (start < usageScreen.size()) {
+    const size_t end = usageScreen.find('\n', start);
+    expected += ";" + usageScreen.substr(start, end + 1 - start);
+    start = end + 1;
+  }
+  EXPECT_EQ(p.output, expected);
+}
+
+TEST(ParseCommandLine, UsageScreenBytes) {
+  // A few lines checked byte by byte against the code page, not through iconv.
+  const Parsed p = parse({"-?"});
+  EXPECT_NE(p.output.find("Usage : \xBA\xCF\xDD\xC4\xDE (\x97\x4C\x8C\xF8\x95\x62\x8D\xB7)"), std::string::npos);
+  EXPECT_NE(p.output.find("-N  \x8D\xC5\x93\x4B\x89\xBB\x82\xB5\x82\xC8\x82\xA2\n"), std::string::npos);
+}
+
+TEST(UpcaseText, StepsOverDoubleByteCharacters) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"abc.txt", "ABC.TXT"},
+      {"\x83\x61z", "\x83\x61Z"},   // ヂ's trail byte is 'a'
+      {"\xB1z", "\xB1Z"},           // half-width katakana is one byte
+      {"x\x81", "X\x81"},           // a lead byte at the end
+      {"\xE0zz", "\xE0zZ"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    upcaseText(text);
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+}  // namespace
