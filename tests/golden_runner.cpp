@@ -1,0 +1,107 @@
+// Whole-program golden tests: each folder under tests/golden holds a data file,
+// `args` (one argument a line), and the exact expected stdout and exit code of
+// the real taplan executable run in that folder with no keyboard.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> readArgs(const fs::path& path) {
+  std::vector<std::string> args;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) args.push_back(line);
+  return args;
+}
+
+struct Result {
+  int code;
+  std::string out;
+};
+
+Result runTaplan(const fs::path& folder, const std::vector<std::string>& args) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {-1, "pipe failed"};
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<char*> argv;
+    std::string name = "taplan";
+    argv.push_back(name.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int devNull = open("/dev/null", O_RDONLY);
+    if (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0 || dup2(pipeFds[1], STDOUT_FILENO) < 0 ||
+        chdir(folder.c_str()) != 0) {
+      _exit(126);
+    }
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    execv(TAPLAN_EXE, argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    out.append(buffer, static_cast<size_t>(got));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status), out};
+}
+
+std::vector<std::string> caseNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(GOLDEN_DIR)) {
+    if (entry.is_directory() && fs::exists(entry.path() / "args")) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Golden : public testing::TestWithParam<std::string> {};
+
+TEST_P(Golden, StdoutAndExitCodeAreExact) {
+  const fs::path folder = fs::path(GOLDEN_DIR) / GetParam();
+  const Result result = runTaplan(folder, readArgs(folder / "args"));
+  const std::string expected = readFile(folder / "expected.out");
+  EXPECT_EQ(result.code, std::stoi(readFile(folder / "expected.code")));
+  EXPECT_EQ(result.out, expected) << "got (as UTF-8):\n"
+                                  << test::utf8(result.out) << "\nexpected:\n"
+                                  << test::utf8(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(caseNames()),
+                         [](const testing::TestParamInfo<std::string>& param) {
+                           std::string name = param.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+}  // namespace
