@@ -109,5 +109,9 @@ int main(int argc, char** argv) {
   if (old && oldText.str() == fresh) return 0;
   std::ofstream out(argv[2], std::ios::binary);
   out << fresh;
-  return out ? 0 : 1;
+  if (!out) {
+    std::cerr << "sjis_literals: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  return 0;
 }
