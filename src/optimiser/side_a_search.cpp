@@ -29,13 +29,10 @@ SideA findSideA(SearchContext& context, TapePlan& plan, PickFlags& flags) {
   int32_t total = 0;
   for (int16_t size = forced; size <= tracks; ++size) {
     for (int tries = 0; tries < 10; ++tries) {
-      flags.fill(0);
+      flags.clear();
       plan.sideACount = size;
       if (pickRandomSlots(context, tracks, size, flags, forced) != 0) return SideA::failed;
-      int16_t drawn = 0;
-      for (int16_t k = 0; k < tracks; ++k) {
-        if (flags[at(k)] != 0) plan.sideA[at(drawn++)] = static_cast<int16_t>(k + 1);
-      }
+      flags.list(tracks, plan.sideA, 1);  // the drawn slots, ascending
       if (options.noSideASearch) {  // the first draw is taken untested
         plan.sideBCount = static_cast<int16_t>(tracks - size);
         return SideA::settled;
@@ -70,15 +67,12 @@ SideA findSideA(SearchContext& context, TapePlan& plan, PickFlags& flags) {
 
 // The side B candidates: every slot number not on side A, ascending.
 void buildCandidates(TapePlan& plan, PickFlags& flags) {
-  flags.fill(0);
+  flags.clear();
   for (int16_t i = 0; i < plan.sideACount; ++i) {
     const int16_t slot = plan.sideA[at(i)];
-    if (slot > 0 && slot <= maxTracks) flags[at(static_cast<int16_t>(slot - 1))] = 1;
+    if (slot > 0 && slot <= maxTracks) flags.mark(static_cast<int16_t>(slot - 1));
   }
-  int16_t n = 0;
-  for (int16_t slot = 1; slot <= maxTracks; ++slot) {
-    if (flags[at(static_cast<int16_t>(slot - 1))] == 0) plan.sideB[at(n++)] = slot;
-  }
+  flags.listFree(maxTracks, plan.sideB, 1);
 }
 
 OptOutcome tryCandidates(SearchContext& context, TapePlan& plan) {
@@ -100,7 +94,7 @@ OptOutcome searchSideA(SearchContext& context, TapePlan& plan) {
   OptimiserState& state = context.state;
   if (options.sideAStart > plan.trackCount) options.sideAStart = plan.trackCount;  // for the rest of the run
 
-  PickFlags flags{};
+  PickFlags flags;
   OptOutcome outcome = OptOutcome::Success;
   if (options.noOptimize) {
     directSplit(options, plan);

@@ -17,19 +17,16 @@ OptOutcome settleSideB(TapePlan& plan, int16_t candidates, const TrackList& pick
   for (int16_t i = 0; i < plan.sideBCount; ++i) plan.sideB[at(i)] = chosen[at(i)];
   for (int16_t i = plan.sideBCount; i < candidates; ++i) plan.sideB[at(i)] = 0;
 
-  PickFlags used{};
+  PickFlags used;
   const auto mark = [&used](const TrackList& list, int16_t count) {
     for (int16_t i = 0; i < count; ++i) {
       const int16_t slot = list[at(i)];
-      if (slot > 0 && slot <= maxTracks) used[at(static_cast<int16_t>(slot - 1))] = 1;
+      if (slot > 0 && slot <= maxTracks) used.mark(static_cast<int16_t>(slot - 1));
     }
   };
   mark(plan.sideA, plan.sideACount);
   mark(plan.sideB, plan.sideBCount);
-  int16_t n = 0;
-  for (int16_t slot = 1; slot <= maxTracks; ++slot) {
-    if (used[at(static_cast<int16_t>(slot - 1))] == 0) plan.leftover[at(n++)] = slot;
-  }
+  used.listFree(maxTracks, plan.leftover, 1);
   return outcome;
 }
 
@@ -40,28 +37,29 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
   if (candidates <= 0) return OptOutcome::Success;
   const Window window = searchWindow(context.options, target);
 
-  PickFlags flags{};
+  // The candidates' seconds by position, looked up once rather than per try.
+  std::array<int32_t, maxTracks + 1> seconds{};
+  for (int16_t position = 1; position <= candidates; ++position) seconds[at(position)] = candidateSeconds(plan, position);
+
+  PickFlags flags;
   TrackList picked{};
   int32_t total = 0;
   for (int16_t size = 1; size <= candidates; ++size) {
     for (int tries = 0; tries < 10; ++tries) {
-      flags.fill(0);
+      flags.clear();
       if (pickRandomSlots(context, candidates, size, flags, context.state.forcedBCount) != 0) {
         return OptOutcome::SideBFailed;
       }
-      int16_t pickedCount = 0;
-      for (int16_t position = 1; position <= candidates; ++position) {
-        if (flags[at(static_cast<int16_t>(position - 1))] != 0) picked[at(pickedCount++)] = position;
-      }
+      flags.list(candidates, picked, 1);  // the drawn positions, ascending
       // The totals of the first 1 .. size-1 drawn candidates; never all of them.
-      total = candidateSeconds(plan, picked[0]);
+      total = seconds[at(picked[0])];
       for (int16_t k = 1; k < size; ++k) {
         if (window.contains(total)) {
           plan.sideBCount = k;
           plan.leftoverCount = static_cast<int16_t>(candidates - k);
           return settleSideB(plan, candidates, picked, OptOutcome::Success);
         }
-        total = wrapAdd32(total, candidateSeconds(plan, picked[at(k)]));
+        total = wrapAdd32(total, seconds[at(picked[at(k)])]);
       }
       // The poll comes after the window test here, so a fitting try wins over a pending Esc.
       if (escapePressed(context.keyboard)) {

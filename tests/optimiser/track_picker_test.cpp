@@ -54,11 +54,11 @@ TEST(PickRandomSlots, MarksByTheFixedProbingRule) {
   for (const PickCase& c : cases) {
     test::Searcher s;
     s.options.forceStart = c.forceStart;
-    PickFlags flags{};
+    PickFlags flags;
     EXPECT_EQ(pickRandomSlots(s.context, c.count, c.n, flags, c.forced), 0) << c.name;
     std::vector<int16_t> marked;
     for (int16_t i = 0; i < maxTracks; ++i) {
-      if (flags[at(i)] != 0) marked.push_back(i);
+      if (flags.marked(i)) marked.push_back(i);
     }
     EXPECT_EQ(marked, c.marked) << c.name;
     EXPECT_EQ(s.random.state(), test::stateAfter(c.draws)) << c.name;
@@ -67,8 +67,8 @@ TEST(PickRandomSlots, MarksByTheFixedProbingRule) {
 
 TEST(PickRandomSlots, FailsOnlyWhenEveryEntryIsTaken) {
   test::Searcher s;
-  PickFlags flags{};
-  flags.fill(1);
+  PickFlags flags;
+  for (int16_t i = 0; i < 3; ++i) flags.mark(i);
   EXPECT_EQ(pickRandomSlots(s.context, 3, 1, flags, 0), -1);
 }
 

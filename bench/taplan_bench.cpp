@@ -1,0 +1,88 @@
+// Timings of the main runs, in process: a typical plan, the heaviest plan, and
+// reading a full data file. Not a test: run build/bench/taplan_bench.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "driver/program_run.h"
+#include "report/console.h"
+#include "tracklist/data_file_reader.h"
+
+namespace {
+
+const std::string& benchDir() {
+  static const std::string dir = [] {
+    std::string pattern = "/tmp/taplan-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) std::abort();
+    return pattern;
+  }();
+  return dir;
+}
+
+void writeFile(const std::string& name, const std::string& text) {
+  benchDir();
+  std::ofstream(name, std::ios::binary) << text;
+}
+
+std::string trackFile(const std::vector<int>& seconds) {
+  std::string text;
+  int n = 0;
+  for (int s : seconds) text += "\"Track " + std::to_string(++n) + "\",\"Artist\"," + std::to_string(s) + ",1996-02-25\r\n";
+  return text;
+}
+
+int runOnce(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"taplan"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  static RunState state;
+  state = RunState{};
+  StringSink sink;
+  Console console(sink, state.options);
+  NoKeyboard keyboard;
+  return runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keyboard);
+}
+
+// 15 tracks of 3 to 6 minutes, a C-46 target that fits.
+void TypicalRun(benchmark::State& bench) {
+  writeFile("TYPICAL.TXT", trackFile({292, 238, 314, 261, 216, 245, 301, 192, 284, 337, 368, 229, 266, 298, 221}));
+  for (auto _ : bench) benchmark::DoNotOptimize(runOnce({"30", "23:00", "typical.txt"}));
+}
+BENCHMARK(TypicalRun)->Unit(benchmark::kMicrosecond);
+
+// 30 tracks, -T: one track of 1005 s that side A can meet, 29 of 600 s that
+// side B never can, so every prefix runs its rounds and side B attempts.
+void HeaviestRun(benchmark::State& bench) {
+  std::vector<int> seconds(30, 600);
+  seconds[0] = 1005;
+  writeFile("HEAVY.TXT", trackFile(seconds));
+  for (auto _ : bench) benchmark::DoNotOptimize(runOnce({"0", "1005", "heavy.txt", "-T"}));
+}
+BENCHMARK(HeaviestRun)->Unit(benchmark::kMillisecond);
+
+// 30 tracks of 10:00, "0 1005 -T -P": side A is taken empty and side B never fits.
+void HeaviestRunFirstDraw(benchmark::State& bench) {
+  writeFile("TENS.TXT", trackFile(std::vector<int>(30, 600)));
+  for (auto _ : bench) benchmark::DoNotOptimize(runOnce({"0", "1005", "tens.txt", "-T", "-P"}));
+}
+BENCHMARK(HeaviestRunFirstDraw)->Unit(benchmark::kMillisecond);
+
+void ReadDataFile30(benchmark::State& bench) {
+  std::vector<int> seconds(30, 245);
+  writeFile("READ.TXT", trackFile(seconds));
+  RunOptions options;
+  StringSink sink;
+  Console console(sink, options);
+  for (auto _ : bench) {
+    TapePlan plan{};
+    benchmark::DoNotOptimize(readDataFile(console, "READ.TXT", plan));
+  }
+}
+BENCHMARK(ReadDataFile30)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

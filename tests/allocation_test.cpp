@@ -1,0 +1,65 @@
+// The optimiser and the report allocate nothing: counted across the heaviest
+// optimisation and its whole report, with every operator new replaced.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "driver/program_run.h"
+#include "optimiser/optimisation_rounds.h"
+#include "report/console.h"
+#include "report/listings.h"
+#include "report/result_report.h"
+#include "support/plans.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(Allocation, HeaviestOptimisationAndReportAllocateNothing) {
+  // 30 tracks: one of 1005 s that side A can meet, 29 of 600 s that side B
+  // never can; with -T every prefix runs its rounds and side B attempts.
+  static RunState state;
+  state.options.toleranceSeconds = 0;
+  state.options.entryOrderFirst = true;
+  TapePlan& loaded = state.loadedPlan;
+  loaded = test::planOf({}, 1005);
+  for (int16_t k = 0; k < maxTracks; ++k) {
+    loaded.tracks[at(k)].seconds = k == 0 ? 1005 : 600;
+    loaded.entryOrder[at(k)] = k;
+  }
+  loaded.trackCount = maxTracks;
+
+  StringSink sink;
+  sink.text.reserve(1 << 20);  // the sink's own growth is not the report's
+  Console console(sink, state.options);
+  NoKeyboard keyboard;
+  SearchContext context{state.options, state.random, keyboard, state.optimiser};
+
+  const long before = allocations.load();
+  const OptOutcome outcome = runPasses(context, loaded, state.workPlan);
+  printTrackList(console, state.options, loaded);
+  printTargetLines(console, state.options, state.workPlan);
+  const bool printed = printResultReport(console, state.options, loaded, state.workPlan, outcome);
+  const long after = allocations.load();
+
+  EXPECT_TRUE(printed);
+  EXPECT_GT(sink.text.size(), 1000u);
+  EXPECT_EQ(after - before, 0);
+}
+
+}  // namespace
