@@ -7,6 +7,12 @@
 #include <cstddef>
 #include <string>
 
+// The path to open for a data file name: the name itself when it exists, else
+// each missing component replaced by the directory entry that matches it
+// without regard to ASCII case (the first in byte order). Unchanged when
+// nothing matches.
+std::string resolveDataFileName(const std::string& name);
+
 class DataFile {
  public:
   static constexpr size_t pieceCapacity = 128;  // 127 bytes and the NUL

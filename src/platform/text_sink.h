@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
+
+class Cp932ToUtf8;
 
 class TextSink {
  public:
@@ -13,11 +16,20 @@ class TextSink {
   virtual void write(std::string_view bytes) = 0;
 };
 
-// Standard output, written as it stands. A failed write is not noticed.
+// Standard output. The exact bytes go out, unless standard output is a UTF-8
+// terminal: then they are shown as UTF-8 so the columns line up on screen.
+// A failed write is not noticed.
 class StdoutSink final : public TextSink {
  public:
-  void write(std::string_view bytes) override;
+  StdoutSink();
   ~StdoutSink() override;
+  StdoutSink(const StdoutSink&) = delete;
+  StdoutSink& operator=(const StdoutSink&) = delete;
+  void write(std::string_view bytes) override;
+
+ private:
+  std::unique_ptr<Cp932ToUtf8> toUtf8_;
+  std::string converted_;
 };
 
 class StringSink final : public TextSink {

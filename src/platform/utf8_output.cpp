@@ -1,0 +1,73 @@
+#include "platform/utf8_output.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+iconv_t handle(void* cd) { return static_cast<iconv_t>(cd); }
+
+}  // namespace
+
+Cp932ToUtf8::Cp932ToUtf8() : cd_(iconv_open("UTF-8", "CP932")) {}
+
+Cp932ToUtf8::~Cp932ToUtf8() {
+  if (usable()) iconv_close(handle(cd_));
+}
+
+bool Cp932ToUtf8::usable() const { return cd_ != reinterpret_cast<void*>(-1); }
+
+void Cp932ToUtf8::convert(std::string_view bytes, std::string& out) {
+  std::string input = held_;
+  input.append(bytes);
+  held_.clear();
+  char* in = input.data();
+  size_t inLeft = input.size();
+  char buffer[4096];
+  while (inLeft > 0) {
+    char* to = buffer;
+    size_t toLeft = sizeof buffer;
+    const size_t result = iconv(handle(cd_), &in, &inLeft, &to, &toLeft);
+    out.append(buffer, sizeof buffer - toLeft);
+    if (result != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) continue;
+    const auto first = static_cast<unsigned char>(in[0]);
+    if (errno == EINVAL && inLeft == 1 && isLeadByte(first)) {
+      held_.assign(1, in[0]);
+      break;
+    }
+    // Not code page 932: one replacement character for the byte, or for the
+    // pair when the second byte could belong to it; the rest goes on.
+    const size_t skip = isLeadByte(first) && inLeft >= 2 && isTrailByte(static_cast<unsigned char>(in[1])) ? 2 : 1;
+    out.append(replacement);
+    in += skip;
+    inLeft -= skip;
+    iconv(handle(cd_), nullptr, nullptr, nullptr, nullptr);
+  }
+}
+
+void Cp932ToUtf8::finish(std::string& out) {
+  if (!held_.empty()) out.append(replacement);
+  held_.clear();
+}
+
+bool standardOutputIsUtf8Terminal() {
+  if (isatty(STDOUT_FILENO) == 0) return false;
+  // Ask the user's locale without making it the program's own.
+  const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return false;
+  const char* codeset = nl_langinfo_l(CODESET, user);
+  const bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  freelocale(user);
+  return utf8;
+}

@@ -1,0 +1,29 @@
+// utf8_output.h - code page 932 bytes turned into UTF-8 for a UTF-8 terminal,
+// at the very last step of writing. Bytes that are not valid code page 932 (a
+// double-byte character cut in two by a long line) become U+FFFD.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class Cp932ToUtf8 {
+ public:
+  Cp932ToUtf8();
+  ~Cp932ToUtf8();
+  Cp932ToUtf8(const Cp932ToUtf8&) = delete;
+  Cp932ToUtf8& operator=(const Cp932ToUtf8&) = delete;
+
+  bool usable() const;
+  // Appends the UTF-8 of `bytes` to `out`. A lead byte at the very end is held
+  // back, since its second byte may come with the next write.
+  void convert(std::string_view bytes, std::string& out);
+  // Whatever was held back, as U+FFFD.
+  void finish(std::string& out);
+
+ private:
+  void* cd_;
+  std::string held_;
+};
+
+// True when standard output is a terminal whose locale's character set is UTF-8.
+bool standardOutputIsUtf8Terminal();

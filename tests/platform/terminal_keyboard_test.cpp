@@ -1,0 +1,121 @@
+#include "platform/terminal_keyboard.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/console.h"
+
+namespace {
+
+TEST(DecodeKey, OnlyALoneEscIsEsc) {
+  struct Case {
+    unsigned char first;
+    bool more;
+    int key;
+  };
+  const Case cases[] = {{27, false, 27}, {27, true, 0}, {'q', false, 'q'}, {'q', true, 'q'}, {0, false, 0}};
+  for (const Case& c : cases) EXPECT_EQ(decodeKey(c.first, c.more), c.key) << int{c.first} << c.more;
+}
+
+// A pseudo-terminal whose slave side the keyboard reads, as if it were the
+// user's terminal.
+class PseudoTerminal : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0); }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+  void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  bool canonical() {
+    termios now{};
+    tcgetattr(slave_, &now);
+    return (now.c_lflag & ICANON) != 0;
+  }
+  bool unread() {
+    pollfd p{slave_, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+  }
+  // Runs the searches' poll long enough for the keyboard to look at the
+  // terminal a few times; true when one of the polls saw Esc.
+  static bool pollForEsc(Keyboard& keys) {
+    bool esc = false;
+    for (uint64_t i = 0; i < 4 * TerminalKeyboard::checkEvery; ++i) esc = escapePressed(keys) || esc;
+    return esc;
+  }
+  static void pollUntilModeChange(Keyboard& keys) {
+    for (uint64_t i = 0; i < TerminalKeyboard::modeChangePolls; ++i) escapePressed(keys);
+  }
+  int master_ = -1, slave_ = -1;
+};
+
+TEST_F(PseudoTerminal, LeavesTheTerminalAloneForTheFirstMillionPolls) {
+  TerminalKeyboard keys(slave_, false);
+  type("\x1b");
+  for (uint64_t i = 1; i < TerminalKeyboard::modeChangePolls; ++i) ASSERT_FALSE(escapePressed(keys));
+  EXPECT_TRUE(canonical());
+  EXPECT_TRUE(pollForEsc(keys)) << "the Esc typed early becomes readable with the mode change";
+  EXPECT_FALSE(canonical());
+  keys.restore();
+  EXPECT_TRUE(canonical());
+}
+
+TEST_F(PseudoTerminal, KeysTypedBeforeTheStartAreDropped) {
+  type("\x1b\n");
+  TerminalKeyboard keys(slave_, false);
+  pollUntilModeChange(keys);
+  EXPECT_FALSE(pollForEsc(keys));
+}
+
+TEST_F(PseudoTerminal, SequencesStartingWithEscAreOtherKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool esc;
+  };
+  const Case cases[] = {
+      {"lone Esc", "\x1b", true},
+      {"cursor up", "\x1b[A", false},
+      {"F5", "\x1b[15~", false},
+      {"Alt+q", "\x1bq", false},
+      {"a plain key", "q", false},
+      {"Esc behind another key", "q\x1b", false},
+      {"Esc, then a plain key in the same write", "\x1b\x1b", false},
+  };
+  TerminalKeyboard keys(slave_, false);
+  pollUntilModeChange(keys);
+  for (const Case& c : cases) {
+    type(c.bytes);
+    EXPECT_EQ(pollForEsc(keys), c.esc) << c.name;
+    EXPECT_FALSE(unread()) << c.name << ": every byte read or dropped";
+  }
+}
+
+TEST_F(PseudoTerminal, RestoresOnDestruction) {
+  termios before{};
+  tcgetattr(slave_, &before);
+  {
+    TerminalKeyboard keys(slave_, false);
+    pollUntilModeChange(keys);
+    EXPECT_FALSE(canonical());
+  }
+  termios after{};
+  tcgetattr(slave_, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+}
+
+TEST(ForStandardInput, NoTerminalMeansNoKeyboard) {
+  // Under CTest standard input is not this process's terminal.
+  if (isatty(STDIN_FILENO) != 0) GTEST_SKIP() << "run from a terminal";
+  const auto keys = TerminalKeyboard::forStandardInput();
+  for (uint64_t i = 0; i < TerminalKeyboard::modeChangePolls + 10; ++i) ASSERT_FALSE(keys->keyWaiting());
+}
+
+}  // namespace
