@@ -1,6 +1,7 @@
 // Timings of the main runs, in process: a typical plan, the heaviest plan, and
 // reading a full data file. Not a test: run build/bench/taplan_bench.
 #include <benchmark/benchmark.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "driver/program_run.h"
+#include "platform/terminal_keyboard.h"
 #include "report/console.h"
 #include "tracklist/data_file_reader.h"
 
@@ -35,15 +37,19 @@ std::string trackFile(const std::vector<int>& seconds) {
   return text;
 }
 
-int runOnce(const std::vector<std::string>& args) {
+int runOnce(const std::vector<std::string>& args, Keyboard& keyboard) {
   std::vector<const char*> argv = {"taplan"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   static RunState state;
   state = RunState{};
   StringSink sink;
   Console console(sink, state.options);
-  NoKeyboard keyboard;
   return runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keyboard);
+}
+
+int runOnce(const std::vector<std::string>& args) {
+  NoKeyboard keyboard;
+  return runOnce(args, keyboard);
 }
 
 // 15 tracks of 3 to 6 minutes, a C-46 target that fits.
@@ -69,6 +75,24 @@ void HeaviestRunFirstDraw(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(runOnce({"0", "1005", "tens.txt", "-T", "-P"}));
 }
 BENCHMARK(HeaviestRunFirstDraw)->Unit(benchmark::kMillisecond);
+
+// The same with a terminal as the keyboard (a pseudo-terminal): its mode
+// changes after 2^20 polls and every 4096th poll then asks it for a key.
+void HeaviestRunFirstDrawOnATerminal(benchmark::State& bench) {
+  writeFile("TENS.TXT", trackFile(std::vector<int>(30, 600)));
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    bench.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  for (auto _ : bench) {
+    TerminalKeyboard keyboard(slave, false);
+    benchmark::DoNotOptimize(runOnce({"0", "1005", "tens.txt", "-T", "-P"}, keyboard));
+  }
+  close(master);
+  close(slave);
+}
+BENCHMARK(HeaviestRunFirstDrawOnATerminal)->Unit(benchmark::kMillisecond);
 
 void ReadDataFile30(benchmark::State& bench) {
   std::vector<int> seconds(30, 245);
