@@ -57,6 +57,7 @@ Result runTaplan(const fs::path& folder, const std::vector<std::string>& args) {
     }
     close(pipeFds[0]);
     close(pipeFds[1]);
+    setenv("LC_ALL", "C.UTF-8", 1);  // a UTF-8 locale changes nothing for a pipe
     execv(TAPLAN_EXE, argv.data());
     _exit(127);
   }

@@ -33,11 +33,56 @@ std::string heavyData() {
 }
 const std::vector<std::string> heavyArgs = {"0", "1005", "-T", "-P"};
 
+// How taplan is started on the terminal: as the session's only process, or as
+// a job of a small shell, in the foreground or in the background.
+enum class Launch { alone, foregroundJob, backgroundJob };
+
+[[noreturn]] void execTaplan(const std::string& folder, const std::vector<std::string>& args, const char* locale) {
+  if (chdir(folder.c_str()) != 0) _exit(126);
+  setenv("LC_ALL", locale, 1);
+  std::vector<std::string> copies = args;
+  std::vector<char*> argv = {const_cast<char*>("taplan")};
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(TAPLAN_EXE, argv.data());
+  _exit(127);
+}
+
+// The shell of a job run: starts taplan in a process group of its own, tells
+// the test its pid and every stop and continue through `report`, and ends with
+// taplan's exit code (or 200 + the signal that ended it).
+[[noreturn]] void runAsShell(Launch launch, int report, const std::string& folder,
+                             const std::vector<std::string>& args, const char* locale) {
+  signal(SIGTTOU, SIG_IGN);  // so the shell may hand the terminal over
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    if (launch == Launch::foregroundJob) tcsetpgrp(0, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    execTaplan(folder, args, locale);
+  }
+  setpgid(job, job);
+  if (launch == Launch::foregroundJob) tcsetpgrp(0, job);
+  const std::string pid = std::to_string(job) + "\n";
+  if (write(report, pid.data(), pid.size()) < 0) _exit(125);
+  for (;;) {
+    int status = 0;
+    if (waitpid(job, &status, WUNTRACED | WCONTINUED) != job) _exit(124);
+    if (WIFSTOPPED(status) && write(report, "s", 1) < 0) _exit(125);
+    if (WIFCONTINUED(status) && write(report, "c", 1) < 0) _exit(125);
+    if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) _exit(200 + WTERMSIG(status));
+  }
+}
+
 class TerminalRun {
  public:
-  TerminalRun(const std::string& folder, const std::vector<std::string>& args, const char* locale = "C") {
+  TerminalRun(const std::string& folder, const std::vector<std::string>& args, const char* locale = "C",
+              Launch launch = Launch::alone) {
     if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
     tcgetattr(master_, &initial_);
+    int reportPipe[2] = {-1, -1};
+    if (launch != Launch::alone && pipe(reportPipe) != 0) throw std::runtime_error("pipe");
     child_ = fork();
     if (child_ == 0) {
       setsid();
@@ -47,24 +92,36 @@ class TerminalRun {
       dup2(slave_, 2);
       close(master_);
       close(slave_);
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      setenv("LC_ALL", locale, 1);
-      std::vector<std::string> copies = args;
-      std::vector<char*> argv = {const_cast<char*>("taplan")};
-      for (std::string& a : copies) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(TAPLAN_EXE, argv.data());
-      _exit(127);
+      if (launch == Launch::alone) execTaplan(folder, args, locale);
+      close(reportPipe[0]);
+      runAsShell(launch, reportPipe[1], folder, args, locale);
     }
     close(slave_);
     fcntl(master_, F_SETFL, O_NONBLOCK);
+    taplan_ = child_;
+    if (launch != Launch::alone) {
+      close(reportPipe[1]);
+      report_ = reportPipe[0];
+      std::string pid;
+      char c = 0;
+      while (read(report_, &c, 1) == 1 && c != '\n') pid += c;
+      taplan_ = static_cast<pid_t>(std::stol(pid));
+    }
+  }
+
+  // The next stop ('s') or continue ('c') the shell saw.
+  char nextJobEvent() {
+    char c = 0;
+    return read(report_, &c, 1) == 1 ? c : '?';
   }
   ~TerminalRun() {
     if (child_ > 0 && !exited_) {
+      kill(taplan_, SIGKILL);
       kill(child_, SIGKILL);
       waitpid(child_, nullptr, 0);
     }
     close(master_);
+    if (report_ >= 0) close(report_);
   }
 
   void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
@@ -113,7 +170,7 @@ class TerminalRun {
   }
 
   const std::string& output() const { return output_; }
-  pid_t pid() const { return child_; }
+  pid_t pid() const { return taplan_; }
 
  private:
   bool finished() {
@@ -129,9 +186,9 @@ class TerminalRun {
     return got > 0 || !finished();
   }
 
-  int master_ = -1, slave_ = -1;
+  int master_ = -1, slave_ = -1, report_ = -1;
   termios initial_{};
-  pid_t child_ = -1;
+  pid_t child_ = -1, taplan_ = -1;
   bool exited_ = false;
   int status_ = 0;
   std::string output_;
@@ -198,6 +255,35 @@ TEST_F(OnATerminal, AShortRunNeverChangesTheSettings) {
   const int status = run.wait(&sawChange);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(sawChange);
+  EXPECT_TRUE(run.asAtStart());
+}
+
+TEST_F(OnATerminal, CtrlZRestoresAndContinuingSetsTheModeAgain) {
+  TerminalRun run(dir_.path(), heavyArgs, "C", Launch::foregroundJob);
+  ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
+  ASSERT_TRUE(run.waitForModeChange());
+  kill(run.pid(), SIGTSTP);
+  ASSERT_EQ(run.nextJobEvent(), 's');
+  EXPECT_TRUE(run.asAtStart()) << "restored before stopping";
+  kill(run.pid(), SIGCONT);
+  ASSERT_EQ(run.nextJobEvent(), 'c');
+  ASSERT_TRUE(run.waitForModeChange()) << "the search goes on: the mode is set again";
+  run.type("\x1b");
+  const int status = run.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_TRUE(run.asAtStart());
+}
+
+TEST_F(OnATerminal, InTheBackgroundThereIsNoKeyboard) {
+  TerminalRun run(dir_.path(), heavyArgs, "C", Launch::backgroundJob);
+  ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
+  run.type("\x1b");
+  bool sawChange = false;
+  const int status = run.wait(&sawChange);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "not stopped by SIGTTOU or SIGTTIN, not interrupted";
   EXPECT_FALSE(sawChange);
   EXPECT_TRUE(run.asAtStart());
 }
