@@ -86,6 +86,43 @@ TEST(OptimizePlan, EscEndsTheRoundsAtOnce) {
   EXPECT_EQ(s.state.bestSaved, 0);
 }
 
+TEST(OptimizePlan, RoundCountComesFromThePreviousSearchesForcedCounts) {
+  // Two tracks of 500 s against a window of 100..100: every round fails on
+  // side A after polling once per try, and the fallback search polls as many
+  // times again. So the polls tell how many rounds ran.
+  struct Case {
+    const char* name;
+    bool forceStart;
+    int16_t sideAStart, sideBStart;
+    uint64_t firstPolls, secondPolls;
+  };
+  const Case cases[] = {
+      // Sizes 0, 1, 2: 30 tries a search. Both calls: 2 rounds and the fallback.
+      {"no options", false, 0, 0, 90, 90},
+      // The first call counts 2 - 0 rounds (nothing searched yet); sizes 1, 2: 20
+      // tries. The second counts 2 - 1 = 1 round.
+      {"-A1", false, 1, 0, 60, 40},
+      // -S -B1: the first call's searches leave forcedBCount 1, so the second
+      // call runs a single round.
+      {"-S -B1", true, 0, 1, 90, 60},
+      {"-B1 without -S", false, 0, 1, 90, 90},
+  };
+  for (const Case& c : cases) {
+    test::Searcher s;
+    s.options.toleranceSeconds = 0;
+    s.options.forceStart = c.forceStart;
+    s.options.sideAStart = c.sideAStart;
+    s.options.sideBStart = c.sideBStart;
+    const TapePlan loaded = planOf({500, 500}, 100);
+    TapePlan work = loaded;
+    EXPECT_EQ(optimizePlan(s.context, loaded, work), OptOutcome::Failed) << c.name;
+    EXPECT_EQ(s.keyboard.polls(), c.firstPolls) << c.name;
+    work = loaded;
+    EXPECT_EQ(optimizePlan(s.context, loaded, work), OptOutcome::Failed) << c.name;
+    EXPECT_EQ(s.keyboard.polls() - c.firstPolls, c.secondPolls) << c.name;
+  }
+}
+
 TEST(RotateTrackTable, MovesTheLastTrackToTheFrontOfTheFreePart) {
   struct Case {
     const char* name;
