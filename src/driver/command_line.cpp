@@ -3,12 +3,11 @@
 #include "optimiser/random_generator.h"
 #include "report/console.h"
 #include "texts.h"
+#include "tracklist/shift_jis.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
 
 namespace {
-
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // The number behind -A, -B or -R: the rest of the argument from its third byte.
 // An argument of just the two option bytes has no number at all.

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "tracklist/shift_jis.h"
+
 DataFile::~DataFile() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -18,8 +20,6 @@ bool exists(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
 }
-
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c; }
 

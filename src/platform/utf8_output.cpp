@@ -8,12 +8,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tracklist/shift_jis.h"
+
 namespace {
 
 constexpr char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
-
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 iconv_t handle(void* cd) { return static_cast<iconv_t>(cd); }
 

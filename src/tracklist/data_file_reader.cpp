@@ -6,11 +6,10 @@
 #include "platform/data_file.h"
 #include "report/console.h"
 #include "texts.h"
+#include "tracklist/shift_jis.h"
 #include "tracklist/time_value.h"
 
 namespace {
-
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 void removeBytes(char* line, char unwanted1, char unwanted2) {
   char* out = line;
