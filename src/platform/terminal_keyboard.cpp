@@ -98,7 +98,8 @@ std::unique_ptr<Keyboard> TerminalKeyboard::forStandardInput() {
 TerminalKeyboard::TerminalKeyboard(int fd, bool checkForeground) : fd_(fd) {
   terminal.fd = fd;
   terminal.checkForeground = checkForeground;
-  if (tcgetattr(fd, &terminal.saved) != 0) {
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) {
     dead_ = true;
     return;
   }
@@ -114,7 +115,12 @@ void TerminalKeyboard::restore() {
 
 void TerminalKeyboard::enterKeyMode() {
   if (!inForeground()) return;  // moved to the background: leave the terminal alone
-  if (terminal.searching == 0) installHandlers();
+  if (terminal.searching == 0) {
+    // Saved now, not at the start: a pager later in the pipeline may have set
+    // the terminal meanwhile, and it must get back what it set.
+    if (tcgetattr(fd_, &terminal.saved) != 0) return;
+    installHandlers();
+  }
   terminal.searching = 1;
   setKeyMode();
 }

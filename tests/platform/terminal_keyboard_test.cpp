@@ -111,6 +111,21 @@ TEST_F(PseudoTerminal, RestoresOnDestruction) {
   EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
 }
 
+TEST_F(PseudoTerminal, GivesBackWhatAPagerSetMeanwhile) {
+  TerminalKeyboard keys(slave_, false);
+  termios pager{};
+  tcgetattr(slave_, &pager);
+  pager.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));  // as less sets it
+  pager.c_cc[VMIN] = 1;
+  tcsetattr(slave_, TCSANOW, &pager);
+  pollUntilModeChange(keys);
+  keys.restore();
+  termios after{};
+  tcgetattr(slave_, &after);
+  EXPECT_EQ(after.c_lflag, pager.c_lflag);
+  EXPECT_EQ(after.c_cc[VMIN], 1);
+}
+
 TEST(ForStandardInput, NoTerminalMeansNoKeyboard) {
   // Under CTest standard input is not this process's terminal.
   if (isatty(STDIN_FILENO) != 0) GTEST_SKIP() << "run from a terminal";
