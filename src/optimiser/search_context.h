@@ -33,6 +33,13 @@ class PickFlags {
   void clear() { bits_ = 0; }
   void mark(int16_t i) { bits_ |= bit(i); }
   bool marked(int16_t i) const { return (bits_ & bit(i)) != 0; }
+  // Marks the slot of every track number 1 .. 30 among the first `count` of a list.
+  void markSlots(const TrackList& list, int16_t count) {
+    for (int16_t i = 0; i < count; ++i) {
+      const int16_t slot = list[at(i)];
+      if (slot > 0 && slot <= maxTracks) mark(static_cast<int16_t>(slot - 1));
+    }
+  }
   // The lowest unmarked entry below count, or -1 when all are marked.
   int16_t firstFree(int16_t count) const {
     const uint32_t free = ~bits_ & below(count);

@@ -68,10 +68,7 @@ SideA findSideA(SearchContext& context, TapePlan& plan, PickFlags& flags) {
 // The side B candidates: every slot number not on side A, ascending.
 void buildCandidates(TapePlan& plan, PickFlags& flags) {
   flags.clear();
-  for (int16_t i = 0; i < plan.sideACount; ++i) {
-    const int16_t slot = plan.sideA[at(i)];
-    if (slot > 0 && slot <= maxTracks) flags.mark(static_cast<int16_t>(slot - 1));
-  }
+  flags.markSlots(plan.sideA, plan.sideACount);
   flags.listFree(maxTracks, plan.sideB, 1);
 }
 

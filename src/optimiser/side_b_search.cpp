@@ -17,15 +17,10 @@ OptOutcome settleSideB(TapePlan& plan, int16_t candidates, const TrackList& pick
   for (int16_t i = 0; i < plan.sideBCount; ++i) plan.sideB[at(i)] = chosen[at(i)];
   for (int16_t i = plan.sideBCount; i < candidates; ++i) plan.sideB[at(i)] = 0;
 
+  // The unrecorded list: every slot on neither side, the empty ones included.
   PickFlags used;
-  const auto mark = [&used](const TrackList& list, int16_t count) {
-    for (int16_t i = 0; i < count; ++i) {
-      const int16_t slot = list[at(i)];
-      if (slot > 0 && slot <= maxTracks) used.mark(static_cast<int16_t>(slot - 1));
-    }
-  };
-  mark(plan.sideA, plan.sideACount);
-  mark(plan.sideB, plan.sideBCount);
+  used.markSlots(plan.sideA, plan.sideACount);
+  used.markSlots(plan.sideB, plan.sideBCount);
   used.listFree(maxTracks, plan.leftover, 1);
   return outcome;
 }
