@@ -236,16 +236,23 @@ TEST_F(OnATerminal, SignalsRestoreTheTerminalAndEndTheRun) {
 }
 
 TEST_F(OnATerminal, TypingEchoesOnlyUntilTheModeChanges) {
-  TerminalRun run(dir_.path(), heavyArgs, "C.UTF-8");
-  ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
-  run.type("Q");
-  ASSERT_TRUE(run.waitFor("Q")) << "before the change the terminal echoes as usual";
-  ASSERT_TRUE(run.waitForModeChange());
-  run.type("R");
-  const int status = run.wait();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2) << "a plain key does not interrupt";
-  EXPECT_EQ(run.output().find('R'), std::string::npos) << "no echo after the change";
+  // The first key must go in before the change; on a machine so loaded that
+  // the change came first, the run is tried again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    TerminalRun run(dir_.path(), heavyArgs, "C.UTF-8");
+    ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
+    if (run.changed()) continue;
+    run.type("Q");
+    ASSERT_TRUE(run.waitFor("Q")) << "before the change the terminal echoes as usual";
+    ASSERT_TRUE(run.waitForModeChange());
+    run.type("R");
+    const int status = run.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << "a plain key does not interrupt";
+    EXPECT_EQ(run.output().find('R'), std::string::npos) << "no echo after the change";
+    return;
+  }
+  FAIL() << "the mode always changed before the first key could be typed";
 }
 
 TEST_F(OnATerminal, AShortRunNeverChangesTheSettings) {
