@@ -65,7 +65,8 @@ void installHandlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   action.sa_handler = onTerminate;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  // SIGPIPE too: `taplan | head` may end the run while the terminal is changed.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaction(signal, &action, nullptr);
   action.sa_handler = onStop;
   sigaction(SIGTSTP, &action, nullptr);
   action.sa_handler = onContinue;

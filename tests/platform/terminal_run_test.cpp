@@ -223,7 +223,7 @@ TEST_F(OnATerminal, AnArrowKeyIsNotEsc) {
 }
 
 TEST_F(OnATerminal, SignalsRestoreTheTerminalAndEndTheRun) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
     TerminalRun run(dir_.path(), heavyArgs);
     ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
     ASSERT_TRUE(run.waitForModeChange()) << strsignal(signal);
