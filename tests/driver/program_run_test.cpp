@@ -35,8 +35,8 @@ TEST(SetPlanTarget, HalfTheTotalUnlessATargetIsGiven) {
 }
 
 TEST(RunPasses, WithoutPrefixesOnePassReportsItsOutcome) {
-  // Side A fits with track 1 (100); side B gets 60 + 60 = 120... never 100:
-  // outcome 2, reported as it is.
+  // Side A fits with track 1 (100); side B's two 500 s tracks never fit and
+  // total over 100: outcome 2, reported as it is.
   test::Searcher s;
   s.options.toleranceSeconds = 0;
   const TapePlan loaded = planOf({100, 500, 500}, 100);
@@ -108,20 +108,10 @@ TEST(RunPasses, NoTracksWithPrefixesMakesOnePassOnTheWholePlan) {
 
 // --- Whole runs in one process -------------------------------------------
 
-struct Outcome {
-  int code;
-  std::string output;
-};
-
-Outcome run(const std::vector<std::string>& args, ScriptedKeyboard* keys = nullptr) {
-  std::vector<const char*> argv = {"taplan"};
-  for (const std::string& a : args) argv.push_back(a.c_str());
+test::InProcessRun run(const std::vector<std::string>& args, ScriptedKeyboard* keys = nullptr) {
   RunState state;
-  StringSink sink;
-  Console console(sink, state.options);
   ScriptedKeyboard none;
-  const int code = runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keys ? *keys : none);
-  return {code, sink.text};
+  return test::runInProcess(args, keys != nullptr ? *keys : none, state);
 }
 
 // Data file names are upper-cased, so the runs work inside the directory.
@@ -148,7 +138,7 @@ TEST(RunProgram, ExitCodes) {
       {{"-?"}, 99, "\n"},
   };
   for (const Case& c : cases) {
-    const Outcome o = run(c.args);
+    const test::InProcessRun o = run(c.args);
     EXPECT_EQ(o.code, c.code) << c.args.back();
     ASSERT_GE(o.output.size(), c.last.size());
     EXPECT_EQ(o.output.substr(o.output.size() - c.last.size()), c.last) << test::utf8(o.output);
@@ -163,7 +153,7 @@ TEST(RunProgram, EscGivesTheInterruptedReport) {
   ScriptedKeyboard keys;
   keys.typeAt(1, {'q'});  // typed before the start: the flush drops it
   keys.typeAt(3, {27});
-  const Outcome o = run({"0", "100", file}, &keys);
+  const test::InProcessRun o = run({"0", "100", file}, &keys);
   EXPECT_EQ(o.code, 3);
   EXPECT_NE(o.output.find(test::sjis("A面\n")), std::string::npos);
   EXPECT_EQ(o.output.substr(o.output.size() - 15), test::sjis("中断しました！\n"));
@@ -174,9 +164,9 @@ TEST(RunProgram, ManyRunsInOneProcessAreIndependent) {
   const test::WorkingDirectory inside(dir.path());
   const std::string file = "DATA.TXT";
   dir.write(file, "a,x,100,\r\nb,x,200,\r\nc,x,300,\r\n");
-  const Outcome first = run({"100", "200", file});
+  const test::InProcessRun first = run({"100", "200", file});
   for (int i = 0; i < 3; ++i) {
-    const Outcome again = run({"100", "200", file});
+    const test::InProcessRun again = run({"100", "200", file});
     EXPECT_EQ(again.code, first.code);
     EXPECT_EQ(again.output, first.output);
   }

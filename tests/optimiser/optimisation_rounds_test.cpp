@@ -175,10 +175,7 @@ TEST(CheckPlan, CountsTheSidesOutsideTheWindow) {
     options.toleranceSeconds = c.tolerance;
     options.plusOnly = c.plusOnly;
     TapePlan plan = planOf({100, 50, 60, 40}, 100);
-    plan.sideACount = static_cast<int16_t>(c.sideA.size());
-    plan.sideBCount = static_cast<int16_t>(c.sideB.size());
-    std::copy(c.sideA.begin(), c.sideA.end(), plan.sideA.begin());
-    std::copy(c.sideB.begin(), c.sideB.end(), plan.sideB.begin());
+    test::setLists(plan, c.sideA, c.sideB, {});
     EXPECT_EQ(checkPlan(options, plan), c.outside) << c.name;
   }
 }

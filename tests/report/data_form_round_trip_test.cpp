@@ -72,19 +72,14 @@ TEST(DataFormRoundTrip, EveryTrackComesBackOnceInReportOrder) {
   for (int run = 0; run < 400; ++run) {
     const Generated g = randomDataFile(rng);
     dir.write("DATA.TXT", g.file);
-    const std::vector<std::string> args = randomArgs(rng, static_cast<int>(g.seconds.size()));
-    std::vector<const char*> argv = {"taplan"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-
     RunState state;
-    StringSink sink;
-    Console console(sink, state.options);
     NoKeyboard keyboard;
-    const int code = runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keyboard);
-    ASSERT_TRUE(code >= 0 && code <= 2) << "run " << run << " exit " << code;
+    const test::InProcessRun result =
+        test::runInProcess(randomArgs(rng, static_cast<int>(g.seconds.size())), keyboard, state);
+    ASSERT_TRUE(result.code >= 0 && result.code <= 2) << "run " << run << " exit " << result.code;
     const TapePlan& reported = state.workPlan;
 
-    dir.write("BACK.TXT", sink.text);
+    dir.write("BACK.TXT", result.output);
     test::Capture readBack;
     TapePlan back{};
     ASSERT_EQ(readDataFile(readBack.console, "BACK.TXT", back), 0) << "run " << run;

@@ -55,12 +55,7 @@ TapePlan withLists(int n, std::vector<int16_t> a, std::vector<int16_t> b, std::v
     plan.entryOrder[at(k)] = k;
   }
   plan.trackCount = static_cast<int16_t>(n);
-  plan.sideACount = static_cast<int16_t>(a.size());
-  plan.sideBCount = static_cast<int16_t>(b.size());
-  plan.leftoverCount = static_cast<int16_t>(left.size());
-  std::copy(a.begin(), a.end(), plan.sideA.begin());
-  std::copy(b.begin(), b.end(), plan.sideB.begin());
-  std::copy(left.begin(), left.end(), plan.leftover.begin());
+  test::setLists(plan, a, b, left);
   return plan;
 }
 

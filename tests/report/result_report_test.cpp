@@ -20,12 +20,7 @@ std::string report(const Lists& lists, RunOptions options, OptOutcome outcome = 
                    bool* ok = nullptr) {
   const TapePlan loaded = test::planOf({100, 50, 60, 40, 200, 95}, 100);
   TapePlan work = loaded;
-  work.sideACount = static_cast<int16_t>(lists.a.size());
-  work.sideBCount = static_cast<int16_t>(lists.b.size());
-  work.leftoverCount = static_cast<int16_t>(lists.left.size());
-  std::copy(lists.a.begin(), lists.a.end(), work.sideA.begin());
-  std::copy(lists.b.begin(), lists.b.end(), work.sideB.begin());
-  std::copy(lists.left.begin(), lists.left.end(), work.leftover.begin());
+  test::setLists(work, lists.a, lists.b, lists.left);
   if (options.toleranceSeconds == 0) options.toleranceSeconds = 10;
   test::Capture out;
   out.options = options;

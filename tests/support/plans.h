@@ -1,6 +1,7 @@
 // plans.h - small hand-made plans and a search context around them.
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -26,6 +27,17 @@ inline TapePlan planOf(std::initializer_list<int32_t> seconds, int32_t target = 
   plan.trackCount = k;
   plan.targetSeconds = target;
   return plan;
+}
+
+// Puts side A, side B and the unrecorded list into a plan, with their counts.
+inline void setLists(TapePlan& plan, const std::vector<int16_t>& a, const std::vector<int16_t>& b,
+                     const std::vector<int16_t>& left) {
+  plan.sideACount = static_cast<int16_t>(a.size());
+  plan.sideBCount = static_cast<int16_t>(b.size());
+  plan.leftoverCount = static_cast<int16_t>(left.size());
+  std::copy(a.begin(), a.end(), plan.sideA.begin());
+  std::copy(b.begin(), b.end(), plan.sideB.begin());
+  std::copy(left.begin(), left.end(), plan.leftover.begin());
 }
 
 // The first `count` entries of a list.

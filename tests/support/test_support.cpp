@@ -39,6 +39,15 @@ std::string utf8(std::string_view cp932) {
   }
 }
 
+InProcessRun runInProcess(const std::vector<std::string>& args, Keyboard& keyboard, RunState& state) {
+  std::vector<const char*> argv = {"taplan"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  StringSink sink;
+  Console console(sink, state.options);
+  const int code = runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keyboard);
+  return {code, sink.text};
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "taplan-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -4,6 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "driver/program_run.h"
 
 #include "driver/run_options.h"
 #include "platform/text_sink.h"
@@ -23,6 +26,13 @@ struct Capture {
   Console console{sink, options};
   const std::string& text() const { return sink.text; }
 };
+
+// One whole run in this process, with output to a string.
+struct InProcessRun {
+  int code;
+  std::string output;
+};
+InProcessRun runInProcess(const std::vector<std::string>& args, Keyboard& keyboard, RunState& state);
 
 // A fresh directory under the system's temporary directory, removed at exit.
 class TempDir {
