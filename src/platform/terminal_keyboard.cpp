@@ -41,23 +41,29 @@ void restoreSaved() {
   }
 }
 
+// Each handler keeps errno as it found it: the interrupted code may be about
+// to look at it.
 void onTerminate(int signal) {
+  const int saved = errno;
   restoreSaved();
   std::signal(signal, SIG_DFL);
   raise(signal);  // pending until the handler returns: then the default action ends the process
+  errno = saved;
 }
 
-void onContinue(int);
-
 void onStop(int) {
+  const int saved = errno;
   restoreSaved();
   std::signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
+  raise(SIGTSTP);  // stops the process once the handler returns
+  errno = saved;
 }
 
 void onContinue(int) {
+  const int saved = errno;
   std::signal(SIGTSTP, onStop);
   if (terminal.searching != 0 && inForeground()) setKeyMode();
+  errno = saved;
 }
 
 void installHandlers() {
