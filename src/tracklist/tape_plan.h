@@ -36,5 +36,5 @@ inline int32_t secondsOf(const TapePlan& plan, int16_t trackNumber) {
   return plan.tracks[static_cast<std::size_t>(trackNumber - 1)].seconds;
 }
 
-// Bounds-checked index helpers: indices are 16-bit as in the record.
+// A 16-bit index of the record as a table index (callers keep it in range).
 inline std::size_t at(int16_t index) { return static_cast<std::size_t>(index); }
