@@ -3,7 +3,7 @@
 #include "optimiser/random_generator.h"
 #include "report/console.h"
 #include "texts.h"
-#include "tracklist/shift_jis.h"
+#include "platform/shift_jis.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "tracklist/shift_jis.h"
+#include "platform/shift_jis.h"
 
 DataFile::~DataFile() {
   if (fd_ >= 0) ::close(fd_);

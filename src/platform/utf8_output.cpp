@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tracklist/shift_jis.h"
+#include "platform/shift_jis.h"
 
 namespace {
 

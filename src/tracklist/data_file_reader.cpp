@@ -6,7 +6,7 @@
 #include "platform/data_file.h"
 #include "report/console.h"
 #include "texts.h"
-#include "tracklist/shift_jis.h"
+#include "platform/shift_jis.h"
 #include "tracklist/time_value.h"
 
 namespace {
