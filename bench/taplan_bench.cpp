@@ -5,30 +5,26 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "driver/program_run.h"
+#include "platform/console.h"
 #include "platform/terminal_keyboard.h"
-#include "report/console.h"
+#include "support/string_sink.h"
+#include "support/test_support.h"
 #include "tracklist/data_file_reader.h"
 
 namespace {
 
-const std::string& benchDir() {
-  static const std::string dir = [] {
-    std::string pattern = "/tmp/taplan-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) std::abort();
-    return pattern;
-  }();
+// One scratch folder for the whole program, the working directory while it runs.
+const test::TempDir& benchDir() {
+  static const test::TempDir dir;
+  static const test::WorkingDirectory inside(dir.path());
   return dir;
 }
 
-void writeFile(const std::string& name, const std::string& text) {
-  benchDir();
-  std::ofstream(name, std::ios::binary) << text;
-}
+void writeFile(const std::string& name, const std::string& text) { benchDir().write(name, text); }
 
 std::string trackFile(const std::vector<int>& seconds) {
   std::string text;
@@ -43,7 +39,7 @@ int runOnce(const std::vector<std::string>& args, Keyboard& keyboard) {
   static RunState state;
   state = RunState{};
   StringSink sink;
-  Console console(sink, state.options);
+  Console console(sink);
   return runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keyboard);
 }
 
@@ -97,9 +93,8 @@ BENCHMARK(HeaviestRunFirstDrawOnATerminal)->Unit(benchmark::kMillisecond);
 void ReadDataFile30(benchmark::State& bench) {
   std::vector<int> seconds(30, 245);
   writeFile("READ.TXT", trackFile(seconds));
-  RunOptions options;
   StringSink sink;
-  Console console(sink, options);
+  Console console(sink);
   for (auto _ : bench) {
     TapePlan plan{};
     benchmark::DoNotOptimize(readDataFile(console, "READ.TXT", plan));

@@ -7,11 +7,12 @@
 #include <new>
 
 #include "driver/program_run.h"
-#include "optimiser/optimisation_rounds.h"
-#include "report/console.h"
+#include "optimiser/tape_planner.h"
+#include "platform/console.h"
 #include "report/listings.h"
 #include "report/result_report.h"
 #include "support/plans.h"
+#include "support/string_sink.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -39,20 +40,19 @@ TEST(Allocation, HeaviestOptimisationAndReportAllocateNothing) {
   TapePlan& loaded = state.loadedPlan;
   loaded = test::planOf({}, 1005);
   for (int16_t k = 0; k < maxTracks; ++k) {
-    loaded.tracks[at(k)].seconds = k == 0 ? 1005 : 600;
-    loaded.entryOrder[at(k)] = k;
+    loaded.tracks[toIndex(k)].seconds = k == 0 ? 1005 : 600;
+    loaded.entryOrder[toIndex(k)] = k;
   }
   loaded.trackCount = maxTracks;
 
   StringSink sink;
   sink.text.reserve(1 << 20);  // the sink's own growth is not the report's
-  Console console(sink, state.options);
+  Console console(sink);
   NoKeyboard keyboard;
-  SearchContext context{state.options, state.random, keyboard, state.optimiser};
 
   const long before = allocations.load();
-  const OptOutcome outcome = runPasses(context, loaded, state.workPlan);
-  printTrackList(console, state.options, loaded);
+  const OptOutcome outcome = planTape(state.options, loaded, state.random, keyboard, state.optimiser, state.workPlan);
+  printTrackList(console, loaded);
   printTargetLines(console, state.options, state.workPlan);
   const bool printed = printResultReport(console, state.options, loaded, state.workPlan, outcome);
   const long after = allocations.load();

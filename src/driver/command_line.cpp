@@ -1,7 +1,7 @@
 #include "driver/command_line.h"
 
 #include "optimiser/random_generator.h"
-#include "report/console.h"
+#include "platform/console.h"
 #include "texts.h"
 #include "platform/shift_jis.h"
 #include "tracklist/time_value.h"
@@ -70,12 +70,12 @@ void showUsage(Console& console) {
       texts::usagePlusOnly,
       "\n",
   };
-  for (const char* line : lines) console.emitLine(Mark::commentable, "%s", line);
+  for (const char* line : lines) console.emitLine(Mark::Commentable, "%s", line);
 }
 
 ParseResult parseCommandLine(int argc, const char* const* argv, RunOptions& options,
                              RandomGenerator& random, Console& console) {
-  options.toleranceSeconds = 10;
+  options.toleranceSeconds = defaultToleranceSeconds;
   int positional = 0;
   for (int i = 1; i < argc; ++i) {
     std::string work = argv[i];
@@ -83,14 +83,16 @@ ParseResult parseCommandLine(int argc, const char* const* argv, RunOptions& opti
     if (!work.empty() && (work[0] == '-' || work[0] == '/')) {
       if (work.size() > 1 && work[1] == '?') {
         showUsage(console);
-        return ParseResult::usageShown;
+        return ParseResult::UsageShown;
       }
       handleOption(work, options, random);
+      if (options.csvOutput) console.setForm(OutputForm::Data);
       continue;
     }
     switch (positional) {
-      case 0: parseTimeValue(console, work.c_str(), options.toleranceSeconds); break;
-      case 1: parseTimeValue(console, work.c_str(), options.targetSeconds); break;
+      // A faulty time has printed why and reads as 0; the run goes on with it.
+      case 0: static_cast<void>(parseTimeValue(console, work.c_str(), options.toleranceSeconds)); break;
+      case 1: static_cast<void>(parseTimeValue(console, work.c_str(), options.targetSeconds)); break;
       case 2: options.dataFileName = work; break;
       default: break;  // a fourth positional argument and later are ignored
     }
@@ -103,6 +105,6 @@ ParseResult parseCommandLine(int argc, const char* const* argv, RunOptions& opti
     echo += argv[i];
   }
   echo += "\n\n";
-  console.emitLine(Mark::commentable, "%s", echo.c_str());
-  return ParseResult::run;
+  console.emitLine(Mark::Commentable, "%s", echo.c_str());
+  return ParseResult::Run;
 }

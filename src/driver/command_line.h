@@ -4,15 +4,16 @@
 
 #include <string>
 
-#include "driver/run_options.h"
+#include "tracklist/run_options.h"
 
 class Console;
 class RandomGenerator;
 
-enum class ParseResult { run, usageShown };
+enum class ParseResult { Run, UsageShown };
 
-// Reads every argument left to right. -R seeds `random` at once; -? prints the
-// usage screen and stops reading (the caller ends the run with code 99).
+// Reads every argument left to right. -R seeds `random` at once; -D switches
+// the console to the data form at once; -? prints the usage screen and stops
+// reading (the caller ends the run with code 99).
 ParseResult parseCommandLine(int argc, const char* const* argv, RunOptions& options,
                              RandomGenerator& random, Console& console);
 

@@ -1,5 +1,6 @@
 #include "optimiser/optimisation_rounds.h"
 
+#include "optimiser/search_window.h"
 #include "optimiser/side_a_search.h"
 #include "tracklist/wrapping.h"
 
@@ -26,7 +27,8 @@ OptOutcome optimizePlan(SearchContext& context, const TapePlan& loadedPlan, Tape
   // whole loaded data, for a plan to show; the outcome stays a failure.
   context.random.seed(1);
   workPlan = loadedPlan;
-  searchSideA(context, workPlan);
+  // Its own outcome does not matter: the run failed before it.
+  static_cast<void>(searchSideA(context, workPlan));
   return OptOutcome::Failed;
 }
 
@@ -36,21 +38,21 @@ void rotateTrackTable(const SearchContext& context, TapePlan& plan) {
   if (context.options.forceStart) base = static_cast<int16_t>(base + state.forcedBCount);
   const int16_t last = static_cast<int16_t>(plan.trackCount - 1);
   if (plan.trackCount - base <= 1 || base < 0) return;
-  const TrackEntry track = plan.tracks[at(last)];
-  const int16_t order = plan.entryOrder[at(last)];
+  const TrackEntry track = plan.tracks[toIndex(last)];
+  const int16_t order = plan.entryOrder[toIndex(last)];
   for (int16_t i = last; i > base; --i) {
-    plan.tracks[at(i)] = plan.tracks[at(static_cast<int16_t>(i - 1))];
-    plan.entryOrder[at(i)] = plan.entryOrder[at(static_cast<int16_t>(i - 1))];
+    plan.tracks[toIndex(i)] = plan.tracks[toIndex(i - 1)];
+    plan.entryOrder[toIndex(i)] = plan.entryOrder[toIndex(i - 1)];
   }
-  plan.tracks[at(base)] = track;
-  plan.entryOrder[at(base)] = order;
+  plan.tracks[toIndex(base)] = track;
+  plan.entryOrder[toIndex(base)] = order;
 }
 
 int16_t checkPlan(const RunOptions& options, const TapePlan& plan) {
   const Window window = searchWindow(options, plan.targetSeconds);
   const auto sideTotal = [&plan](const TrackList& side, int16_t count) {
     int32_t total = 0;
-    for (int16_t i = 0; i < count; ++i) total = wrapAdd32(total, secondsOf(plan, side[at(i)]));
+    for (int16_t i = 0; i < count; ++i) total = wrapAdd32(total, secondsOf(plan, side[toIndex(i)]));
     return total;
   };
   return static_cast<int16_t>((window.contains(sideTotal(plan.sideA, plan.sideACount)) ? 0 : 1) +

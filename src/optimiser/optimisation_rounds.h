@@ -8,7 +8,7 @@
 
 #include "optimiser/search_context.h"
 
-OptOutcome optimizePlan(SearchContext& context, const TapePlan& loadedPlan, TapePlan& workPlan);
+[[nodiscard]] OptOutcome optimizePlan(SearchContext& context, const TapePlan& loadedPlan, TapePlan& workPlan);
 
 // Moves the last track, with its registration position, to the front of the
 // free part of the table (behind the forced tracks).

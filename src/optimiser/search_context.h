@@ -1,18 +1,18 @@
-// search_context.h - what the searches share across a run: the settings, the
-// generator, the keyboard to poll for Esc, and the optimiser's own program-wide
-// values (the forced counts and the kept best plan).
+// search_context.h - what the searches share across one planning: the settings,
+// the generator, the keyboard to poll for Esc, and the optimiser's own values
+// (the lowered side A start, the forced counts and the kept best plan).
 #pragma once
 
 #include <cstdint>
 
-#include "driver/run_options.h"
+#include "optimiser/opt_outcome.h"
 #include "optimiser/random_generator.h"
 #include "platform/keyboard.h"
+#include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
 
-enum class OptOutcome : int16_t { Success = 0, Failed = 1, SideBFailed = 2, Interrupted = 3 };
-
 struct OptimiserState {
+  int16_t sideAStart = 0;    // -A, lowered to the track count by the side A search for the rest of the run
   int16_t forcedACount = 0;  // side A start count of the latest side A search
   int16_t forcedBCount = 0;  // side B start count of the latest side A search
   int16_t bestSaved = 0;     // bestPlan holds this optimisation's first settled plan
@@ -20,52 +20,8 @@ struct OptimiserState {
 };
 
 struct SearchContext {
-  RunOptions& options;  // the side A search lowers sideAStart
+  const RunOptions& options;
   RandomGenerator& random;
   Keyboard& keyboard;
   OptimiserState& state;
-};
-
-// Marks of the picker, one per slot or candidate position (0 .. 29), kept as
-// bits: clearing is one store and finding the first free entry one instruction.
-class PickFlags {
- public:
-  void clear() { bits_ = 0; }
-  void mark(int16_t i) { bits_ |= bit(i); }
-  bool marked(int16_t i) const { return (bits_ & bit(i)) != 0; }
-  // Marks the slot of every track number 1 .. 30 among the first `count` of a list.
-  void markSlots(const TrackList& list, int16_t count) {
-    for (int16_t i = 0; i < count; ++i) {
-      const int16_t slot = list[at(i)];
-      if (slot > 0 && slot <= maxTracks) mark(static_cast<int16_t>(slot - 1));
-    }
-  }
-  // The lowest unmarked entry below count, or -1 when all are marked.
-  int16_t firstFree(int16_t count) const {
-    const uint32_t free = ~bits_ & below(count);
-    return free == 0 ? int16_t{-1} : static_cast<int16_t>(__builtin_ctz(free));
-  }
-  // Appends base + i for each marked entry i below count, ascending; returns the count.
-  int16_t list(int16_t count, TrackList& out, int16_t base) const {
-    uint32_t rest = bits_ & below(count);
-    int16_t n = 0;
-    while (rest != 0) {
-      out[at(n++)] = static_cast<int16_t>(base + __builtin_ctz(rest));
-      rest &= rest - 1;
-    }
-    return n;
-  }
-  // Appends base + i for each unmarked entry i below count, ascending.
-  int16_t listFree(int16_t count, TrackList& out, int16_t base) const {
-    PickFlags inverse;
-    inverse.bits_ = ~bits_;
-    return inverse.list(count, out, base);
-  }
-
- private:
-  static uint32_t bit(int16_t i) { return uint32_t{1} << static_cast<unsigned>(i); }
-  static uint32_t below(int16_t count) {
-    return count <= 0 ? 0u : count >= 32 ? ~0u : (uint32_t{1} << static_cast<unsigned>(count)) - 1u;
-  }
-  uint32_t bits_ = 0;
 };

@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "optimiser/side_b_search.h"
+#include "optimiser/search_window.h"
 #include "optimiser/track_picker.h"
-#include "report/console.h"
 #include "tracklist/wrapping.h"
 
 namespace {
 
-enum class SideA { settled, interrupted, failed };
+enum class SideA { Settled, Interrupted, Failed };
 
-void directSplit(const RunOptions& options, TapePlan& plan) {
-  const int16_t count = options.sideAStart > 0 ? options.sideAStart : plan.trackCount;
-  for (int16_t i = 0; i < count; ++i) plan.sideA[at(i)] = static_cast<int16_t>(i + 1);
+void directSplit(int16_t sideAStart, TapePlan& plan) {
+  const int16_t count = sideAStart > 0 ? sideAStart : plan.trackCount;
+  for (int i = 0; i < count; ++i) plan.sideA[toIndex(i)] = trackNumberOf(i);
   plan.sideACount = count;
   plan.sideBCount = static_cast<int16_t>(plan.trackCount - count);
   plan.leftoverCount = 0;
@@ -31,17 +31,17 @@ SideA findSideA(SearchContext& context, TapePlan& plan, PickFlags& flags) {
     for (int tries = 0; tries < 10; ++tries) {
       flags.clear();
       plan.sideACount = size;
-      if (pickRandomSlots(context, tracks, size, flags, forced) != 0) return SideA::failed;
+      if (!pickRandomSlots(context, tracks, size, flags, forced)) return SideA::Failed;
       flags.list(tracks, plan.sideA, 1);  // the drawn slots, ascending
       if (options.noSideASearch) {  // the first draw is taken untested
         plan.sideBCount = static_cast<int16_t>(tracks - size);
-        return SideA::settled;
+        return SideA::Settled;
       }
       // The poll comes before the window test, so even a fitting try ends interrupted.
       if (escapePressed(context.keyboard)) {
         plan.sideBCount = static_cast<int16_t>(tracks - size);
         plan.leftoverCount = 0;
-        return SideA::interrupted;
+        return SideA::Interrupted;
       }
       // The totals of the first 1 .. size-1 drawn tracks; the total of all is never tested.
       total = size > 0 ? secondsOf(plan, plan.sideA[0]) : 0;
@@ -50,9 +50,9 @@ SideA findSideA(SearchContext& context, TapePlan& plan, PickFlags& flags) {
           plan.sideACount = k;
           plan.sideBCount = static_cast<int16_t>(tracks - k);
           std::fill(plan.sideA.begin() + k, plan.sideA.begin() + tracks, int16_t{0});
-          return SideA::settled;
+          return SideA::Settled;
         }
-        total = wrapAdd32(total, secondsOf(plan, plan.sideA[at(k)]));
+        total = wrapAdd32(total, secondsOf(plan, plan.sideA[toIndex(k)]));
       }
     }
   }
@@ -60,9 +60,9 @@ SideA findSideA(SearchContext& context, TapePlan& plan, PickFlags& flags) {
   // only the upper bound.
   if (total <= window.upper) {
     plan.sideBCount = static_cast<int16_t>(tracks - plan.sideACount);
-    return SideA::settled;
+    return SideA::Settled;
   }
-  return SideA::failed;
+  return SideA::Failed;
 }
 
 // The side B candidates: every slot number not on side A, ascending.
@@ -87,23 +87,23 @@ OptOutcome tryCandidates(SearchContext& context, TapePlan& plan) {
 }  // namespace
 
 OptOutcome searchSideA(SearchContext& context, TapePlan& plan) {
-  RunOptions& options = context.options;
+  const RunOptions& options = context.options;
   OptimiserState& state = context.state;
-  if (options.sideAStart > plan.trackCount) options.sideAStart = plan.trackCount;  // for the rest of the run
+  if (state.sideAStart > plan.trackCount) state.sideAStart = plan.trackCount;  // for the rest of the run
 
   PickFlags flags;
   OptOutcome outcome = OptOutcome::Success;
   if (options.noOptimize) {
-    directSplit(options, plan);
+    directSplit(state.sideAStart, plan);
     buildCandidates(plan, flags);
   } else {
-    state.forcedACount = std::max<int16_t>(options.sideAStart, 0);
+    state.forcedACount = std::max<int16_t>(state.sideAStart, 0);
     state.forcedBCount = std::max<int16_t>(
         std::min<int16_t>(static_cast<int16_t>(plan.trackCount - state.forcedACount), options.sideBStart), 0);
     const SideA sideA = findSideA(context, plan, flags);
-    if (sideA == SideA::failed) return OptOutcome::Failed;
+    if (sideA == SideA::Failed) return OptOutcome::Failed;
     buildCandidates(plan, flags);
-    outcome = sideA == SideA::interrupted ? OptOutcome::Interrupted : tryCandidates(context, plan);
+    outcome = sideA == SideA::Interrupted ? OptOutcome::Interrupted : tryCandidates(context, plan);
   }
   // Kept after the side B attempts, so a failed round keeps its rotated candidates.
   if (outcome != OptOutcome::Interrupted && state.bestSaved == 0) {

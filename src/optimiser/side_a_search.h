@@ -6,4 +6,4 @@
 
 #include "optimiser/search_context.h"
 
-OptOutcome searchSideA(SearchContext& context, TapePlan& plan);
+[[nodiscard]] OptOutcome searchSideA(SearchContext& context, TapePlan& plan);

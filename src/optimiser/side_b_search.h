@@ -9,7 +9,7 @@
 
 // The candidates are sideB[0 .. sideBCount-1]. Success (side B decided, the
 // unrecorded list written), SideBFailed (nothing changed) or Interrupted.
-OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target);
+[[nodiscard]] OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target);
 
 // Moves the last free candidate to the front of the free part (behind the
 // forcedBCount leading ones), so the next attempt sums them in another order.

@@ -19,8 +19,8 @@ struct SmallModulo {
 
 }  // namespace
 
-int16_t pickRandomSlots(SearchContext& context, int16_t count, int16_t n, PickFlags& flags, int16_t forced) {
-  if (n <= 0) return 0;
+bool pickRandomSlots(SearchContext& context, int16_t count, int16_t n, PickFlags& flags, int16_t forced) {
+  if (n <= 0) return true;
   int16_t marked = 0;
   if (context.options.forceStart) {
     // The forced marks may reach past count on side B; the caller ignores those.
@@ -28,7 +28,7 @@ int16_t pickRandomSlots(SearchContext& context, int16_t count, int16_t n, PickFl
     for (int16_t i = 0; i < limit; ++i) flags.mark(i);
     marked = forced;
   }
-  if (marked >= count) return 0;
+  if (marked >= count) return true;
 
   const SmallModulo modulo(count);
   // At least one pick, even when the forced marks already number n or more.
@@ -38,11 +38,11 @@ int16_t pickRandomSlots(SearchContext& context, int16_t count, int16_t n, PickFl
       r = static_cast<int16_t>(r + 1 == count ? 0 : r + 1);  // probe the next entry, wrapping
       if (flags.marked(r)) {
         r = flags.firstFree(count);  // else the first free entry from the start
-        if (r < 0) return -1;
+        if (r < 0) return false;
       }
     }
     flags.mark(r);
     marked = static_cast<int16_t>(marked + 1);
   } while (marked < n);
-  return 0;
+  return true;
 }

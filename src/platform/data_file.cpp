@@ -140,13 +140,13 @@ DataFile::Read DataFile::readPiece(PieceBuffer& piece) {
   size_t n = 0;
   while (n < pieceCapacity - 1) {
     const int c = textByte();
-    if (c == readError) return Read::error;
+    if (c == readError) return Read::Error;
     if (c == endOfFile) break;
     piece[n++] = static_cast<char>(c);
     if (c == '\n') break;
   }
   piece[n] = '\0';
-  return n == 0 ? Read::end : Read::piece;
+  return n == 0 ? Read::End : Read::Piece;
 }
 
 bool DataFile::close() {

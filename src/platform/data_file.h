@@ -17,7 +17,7 @@ class DataFile {
  public:
   static constexpr size_t pieceCapacity = 128;  // 127 bytes and the NUL
   using PieceBuffer = std::array<char, pieceCapacity>;
-  enum class Read { piece, end, error };
+  enum class Read { Piece, End, Error };
 
   DataFile() = default;
   DataFile(const DataFile&) = delete;

@@ -1,11 +1,7 @@
 // keyboard.h - the keyboard as the searches see it: is a key waiting, and read
-// one key code. Never blocks when asked whether a key waits.
+// one key code; and the two uses the program makes of it, the flush and the Esc
+// poll. Never blocks when asked whether a key waits.
 #pragma once
-
-#include <cstddef>
-#include <cstdint>
-#include <utility>
-#include <vector>
 
 class Keyboard {
  public:
@@ -22,27 +18,9 @@ class NoKeyboard final : public Keyboard {
   int readKey() override { return 0; }
 };
 
-// Keys that become waiting from a given poll on; for tests and fuzzing.
-// Poll numbers count every keyWaiting() call from 1.
-class ScriptedKeyboard final : public Keyboard {
- public:
-  static constexpr int esc = 27;
+// Drops every key that is waiting.
+void flushKeyboard(Keyboard& keyboard);
 
-  // The keys are typed just before poll number `poll` (1 = before anything polls).
-  void typeAt(uint64_t poll, std::vector<int> keys) {
-    for (int key : keys) script_.push_back({poll, key});
-  }
-  bool keyWaiting() override {
-    ++polls_;
-    return next_ < script_.size() && script_[next_].first <= polls_;
-  }
-  int readKey() override { return next_ < script_.size() ? script_[next_++].second : 0; }
-
-  uint64_t polls() const { return polls_; }
-  size_t keysRead() const { return next_; }
-
- private:
-  std::vector<std::pair<uint64_t, int>> script_;
-  size_t next_ = 0;
-  uint64_t polls_ = 0;
-};
+// The searches' Esc poll: true when a key was waiting and it was Esc. Whatever
+// the key, everything typed behind it is dropped.
+[[nodiscard]] bool escapePressed(Keyboard& keyboard);

@@ -1,5 +1,5 @@
 // text_sink.h - where the program's output bytes go: standard output in the
-// program, a string in tests. The console decides what to write; a sink only
+// program, a string in tests (tests/support). The console decides what to write; a sink only
 // carries the bytes.
 #pragma once
 
@@ -30,10 +30,4 @@ class StdoutSink final : public TextSink {
  private:
   std::unique_ptr<Cp932ToUtf8> toUtf8_;
   std::string converted_;
-};
-
-class StringSink final : public TextSink {
- public:
-  void write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
 };

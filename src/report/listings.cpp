@@ -1,51 +1,54 @@
 #include "report/listings.h"
 
-#include "report/console.h"
+#include "platform/console.h"
 #include "texts.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
 
-Form formOf(const RunOptions& options) { return options.csvOutput ? Form::data : Form::listing; }
-
-void printColumnHeader(Console& console, Form form) {
+void printColumnHeader(Console& console) {
+  const OutputForm form = console.form();
   static constexpr char rule[] =
       "-----------------------------------------------------------------------------";  // 77
-  if (form == Form::listing) {
-    console.emitLine(Mark::commentable, "   %-*s %-*s %*s %*s\n", 26, texts::captionTitle, 26,
+  if (form == OutputForm::Listing) {
+    console.emitLine(Mark::Commentable, "   %-*s %-*s %*s %*s\n", 26, texts::captionTitle, 26,
                      texts::captionArtist, 8, texts::captionTime, 8, texts::captionRunningTotal);
   } else {
-    console.emitLine(Mark::commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", 26, texts::captionTitle, 26,
+    console.emitLine(Mark::Commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", 26, texts::captionTitle, 26,
                      texts::captionArtist, 8, texts::captionTime, 10, texts::captionReleased);
   }
   // One ';' leads the rule in data form: an empty commentable piece, then the dashes.
-  console.emitLine(Mark::commentable, "%s", "");
-  console.emitLine(Mark::plain, "%.*s\n", form == Form::listing ? 74 : 77, rule);
+  console.emitLine(Mark::Commentable, "%s", "");
+  console.emitLine(Mark::Plain, "%.*s\n", form == OutputForm::Listing ? 74 : 77, rule);
 }
 
-void printTrackList(Console& console, const RunOptions& options, const TapePlan& plan) {
-  const Form form = formOf(options);
-  printColumnHeader(console, form);
+void printTotalLine(Console& console, const char* label, int32_t seconds) {
+  console.emitLine(Mark::Commentable, "%*s%*s %s\n", console.form() == OutputForm::Listing ? 50 : 51, "", 6, label,
+                   TimeString(seconds).c_str());
+}
+
+void printTrackList(Console& console, const TapePlan& plan) {
+  const OutputForm form = console.form();
+  printColumnHeader(console);
   int32_t total = 0;
-  for (int16_t i = 0; i < plan.trackCount; ++i) {
-    const TrackEntry& track = plan.tracks[at(i)];
+  for (int i = 0; i < plan.trackCount; ++i) {
+    const TrackEntry& track = plan.tracks[toIndex(i)];
     total = wrapAdd32(total, track.seconds);
     const TimeString time(track.seconds);
-    if (form == Form::listing) {
+    if (form == OutputForm::Listing) {
       const TimeString running(total);
-      console.emitLine(Mark::plain, "%2d %-*s %-*s %-*s %-*s\n", i + 1, 26, track.title.data(), 26,
+      console.emitLine(Mark::Plain, "%2d %-*s %-*s %-*s %-*s\n", i + 1, 26, track.title.data(), 26,
                        track.artist.data(), 8, time.c_str(), 8, running.c_str());
     } else {
-      console.emitLine(Mark::commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", 26, track.title.data(), 26,
+      console.emitLine(Mark::Commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", 26, track.title.data(), 26,
                        track.artist.data(), 8, time.c_str(), 10, track.released.data());
     }
   }
-  console.emitLine(Mark::commentable, "%*s%*s %s\n", form == Form::listing ? 50 : 51, "", 6, texts::totalLabel,
-                   TimeString(total).c_str());
-  console.emitLine(Mark::plain, "\n");
+  printTotalLine(console, texts::totalLabel, total);
+  console.emitLine(Mark::Plain, "\n");
 }
 
 void printTargetLines(Console& console, const RunOptions& options, const TapePlan& plan) {
-  console.emitLine(Mark::commentable, texts::targetLine, TimeString(plan.targetSeconds).c_str());
-  console.emitLine(Mark::commentable, texts::toleranceLine, TimeString(options.toleranceSeconds).c_str());
-  console.emitLine(Mark::plain, "\n");
+  console.emitLine(Mark::Commentable, texts::targetLine, TimeString(plan.targetSeconds).c_str());
+  console.emitLine(Mark::Commentable, texts::toleranceLine, TimeString(options.toleranceSeconds).c_str());
+  console.emitLine(Mark::Plain, "\n");
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "report/console.h"
+#include "platform/console.h"
 #include "texts.h"
 
 namespace {
@@ -12,7 +12,7 @@ template <bool paired>
 void insertionSort(int16_t n, SortKeys& keys, TrackList* items) {
   if (n < 0) n = 0;
   if (n > maxTracks) n = maxTracks;
-  keys[at(n)] = std::numeric_limits<int16_t>::max();  // the sentinel ends every scan
+  keys[toIndex(n)] = std::numeric_limits<int16_t>::max();  // the sentinel ends every scan
   for (int i = n - 2; i >= 0; --i) {
     const int16_t key = keys[static_cast<size_t>(i)];
     const int16_t item = paired ? (*items)[static_cast<size_t>(i)] : int16_t{0};
@@ -39,12 +39,12 @@ void completePlan(const TapePlan& loadedPlan, TapePlan& workPlan) {
   const int16_t optimised = workPlan.trackCount;
   const int16_t sides = static_cast<int16_t>(workPlan.sideACount + workPlan.sideBCount);
   for (int16_t g = optimised; g < loadedPlan.trackCount; ++g) {
-    workPlan.tracks[at(g)] = loadedPlan.tracks[at(g)];
-    workPlan.entryOrder[at(g)] = g;
+    workPlan.tracks[toIndex(g)] = loadedPlan.tracks[toIndex(g)];
+    workPlan.entryOrder[toIndex(g)] = g;
     // Behind the unrecorded tracks the optimiser left; a damaged plan whose
     // sides hold more than it optimised gets no write outside the list.
     const int index = optimised - sides + (g - optimised);
-    if (index >= 0 && index < maxTracks) workPlan.leftover[static_cast<size_t>(index)] = static_cast<int16_t>(g + 1);
+    if (index >= 0 && index < maxTracks) workPlan.leftover[toIndex(index)] = trackNumberOf(g);
   }
   workPlan.leftoverCount = static_cast<int16_t>(loadedPlan.trackCount - sides);
 }
@@ -65,34 +65,34 @@ int16_t checkConsistency(Console& console, const TapePlan& loadedPlan, const Tap
   for (const ListToCheck& entry : lists) {
     for (int16_t i = 0; i < entry.count && code == 0; ++i) {
       // A 31st value fails before anything past the list's end is read.
-      if (collected >= maxTracks || !isTrackNumber(entry.list[at(i)])) {
+      if (collected >= maxTracks || !isTrackNumber(entry.list[toIndex(i)])) {
         code = entry.code;
         break;
       }
-      const int16_t position = workPlan.entryOrder[at(static_cast<int16_t>(entry.list[at(i)] - 1))];
+      const int16_t position = entryPositionOf(workPlan, entry.list[toIndex(i)]);
       if (position < 0 || position >= maxTracks) {
         code = entry.code;
         break;
       }
-      values[at(collected++)] = workPlan.entryOrder[at(position)];
-      ++seen[at(position)];
+      values[toIndex(collected++)] = workPlan.entryOrder[toIndex(position)];
+      ++seen[toIndex(position)];
     }
     if (code != 0) break;
   }
   if (code == 0 && collected < loadedPlan.trackCount) code = 4;
   for (int16_t j = 0; code == 0 && j < maxTracks && j < loadedPlan.trackCount; ++j) {
-    if (seen[at(j)] > 1) code = 5;
+    if (seen[toIndex(j)] > 1) code = 5;
   }
   if (code == 0) {
     sortKeys(collected, values);
     for (int16_t i = 1; i < collected; ++i) {
-      if (values[at(i)] == values[at(static_cast<int16_t>(i - 1))]) {
+      if (values[toIndex(i)] == values[toIndex(i - 1)]) {
         code = 6;
         break;
       }
     }
   }
-  if (code != 0) console.emitLine(Mark::commentable, texts::programError, code);
+  if (code != 0) console.emitLine(Mark::Commentable, texts::programError, code);
   return code;
 }
 
@@ -117,15 +117,15 @@ void arrangePlan(const RunOptions& options, const TapePlan& loadedPlan, TapePlan
   for (ListToArrange& entry : lists) {
     SortKeys keys{};
     for (int16_t i = 0; i < entry.count; ++i) {
-      const int16_t t = entry.list[at(i)];
-      keys[at(i)] = isTrackNumber(t) ? workPlan.entryOrder[at(static_cast<int16_t>(t - 1))] : int16_t{0};
+      const int16_t t = entry.list[toIndex(i)];
+      keys[toIndex(i)] = isTrackNumber(t) ? entryPositionOf(workPlan, t) : int16_t{0};
     }
     sortKeysPaired(entry.count, keys, entry.list);
     for (int16_t i = 0; i < entry.count && next < total; ++i) {
-      const int16_t t = entry.list[at(i)];
-      if (isTrackNumber(t)) newTracks[at(next)] = workPlan.tracks[at(static_cast<int16_t>(t - 1))];
-      newOrder[at(next)] = keys[at(i)];
-      entry.list[at(i)] = static_cast<int16_t>(next + 1);
+      const int16_t t = entry.list[toIndex(i)];
+      if (isTrackNumber(t)) newTracks[toIndex(next)] = workPlan.tracks[slotOf(t)];
+      newOrder[toIndex(next)] = keys[toIndex(i)];
+      entry.list[toIndex(i)] = trackNumberOf(next);
       ++next;
     }
   }
@@ -134,8 +134,7 @@ void arrangePlan(const RunOptions& options, const TapePlan& loadedPlan, TapePlan
 
   const bool exchange = outcome != OptOutcome::SideBFailed && outcome != OptOutcome::Interrupted &&
                         !options.noSideASearch && workPlan.sideACount > 0 && workPlan.sideBCount > 0 &&
-                        workPlan.entryOrder[at(static_cast<int16_t>(workPlan.sideA[0] - 1))] >
-                            workPlan.entryOrder[at(static_cast<int16_t>(workPlan.sideB[0] - 1))];
+                        entryPositionOf(workPlan, workPlan.sideA[0]) > entryPositionOf(workPlan, workPlan.sideB[0]);
   if (exchange) {
     std::swap(workPlan.sideACount, workPlan.sideBCount);
     std::swap(workPlan.sideA, workPlan.sideB);

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 
-#include "optimiser/search_context.h"
+#include "optimiser/opt_outcome.h"
+#include "tracklist/run_options.h"
+#include "tracklist/tape_plan.h"
 
 class Console;
 

@@ -2,7 +2,9 @@
 // line, the unrecorded tracks and the registration-order failure line.
 #pragma once
 
-#include "optimiser/search_context.h"
+#include "optimiser/opt_outcome.h"
+#include "tracklist/run_options.h"
+#include "tracklist/tape_plan.h"
 
 class Console;
 

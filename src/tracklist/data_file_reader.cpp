@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/data_file.h"
-#include "report/console.h"
+#include "platform/console.h"
 #include "texts.h"
 #include "platform/shift_jis.h"
 #include "tracklist/time_value.h"
@@ -40,10 +40,10 @@ void storeText(std::array<char, N>& into, std::string_view text) {
   into[text.size()] = '\0';
 }
 
-int16_t refuse(Console& console, const TapePlan& plan, const char* message, std::string_view field) {
-  console.emitLine(Mark::commentable, "%s (%d)\n", message, plan.trackCount);
-  console.emitLine(Mark::commentable, "%.*s\n", static_cast<int>(field.size()), field.data());
-  return -1;
+bool refuse(Console& console, const TapePlan& plan, const char* message, std::string_view field) {
+  console.emitLine(Mark::Commentable, "%s (%d)\n", message, plan.trackCount);
+  console.emitLine(Mark::Commentable, "%.*s\n", static_cast<int>(field.size()), field.data());
+  return false;
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ void stripBlanks(char* line) {
   *out = '\0';
 }
 
-int16_t parseTrackLine(Console& console, const char* line, TapePlan& plan) {
+bool parseTrackLine(Console& console, const char* line, TapePlan& plan) {
   const Field title = cutField(line);
   if (title.text.size() > 26) return refuse(console, plan, texts::titleTooLong, title.text);
   const Field artist = cutField(title.rest);
@@ -92,44 +92,44 @@ int16_t parseTrackLine(Console& console, const char* line, TapePlan& plan) {
   std::array<char, 9> timeText{};
   storeText(timeText, time.text);
   int32_t seconds = 0;
-  if (parseTimeValue(console, timeText.data(), seconds) != 0) return -1;
+  if (!parseTimeValue(console, timeText.data(), seconds)) return false;
 
   const Field released = cutField(time.rest);  // anything after a fourth comma is ignored
   if (released.text.size() > 10) return refuse(console, plan, texts::releasedTooLong, released.text);
 
   // Checked after the fields, so a surplus line with a faulty field reports the field.
   if (plan.trackCount >= maxTracks) {
-    console.emitLine(Mark::commentable, "%s (%d)\n", texts::tooManyTracks, plan.trackCount);
-    return -1;
+    console.emitLine(Mark::Commentable, "%s (%d)\n", texts::tooManyTracks, plan.trackCount);
+    return false;
   }
   const int16_t n = plan.trackCount;
-  TrackEntry& entry = plan.tracks[at(n)];
+  TrackEntry& entry = plan.tracks[toIndex(n)];
   storeText(entry.title, title.text);
   storeText(entry.artist, artist.text);
   storeText(entry.released, released.text);
   entry.seconds = seconds;
-  plan.entryOrder[at(n)] = n;
+  plan.entryOrder[toIndex(n)] = n;
   plan.trackCount = static_cast<int16_t>(n + 1);
-  return 0;
+  return true;
 }
 
-int16_t readDataFile(Console& console, const std::string& fileName, TapePlan& plan) {
+bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan) {
   DataFile file;
   if (!file.open(fileName)) {
-    console.emitLine(Mark::commentable, texts::fileOpenError, fileName.c_str());
-    return -1;
+    console.emitLine(Mark::Commentable, texts::fileOpenError, fileName.c_str());
+    return false;
   }
   plan.trackCount = 0;
-  int16_t result = 0;
+  bool result = true;
   DataFile::PieceBuffer piece{};
   DataFile::PieceBuffer shown{};  // the piece before tabs and blanks go, for the invalid-line message
   for (;;) {
     const DataFile::Read read = file.readPiece(piece);
-    if (read == DataFile::Read::end) break;
-    if (read == DataFile::Read::error) {
+    if (read == DataFile::Read::End) break;
+    if (read == DataFile::Read::Error) {
       // A failing read must not pass for the end of the file.
-      console.emitLine(Mark::commentable, texts::fileReadError, fileName.c_str());
-      result = -1;
+      console.emitLine(Mark::Commentable, texts::fileReadError, fileName.c_str());
+      result = false;
       break;
     }
     if (char* comment = std::strchr(piece.data(), ';')) *comment = '\0';
@@ -139,15 +139,15 @@ int16_t readDataFile(Console& console, const std::string& fileName, TapePlan& pl
     stripBlanks(piece.data());
     if (piece[0] == '\0') continue;
     if (countChar(piece.data(), ',') < 3) {
-      console.emitLine(Mark::commentable, texts::invalidLine, shown.data());
+      console.emitLine(Mark::Commentable, texts::invalidLine, shown.data());
       continue;
     }
     result = parseTrackLine(console, piece.data(), plan);
-    if (result != 0) break;
+    if (!result) break;
   }
   if (!file.close()) {
-    console.emitLine(Mark::commentable, texts::fileCloseError, fileName.c_str());
-    return -1;
+    console.emitLine(Mark::Commentable, texts::fileCloseError, fileName.c_str());
+    return false;
   }
   return result;
 }

@@ -10,12 +10,12 @@
 
 class Console;
 
-// 0 when the whole file was read, -1 on any failure (already reported).
-int16_t readDataFile(Console& console, const std::string& fileName, TapePlan& plan);
+// True when the whole file was read; false on any failure (already reported).
+[[nodiscard]] bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan);
 
-// One cleaned line with at least three commas: 0 after appending the track,
-// -1 after printing why it was refused.
-int16_t parseTrackLine(Console& console, const char* line, TapePlan& plan);
+// One cleaned line with at least three commas: true after appending the
+// track, false after printing why it was refused.
+[[nodiscard]] bool parseTrackLine(Console& console, const char* line, TapePlan& plan);
 
 // In-place cleaning of a NUL-terminated line; each only makes it shorter.
 void stripLineBreaks(char* line);

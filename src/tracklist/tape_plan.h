@@ -23,18 +23,37 @@ struct TapePlan {
   int32_t targetSeconds = 0;
   int16_t sideACount = 0;
   int16_t sideBCount = 0;
-  int16_t leftoverCount = 0;
-  TrackList sideA{};       // track numbers (slot + 1)
+  int16_t leftoverCount = 0;  // the unrecorded tracks
+  TrackList sideA{};       // track numbers
   TrackList sideB{};
-  TrackList leftover{};
-  TrackList entryOrder{};  // registration position of the track in each slot
+  TrackList leftover{};    // the unrecorded tracks
+  TrackList entryOrder{};  // entry position of the track in each slot
   std::array<TrackEntry, maxTracks> tracks{};
 };
 
-// Seconds of the track that track number t (1-based) names.
-inline int32_t secondsOf(const TapePlan& plan, int16_t trackNumber) {
-  return plan.tracks[static_cast<std::size_t>(trackNumber - 1)].seconds;
-}
+// --- Index spaces ---
+// slot            0-based place in `tracks` and `entryOrder`.
+// track number    1-based name of a slot, as the side and unrecorded lists hold
+//                 them: slot + 1.
+// candidate       1-based place in the side B candidate list (sideB while side
+//   position      B is being searched).
+// entry position  0-based place of a track among the data file's accepted
+//                 lines (the values of entryOrder); it moves with the track.
 
-// A 16-bit index of the record as a table index (callers keep it in range).
-inline std::size_t at(int16_t index) { return static_cast<std::size_t>(index); }
+// Converts an index the caller keeps in range (0 .. 29) to a table index; it
+// does not check.
+inline std::size_t toIndex(int index) { return static_cast<std::size_t>(index); }
+
+// The table index of the slot that track number t names.
+inline std::size_t slotOf(int trackNumber) { return toIndex(trackNumber - 1); }
+
+// The table index of a side B candidate position.
+inline std::size_t candidateIndex(int position) { return toIndex(position - 1); }
+
+inline int16_t trackNumberOf(int slot) { return static_cast<int16_t>(slot + 1); }
+
+// Seconds of the track that track number t names.
+inline int32_t secondsOf(const TapePlan& plan, int16_t trackNumber) { return plan.tracks[slotOf(trackNumber)].seconds; }
+
+// Entry position of the track that track number t names.
+inline int16_t entryPositionOf(const TapePlan& plan, int16_t trackNumber) { return plan.entryOrder[slotOf(trackNumber)]; }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "report/console.h"
+#include "platform/console.h"
 #include "texts.h"
 #include "tracklist/wrapping.h"
 
@@ -26,14 +26,14 @@ int16_t countChar(const char* text, char c) {
   return count;
 }
 
-int16_t parseTimeValue(Console& console, const char* text, int32_t& value) {
+bool parseTimeValue(Console& console, const char* text, int32_t& value) {
   const int16_t colons = countChar(text, ':');
   if (colons >= 3) {
     value = 0;
-    console.emitLine(Mark::commentable, "%s\n", texts::badTimeText);
-    console.emitLine(Mark::commentable, "%s\n", text);
-    console.emitLine(Mark::commentable, "\n");
-    return -1;
+    console.emitLine(Mark::Commentable, "%s\n", texts::badTimeText);
+    console.emitLine(Mark::Commentable, "%s\n", text);
+    console.emitLine(Mark::Commentable, "\n");
+    return false;
   }
   // Each piece stops at its colon, since a colon is not a digit.
   const char* first = text;
@@ -47,7 +47,7 @@ int16_t parseTimeValue(Console& console, const char* text, int32_t& value) {
     value = wrapAdd32(wrapAdd32(wrapMul32(readDecimal(first), 3600), wrapMul32(readDecimal(second), 60)),
                       readDecimal(third));
   }
-  return 0;
+  return true;
 }
 
 void formatTime(int32_t seconds, TimeText& out) {

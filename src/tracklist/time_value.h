@@ -14,9 +14,9 @@ int32_t readDecimal(const char* text);
 // The number of bytes of the NUL-terminated text equal to c.
 int16_t countChar(const char* text, char c);
 
-// 0 and the value on success; -1 and a value of 0 for three or more colons,
-// after printing the failure lines.
-int16_t parseTimeValue(Console& console, const char* text, int32_t& value);
+// True and the value on success; false and a value of 0 for three or more
+// colons, after printing the failure lines.
+[[nodiscard]] bool parseTimeValue(Console& console, const char* text, int32_t& value);
 
 using TimeText = std::array<char, 16>;  // the longest int32 gives 14 characters
 

@@ -23,7 +23,7 @@ Parsed parse(const std::vector<std::string>& args, bool csvFromStart = false) {
   std::vector<const char*> argv = {"taplan"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   test::Capture out;
-  out.options.csvOutput = csvFromStart;
+  out.useDataForm(csvFromStart);
   RandomGenerator random;
   const ParseResult result =
       parseCommandLine(static_cast<int>(argv.size()), argv.data(), out.options, random, out.console);
@@ -88,7 +88,7 @@ TEST(ParseCommandLine, SetsTheRunOptions) {
   for (const OptionCase& c : cases) {
     const Parsed p = parse(c.args);
     const std::string name = echoOf(c.args).substr(0, 60);
-    EXPECT_EQ(p.result, ParseResult::run) << name;
+    EXPECT_EQ(p.result, ParseResult::Run) << name;
     EXPECT_EQ(p.options.toleranceSeconds, c.tolerance) << name;
     EXPECT_EQ(p.options.targetSeconds, c.target) << name;
     EXPECT_EQ(p.options.dataFileName, c.file) << name;
@@ -134,7 +134,7 @@ const std::string usageScreen = sjis(
 
 TEST(ParseCommandLine, UsageScreenStopsReadingAtOnce) {
   const Parsed p = parse({"-R5", "1:2:3:4", "-?", "-D", "-R9"});
-  EXPECT_EQ(p.result, ParseResult::usageShown);
+  EXPECT_EQ(p.result, ParseResult::UsageShown);
   EXPECT_EQ(p.randomState, 5u) << "arguments before -? took effect";
   EXPECT_FALSE(p.options.csvOutput) << "arguments after -? are never read";
   EXPECT_EQ(p.output, sjis("時間(秒)文字が異常です。\n") + "1:2:3:4\n\n" + usageScreen) << test::utf8(p.output);
@@ -142,7 +142,7 @@ TEST(ParseCommandLine, UsageScreenStopsReadingAtOnce) {
 
 TEST(ParseCommandLine, UsageScreenIsCommentedWhenDataFormCameFirst) {
   const Parsed p = parse({"-D", "/?"});
-  EXPECT_EQ(p.result, ParseResult::usageShown);
+  EXPECT_EQ(p.result, ParseResult::UsageShown);
   std::string expected;
   // each of the 15 pieces gets its own ';'
   size_t start = 0;

@@ -2,109 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "report/console.h"
+#include "platform/console.h"
 #include "support/plans.h"
 #include "support/test_support.h"
 
 namespace {
-
-using test::listOf;
-using test::planOf;
-
-TEST(SetPlanTarget, HalfTheTotalUnlessATargetIsGiven) {
-  struct Case {
-    std::initializer_list<int32_t> seconds;
-    int32_t option, target;
-  };
-  const Case cases[] = {
-      {{1000, 1001}, 0, 1000},   // an odd total loses its half second
-      {{1000, 1001}, -5, 1000},  // 0 or less means the default
-      {{1000, 1001}, 9000, 9000},
-      {{}, 0, 0},
-      {{-3}, 0, -1},  // truncated toward zero
-      {{INT32_MAX, 2}, 0, (INT32_MIN + 1) / 2},  // the sum wraps in 32 bits
-  };
-  for (const Case& c : cases) {
-    RunOptions options;
-    options.targetSeconds = c.option;
-    TapePlan plan = planOf(c.seconds);
-    setPlanTarget(options, plan);
-    EXPECT_EQ(plan.targetSeconds, c.target);
-    EXPECT_EQ(options.targetSeconds, c.option);
-  }
-}
-
-TEST(RunPasses, WithoutPrefixesOnePassReportsItsOutcome) {
-  // Side A fits with track 1 (100); side B's two 500 s tracks never fit and
-  // total over 100: outcome 2, reported as it is.
-  test::Searcher s;
-  s.options.toleranceSeconds = 0;
-  const TapePlan loaded = planOf({100, 500, 500}, 100);
-  TapePlan work{};
-  EXPECT_EQ(runPasses(s.context, loaded, work), OptOutcome::SideBFailed);
-  EXPECT_EQ(work.trackCount, 3);
-}
-
-TEST(RunPasses, PrefixesStopAtTheFirstThatFitsBothSides) {
-  // Four tracks of 100, window 100..100. Prefix 1 puts its track on side A
-  // (outcome 0) but side B is empty, outside the window: go on. Prefix 2: size
-  // 2 draws both, slot 1 alone fits side A, the one candidate goes to side B.
-  test::Searcher s;
-  s.options.toleranceSeconds = 0;
-  s.options.entryOrderFirst = true;
-  const TapePlan loaded = planOf({100, 100, 100, 100}, 100);
-  TapePlan work{};
-  EXPECT_EQ(runPasses(s.context, loaded, work), OptOutcome::Success);
-  EXPECT_EQ(work.trackCount, 2);
-  EXPECT_EQ(listOf(work.sideA, work.sideACount), std::vector<int16_t>{1});
-  EXPECT_EQ(listOf(work.sideB, work.sideBCount), std::vector<int16_t>{2});
-  EXPECT_EQ(work.tracks[2].seconds, 0) << "slots behind the prefix are cleared";
-  EXPECT_EQ(work.entryOrder[2], 2) << "their registration positions stay";
-  EXPECT_EQ(work.targetSeconds, 100) << "every prefix plans against the whole list's target";
-}
-
-TEST(RunPasses, PrefixesThatNeverFitEndWithTheLastPass) {
-  // Every prefix fails on side A; each fallback searches the whole loaded list.
-  test::Searcher s;
-  s.options.toleranceSeconds = 0;
-  s.options.entryOrderFirst = true;
-  const TapePlan loaded = planOf({500, 500, 500}, 100);
-  TapePlan work{};
-  EXPECT_EQ(runPasses(s.context, loaded, work), OptOutcome::Failed);
-  EXPECT_EQ(work.trackCount, 3);
-  EXPECT_EQ(work.sideACount, 3);
-}
-
-TEST(RunPasses, EscEndsThePrefixesAtOnce) {
-  test::Searcher s;
-  s.options.toleranceSeconds = 0;
-  s.options.entryOrderFirst = true;
-  s.keyboard.typeAt(25, {27});  // in the second prefix's side A search
-  const TapePlan loaded = planOf({100, 100, 100, 100}, 100);
-  TapePlan work{};
-  EXPECT_EQ(runPasses(s.context, loaded, work), OptOutcome::Interrupted);
-  EXPECT_EQ(work.trackCount, 2);
-}
-
-TEST(RunPasses, LowersSideAStartInTheFirstPrefix) {
-  test::Searcher s;
-  s.options.entryOrderFirst = true;
-  s.options.sideAStart = 5;
-  const TapePlan loaded = planOf({100, 100, 100}, 100);
-  TapePlan work{};
-  runPasses(s.context, loaded, work);
-  EXPECT_EQ(s.options.sideAStart, 1);
-}
-
-TEST(RunPasses, NoTracksWithPrefixesMakesOnePassOnTheWholePlan) {
-  test::Searcher s;
-  s.options.entryOrderFirst = true;
-  const TapePlan loaded = planOf({}, 300);
-  TapePlan work{};
-  EXPECT_EQ(runPasses(s.context, loaded, work), OptOutcome::Success);
-  EXPECT_EQ(work.trackCount, 0);
-  EXPECT_EQ(work.targetSeconds, 300) << "the target lines show the real target";
-}
 
 // --- Whole runs in one process -------------------------------------------
 

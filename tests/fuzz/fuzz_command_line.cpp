@@ -4,7 +4,7 @@
 #include "driver/command_line.h"
 #include "fuzz_support.h"
 #include "optimiser/random_generator.h"
-#include "report/console.h"
+#include "platform/console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> args = fuzz::splitArgs(data, size);
@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunOptions options;
   RandomGenerator random;
   StringSink sink;
-  Console console(sink, options);
+  Console console(sink);
   const ParseResult result = parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, random, console);
-  if (result == ParseResult::run && sink.text.size() < 2) std::abort();  // the echo line is always there
+  if (result == ParseResult::Run && sink.text.size() < 2) std::abort();  // the echo line is always there
   if (random.state() > 0xFFFFu) std::abort();
   return 0;
 }

@@ -2,25 +2,24 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "report/console.h"
+#include "platform/console.h"
 #include "tracklist/data_file_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::scratchDir();
   fuzz::writeDataFile("CDDATA.TXT", data, size);
-  RunOptions options;
-  options.csvOutput = size > 0 && (data[0] & 1) != 0;
   StringSink sink;
-  Console console(sink, options);
+  Console console(sink);
+  if (size > 0 && (data[0] & 1) != 0) console.setForm(OutputForm::Data);
   static TapePlan plan;
   plan = TapePlan{};
   const int16_t result = readDataFile(console, "CDDATA.TXT", plan);
   if (result != 0 && result != -1) std::abort();
   if (plan.trackCount < 0 || plan.trackCount > maxTracks) std::abort();
   for (int16_t k = 0; k < plan.trackCount; ++k) {
-    const TrackEntry& t = plan.tracks[at(k)];
+    const TrackEntry& t = plan.tracks[toIndex(k)];
     if (t.title[26] != '\0' || t.artist[26] != '\0' || t.released[10] != '\0') std::abort();
-    if (plan.entryOrder[at(k)] != k) std::abort();
+    if (plan.entryOrder[toIndex(k)] != k) std::abort();
   }
   return 0;
 }

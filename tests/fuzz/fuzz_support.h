@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "support/scripted_keyboard.h"
+#include "support/string_sink.h"
+#include "support/test_support.h"
+
 namespace fuzz {
 
 // A private scratch folder, made once per process; the data file goes there
 // under the default name so the program finds it.
 inline const std::string& scratchDir() {
-  static const std::string dir = [] {
-    std::string pattern = "/tmp/taplan-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    if (chdir(pattern.c_str()) != 0) std::abort();
-    return pattern;
-  }();
-  return dir;
+  static const test::TempDir dir;
+  static const test::WorkingDirectory inside(dir.path());
+  return dir.path();
 }
 
 inline void writeDataFile(const std::string& name, const uint8_t* data, size_t size) {

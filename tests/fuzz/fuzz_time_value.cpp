@@ -3,18 +3,18 @@
 #include <cstring>
 #include <string>
 
-#include "report/console.h"
+#include "platform/console.h"
+#include "support/string_sink.h"
 #include "tracklist/time_value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
-  RunOptions options;
   StringSink sink;
-  Console console(sink, options);
+  Console console(sink);
   int32_t value = 12345;
-  const int16_t result = parseTimeValue(console, text.c_str(), value);
-  if (result == -1 && (value != 0 || sink.text.empty())) std::abort();
-  if (result == 0 && !sink.text.empty()) std::abort();
+  const bool read = parseTimeValue(console, text.c_str(), value);
+  if (!read && (value != 0 || sink.text.empty())) std::abort();
+  if (read && !sink.text.empty()) std::abort();
 
   TimeText formatted{};
   formatTime(value, formatted);
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the listings print for 0 .. 99:59:59 reads back as the same seconds.
   if (value >= 0 && value < 360000) {
     int32_t back = -1;
-    if (parseTimeValue(console, formatted.data(), back) != 0 || back != value) std::abort();
+    if (!parseTimeValue(console, formatted.data(), back) || back != value) std::abort();
   }
   return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "driver/program_run.h"
 #include "fuzz_support.h"
-#include "report/console.h"
+#include "platform/console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::scratchDir();
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static RunState state;
   state = RunState{};
   StringSink sink;
-  Console console(sink, state.options);
+  Console console(sink);
   ScriptedKeyboard keyboard;
   if (escAt != 0) keyboard.typeAt(escAt, {27});
   const int code = runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keyboard);

@@ -111,7 +111,7 @@ TEST(OptimizePlan, RoundCountComesFromThePreviousSearchesForcedCounts) {
     test::Searcher s;
     s.options.toleranceSeconds = 0;
     s.options.forceStart = c.forceStart;
-    s.options.sideAStart = c.sideAStart;
+    s.state.sideAStart = c.sideAStart;
     s.options.sideBStart = c.sideBStart;
     const TapePlan loaded = planOf({500, 500}, 100);
     TapePlan work = loaded;
@@ -146,7 +146,7 @@ TEST(RotateTrackTable, MovesTheLastTrackToTheFrontOfTheFreePart) {
     rotateTrackTable(s.context, plan);
     EXPECT_EQ(listOf(plan.entryOrder, 5), c.order) << c.name;
     for (int16_t k = 0; k < 5; ++k) {
-      EXPECT_EQ(plan.tracks[at(k)].seconds, 10 + plan.entryOrder[at(k)]) << c.name << ": tracks move with their order";
+      EXPECT_EQ(plan.tracks[toIndex(k)].seconds, 10 + plan.entryOrder[toIndex(k)]) << c.name << ": tracks move with their order";
     }
   }
 }

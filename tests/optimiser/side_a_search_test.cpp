@@ -108,7 +108,7 @@ TEST(SearchSideA, FindsSideAAndHandsTheRestToSideB) {
   for (const SideACase& c : sideACases) {
     test::Searcher s;
     s.options.toleranceSeconds = c.options.tolerance;
-    s.options.sideAStart = c.options.sideAStart;
+    s.state.sideAStart = c.options.sideAStart;
     s.options.sideBStart = c.options.sideBStart;
     s.options.noOptimize = c.options.noOptimize;
     s.options.noSideASearch = c.options.noSideASearch;
@@ -136,11 +136,11 @@ TEST(SearchSideA, FindsSideAAndHandsTheRestToSideB) {
 
 TEST(SearchSideA, LowersSideAStartToTheTrackCountForTheRestOfTheRun) {
   test::Searcher s;
-  s.options.sideAStart = 5;
+  s.state.sideAStart = 5;
   s.options.sideBStart = 2;
   TapePlan plan = planFrom({60, 60, 60}, 60);
-  searchSideA(s.context, plan);
-  EXPECT_EQ(s.options.sideAStart, 3);
+  static_cast<void>(searchSideA(s.context, plan));
+  EXPECT_EQ(s.state.sideAStart, 3);
   EXPECT_EQ(s.state.forcedACount, 3);
   EXPECT_EQ(s.state.forcedBCount, 0);  // min(3 - 3, 2)
 }
@@ -151,15 +151,15 @@ TEST(SearchSideA, SetsForcedCountsOnlyOnTheSearchPath) {
   s.state.forcedBCount = 8;
   s.options.noOptimize = true;
   TapePlan plan = planFrom({60, 60, 60}, 60);
-  searchSideA(s.context, plan);
+  static_cast<void>(searchSideA(s.context, plan));
   EXPECT_EQ(s.state.forcedACount, 7);
   EXPECT_EQ(s.state.forcedBCount, 8);
 
   test::Searcher negative;
-  negative.options.sideAStart = -4;
+  negative.state.sideAStart = -4;
   negative.options.sideBStart = -1;
   TapePlan other = planFrom({60, 60, 60}, 60);
-  searchSideA(negative.context, other);
+  static_cast<void>(searchSideA(negative.context, other));
   EXPECT_EQ(negative.state.forcedACount, 0);
   EXPECT_EQ(negative.state.forcedBCount, 0);
 }
@@ -167,7 +167,7 @@ TEST(SearchSideA, SetsForcedCountsOnlyOnTheSearchPath) {
 TEST(SearchSideA, CandidateListHoldsEverySlotNotOnSideA) {
   test::Searcher s;
   s.options.noSideASearch = true;
-  s.options.sideAStart = 3;
+  s.state.sideAStart = 3;
   s.options.toleranceSeconds = 0;
   s.keyboard.typeAt(1, {27});  // stop side B at once, leaving the candidates as built
   TapePlan plan = planFrom(tenMinutes, 1000);

@@ -15,7 +15,7 @@ TapePlan handedOver(std::initializer_list<int32_t> seconds, int32_t target) {
   plan.sideACount = 1;
   plan.sideA[0] = 1;
   plan.sideBCount = static_cast<int16_t>(plan.trackCount - 1);
-  for (int16_t i = 0; i < 29; ++i) plan.sideB[at(i)] = static_cast<int16_t>(i + 2);
+  for (int16_t i = 0; i < 29; ++i) plan.sideB[toIndex(i)] = static_cast<int16_t>(i + 2);
   return plan;
 }
 
@@ -71,9 +71,9 @@ TEST(SearchSideB, DecidesByTheFirstFittingRunningTotal) {
     EXPECT_EQ(listOf(plan.sideB, plan.sideBCount), c.sideB) << c.name;
     EXPECT_EQ(listOf(plan.leftover, plan.leftoverCount), c.leftover) << c.name;
     // The entries behind side B up to the candidate count are cleared.
-    for (int16_t i = plan.sideBCount; i < before.sideBCount; ++i) EXPECT_EQ(plan.sideB[at(i)], 0) << c.name;
+    for (int16_t i = plan.sideBCount; i < before.sideBCount; ++i) EXPECT_EQ(plan.sideB[toIndex(i)], 0) << c.name;
     // Behind the unrecorded tracks come the empty slots above the track count.
-    EXPECT_EQ(plan.leftover[at(plan.leftoverCount)], plan.trackCount + 1) << c.name;
+    EXPECT_EQ(plan.leftover[toIndex(plan.leftoverCount)], plan.trackCount + 1) << c.name;
     EXPECT_EQ(plan.sideACount, 1) << c.name;
   }
 }

@@ -55,7 +55,7 @@ TEST(PickRandomSlots, MarksByTheFixedProbingRule) {
     test::Searcher s;
     s.options.forceStart = c.forceStart;
     PickFlags flags;
-    EXPECT_EQ(pickRandomSlots(s.context, c.count, c.n, flags, c.forced), 0) << c.name;
+    EXPECT_TRUE(pickRandomSlots(s.context, c.count, c.n, flags, c.forced)) << c.name;
     std::vector<int16_t> marked;
     for (int16_t i = 0; i < maxTracks; ++i) {
       if (flags.marked(i)) marked.push_back(i);
@@ -69,7 +69,7 @@ TEST(PickRandomSlots, FailsOnlyWhenEveryEntryIsTaken) {
   test::Searcher s;
   PickFlags flags;
   for (int16_t i = 0; i < 3; ++i) flags.mark(i);
-  EXPECT_EQ(pickRandomSlots(s.context, 3, 1, flags, 0), -1);
+  EXPECT_FALSE(pickRandomSlots(s.context, 3, 1, flags, 0));
 }
 
 }  // namespace

@@ -43,11 +43,11 @@ TEST(DataFile, OpensALowerCaseFileByItsUpperCaseName) {
   DataFile file;
   ASSERT_TRUE(file.open("CDDATA.TXT"));
   DataFile::PieceBuffer piece{};
-  EXPECT_EQ(file.readPiece(piece), DataFile::Read::piece);
+  EXPECT_EQ(file.readPiece(piece), DataFile::Read::Piece);
   EXPECT_STREQ(piece.data(), "x\n");
-  EXPECT_EQ(file.readPiece(piece), DataFile::Read::piece);
+  EXPECT_EQ(file.readPiece(piece), DataFile::Read::Piece);
   EXPECT_STREQ(piece.data(), "y");
-  EXPECT_EQ(file.readPiece(piece), DataFile::Read::end);
+  EXPECT_EQ(file.readPiece(piece), DataFile::Read::End);
   EXPECT_TRUE(file.close());
 }
 

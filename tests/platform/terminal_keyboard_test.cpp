@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "report/console.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/program_run.h"
-#include "report/console.h"
+#include "platform/console.h"
 #include "support/test_support.h"
 #include "tracklist/data_file_reader.h"
 
@@ -82,7 +82,7 @@ TEST(DataFormRoundTrip, EveryTrackComesBackOnceInReportOrder) {
     dir.write("BACK.TXT", result.output);
     test::Capture readBack;
     TapePlan back{};
-    ASSERT_EQ(readDataFile(readBack.console, "BACK.TXT", back), 0) << "run " << run;
+    ASSERT_TRUE(readDataFile(readBack.console, "BACK.TXT", back)) << "run " << run;
     EXPECT_EQ(readBack.text(), "") << "run " << run << ": no invalid line";
     ASSERT_EQ(back.trackCount, static_cast<int16_t>(g.seconds.size())) << "run " << run;
 
@@ -93,10 +93,10 @@ TEST(DataFormRoundTrip, EveryTrackComesBackOnceInReportOrder) {
                                       std::pair{&reported.sideB, reported.sideBCount},
                                       std::pair{&reported.leftover, reported.leftoverCount}}) {
       for (int16_t i = 0; i < count; ++i, ++k) {
-        const auto slot = static_cast<size_t>((*list)[at(i)] - 1);
+        const auto slot = static_cast<size_t>((*list)[toIndex(i)] - 1);
         const auto position = static_cast<size_t>(reported.entryOrder[slot]);
         ++seen[position];
-        const TrackEntry& entry = back.tracks[at(k)];
+        const TrackEntry& entry = back.tracks[toIndex(k)];
         EXPECT_EQ(entry.seconds, g.seconds[position]) << "run " << run;
         EXPECT_EQ(std::string(entry.title.data()), padded(g.titles[position])) << "run " << run;
         EXPECT_EQ(std::string(entry.artist.data()), padded(g.artists[position])) << "run " << run;

@@ -19,13 +19,13 @@ const std::string dataCaption = sjis("\"タイトル") + blanks(18) + sjis("\",\
 
 TEST(ColumnHeader, ListingAndDataForms) {
   test::Capture listing;
-  printColumnHeader(listing.console, Form::listing);
+  printColumnHeader(listing.console);
   EXPECT_EQ(listing.text(), listingCaption);
   EXPECT_EQ(listing.text().find('\n'), 74u);
 
   test::Capture data;
-  data.options.csvOutput = true;
-  printColumnHeader(data.console, Form::data);
+  data.useDataForm(true);
+  printColumnHeader(data.console);
   EXPECT_EQ(data.text(), ";" + dataCaption + ";" + std::string(77, '-') + "\n");
   EXPECT_EQ(data.text().find('\n'), 78u) << "77 columns behind the ';'";
 }
@@ -42,7 +42,7 @@ TapePlan twoTracks() {
 
 TEST(TrackList, ListingForm) {
   test::Capture out;
-  printTrackList(out.console, out.options, twoTracks());
+  printTrackList(out.console, twoTracks());
   EXPECT_EQ(out.text(), listingCaption +
                             " 1 " + std::string(26, 'W') + " %s%n" + blanks(22) + " " + "    3:45" + " " + "    3:45\n" +
                             " 2 T2" + blanks(24) + " " + sjis("曲") + blanks(24) + " " + " 1:00:00" + " " + " 1:03:45\n" +
@@ -52,8 +52,8 @@ TEST(TrackList, ListingForm) {
 
 TEST(TrackList, DataFormCommentsEveryLine) {
   test::Capture out;
-  out.options.csvOutput = true;
-  printTrackList(out.console, out.options, twoTracks());
+  out.useDataForm(true);
+  printTrackList(out.console, twoTracks());
   EXPECT_EQ(out.text(), ";" + dataCaption + ";" + std::string(77, '-') + "\n" +
                             ";\"" + std::string(26, 'W') + "\",\"%s%n" + blanks(22) + "\",    3:45,1996-02-25\n" +
                             ";\"T2" + blanks(24) + "\",\"" + sjis("曲") + blanks(24) + "\", 1:00:00," + blanks(10) + "\n" +
@@ -63,13 +63,13 @@ TEST(TrackList, DataFormCommentsEveryLine) {
 
 TEST(TrackList, NoTracksShowsTheHeaderAndAZeroTotal) {
   test::Capture out;
-  printTrackList(out.console, out.options, TapePlan{});
+  printTrackList(out.console, TapePlan{});
   EXPECT_EQ(out.text(), listingCaption + blanks(50) + sjis("総時間") + "     0:00\n\n");
 }
 
 TEST(TargetLines, ShowThePlansTargetAndTheTolerance) {
   test::Capture out;
-  out.options.csvOutput = true;
+  out.useDataForm(true);
   out.options.toleranceSeconds = 90;
   TapePlan plan{};
   plan.targetSeconds = 1500;

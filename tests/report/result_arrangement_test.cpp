@@ -32,18 +32,18 @@ TEST(SortKeys, StableAscendingWithASentinel) {
     sortKeysPaired(n, keys, items);
     EXPECT_EQ(std::vector<int16_t>(keys.begin(), keys.begin() + n), c.sortedKeys);
     EXPECT_EQ(std::vector<int16_t>(items.begin(), items.begin() + n), c.sortedItems);
-    EXPECT_EQ(keys[at(n)], 32767) << "the sentinel stays";
+    EXPECT_EQ(keys[toIndex(n)], 32767) << "the sentinel stays";
     if (n < 30) {
-      EXPECT_EQ(items[at(n)], -1) << "items[n] is never touched";
+      EXPECT_EQ(items[toIndex(n)], -1) << "items[n] is never touched";
     }
   }
 }
 
 TEST(SortKeys, FullTable) {
   SortKeys keys{};
-  for (int16_t i = 0; i < 30; ++i) keys[at(i)] = static_cast<int16_t>(29 - i);
+  for (int16_t i = 0; i < 30; ++i) keys[toIndex(i)] = static_cast<int16_t>(29 - i);
   sortKeys(30, keys);
-  for (int16_t i = 0; i < 30; ++i) EXPECT_EQ(keys[at(i)], i);
+  for (int16_t i = 0; i < 30; ++i) EXPECT_EQ(keys[toIndex(i)], i);
   EXPECT_EQ(keys[30], 32767);
 }
 
@@ -51,8 +51,8 @@ TEST(SortKeys, FullTable) {
 TapePlan withLists(int n, std::vector<int16_t> a, std::vector<int16_t> b, std::vector<int16_t> left) {
   TapePlan plan{};
   for (int16_t k = 0; k < n; ++k) {
-    plan.tracks[at(k)].seconds = 10 * (k + 1);
-    plan.entryOrder[at(k)] = k;
+    plan.tracks[toIndex(k)].seconds = 10 * (k + 1);
+    plan.entryOrder[toIndex(k)] = k;
   }
   plan.trackCount = static_cast<int16_t>(n);
   test::setLists(plan, a, b, left);
@@ -189,14 +189,14 @@ TEST(ArrangePlan, EachListRunsInRegistrationOrder) {
   // 4, 3), side B slot 5 (position 2), the unrecorded list slots 4, 2 (positions 0, 1).
   TapePlan work = withLists(5, {3, 1}, {5}, {4, 2});
   work.entryOrder = {3, 1, 4, 0, 2};
-  for (int16_t k = 0; k < 5; ++k) work.tracks[at(k)].seconds = 100 + work.entryOrder[at(k)];
+  for (int16_t k = 0; k < 5; ++k) work.tracks[toIndex(k)].seconds = 100 + work.entryOrder[toIndex(k)];
   RunOptions options;
   arrangePlan(options, planOf({1, 2, 3, 4, 5}), work, OptOutcome::SideBFailed);
   EXPECT_EQ(listOf(work.sideA, 2), (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(listOf(work.sideB, 1), (std::vector<int16_t>{3}));
   EXPECT_EQ(listOf(work.leftover, 2), (std::vector<int16_t>{4, 5}));
   EXPECT_EQ(listOf(work.entryOrder, 5), (std::vector<int16_t>{3, 4, 2, 0, 1}));
-  for (int16_t k = 0; k < 5; ++k) EXPECT_EQ(work.tracks[at(k)].seconds, 100 + work.entryOrder[at(k)]);
+  for (int16_t k = 0; k < 5; ++k) EXPECT_EQ(work.tracks[toIndex(k)].seconds, 100 + work.entryOrder[toIndex(k)]);
   EXPECT_EQ(work.entryOrder[5], 0) << "slots behind are left empty";
 }
 

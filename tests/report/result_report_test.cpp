@@ -24,6 +24,7 @@ std::string report(const Lists& lists, RunOptions options, OptOutcome outcome = 
   if (options.toleranceSeconds == 0) options.toleranceSeconds = 10;
   test::Capture out;
   out.options = options;
+  out.useDataForm(options.csvOutput);
   const bool printed = printResultReport(out.console, out.options, loaded, work, outcome);
   if (ok != nullptr) *ok = printed;
   return out.text();

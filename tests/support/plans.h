@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "optimiser/search_context.h"
+#include "support/scripted_keyboard.h"
 #include "tracklist/tape_plan.h"
 
 namespace test {
@@ -17,11 +18,11 @@ inline TapePlan planOf(std::initializer_list<int32_t> seconds, int32_t target = 
   TapePlan plan{};
   int16_t k = 0;
   for (int32_t s : seconds) {
-    TrackEntry& track = plan.tracks[at(k)];
+    TrackEntry& track = plan.tracks[toIndex(k)];
     const std::string title = "T" + std::to_string(k + 1);
     title.copy(track.title.data(), title.size());
     track.seconds = s;
-    plan.entryOrder[at(k)] = k;
+    plan.entryOrder[toIndex(k)] = k;
     ++k;
   }
   plan.trackCount = k;

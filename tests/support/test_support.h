@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "driver/program_run.h"
-
-#include "driver/run_options.h"
-#include "platform/text_sink.h"
-#include "report/console.h"
+#include "platform/console.h"
+#include "support/scripted_keyboard.h"
+#include "support/string_sink.h"
+#include "tracklist/run_options.h"
 
 namespace test {
 
@@ -19,11 +19,13 @@ std::string sjis(std::string_view utf8);
 // Code page 932 bytes as UTF-8, for failure messages.
 std::string utf8(std::string_view cp932);
 
-// A console that prints into `sink.text`, reading `options`.
+// A console that prints into `sink.text`, with settings at hand for the
+// functions that take them.
 struct Capture {
   RunOptions options;
   StringSink sink;
-  Console console{sink, options};
+  Console console{sink};
+  void useDataForm(bool on = true) { console.setForm(on ? OutputForm::Data : OutputForm::Listing); }
   const std::string& text() const { return sink.text; }
 };
 

@@ -11,7 +11,7 @@ namespace {
 using test::sjis;
 
 struct ReadResult {
-  int16_t result;
+  int16_t result;  // 0 read whole, -1 failed
   TapePlan plan;
   std::string output;
 };
@@ -21,7 +21,7 @@ ReadResult readBytes(std::string_view bytes) {
   const std::string file = dir.write("DATA.TXT", bytes);
   test::Capture out;
   ReadResult r{0, {}, {}};
-  r.result = readDataFile(out.console, file, r.plan);
+  r.result = readDataFile(out.console, file, r.plan) ? 0 : -1;
   r.output = out.text();
   return r;
 }
@@ -43,7 +43,7 @@ struct Track {
 struct ReadCase {
   const char* name;
   std::string bytes;
-  int16_t result;
+  int16_t result;  // 0 read whole, -1 failed
   std::vector<Track> tracks;
   std::string output;  // exact bytes printed
 };
@@ -123,7 +123,7 @@ TEST(ReadDataFile, NumbersTracksInRegistrationOrderAndLeavesTheRestZero) {
   const ReadResult r = readBytes("; c\r\n" + trackLines(30));
   ASSERT_EQ(r.result, 0);
   ASSERT_EQ(r.plan.trackCount, 30);
-  for (int16_t k = 0; k < 30; ++k) EXPECT_EQ(r.plan.entryOrder[at(k)], k);
+  for (int16_t k = 0; k < 30; ++k) EXPECT_EQ(r.plan.entryOrder[toIndex(k)], k);
   const ReadResult few = readBytes(trackLines(3));
   for (size_t k = 3; k < 30; ++k) {
     EXPECT_EQ(few.plan.entryOrder[k], 0);
@@ -149,9 +149,9 @@ TEST(ReadDataFile, FilesThatCannotBeReadFail) {
   };
   for (const Case& c : cases) {
     test::Capture out;
-    out.options.csvOutput = true;
+    out.useDataForm(true);
     TapePlan plan{};
-    EXPECT_EQ(readDataFile(out.console, c.path, plan), -1) << c.name;
+    EXPECT_FALSE(readDataFile(out.console, c.path, plan)) << c.name;
     EXPECT_EQ(out.text(), ";" + c.output) << c.name;
   }
 }

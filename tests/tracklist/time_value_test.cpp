@@ -25,7 +25,7 @@ TEST(ParseTimeValue, ReadsSecondsMinutesAndHours) {
   for (const ParseCase& c : cases) {
     test::Capture out;
     int32_t value = -999;
-    EXPECT_EQ(parseTimeValue(out.console, c.text, value), 0) << c.text;
+    EXPECT_TRUE(parseTimeValue(out.console, c.text, value)) << c.text;
     EXPECT_EQ(value, c.seconds) << c.text;
     EXPECT_EQ(out.text(), "") << c.text;
   }
@@ -34,9 +34,9 @@ TEST(ParseTimeValue, ReadsSecondsMinutesAndHours) {
 TEST(ParseTimeValue, ThreeColonsFailWithThreeCommentLines) {
   for (const char* text : {"1:2:3:4", ":::", "1:2:3:4:5"}) {
     test::Capture out;
-    out.options.csvOutput = true;
+    out.useDataForm(true);
     int32_t value = 77;
-    EXPECT_EQ(parseTimeValue(out.console, text, value), -1);
+    EXPECT_FALSE(parseTimeValue(out.console, text, value));
     EXPECT_EQ(value, 0);
     EXPECT_EQ(out.text(), test::sjis(";時間(秒)文字が異常です。\n;") + text + "\n;\n") << text;
   }
@@ -45,7 +45,7 @@ TEST(ParseTimeValue, ThreeColonsFailWithThreeCommentLines) {
 TEST(ParseTimeValue, FailureShowsPercentSignsAsTheyStand) {
   test::Capture out;
   int32_t value = 0;
-  parseTimeValue(out.console, "%s:%d:%n:%%", value);
+  EXPECT_FALSE(parseTimeValue(out.console, "%s:%d:%n:%%", value));
   EXPECT_EQ(out.text(), test::sjis("時間(秒)文字が異常です。\n") + "%s:%d:%n:%%\n\n");
 }
 
@@ -81,7 +81,7 @@ TEST(FormatTime, EveryListedTimeReadsBackAsTheSameSeconds) {
     formatTime(seconds, text);
     ASSERT_EQ(std::char_traits<char>::length(text.data()), 8u) << seconds;
     int32_t back = -1;
-    ASSERT_EQ(parseTimeValue(out.console, text.data(), back), 0);
+    ASSERT_TRUE(parseTimeValue(out.console, text.data(), back));
     ASSERT_EQ(back, seconds) << text.data();
   }
 }

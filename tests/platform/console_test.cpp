@@ -1,4 +1,4 @@
-#include "report/console.h"
+#include "platform/console.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,18 @@ TEST(EmitLine, DataFormPutsASemicolonBeforeCommentablePiecesOnly) {
     const char* printed;
   };
   const Case cases[] = {
-      {false, Mark::commentable, "line\n", "line\n"},
-      {false, Mark::plain, "line\n", "line\n"},
-      {true, Mark::commentable, "line\n", ";line\n"},
-      {true, Mark::plain, "line\n", "line\n"},
-      {true, Mark::commentable, "\n", ";\n"},
-      {true, Mark::commentable, "", ";"},
+      {false, Mark::Commentable, "line\n", "line\n"},
+      {false, Mark::Plain, "line\n", "line\n"},
+      {true, Mark::Commentable, "line\n", ";line\n"},
+      {true, Mark::Plain, "line\n", "line\n"},
+      {true, Mark::Commentable, "\n", ";\n"},
+      {true, Mark::Commentable, "", ";"},
       // only the piece's first character gets the ';'
-      {true, Mark::commentable, "text\n\n", ";text\n\n"},
+      {true, Mark::Commentable, "text\n\n", ";text\n\n"},
   };
   for (const Case& c : cases) {
     test::Capture out;
-    out.options.csvOutput = c.csv;
+    out.useDataForm(c.csv);
     out.console.emitLine(c.mark, "%s", c.text);
     EXPECT_EQ(out.text(), c.printed) << c.text;
   }
@@ -33,19 +33,19 @@ TEST(EmitLine, DataFormPutsASemicolonBeforeCommentablePiecesOnly) {
 
 TEST(EmitLine, FormattedTextIsNeverAFormatAgain) {
   test::Capture out;
-  out.options.csvOutput = true;
-  out.console.emitLine(Mark::commentable, "[%s] %d\n", "%s%n%x", 5);
+  out.useDataForm(true);
+  out.console.emitLine(Mark::Commentable, "[%s] %d\n", "%s%n%x", 5);
   EXPECT_EQ(out.text(), ";[%s%n%x] 5\n");
 }
 
 TEST(EmitLine, LongPiecesArePrintedWhole) {
   test::Capture out;
   const std::string text(300000, 'y');
-  out.console.emitLine(Mark::plain, "<%s>", text.c_str());
+  out.console.emitLine(Mark::Plain, "<%s>", text.c_str());
   EXPECT_EQ(out.text(), "<" + text + ">");
   out.sink.text.clear();
   const std::string edge(1023, 'z');  // exactly fills the line buffer
-  out.console.emitLine(Mark::plain, "%s", edge.c_str());
+  out.console.emitLine(Mark::Plain, "%s", edge.c_str());
   EXPECT_EQ(out.text(), edge);
 }
 

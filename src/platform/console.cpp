@@ -1,4 +1,4 @@
-#include "report/console.h"
+#include "platform/console.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -26,17 +26,6 @@ void Console::emitLine(Mark mark, const char* format, ...) {
   }
   va_end(again);
 
-  if (options_.csvOutput && mark == Mark::commentable) sink_.write(";");
+  if (form_ == OutputForm::Data && mark == Mark::Commentable) sink_.write(";");
   sink_.write(text);
-}
-
-void flushKeyboard(Keyboard& keyboard) {
-  while (keyboard.keyWaiting()) keyboard.readKey();
-}
-
-bool escapePressed(Keyboard& keyboard) {
-  if (!keyboard.keyWaiting()) return false;
-  const int key = keyboard.readKey();
-  flushKeyboard(keyboard);
-  return key == 27;
 }

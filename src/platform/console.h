@@ -1,0 +1,32 @@
+// console.h - the program's one door to standard output. emitLine prints every
+// piece of every message and listing; in data form (-D) a commentable piece
+// gets a ';' in front so the output reads back as a data file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/text_sink.h"
+
+enum class Mark : int16_t { Plain = 0, Commentable = 1 };
+
+// How the run prints: the aligned listing, or the data form that reads back.
+enum class OutputForm { Listing, Data };
+
+class Console {
+ public:
+  explicit Console(TextSink& sink) : sink_(sink) {}
+
+  // The command line may ask for the data form before anything is printed.
+  void setForm(OutputForm form) { form_ = form; }
+  OutputForm form() const { return form_; }
+
+  // Formats one piece by printf's rules (widths count bytes) and prints it.
+  // The formatted text is written as text, never read as a format again.
+  void emitLine(Mark mark, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+ private:
+  TextSink& sink_;
+  OutputForm form_ = OutputForm::Listing;
+  std::array<char, 1024> lineBuffer_{};
+};

@@ -1,0 +1,23 @@
+// run_options.h - the settings of one run, set once from the command line and
+// read-only afterwards (the optimiser keeps its own lowered side A start).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The tolerance of a run that names none.
+inline constexpr int32_t defaultToleranceSeconds = 10;
+
+struct RunOptions {
+  int32_t toleranceSeconds = defaultToleranceSeconds;
+  int32_t targetSeconds = 0;     // 0 or less: half the total of all tracks
+  std::string dataFileName = "CDDATA.TXT";
+  bool csvOutput = false;        // -D: print in data form
+  bool noOptimize = false;       // -N
+  bool entryOrderFirst = false;  // -T
+  bool noSideASearch = false;    // -P
+  bool forceStart = false;       // -S
+  bool plusOnly = false;         // -+
+  int16_t sideAStart = 0;        // -A
+  int16_t sideBStart = 0;        // -B
+};

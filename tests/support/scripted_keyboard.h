@@ -1,0 +1,35 @@
+// scripted_keyboard.h - a keyboard whose keys arrive at chosen polls, for
+// tests and fuzzing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+// Keys that become waiting from a given poll on; for tests and fuzzing.
+// Poll numbers count every keyWaiting() call from 1.
+class ScriptedKeyboard final : public Keyboard {
+ public:
+  static constexpr int esc = 27;
+
+  // The keys are typed just before poll number `poll` (1 = before anything polls).
+  void typeAt(uint64_t poll, std::vector<int> keys) {
+    for (int key : keys) script_.push_back({poll, key});
+  }
+  bool keyWaiting() override {
+    ++polls_;
+    return next_ < script_.size() && script_[next_].first <= polls_;
+  }
+  int readKey() override { return next_ < script_.size() ? script_[next_++].second : 0; }
+
+  uint64_t polls() const { return polls_; }
+  size_t keysRead() const { return next_; }
+
+ private:
+  std::vector<std::pair<uint64_t, int>> script_;
+  size_t next_ = 0;
+  uint64_t polls_ = 0;
+};
