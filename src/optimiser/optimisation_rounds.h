@@ -10,7 +10,7 @@
 
 [[nodiscard]] OptOutcome optimizePlan(SearchContext& context, const TapePlan& loadedPlan, TapePlan& workPlan);
 
-// Moves the last track, with its registration position, to the front of the
+// Moves the last track, with its entry position, to the front of the
 // free part of the table (behind the forced tracks).
 void rotateTrackTable(const SearchContext& context, TapePlan& plan);
 

@@ -1,6 +1,6 @@
 // result_arrangement.h - bringing the optimised plan into its printed shape:
 // the tracks a prefix pass left out become unrecorded, the plan is checked, and
-// each list is renumbered into registration order, with the sides exchanged when
+// each list is renumbered into entry order, with the sides exchanged when
 // side B would start with an earlier-registered track.
 #pragma once
 

@@ -1,5 +1,5 @@
 // result_report.h - the last block of the output: side A, side B, the balance
-// line, the unrecorded tracks and the registration-order failure line.
+// line, the unrecorded tracks and the entry-order failure line.
 #pragma once
 
 #include "optimiser/opt_outcome.h"

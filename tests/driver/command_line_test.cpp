@@ -19,11 +19,11 @@ struct Parsed {
   std::string output;
 };
 
-Parsed parse(const std::vector<std::string>& args, bool csvFromStart = false) {
+Parsed parse(const std::vector<std::string>& args, bool dataFormFromStart = false) {
   std::vector<const char*> argv = {"taplan"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   test::Capture out;
-  out.useDataForm(csvFromStart);
+  out.useDataForm(dataFormFromStart);
   RandomGenerator random;
   const ParseResult result =
       parseCommandLine(static_cast<int>(argv.size()), argv.data(), out.options, random, out.console);

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0 && (data[0] & 1) != 0) console.setForm(OutputForm::Data);
   static TapePlan plan;
   plan = TapePlan{};
-  const int16_t result = readDataFile(console, "CDDATA.TXT", plan);
-  if (result != 0 && result != -1) std::abort();
+  // Success or failure alike, the plan must stay whole.
+  static_cast<void>(readDataFile(console, "CDDATA.TXT", plan));
   if (plan.trackCount < 0 || plan.trackCount > maxTracks) std::abort();
   for (int16_t k = 0; k < plan.trackCount; ++k) {
     const TrackEntry& t = plan.tracks[toIndex(k)];

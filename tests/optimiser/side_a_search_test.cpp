@@ -26,7 +26,7 @@ struct SideACase {
   Options options;
   Keys typed;
   OptOutcome outcome;
-  std::vector<int16_t> sideA, sideB, leftover;  // sideB: the first sideBCount entries
+  std::vector<int16_t> sideA, sideB, unrecorded;  // sideB: the first sideBCount entries
   int draws;
   uint64_t polls;  // keyboard questions: a read key adds the flush's one or more
 };
@@ -121,7 +121,7 @@ TEST(SearchSideA, FindsSideAAndHandsTheRestToSideB) {
     EXPECT_EQ(listOf(plan.sideA, plan.sideACount), c.sideA) << c.name;
     if (c.outcome != OptOutcome::Failed) {
       EXPECT_EQ(listOf(plan.sideB, plan.sideBCount), c.sideB) << c.name;
-      EXPECT_EQ(listOf(plan.leftover, plan.leftoverCount), c.leftover) << c.name;
+      EXPECT_EQ(listOf(plan.leftover, plan.leftoverCount), c.unrecorded) << c.name;
     }
     EXPECT_EQ(s.random.state(), test::stateAfter(c.draws)) << c.name;
     EXPECT_EQ(s.keyboard.polls(), c.polls) << c.name;

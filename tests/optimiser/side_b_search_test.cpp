@@ -27,7 +27,7 @@ struct SideBCase {
   int16_t forcedB;
   uint64_t escAtPoll;  // 0: no Esc
   OptOutcome outcome;
-  std::vector<int16_t> sideB, leftover;
+  std::vector<int16_t> sideB, unrecorded;
   int draws;
 };
 
@@ -69,7 +69,7 @@ TEST(SearchSideB, DecidesByTheFirstFittingRunningTotal) {
       continue;
     }
     EXPECT_EQ(listOf(plan.sideB, plan.sideBCount), c.sideB) << c.name;
-    EXPECT_EQ(listOf(plan.leftover, plan.leftoverCount), c.leftover) << c.name;
+    EXPECT_EQ(listOf(plan.leftover, plan.leftoverCount), c.unrecorded) << c.name;
     // The entries behind side B up to the candidate count are cleared.
     for (int16_t i = plan.sideBCount; i < before.sideBCount; ++i) EXPECT_EQ(plan.sideB[toIndex(i)], 0) << c.name;
     // Behind the unrecorded tracks come the empty slots above the track count.

@@ -8,7 +8,7 @@ namespace {
 
 TEST(EmitLine, DataFormPutsASemicolonBeforeCommentablePiecesOnly) {
   struct Case {
-    bool csv;
+    bool dataForm;
     Mark mark;
     const char* text;
     const char* printed;
@@ -25,7 +25,7 @@ TEST(EmitLine, DataFormPutsASemicolonBeforeCommentablePiecesOnly) {
   };
   for (const Case& c : cases) {
     test::Capture out;
-    out.useDataForm(c.csv);
+    out.useDataForm(c.dataForm);
     out.console.emitLine(c.mark, "%s", c.text);
     EXPECT_EQ(out.text(), c.printed) << c.text;
   }

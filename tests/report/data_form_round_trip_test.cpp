@@ -86,7 +86,7 @@ TEST(DataFormRoundTrip, EveryTrackComesBackOnceInReportOrder) {
     EXPECT_EQ(readBack.text(), "") << "run " << run << ": no invalid line";
     ASSERT_EQ(back.trackCount, static_cast<int16_t>(g.seconds.size())) << "run " << run;
 
-    // Report order: side A, side B, unrecorded; every registration position once.
+    // Report order: side A, side B, unrecorded; every entry position once.
     std::vector<int> seen(g.seconds.size(), 0);
     int16_t k = 0;
     for (const auto& [list, count] : {std::pair{&reported.sideA, reported.sideACount},

@@ -151,7 +151,7 @@ TapePlan rotatedPlan() {
   return plan;
 }
 
-TEST(ArrangePlan, RenumbersIntoRegistrationOrderAndExchangesTheSides) {
+TEST(ArrangePlan, RenumbersIntoEntryOrderAndExchangesTheSides) {
   struct Case {
     const char* name;
     OptOutcome outcome;
@@ -184,8 +184,8 @@ TEST(ArrangePlan, RenumbersIntoRegistrationOrderAndExchangesTheSides) {
   }
 }
 
-TEST(ArrangePlan, EachListRunsInRegistrationOrder) {
-  // Slots hold registration positions 3 1 4 0 2; side A names slots 3, 1 (positions
+TEST(ArrangePlan, EachListRunsInEntryOrder) {
+  // Slots hold entry positions 3 1 4 0 2; side A names slots 3, 1 (positions
   // 4, 3), side B slot 5 (position 2), the unrecorded list slots 4, 2 (positions 0, 1).
   TapePlan work = withLists(5, {3, 1}, {5}, {4, 2});
   work.entryOrder = {3, 1, 4, 0, 2};

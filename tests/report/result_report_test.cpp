@@ -66,7 +66,7 @@ TEST(ResultReport, BalanceLine) {
   }
 }
 
-TEST(ResultReport, RegistrationOrderFailureLine) {
+TEST(ResultReport, EntryOrderFailureLine) {
   RunOptions entryOrder;
   entryOrder.entryOrderFirst = true;
   struct Case {
@@ -76,7 +76,7 @@ TEST(ResultReport, RegistrationOrderFailureLine) {
     bool shown;
   };
   const Case cases[] = {
-      {"kept to registration order", {{1}, {2}, {3, 4, 5, 6}}, entryOrder, false},
+      {"kept to entry order", {{1}, {2}, {3, 4, 5, 6}}, entryOrder, false},
       {"side B reaches past the first unrecorded", {{1}, {3}, {2, 4, 5, 6}}, entryOrder, true},
       {"side A reaches past it", {{1, 4}, {2}, {3, 5, 6}}, entryOrder, true},
       {"only with -T", {{1}, {3}, {2, 4, 5, 6}}, {}, false},
@@ -91,7 +91,7 @@ TEST(ResultReport, RegistrationOrderFailureLine) {
   }
 }
 
-TEST(ResultReport, ListingFormWithRegistrationNumbers) {
+TEST(ResultReport, ListingFormWithEntryNumbers) {
   // The optimiser's side B holds the earlier-registered track 1, so the sides
   // are exchanged: side A is tracks 1 and 3.
   const std::string text = report({{2}, {3, 1}, {4, 5, 6}}, {});

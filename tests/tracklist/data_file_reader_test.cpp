@@ -119,7 +119,7 @@ TEST(ReadDataFile, CleansSplitsAndChecksEveryLine) {
   }
 }
 
-TEST(ReadDataFile, NumbersTracksInRegistrationOrderAndLeavesTheRestZero) {
+TEST(ReadDataFile, NumbersTracksInEntryOrderAndLeavesTheRestZero) {
   const ReadResult r = readBytes("; c\r\n" + trackLines(30));
   ASSERT_EQ(r.result, 0);
   ASSERT_EQ(r.plan.trackCount, 30);
