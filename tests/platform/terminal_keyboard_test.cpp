@@ -50,7 +50,7 @@ class PseudoTerminal : public testing::Test {
     return esc;
   }
   static void pollUntilModeChange(Keyboard& keys) {
-    for (uint64_t i = 0; i < TerminalKeyboard::modeChangePolls; ++i) escapePressed(keys);
+    for (uint64_t i = 0; i < TerminalKeyboard::modeChangePolls; ++i) static_cast<void>(escapePressed(keys));
   }
   int master_ = -1, slave_ = -1;
 };
