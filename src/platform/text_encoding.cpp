@@ -1,0 +1,225 @@
+#include "platform/text_encoding.h"
+
+#include <iconv.h>
+#include <locale.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
+#include "platform/utf8_output.h"
+
+namespace {
+
+constexpr std::string_view utf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view utf16LeBom = "\xFF\xFE";
+constexpr std::string_view utf16BeBom = "\xFE\xFF";
+
+unsigned char byteAt(std::string_view s, std::size_t k) { return static_cast<unsigned char>(s[k]); }
+
+// The length of the well-formed UTF-8 sequence that starts at `at`, 0 when none does.
+// The second byte's range is what shuts out overlong forms, surrogates and
+// everything above U+10FFFF.
+std::size_t sequenceAt(std::string_view s, std::size_t at) {
+  const unsigned char lead = byteAt(s, at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() - at < length) return 0;
+  if (byteAt(s, at + 1) < low || byteAt(s, at + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if ((byteAt(s, at + k) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+  const auto put = [&out](std::uint32_t b) { out.push_back(static_cast<char>(static_cast<unsigned char>(b))); };
+  if (c < 0x80) {
+    put(c);
+  } else if (c < 0x800) {
+    put(0xC0 | (c >> 6));
+    put(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    put(0xE0 | (c >> 12));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  } else {
+    put(0xF0 | (c >> 18));
+    put(0x80 | ((c >> 12) & 0x3F));
+    put(0x80 | ((c >> 6) & 0x3F));
+    put(0x80 | (c & 0x3F));
+  }
+}
+
+// One iconv conversion, owned by one call, so that threads never share one.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (usable()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  bool usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Appends the conversion of the front of `in` to `out`, up to the end or to the
+  // first character it cannot convert; returns how many bytes of `in` it used.
+  std::size_t convert(std::string_view in, std::string& out) {
+    if (!usable()) return 0;
+    // iconv's signature wants a mutable pointer; it never writes through it.
+    char* from = const_cast<char*>(in.data());
+    std::size_t left = in.size();
+    char buffer[1024];
+    for (;;) {
+      char* to = buffer;
+      std::size_t room = sizeof buffer;
+      const std::size_t result = iconv(cd_, &from, &left, &to, &room);
+      out.append(buffer, sizeof buffer - room);
+      if (result != static_cast<std::size_t>(-1) || errno != E2BIG) break;
+    }
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    return in.size() - left;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// What stands in for a character code page 932 lacks. glibc's iconv
+// transliterates by the tables of the calling thread's locale and by none under
+// "C", so C.UTF-8 is made this thread's locale for each conversion and the
+// previous one restored; the program's own locale is never touched.
+class Transliterator {
+ public:
+  Transliterator()
+      : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))),
+        converter_("CP932//TRANSLIT", "UTF-8") {}
+  ~Transliterator() {
+    if (locale_ != static_cast<locale_t>(0)) freelocale(locale_);
+  }
+  Transliterator(const Transliterator&) = delete;
+  Transliterator& operator=(const Transliterator&) = delete;
+
+  // The code page 932 bytes for one UTF-8 character: its transliteration, or '?'.
+  std::string standIn(std::string_view character) {
+    std::string out;
+    std::size_t used = 0;
+    if (locale_ != static_cast<locale_t>(0)) {
+      const locale_t previous = uselocale(locale_);
+      used = converter_.convert(character, out);
+      uselocale(previous);
+    }
+    // A transliteration that itself has no code page 932 form stops iconv short.
+    if (used != character.size()) return "?";
+    return out;
+  }
+
+ private:
+  locale_t locale_;
+  Converter converter_;
+};
+
+}  // namespace
+
+EncodingGuess detectEncoding(std::string_view bytes) {
+  if (bytes.starts_with(utf8Bom)) return {TextEncoding::utf8, utf8Bom.size()};
+  if (bytes.starts_with(utf16LeBom)) return {TextEncoding::utf16le, utf16LeBom.size()};
+  if (bytes.starts_with(utf16BeBom)) return {TextEncoding::utf16be, utf16BeBom.size()};
+  bool nonAscii = false;
+  for (char c : bytes) nonAscii = nonAscii || static_cast<unsigned char>(c) >= 0x80;
+  if (nonAscii && isValidUtf8(bytes)) return {TextEncoding::utf8, 0};
+  return {TextEncoding::cp932, 0};
+}
+
+bool isValidUtf8(std::string_view bytes, std::size_t* badOffset) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = sequenceAt(bytes, at);
+    if (length == 0) {
+      if (badOffset != nullptr) *badOffset = at;
+      return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+bool utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out, std::size_t* badOffset) {
+  out.clear();
+  out.reserve(bytes.size() * 3 / 2);
+  const auto unitAt = [&](std::size_t at) -> std::uint32_t {
+    const std::uint32_t first = byteAt(bytes, at);
+    const std::uint32_t second = byteAt(bytes, at + 1);
+    return bigEndian ? (first << 8 | second) : (second << 8 | first);
+  };
+  const auto fail = [&](std::size_t at) {
+    if (badOffset != nullptr) *badOffset = at;
+    return false;
+  };
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 2) return fail(at);
+    const std::uint32_t unit = unitAt(at);
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return fail(at);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (bytes.size() - at < 4) return fail(at);
+      const std::uint32_t low = unitAt(at + 2);
+      if (low < 0xDC00 || low > 0xDFFF) return fail(at);
+      appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+      at += 4;
+    } else {
+      appendUtf8(out, unit);
+      at += 2;
+    }
+  }
+  return true;
+}
+
+std::string utf8ToCp932(std::string_view utf8, std::vector<Substitution>* changes) {
+  Converter plain("CP932", "UTF-8");
+  std::string out;
+  out.reserve(utf8.size());
+  std::optional<Transliterator> transliterator;  // set up only when a character needs it
+  std::string_view rest = utf8;
+  while (!rest.empty()) {
+    rest.remove_prefix(plain.convert(rest, out));
+    if (rest.empty()) break;
+    // Bytes that are not UTF-8 at all stand in one at a time.
+    const std::size_t length = sequenceAt(rest, 0);
+    const std::string_view character = rest.substr(0, length == 0 ? 1 : length);
+    if (!transliterator) transliterator.emplace();
+    const std::string standIn = transliterator->standIn(character);
+    out.append(standIn);
+    if (changes != nullptr) changes->push_back({std::string(character), cp932ToUtf8(standIn)});
+    rest.remove_prefix(character.size());
+  }
+  return out;
+}
+
+std::string cp932ToUtf8(std::string_view cp932) {
+  std::string out;
+  Cp932ToUtf8 converter;
+  if (!converter.usable()) {
+    // Without the C library's code page 932 table only ASCII can be read.
+    for (char c : cp932) out.append(static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "\xEF\xBF\xBD");
+    return out;
+  }
+  converter.convert(cp932, out);
+  converter.finish(out);
+  return out;
+}

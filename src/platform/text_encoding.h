@@ -1,0 +1,50 @@
+// text_encoding.h - which encoding a text is in, and the conversions between
+// UTF-8, UTF-16 and code page 932 that reading and writing foreign text needs.
+// Knows nothing of lines, fields or files; callers report what it changed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TextEncoding { cp932, utf8, utf16le, utf16be };
+
+struct EncodingGuess {
+  TextEncoding encoding;
+  std::size_t bomLength;  // bytes of byte order mark to skip, 0 when there is none
+};
+
+// In this order: a UTF-8 byte order mark; a UTF-16 byte order mark (FF FE little,
+// FE FF big); else UTF-8 when the whole text is strictly valid UTF-8 and holds at
+// least one non-ASCII byte; else code page 932. ASCII text reads the same either way.
+EncodingGuess detectEncoding(std::string_view bytes);
+
+// Strict UTF-8: no overlong forms, no surrogates (U+D800..DFFF), nothing above
+// U+10FFFF, no cut sequence. On failure *badOffset (if given) is the offset of the
+// first byte of the bad sequence.
+bool isValidUtf8(std::string_view bytes, std::size_t* badOffset = nullptr);
+
+// UTF-16 without its byte order mark to UTF-8; `out` receives the text in place of
+// what it held. False on an odd length or an unpaired surrogate, with *badOffset
+// (if given) the offset of the bad unit, or of the lone last byte, and `out` holding
+// the text before it.
+bool utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out, std::size_t* badOffset = nullptr);
+
+// One character that had no code page 932 form: the UTF-8 original and, also in
+// UTF-8 so it can be shown to the user, what stands in its place.
+struct Substitution {
+  std::string original;
+  std::string replacement;
+};
+
+// Valid UTF-8 to code page 932 (CP932 with the NEC and IBM extensions such as 髙
+// and ①, not plain Shift-JIS). A character with no code page 932 form becomes its
+// transliteration where the C library has one (é -> e, ß -> ss), else '?'; each
+// such change is appended to *changes when given. Safe to call from several
+// threads at once; the program's locale is left as it is.
+std::string utf8ToCp932(std::string_view utf8, std::vector<Substitution>* changes = nullptr);
+
+// Code page 932 to UTF-8; bytes that are not code page 932 become U+FFFD, as on
+// the terminal (one for a lead byte with its possible trail byte, one for a lone byte).
+std::string cp932ToUtf8(std::string_view cp932);
