@@ -101,27 +101,27 @@ class Converter {
   iconv_t cd_;
 };
 
-// What stands in for a character code page 932 lacks. glibc's iconv
-// transliterates by the tables of the calling thread's locale and by none under
-// "C", so C.UTF-8 is made this thread's locale for each conversion and the
-// previous one restored; the program's own locale is never touched.
+// The locale glibc's iconv transliterates by: it uses the tables of the calling
+// thread's locale and has none under "C". Made once and kept, since loading it
+// for every call costs more than the conversion; it is only ever read.
+locale_t transliterationLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  return locale;
+}
+
+// What stands in for a character code page 932 lacks. C.UTF-8 is this thread's
+// locale for the conversion only, and the previous one is restored; the
+// program's own locale is never touched.
 class Transliterator {
  public:
-  Transliterator()
-      : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))),
-        converter_("CP932//TRANSLIT", "UTF-8") {}
-  ~Transliterator() {
-    if (locale_ != static_cast<locale_t>(0)) freelocale(locale_);
-  }
-  Transliterator(const Transliterator&) = delete;
-  Transliterator& operator=(const Transliterator&) = delete;
+  Transliterator() : converter_("CP932//TRANSLIT", "UTF-8") {}
 
   // The code page 932 bytes for one UTF-8 character: its transliteration, or '?'.
   std::string standIn(std::string_view character) {
     std::string out;
     std::size_t used = 0;
-    if (locale_ != static_cast<locale_t>(0)) {
-      const locale_t previous = uselocale(locale_);
+    if (const locale_t locale = transliterationLocale(); locale != static_cast<locale_t>(0)) {
+      const locale_t previous = uselocale(locale);
       used = converter_.convert(character, out);
       uselocale(previous);
     }
@@ -131,7 +131,6 @@ class Transliterator {
   }
 
  private:
-  locale_t locale_;
   Converter converter_;
 };
 
