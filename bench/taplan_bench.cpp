@@ -39,7 +39,8 @@ int runOnce(const std::vector<std::string>& args, Keyboard& keyboard) {
   static RunState state;
   state = RunState{};
   StringSink sink;
-  Console console(sink);
+  StringSink notes;
+  Console console(sink, notes);
   return runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keyboard);
 }
 
@@ -94,7 +95,8 @@ void ReadDataFile30(benchmark::State& bench) {
   std::vector<int> seconds(30, 245);
   writeFile("READ.TXT", trackFile(seconds));
   StringSink sink;
-  Console console(sink);
+  StringSink notes;
+  Console console(sink, notes);
   for (auto _ : bench) {
     TapePlan plan{};
     benchmark::DoNotOptimize(readDataFile(console, "READ.TXT", plan));

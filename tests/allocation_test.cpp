@@ -47,7 +47,8 @@ TEST(Allocation, HeaviestOptimisationAndReportAllocateNothing) {
 
   StringSink sink;
   sink.text.reserve(1 << 20);  // the sink's own growth is not the report's
-  Console console(sink);
+  StringSink notes;
+  Console console(sink, notes);
   NoKeyboard keyboard;
 
   const long before = allocations.load();

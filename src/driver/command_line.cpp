@@ -2,8 +2,10 @@
 
 #include "optimiser/random_generator.h"
 #include "platform/console.h"
-#include "texts.h"
 #include "platform/shift_jis.h"
+#include "platform/text_encoding.h"
+#include "platform/utf8_output.h"
+#include "texts.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
 
@@ -39,7 +41,30 @@ void handleOption(const std::string& work, RunOptions& options, RandomGenerator&
   }
 }
 
+// How an argument reads on screen: as typed, or, when the system's arguments
+// are UTF-8 and this one is UTF-8 text, that text in code page 932.
+struct ArgumentText {
+  bool utf8Arguments;
+  bool isUnicode(std::string_view argument) const {
+    return utf8Arguments && detectEncoding(argument).encoding == TextEncoding::utf8;
+  }
+  std::string shown(std::string_view argument) const {
+    return isUnicode(argument) ? utf8ToCp932(argument) : std::string(argument);
+  }
+};
+
+// An absolute Linux path: a DOS switch never holds a second '/'.
+bool isAbsolutePath(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '/' && argument.find('/', 1) != std::string::npos;
+}
+
 }  // namespace
+
+void upcaseAscii(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+}
 
 void upcaseText(std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
@@ -73,14 +98,20 @@ void showUsage(Console& console) {
   for (const char* line : lines) console.emitLine(Mark::Commentable, "%s", line);
 }
 
-ParseResult parseCommandLine(int argc, const char* const* argv, RunOptions& options,
-                             RandomGenerator& random, Console& console) {
+ParseResult parseCommandLine(int argc, const char* const* argv, const LongOptionScan& longOptions,
+                             RunOptions& options, RandomGenerator& random, Console& console) {
   options.toleranceSeconds = defaultToleranceSeconds;
+  const ArgumentText text{userLocaleIsUtf8()};
   int positional = 0;
   for (int i = 1; i < argc; ++i) {
-    std::string work = argv[i];
-    upcaseText(work);
-    if (!work.empty() && (work[0] == '-' || work[0] == '/')) {
+    if (i < static_cast<int>(longOptions.taken.size()) && longOptions.taken[static_cast<size_t>(i)]) continue;
+    const std::string typed = argv[i];
+    const bool unicode = text.isUnicode(typed);
+    std::string work = text.shown(typed);
+    if (unicode) upcaseAscii(work); else upcaseText(work);
+    const bool option = i < longOptions.positionalFrom && !work.empty() && (work[0] == '-' || work[0] == '/') &&
+                        !isAbsolutePath(work);
+    if (option) {
       if (work.size() > 1 && work[1] == '?') {
         showUsage(console);
         return ParseResult::UsageShown;
@@ -93,16 +124,20 @@ ParseResult parseCommandLine(int argc, const char* const* argv, RunOptions& opti
       // A faulty time has printed why and reads as 0; the run goes on with it.
       case 0: static_cast<void>(parseTimeValue(console, work.c_str(), options.toleranceSeconds)); break;
       case 1: static_cast<void>(parseTimeValue(console, work.c_str(), options.targetSeconds)); break;
-      case 2: options.dataFileName = work; break;
+      case 2:
+        options.dataFileName = work;
+        options.dataFilePath = typed;
+        if (unicode) upcaseAscii(options.dataFilePath); else upcaseText(options.dataFilePath);
+        break;
       default: break;  // a fourth positional argument and later are ignored
     }
     if (positional < 3) ++positional;
   }
 
-  std::string echo = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  std::string echo = argc > 0 && argv[0] != nullptr ? text.shown(argv[0]) : "";
   for (int i = 1; i < argc; ++i) {
     echo += ' ';
-    echo += argv[i];
+    echo += text.shown(argv[i]);
   }
   echo += "\n\n";
   console.emitLine(Mark::Commentable, "%s", echo.c_str());

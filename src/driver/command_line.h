@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "driver/long_options.h"
 #include "tracklist/run_options.h"
 
 class Console;
@@ -14,11 +15,19 @@ enum class ParseResult { Run, UsageShown };
 // Reads every argument left to right. -R seeds `random` at once; -D switches
 // the console to the data form at once; -? prints the usage screen and stops
 // reading (the caller ends the run with code 99).
-ParseResult parseCommandLine(int argc, const char* const* argv, RunOptions& options,
-                             RandomGenerator& random, Console& console);
+// Arguments the long options took are skipped; those after "--" are all
+// positional. An argument that begins with '/' and holds a second '/' is an
+// absolute path, never an option. Under a UTF-8 locale an argument that is
+// valid UTF-8 with non-ASCII bytes is shown as that text (converted to code
+// page 932); the data file is still opened by the argument's own bytes.
+ParseResult parseCommandLine(int argc, const char* const* argv, const LongOptionScan& longOptions,
+                             RunOptions& options, RandomGenerator& random, Console& console);
 
 // Prints the usage screen.
 void showUsage(Console& console);
 
 // Upper-cases ASCII letters in place, stepping over Shift-JIS double-byte characters.
 void upcaseText(std::string& text);
+
+// Upper-cases ASCII letters only, every other byte as it stands (for UTF-8).
+void upcaseAscii(std::string& text);

@@ -1,14 +1,24 @@
-// main.cpp - builds the run's objects and hands over to the run.
+// main.cpp - builds the run's objects, hands over to the run, and reports a
+// failed write to standard output before choosing the exit code.
+#include <string>
+
 #include "driver/program_run.h"
+#include "platform/console.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/text_sink.h"
-#include "platform/console.h"
 
 int main(int argc, char** argv) {
   static RunState state;  // plans are a few kilobytes each: kept off the stack
   StdoutSink sink;
-  Console console(sink);
+  StderrSink notes;
+  Console console(sink, notes);
   const auto keyboard = TerminalKeyboard::forStandardInput();
-  return runProgram(argc, argv, state, console, *keyboard);
+  const int code = runProgram(argc, argv, state, console, *keyboard);
+  std::string reason;
+  if (!sink.finish(reason)) {
+    console.note("write error: %s", reason.c_str());
+    return exit_code::writeFailed;
+  }
+  return code;
   // The keyboard puts the terminal back, if it changed it, as it goes.
 }

@@ -1,6 +1,7 @@
 #include "driver/program_run.h"
 
 #include "driver/command_line.h"
+#include "driver/long_options.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -31,10 +32,34 @@ int finish(Console& console, OptOutcome outcome) {
 
 int runProgram(int argc, const char* const* argv, RunState& state, Console& console, Keyboard& keyboard) {
   flushKeyboard(keyboard);
-  if (parseCommandLine(argc, argv, state.options, state.random, console) == ParseResult::UsageShown) {
+  LongOptionScan longOptions;
+  switch (scanLongOptions(argc, argv, state.options, longOptions)) {
+    case LongParse::Run: break;
+    case LongParse::Failed:
+      console.note("%s", longOptions.error.c_str());
+      console.notes().write("Try 'taplan --help'.\n");
+      return exit_code::usageShown;
+    case LongParse::Help:
+      console.useEncoding(state.options.outputEncoding);
+      showUsage(console);
+      showLongOptions(console);
+      return exit_code::success;
+    case LongParse::Version:
+      console.emitLine(Mark::Plain, "taplan %s\n", TAPLAN_VERSION);
+      return exit_code::success;
+  }
+  if (parseCommandLine(argc, argv, longOptions, state.options, state.random, console) == ParseResult::UsageShown) {
+    console.useEncoding(state.options.outputEncoding);
     return exit_code::usageShown;
   }
-  if (!readDataFile(console, state.options.dataFileName, state.loadedPlan)) return exit_code::dataFileFailed;
+  const RunOptions& options = state.options;
+  bool unicode = false;
+  const bool read = readDataFile(console, {options.dataFilePath, options.dataFileName, options.inputEncoding},
+                                 state.loadedPlan, unicode);
+  // Output follows the data: a run that read UTF-8 writes UTF-8 wherever it goes.
+  console.useEncoding(options.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
+                                                                                  : options.outputEncoding);
+  if (!read) return exit_code::dataFileFailed;
   console.emitLine(Mark::Commentable, texts::dataFileLine, state.options.dataFileName.c_str());
   console.emitLine(Mark::Plain, "\n");
   setPlanTarget(state.options, state.loadedPlan);

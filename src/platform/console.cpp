@@ -29,3 +29,17 @@ void Console::emitLine(Mark mark, const char* format, ...) {
   if (form_ == OutputForm::Data && mark == Mark::Commentable) sink_.write(";");
   sink_.write(text);
 }
+
+void Console::note(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size(), format, again);
+  va_end(again);
+  text.pop_back();
+  writeNote(notes_, text);
+}

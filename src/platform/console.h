@@ -1,6 +1,7 @@
-// console.h - the program's one door to standard output. emitLine prints every
-// piece of every message and listing; in data form (-D) a commentable piece
-// gets a ';' in front so the output reads back as a data file.
+// console.h - the program's one door to standard output, and to standard error
+// for its own notes. emitLine prints every piece of every message and listing;
+// in data form (-D) a commentable piece gets a ';' in front so the output reads
+// back as a data file.
 #pragma once
 
 #include <array>
@@ -15,7 +16,7 @@ enum class OutputForm { Listing, Data };
 
 class Console {
  public:
-  explicit Console(TextSink& sink) : sink_(sink) {}
+  Console(TextSink& sink, TextSink& notes) : sink_(sink), notes_(notes) {}
 
   // The command line may ask for the data form before anything is printed.
   void setForm(OutputForm form) { form_ = form; }
@@ -25,8 +26,18 @@ class Console {
   // The formatted text is written as text, never read as a format again.
   void emitLine(Mark mark, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+  // One line "taplan: ..." on the notes sink (standard error); never on
+  // standard output.
+  void note(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  TextSink& notes() { return notes_; }
+
+  // Standard output's encoding, once the run knows it.
+  void useEncoding(OutputEncoding encoding) { sink_.useEncoding(encoding); }
+
  private:
   TextSink& sink_;
+  TextSink& notes_;
   OutputForm form_ = OutputForm::Listing;
   std::array<char, 1024> lineBuffer_{};
 };

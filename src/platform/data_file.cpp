@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/shift_jis.h"
+#include "platform/text_encoding.h"
+#include "platform/text_sink.h"
 
 DataFile::~DataFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -88,15 +93,57 @@ std::string resolveDataFileName(const std::string& name) {
   return resolved;
 }
 
-bool DataFile::open(const std::string& name) {
+DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, TextSink& notes,
+                              const std::string& label) {
+  notes_ = &notes;
+  label_ = label;
   // A name the system cannot take (too long, say) is just a file that won't open.
-  fd_ = ::open(resolveDataFileName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  return fd_ >= 0;
+  fd_ = ::open(resolveDataFileName(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) return Open::Failed;
+  if (encoding == InputEncoding::Cp932) return Open::Opened;
+
+  // Read ahead what decides the encoding; the reading rules then start from
+  // its first byte, so nothing is read twice.
+  while (head_.size() < detectionLimit) {
+    const int c = fileByte();
+    if (c < 0) break;
+    head_ += static_cast<char>(c);
+    head_.append(reinterpret_cast<const char*>(buffer_.data() + position_), length_ - position_);
+    position_ = length_;
+  }
+  const EncodingGuess guess = detectEncoding(head_);
+  const bool utf16 = guess.encoding == TextEncoding::utf16le || guess.encoding == TextEncoding::utf16be;
+  if (utf16 || encoding == InputEncoding::Utf16) {
+    if (!fileEnded_) {
+      note(label_ + ": too large to read as UTF-16");
+      return Open::BadText;
+    }
+    std::string text;
+    std::size_t bad = 0;
+    const bool bigEndian = guess.encoding == TextEncoding::utf16be;
+    if (!utf16ToUtf8(std::string_view(head_).substr(utf16 ? guess.bomLength : 0), bigEndian, text, &bad)) {
+      note(label_ + ": not valid UTF-16 (byte offset " + std::to_string(bad + guess.bomLength) + ")");
+      return Open::BadText;
+    }
+    head_ = std::move(text);
+    mode_ = Mode::Utf8;
+    return Open::Opened;
+  }
+  if (encoding == InputEncoding::Utf8 || (guess.encoding == TextEncoding::utf8 && (fileEnded_ || guess.bomLength > 0))) {
+    headPosition_ = guess.encoding == TextEncoding::utf8 ? guess.bomLength : 0;
+    lineOffset_ = headPosition_;
+    mode_ = Mode::Utf8;
+  }
+  return Open::Opened;
 }
 
-int DataFile::rawByte() {
+void DataFile::note(const std::string& text) {
+  if (notes_ != nullptr) writeNote(*notes_, text);
+}
+
+int DataFile::fileByte() {
   if (failed_) return readError;
-  if (ended_) return endOfFile;
+  if (fileEnded_) return endOfFile;
   if (position_ == length_) {
     ssize_t got;
     do {
@@ -107,13 +154,117 @@ int DataFile::rawByte() {
       return readError;
     }
     if (got == 0) {
-      ended_ = true;
+      fileEnded_ = true;
       return endOfFile;
     }
     position_ = 0;
     length_ = static_cast<size_t>(got);
   }
   return buffer_[position_++];
+}
+
+int DataFile::sourceByte() {
+  if (headPosition_ < head_.size()) return static_cast<unsigned char>(head_[headPosition_++]);
+  if (!head_.empty()) {
+    head_.clear();
+    head_.shrink_to_fit();
+    headPosition_ = 0;
+  }
+  return fileByte();
+}
+
+namespace {
+
+std::string trimmedField(std::string_view field) {
+  const size_t first = field.find_first_not_of(" \t\r\n\"");
+  if (first == std::string_view::npos) return {};
+  const size_t last = field.find_last_not_of(" \t\r\n\"");
+  return std::string(field.substr(first, last - first + 1));
+}
+
+// The length of `line` without a character cut off at its end.
+size_t wholeCharacters(const std::string& line) {
+  size_t start = line.size();
+  for (int back = 0; back < 4 && start > 0; ++back) {
+    const auto c = static_cast<unsigned char>(line[--start]);
+    if ((c & 0xC0) != 0x80) {
+      const size_t need = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      return line.size() - start >= need ? line.size() : start;
+    }
+  }
+  return line.size();
+}
+
+}  // namespace
+
+bool DataFile::decodeLine() {
+  // A line is read whole, up to a very generous length.
+  constexpr size_t longestLine = size_t{1} << 20;
+  line_.swap(carry_);
+  carry_.clear();
+  int c = 0;
+  while (line_.size() < longestLine) {
+    c = sourceByte();
+    if (c < 0) break;
+    line_ += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (c == readError && line_.empty()) return false;
+  if (line_.size() >= longestLine && c != '\n') {
+    const size_t whole = wholeCharacters(line_);
+    carry_.assign(line_, whole, std::string::npos);
+    line_.resize(whole);
+  }
+  decoded_.clear();
+  decodedPosition_ = 0;
+  const std::string where = label_ + ":" + std::to_string(lineNumber_) + ": ";
+  std::size_t bad = 0;
+  if (!isValidUtf8(line_, &bad)) {
+    note(where + "not valid UTF-8 (byte offset " + std::to_string(lineOffset_ + bad) + ")");
+    return false;
+  }
+  // Changes in the data are reported, field by field; a comment is converted quietly.
+  const size_t comment = std::min(line_.find(';'), line_.size());
+  std::string originals, replacements;
+  int changedFields = 0;
+  size_t start = 0;
+  while (start <= comment) {
+    const size_t end = std::min(line_.find(',', start), comment);
+    const std::string_view field = std::string_view(line_).substr(start, end - start);
+    std::vector<Substitution> changes;
+    const std::string converted = utf8ToCp932(field, &changes);
+    decoded_ += converted;
+    if (!changes.empty()) {
+      originals += (changedFields == 0 ? "'" : ", '") + trimmedField(field) + "'";
+      replacements += (changedFields == 0 ? "'" : ", '") + trimmedField(cp932ToUtf8(converted)) + "'";
+      ++changedFields;
+    }
+    if (end < comment) decoded_ += ',';
+    start = end + 1;
+  }
+  if (comment < line_.size()) decoded_ += utf8ToCp932(std::string_view(line_).substr(comment));
+  if (changedFields > 0) {
+    note(where + originals + (changedFields == 1 ? " has" : " have") + " no Shift-JIS form; read as " + replacements);
+  }
+  lineOffset_ += line_.size();
+  if (!line_.empty() && line_.back() == '\n') ++lineNumber_;
+  return true;
+}
+
+int DataFile::decodedByte() {
+  while (decodedPosition_ == decoded_.size()) {
+    const bool ok = decodeLine();
+    if (!ok) return failed_ ? readError : badText;
+    if (line_.empty()) return endOfFile;
+  }
+  return static_cast<unsigned char>(decoded_[decodedPosition_++]);
+}
+
+int DataFile::rawByte() {
+  if (ended_) return endOfFile;
+  const int c = mode_ == Mode::Utf8 ? decodedByte() : sourceByte();
+  if (c == endOfFile) ended_ = true;
+  return c;
 }
 
 int DataFile::textByte() {
@@ -141,6 +292,7 @@ DataFile::Read DataFile::readPiece(PieceBuffer& piece) {
   while (n < pieceCapacity - 1) {
     const int c = textByte();
     if (c == readError) return Read::Error;
+    if (c == badText) return Read::BadText;
     if (c == endOfFile) break;
     piece[n++] = static_cast<char>(c);
     if (c == '\n') break;

@@ -1,10 +1,12 @@
 // data_file.h - a named file read as DOS text, in pieces: CR LF reads as LF, the
 // first Ctrl-Z ends the file, and a piece ends after a LF or after 127 bytes.
-// A read error is reported as such, never as the end of the file.
+// A UTF-8 or UTF-16 file is turned into code page 932 before any of that. A read
+// error is reported as such, never as the end of the file.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The path to open for a data file name: the name itself when it exists, else
@@ -13,18 +15,35 @@
 // nothing matches.
 std::string resolveDataFileName(const std::string& name);
 
+// How a data file's bytes are to be read. Auto: a byte order mark, else UTF-8
+// when the whole file is valid UTF-8 with non-ASCII bytes, else code page 932.
+enum class InputEncoding { Auto, Utf8, Utf16, Cp932 };
+
+class TextSink;
+
 class DataFile {
  public:
   static constexpr size_t pieceCapacity = 128;  // 127 bytes and the NUL
   using PieceBuffer = std::array<char, pieceCapacity>;
-  enum class Read { Piece, End, Error };
+  enum class Open { Opened, Failed, BadText };
+  // BadText: the text is not in the encoding it must be in (already noted).
+  enum class Read { Piece, End, Error, BadText };
+
+  // Up to this much is read at the open to find the encoding; a longer file
+  // without a byte order mark is read as code page 932 unless told otherwise.
+  static constexpr size_t detectionLimit = size_t{64} << 20;
 
   DataFile() = default;
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
   ~DataFile();
 
-  bool open(const std::string& name);
+  // Opens `path` and finds how it is encoded. Foreign text is converted to
+  // code page 932 line by line as it is read; what had no code page 932 form,
+  // and text that is not in its encoding, is noted on `notes` under `label`.
+  Open open(const std::string& path, InputEncoding encoding, TextSink& notes, const std::string& label);
+  // True when the file is read as UTF-8 or UTF-16.
+  bool unicode() const { return mode_ == Mode::Utf8; }
   // Fills `piece` with the next piece, NUL-terminated (a NUL inside it simply
   // ends its text early).
   Read readPiece(PieceBuffer& piece);
@@ -32,18 +51,37 @@ class DataFile {
   bool close();
 
  private:
+  enum class Mode { Cp932, Utf8 };
   static constexpr int endOfFile = -1;
   static constexpr int readError = -2;
-  static constexpr int noByte = -3;
+  static constexpr int badText = -3;
+  static constexpr int noByte = -4;
 
+  int fileByte();    // the bytes of the file, as they stand
+  int sourceByte();  // those read at the open first, then the rest of the file
+  int decodedByte(); // UTF-8 mode: the converted lines
   int rawByte();
   int textByte();
+  bool decodeLine();
+  void note(const std::string& text);
 
   int fd_ = -1;
+  Mode mode_ = Mode::Cp932;
   std::array<unsigned char, 4096> buffer_{};
   size_t position_ = 0;
   size_t length_ = 0;
+  std::string head_;  // read at the open to find the encoding
+  size_t headPosition_ = 0;
+  std::string line_;     // UTF-8 mode: one line of the file
+  std::string carry_;    // the start of a character cut off a very long line
+  std::string decoded_;  // its code page 932 form
+  size_t decodedPosition_ = 0;
+  long lineNumber_ = 1;
+  uint64_t lineOffset_ = 0;  // of the line in the file, for messages
+  TextSink* notes_ = nullptr;
+  std::string label_;
   int pending_ = noByte;  // byte read ahead behind a CR
   bool ended_ = false;    // end of file or Ctrl-Z seen
   bool failed_ = false;
+  bool fileEnded_ = false;
 };

@@ -60,8 +60,7 @@ void Cp932ToUtf8::finish(std::string& out) {
   held_.clear();
 }
 
-bool standardOutputIsUtf8Terminal() {
-  if (isatty(STDOUT_FILENO) == 0) return false;
+bool userLocaleIsUtf8() {
   // Ask the user's locale without making it the program's own.
   const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
   if (user == static_cast<locale_t>(0)) return false;
@@ -70,3 +69,5 @@ bool standardOutputIsUtf8Terminal() {
   freelocale(user);
   return utf8;
 }
+
+bool standardOutputIsUtf8Terminal() { return isatty(STDOUT_FILENO) != 0 && userLocaleIsUtf8(); }

@@ -25,5 +25,9 @@ class Cp932ToUtf8 {
   std::string held_;
 };
 
+// True when the user's locale (the environment's LC_ALL, LC_CTYPE or LANG)
+// uses UTF-8; the program's own locale is not changed.
+bool userLocaleIsUtf8();
+
 // True when standard output is a terminal whose locale's character set is UTF-8.
 bool standardOutputIsUtf8Terminal();

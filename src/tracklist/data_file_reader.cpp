@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/data_file.h"
+#include "platform/text_encoding.h"
 #include "platform/console.h"
 #include "texts.h"
 #include "platform/shift_jis.h"
@@ -114,11 +115,20 @@ bool parseTrackLine(Console& console, const char* line, TapePlan& plan) {
 }
 
 bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan) {
+  bool unicode = false;
+  return readDataFile(console, DataFileSource{fileName, fileName}, plan, unicode);
+}
+
+bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan, bool& unicode) {
+  const std::string& fileName = source.shown;
   DataFile file;
-  if (!file.open(fileName)) {
+  const DataFile::Open opened = file.open(source.path, source.encoding, console.notes(), cp932ToUtf8(fileName));
+  if (opened == DataFile::Open::Failed) {
     console.emitLine(Mark::Commentable, texts::fileOpenError, fileName.c_str());
     return false;
   }
+  if (opened == DataFile::Open::BadText) return false;
+  unicode = file.unicode();
   plan.trackCount = 0;
   bool result = true;
   DataFile::PieceBuffer piece{};
@@ -126,6 +136,10 @@ bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan)
   for (;;) {
     const DataFile::Read read = file.readPiece(piece);
     if (read == DataFile::Read::End) break;
+    if (read == DataFile::Read::BadText) {  // noted by the file, on standard error
+      result = false;
+      break;
+    }
     if (read == DataFile::Read::Error) {
       // A failing read must not pass for the end of the file.
       console.emitLine(Mark::Commentable, texts::fileReadError, fileName.c_str());

@@ -6,11 +6,24 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/data_file.h"
 #include "tracklist/tape_plan.h"
 
 class Console;
 
+// The data file to read: the path to open, the name to show, how it is encoded.
+struct DataFileSource {
+  std::string path;
+  std::string shown;  // code page 932
+  InputEncoding encoding = InputEncoding::Auto;
+};
+
 // True when the whole file was read; false on any failure (already reported).
+// `unicode` tells whether the file was read as UTF-8 or UTF-16 (set as soon
+// as the file is open, so also when reading fails later).
+[[nodiscard]] bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan, bool& unicode);
+
+// The same for a name that is shown as it is opened, its encoding found.
 [[nodiscard]] bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan);
 
 // One cleaned line with at least three commas: true after appending the

@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/data_file.h"
+#include "platform/text_sink.h"
+
 // The tolerance of a run that names none.
 inline constexpr int32_t defaultToleranceSeconds = 10;
 
 struct RunOptions {
   int32_t toleranceSeconds = defaultToleranceSeconds;
   int32_t targetSeconds = 0;     // 0 or less: half the total of all tracks
-  std::string dataFileName = "CDDATA.TXT";
+  std::string dataFileName = "CDDATA.TXT";  // as shown: code page 932, upper-cased
+  std::string dataFilePath = "CDDATA.TXT";  // what is opened: the argument's own bytes, upper-cased
   bool csvOutput = false;        // -D: print in data form
   bool noOptimize = false;       // -N
   bool entryOrderFirst = false;  // -T
@@ -20,4 +24,8 @@ struct RunOptions {
   bool plusOnly = false;         // -+
   int16_t sideAStart = 0;        // -A
   int16_t sideBStart = 0;        // -B
+
+  // Long options
+  InputEncoding inputEncoding = InputEncoding::Auto;     // --encoding
+  OutputEncoding outputEncoding = OutputEncoding::Auto;  // --output-encoding
 };

@@ -25,8 +25,10 @@ Parsed parse(const std::vector<std::string>& args, bool dataFormFromStart = fals
   test::Capture out;
   out.useDataForm(dataFormFromStart);
   RandomGenerator random;
-  const ParseResult result =
-      parseCommandLine(static_cast<int>(argv.size()), argv.data(), out.options, random, out.console);
+  const int argc = static_cast<int>(argv.size());
+  LongOptionScan longOptions;
+  EXPECT_EQ(scanLongOptions(argc, argv.data(), out.options, longOptions), LongParse::Run);
+  const ParseResult result = parseCommandLine(argc, argv.data(), longOptions, out.options, random, out.console);
   return {result, out.options, random.state(), out.text()};
 }
 

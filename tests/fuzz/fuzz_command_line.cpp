@@ -12,8 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunOptions options;
   RandomGenerator random;
   StringSink sink;
-  Console console(sink);
-  const ParseResult result = parseCommandLine(static_cast<int>(argv.size()), argv.data(), options, random, console);
+  StringSink notes;
+  Console console(sink, notes);
+  const int argc = static_cast<int>(argv.size());
+  LongOptionScan longOptions;
+  if (scanLongOptions(argc, argv.data(), options, longOptions) == LongParse::Failed) {
+    if (longOptions.error.empty()) std::abort();  // a failed scan always says why
+    return 0;
+  }
+  const ParseResult result = parseCommandLine(argc, argv.data(), longOptions, options, random, console);
   if (result == ParseResult::Run && sink.text.size() < 2) std::abort();  // the echo line is always there
   if (random.state() > 0xFFFFu) std::abort();
   return 0;

@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::scratchDir();
   fuzz::writeDataFile("CDDATA.TXT", data, size);
   StringSink sink;
-  Console console(sink);
+  StringSink notes;
+  Console console(sink, notes);
   if (size > 0 && (data[0] & 1) != 0) console.setForm(OutputForm::Data);
   static TapePlan plan;
   plan = TapePlan{};

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
   StringSink sink;
-  Console console(sink);
+  StringSink notes;
+  Console console(sink, notes);
   int32_t value = 12345;
   const bool read = parseTimeValue(console, text.c_str(), value);
   if (!read && (value != 0 || sink.text.empty())) std::abort();

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static RunState state;
   state = RunState{};
   StringSink sink;
-  Console console(sink);
+  StringSink notes;
+  Console console(sink, notes);
   ScriptedKeyboard keyboard;
   if (escAt != 0) keyboard.typeAt(escAt, {27});
   const int code = runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keyboard);

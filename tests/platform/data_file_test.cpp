@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/string_sink.h"
 #include "support/test_support.h"
 
 namespace {
@@ -41,7 +42,8 @@ TEST(DataFile, OpensALowerCaseFileByItsUpperCaseName) {
   const test::WorkingDirectory inside(dir.path());
   dir.write("cddata.txt", "x\r\ny");
   DataFile file;
-  ASSERT_TRUE(file.open("CDDATA.TXT"));
+  StringSink notes;
+  ASSERT_EQ(file.open("CDDATA.TXT", InputEncoding::Auto, notes, "CDDATA.TXT"), DataFile::Open::Opened);
   DataFile::PieceBuffer piece{};
   EXPECT_EQ(file.readPiece(piece), DataFile::Read::Piece);
   EXPECT_STREQ(piece.data(), "x\n");

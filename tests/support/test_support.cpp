@@ -43,9 +43,10 @@ InProcessRun runInProcess(const std::vector<std::string>& args, Keyboard& keyboa
   std::vector<const char*> argv = {"taplan"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   StringSink sink;
-  Console console(sink);
+  StringSink notes;
+  Console console(sink, notes);
   const int code = runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keyboard);
-  return {code, sink.text};
+  return {code, sink.text, notes.text};
 }
 
 TempDir::TempDir() {

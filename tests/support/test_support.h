@@ -24,7 +24,8 @@ std::string utf8(std::string_view cp932);
 struct Capture {
   RunOptions options;
   StringSink sink;
-  Console console{sink};
+  StringSink notes;  // what went to standard error
+  Console console{sink, notes};
   void useDataForm(bool on = true) { console.setForm(on ? OutputForm::Data : OutputForm::Listing); }
   const std::string& text() const { return sink.text; }
 };
@@ -33,6 +34,7 @@ struct Capture {
 struct InProcessRun {
   int code;
   std::string output;
+  std::string notes;  // standard error
 };
 InProcessRun runInProcess(const std::vector<std::string>& args, Keyboard& keyboard, RunState& state);
 

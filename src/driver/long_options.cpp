@@ -1,0 +1,109 @@
+#include "driver/long_options.h"
+
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace {
+
+enum class Value { None, Required, Optional };
+
+struct LongOption {
+  const char* name;
+  Value value;
+  const char* form;  // how --help shows it
+  const char* help;
+  // Takes the value into the settings; false when the value is not one the
+  // option knows.
+  bool (*apply)(std::string_view value, RunOptions& options);
+};
+
+bool setInputEncoding(std::string_view value, RunOptions& options) {
+  if (value == "auto") options.inputEncoding = InputEncoding::Auto;
+  else if (value == "utf-8" || value == "utf8") options.inputEncoding = InputEncoding::Utf8;
+  else if (value == "utf-16" || value == "utf16") options.inputEncoding = InputEncoding::Utf16;
+  else if (value == "cp932" || value == "shift-jis" || value == "sjis") options.inputEncoding = InputEncoding::Cp932;
+  else return false;
+  return true;
+}
+
+bool setOutputEncoding(std::string_view value, RunOptions& options) {
+  if (value == "auto") options.outputEncoding = OutputEncoding::Auto;
+  else if (value == "utf-8" || value == "utf8") options.outputEncoding = OutputEncoding::Utf8;
+  else if (value == "cp932" || value == "shift-jis" || value == "sjis") options.outputEncoding = OutputEncoding::Cp932;
+  else return false;
+  return true;
+}
+
+bool noValue(std::string_view, RunOptions&) { return true; }
+
+constexpr LongOption longOptions[] = {
+    {"encoding", Value::Required, "--encoding=auto|utf-8|utf-16|cp932", "how the data file is encoded (auto: found out)",
+     setInputEncoding},
+    {"output-encoding", Value::Required, "--output-encoding=auto|utf-8|cp932", "how to write the output (auto: as the data)",
+     setOutputEncoding},
+    {"help", Value::None, "--help", "this screen", noValue},
+    {"version", Value::None, "--version", "the program's version", noValue},
+};
+
+const LongOption* findOption(std::string_view name) {
+  for (const LongOption& option : longOptions) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+LongParse scanLongOptions(int argc, const char* const* argv, RunOptions& options, LongOptionScan& scan) {
+  scan.taken.assign(static_cast<size_t>(argc > 0 ? argc : 0), false);
+  scan.positionalFrom = argc;
+  LongParse result = LongParse::Run;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.size() < 2 || arg.substr(0, 2) != "--") continue;
+    scan.taken[static_cast<size_t>(i)] = true;
+    if (arg.size() == 2) {
+      scan.positionalFrom = i + 1;
+      break;
+    }
+    const size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
+    const LongOption* option = findOption(name);
+    if (option == nullptr) {
+      scan.error = "unknown option '--" + std::string(name) + "'";
+      return LongParse::Failed;
+    }
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      if (option->value == Value::None) {
+        scan.error = "option '--" + std::string(name) + "' takes no value";
+        return LongParse::Failed;
+      }
+      value = arg.substr(equals + 1);
+    } else if (option->value == Value::Required) {
+      if (i + 1 >= argc) {
+        scan.error = "option '--" + std::string(name) + "' needs a value";
+        return LongParse::Failed;
+      }
+      value = argv[++i];
+      scan.taken[static_cast<size_t>(i)] = true;
+    }
+    if (!option->apply(value, options)) {
+      scan.error = "invalid value '" + std::string(value) + "' for '--" + std::string(name) + "'";
+      return LongParse::Failed;
+    }
+    // The first of --help and --version wins; later options are still checked.
+    if (result == LongParse::Run && name == "help") result = LongParse::Help;
+    if (result == LongParse::Run && name == "version") result = LongParse::Version;
+  }
+  return result;
+}
+
+void showLongOptions(Console& console) {
+  console.emitLine(Mark::Commentable, "%s", "Long options:\n");
+  for (const LongOption& option : longOptions) {
+    console.emitLine(Mark::Commentable, "  %-36s %s\n", option.form, option.help);
+  }
+  console.emitLine(Mark::Commentable, "  %-36s %s\n", "--", "every later argument is tolerance, target or file");
+}

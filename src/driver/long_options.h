@@ -1,0 +1,31 @@
+// long_options.h - the GNU-style options: an argument that begins with "--".
+// They are read in one pass before the DOS-style arguments, so that a run
+// knows all of them before it prints anything; "--" alone ends the options.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tracklist/run_options.h"
+
+class Console;
+
+enum class LongParse { Run, Help, Version, Failed };
+
+struct LongOptionScan {
+  // Arguments the long options took (the options, their values and "--"):
+  // the DOS-style reading skips them.
+  std::vector<bool> taken;
+  // Index of the first argument after "--"; argc when there is none.
+  int positionalFrom = 0;
+  // Why the scan failed, for standard error.
+  std::string error;
+};
+
+// Reads every long option among argv[1 ..] into `options`. An option that must
+// have a value takes it after '=' or from the next argument; an optional value
+// only follows '='.
+LongParse scanLongOptions(int argc, const char* const* argv, RunOptions& options, LongOptionScan& scan);
+
+// One line for each long option, after the usage screen of --help.
+void showLongOptions(Console& console);
