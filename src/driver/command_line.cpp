@@ -107,8 +107,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
     if (i < static_cast<int>(longOptions.taken.size()) && longOptions.taken[static_cast<size_t>(i)]) continue;
     const std::string typed = argv[i];
     const bool unicode = text.isUnicode(typed);
-    std::string work = text.shown(typed);
-    if (unicode) upcaseAscii(work); else upcaseText(work);
+    // UTF-8 is upper-cased before it becomes code page 932, whose trail bytes may look like letters.
+    std::string upcased = typed;
+    if (unicode) upcaseAscii(upcased); else upcaseText(upcased);
+    const std::string work = unicode ? utf8ToCp932(upcased) : upcased;
     const bool option = i < longOptions.positionalFrom && !work.empty() && (work[0] == '-' || work[0] == '/') &&
                         !isAbsolutePath(work);
     if (option) {
@@ -126,8 +128,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
       case 1: static_cast<void>(parseTimeValue(console, work.c_str(), options.targetSeconds)); break;
       case 2:
         options.dataFileName = work;
-        options.dataFilePath = typed;
-        if (unicode) upcaseAscii(options.dataFilePath); else upcaseText(options.dataFilePath);
+        options.dataFilePath = upcased;
         break;
       default: break;  // a fourth positional argument and later are ignored
     }
