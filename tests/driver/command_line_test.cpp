@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,13 @@ TEST(ParseCommandLine, SetsTheRunOptions) {
       // the trail byte of ヂ is 'a' and stays; half-width katakana stay
       {{"1", "2", sjis("ヂa") + "b" + sjis("ｱ")}, 1, 2, sjis("ヂ") + "AB" + sjis("ｱ"), 0, 0, 1, ""},
       {{"1", "2", longName}, 1, 2, std::string(100000, 'X'), 0, 0, 1, ""},
+      // an absolute path holds a second '/': never a DOS switch
+      {{"1", "2", "/home/me/list.txt"}, 1, 2, "/HOME/ME/LIST.TXT", 0, 0, 1, ""},
+      {{"/home/me/list.txt", "-D"}, 0, 0, "CDDATA.TXT", 0, 0, 1, "D"},
+      {{"/A5", "/R12", "/d"}, 10, 0, "CDDATA.TXT", 5, 0, 12, "D"},
+      // after "--" every argument is positional; long options are skipped
+      {{"0", "1:00", "--", "-x.txt", "-D"}, 0, 60, "-X.TXT", 0, 0, 1, ""},
+      {{"--encoding=cp932", "5", "--output-encoding", "utf-8", "-N"}, 5, 0, "CDDATA.TXT", 0, 0, 1, "N"},
   };
   for (const OptionCase& c : cases) {
     const Parsed p = parse(c.args);
@@ -100,6 +108,42 @@ TEST(ParseCommandLine, SetsTheRunOptions) {
     EXPECT_EQ(flagsOf(p.options), c.flags) << name;
     EXPECT_EQ(p.output, (p.options.csvOutput ? ";" : "") + echoOf(c.args)) << name;
   }
+}
+
+// Sets the user's locale for one test: arguments are UTF-8 only under a UTF-8 locale.
+class UserLocale {
+ public:
+  explicit UserLocale(const char* name) {
+    if (const char* old = std::getenv("LC_ALL")) previous_ = old;
+    setenv("LC_ALL", name, 1);
+  }
+  ~UserLocale() {
+    if (previous_.empty()) unsetenv("LC_ALL"); else setenv("LC_ALL", previous_.c_str(), 1);
+  }
+  UserLocale(const UserLocale&) = delete;
+  UserLocale& operator=(const UserLocale&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+TEST(ParseCommandLine, Utf8ArgumentsShowAsTextUnderAUtf8Locale) {
+  const std::string name = "歌のリスト.txt";  // ト is 83 67 in code page 932: its 'g' must not be upper-cased
+  {
+    const UserLocale utf8("C.UTF-8");
+    const Parsed p = parse({"1", "2", name});
+    EXPECT_EQ(p.options.dataFileName, sjis("歌のリスト.TXT"));
+    EXPECT_EQ(p.options.dataFilePath, "歌のリスト.TXT") << "opened by its own bytes";
+    EXPECT_EQ(p.output, sjis("taplan 1 2 歌のリスト.txt\n\n"));
+  }
+  {
+    const UserLocale plain("C");
+    const Parsed p = parse({"1", "2", name});
+    EXPECT_EQ(p.output, "taplan 1 2 " + name + "\n\n") << "bytes as they stand";
+  }
+  const UserLocale utf8("C.UTF-8");
+  const std::string shiftJis = sjis("ヂa");  // not UTF-8: read as Shift-JIS, as always
+  EXPECT_EQ(parse({"1", "2", shiftJis}).options.dataFileName, sjis("ヂA"));
 }
 
 TEST(ParseCommandLine, EchoLineShowsArgumentsAsTyped) {

@@ -1,7 +1,11 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +51,62 @@ InProcessRun runInProcess(const std::vector<std::string>& args, Keyboard& keyboa
   Console console(sink, notes);
   const int code = runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keyboard);
   return {code, sink.text, notes.text};
+}
+
+namespace {
+
+std::string drain(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  return text;
+}
+
+}  // namespace
+
+ProcessRun runProcess(const std::string& exe, const std::vector<std::string>& args, const std::string& folder,
+                      StdoutTo stdoutTo) {
+  int outFds[2];
+  int errFds[2];
+  if (pipe(outFds) != 0 || pipe(errFds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv;
+    std::string name = "taplan";
+    argv.push_back(name.data());
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int devNull = open("/dev/null", O_RDONLY);
+    if (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0 || dup2(errFds[1], STDERR_FILENO) < 0 ||
+        chdir(folder.c_str()) != 0) {
+      _exit(126);
+    }
+    if (stdoutTo == StdoutTo::Pipe && dup2(outFds[1], STDOUT_FILENO) < 0) _exit(126);
+    if (stdoutTo == StdoutTo::DevFull) {
+      const int full = open("/dev/full", O_WRONLY);
+      if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(126);
+    }
+    for (int fd : {outFds[0], outFds[1], errFds[0], errFds[1], devNull}) close(fd);
+    if (stdoutTo == StdoutTo::Closed) close(STDOUT_FILENO);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  close(outFds[1]);
+  close(errFds[1]);
+  ProcessRun run{0, drain(outFds[0]), drain(errFds[0])};
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  return run;
 }
 
 TempDir::TempDir() {

@@ -38,6 +38,17 @@ struct InProcessRun {
 };
 InProcessRun runInProcess(const std::vector<std::string>& args, Keyboard& keyboard, RunState& state);
 
+// One run of a real executable, with no keyboard (standard input /dev/null)
+// and LC_ALL=C.UTF-8.
+enum class StdoutTo { Pipe, DevFull, Closed };
+struct ProcessRun {
+  int code;  // exit code, or 1000 + the signal that ended it
+  std::string out;
+  std::string err;
+};
+ProcessRun runProcess(const std::string& exe, const std::vector<std::string>& args, const std::string& folder,
+                      StdoutTo stdoutTo = StdoutTo::Pipe);
+
 // A fresh directory under the system's temporary directory, removed at exit.
 class TempDir {
  public:

@@ -195,3 +195,54 @@ TEST(StripBlanks, DropsBlanksOutsideQuotesAndEveryQuote) {
 }
 
 }  // namespace
+
+namespace {
+
+struct EncodingCase {
+  const char* name;
+  std::string bytes;
+  InputEncoding encoding;
+  bool read, unicode;
+  std::vector<std::string> titles;  // code page 932
+  std::string notes;                // standard error, exactly
+};
+
+TEST(ReadDataFile, FindsTheEncodingAndConvertsBeforeTheRules) {
+  const std::string utf16le = std::string("\xFF\xFE", 2) + std::string("a\0,\0b\0,\0001\0,\0d\0\n\0", 16);
+  const std::string utf16be = std::string("\xFE\xFF", 2) + std::string("\0a\0,\0b\0,\0001\0,\0d\0\n", 16);
+  const EncodingCase cases[] = {
+      {"ASCII reads the same either way", "a,b,1,d\n", InputEncoding::Auto, true, false, {"a"}, ""},
+      {"Shift-JIS stays Shift-JIS", sjis("歌,b,1,d\r\n"), InputEncoding::Auto, true, false, {sjis("歌")}, ""},
+      {"UTF-8 without a mark", "歌,b,1,d\n", InputEncoding::Auto, true, true, {sjis("歌")}, ""},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF歌,b,1,d\r\n", InputEncoding::Auto, true, true, {sjis("歌")}, ""},
+      {"UTF-16 little-endian", utf16le, InputEncoding::Auto, true, true, {"a"}, ""},
+      {"UTF-16 big-endian", utf16be, InputEncoding::Auto, true, true, {"a"}, ""},
+      {"UTF-16 forced, no mark: little-endian", utf16le.substr(2), InputEncoding::Utf16, true, true, {"a"}, ""},
+      {"UTF-16 cut in half", utf16le.substr(0, 7), InputEncoding::Auto, false, false, {},
+       "taplan: DATA.TXT: not valid UTF-16 (byte offset 6)\n"},
+      {"cp932 forced on UTF-8 bytes", "\xC3\xBD,b,1,d\n", InputEncoding::Cp932, true, false, {"\xC3\xBD"}, ""},
+      {"UTF-8 forced on Shift-JIS", "a,b,1,d\n" + sjis("歌,b,1,d\n"), InputEncoding::Utf8, false, true, {"a"},
+       "taplan: DATA.TXT:2: not valid UTF-8 (byte offset 8)\n"},
+      {"one note per line, naming each changed field; comments are quiet",
+       "\"Café\",Motörhead,1,d ; ü\nok,b,2,d\n\"♥\",b,3,d\n", InputEncoding::Auto, true, true, {"Cafe", "ok", "?"},
+       "taplan: DATA.TXT:1: 'Café', 'Motörhead' have no Shift-JIS form; read as 'Cafe', 'Motorhead'\n"
+       "taplan: DATA.TXT:3: '♥' has no Shift-JIS form; read as '?'\n"},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string file = dir.write("DATA.TXT", c.bytes);
+    test::Capture out;
+    TapePlan plan{};
+    bool unicode = false;
+    EXPECT_EQ(readDataFile(out.console, {file, "DATA.TXT", c.encoding}, plan, unicode), c.read);
+    EXPECT_EQ(unicode, c.unicode);
+    std::vector<std::string> titles;
+    for (int i = 0; i < plan.trackCount; ++i) titles.emplace_back(plan.tracks[toIndex(i)].title.data());
+    EXPECT_EQ(titles, c.titles);
+    EXPECT_EQ(out.notes.text, c.notes);
+    EXPECT_EQ(out.text(), "") << "nothing on standard output";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The front door, run as a user would: the real executable with its standard
+// output full, closed or a pipe; UTF-8 twins of Shift-JIS data; absolute paths.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+using test::runProcess;
+using test::StdoutTo;
+
+const std::string exampleTracks = test::sjis(
+    "\"夏の終わりのハーモニー\",\"星野みどり\",4:52,1986-07-21\r\n"
+    "\"City Lights\",\"Tokyo Sunset Band\",261,1988-03-15\r\n"
+    "\"髙橋の①番\",\"ソ表能\",3:33,1990\r\n"
+    "\"ｱｲｳｴｵ\",\"カナ\",5:05,1991\r\n");
+
+TEST(WriteErrors, AFailedWriteIsNeverSuccess) {
+  test::TempDir dir;
+  dir.write("CDDATA.TXT", exampleTracks);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    StdoutTo to;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"a plan to a full disk", {"30", "8:00"}, StdoutTo::DevFull, "taplan: write error: No space left on device\n"},
+      {"a failed plan too", {"0", "1"}, StdoutTo::DevFull, "taplan: write error: No space left on device\n"},
+      {"the help screen", {"--help"}, StdoutTo::DevFull, "taplan: write error: No space left on device\n"},
+      {"standard output closed", {"30", "8:00", "-D"}, StdoutTo::Closed, "taplan: write error: Bad file descriptor\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ProcessRun run = runProcess(TAPLAN_EXE, c.args, dir.path(), c.to);
+    EXPECT_EQ(run.code, 74);
+    EXPECT_EQ(run.err, c.err);
+  }
+  // A run that prints nothing to a closed standard output has nothing to report.
+  EXPECT_EQ(runProcess(TAPLAN_EXE, {"--bogus"}, dir.path(), StdoutTo::Closed).code, 99);
+}
+
+TEST(AbsolutePaths, AreDataFilesNotOptions) {
+  test::TempDir data;
+  test::TempDir elsewhere;
+  const std::string path = data.write("list.txt", exampleTracks);
+  const test::ProcessRun run = runProcess(TAPLAN_EXE, {"60", "0", path}, elsewhere.path());
+  EXPECT_EQ(run.code, 0) << run.out;
+  std::string shown = path;
+  for (char& c : shown) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+  EXPECT_NE(run.out.find(test::sjis("ﾃﾞｰﾀﾌｧｲﾙ名=[") + shown + "]"), std::string::npos) << run.out;
+}
+
+// Random Shift-JIS track lists of the kinds that convert both ways exactly.
+std::string randomTracks(std::mt19937& random) {
+  static const char* const pieces[] = {"歌", "夜", "ソ", "表", "能", "ｱ", "ﾃﾞ", "ー", "①", "髙", "A", "b", "7", " ", "Ｑ"};
+  std::string text;
+  const int count = std::uniform_int_distribution<int>(0, 30)(random);
+  for (int k = 0; k < count; ++k) {
+    std::string title, artist;
+    for (int n = std::uniform_int_distribution<int>(1, 8)(random); n > 0; --n) title += pieces[random() % 15];
+    for (int n = std::uniform_int_distribution<int>(0, 8)(random); n > 0; --n) artist += pieces[random() % 15];
+    text += "\"" + title + "\",\"" + artist + "\"," + std::to_string(60 + random() % 400) + ",1990\r\n";
+  }
+  return test::sjis(text);
+}
+
+TEST(Utf8Twins, GiveTheSamePlanAsTheirShiftJisData) {
+  std::mt19937 random(2024);
+  const std::vector<std::vector<std::string>> optionSets = {
+      {"30", "23:00"}, {"10", "12:00", "-T"}, {"60", "0", "-D"}, {"5", "9:00", "-S", "-A2", "-B1", "-R77"},
+      {"0", "1005", "-P", "-+"}, {"20", "15:00", "-N", "-A3"}};
+  for (int round = 0; round < 12; ++round) {
+    const std::string sjisData = randomTracks(random);
+    const std::vector<std::string>& args = optionSets[static_cast<size_t>(round) % optionSets.size()];
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    test::TempDir sjisDir, utf8Dir;
+    sjisDir.write("CDDATA.TXT", sjisData);
+    utf8Dir.write("CDDATA.TXT", (round % 2 == 0 ? "\xEF\xBB\xBF" : "") + test::utf8(sjisData));
+    const test::ProcessRun classic = runProcess(TAPLAN_EXE, args, sjisDir.path());
+    const test::ProcessRun twin = runProcess(TAPLAN_EXE, args, utf8Dir.path());
+    EXPECT_EQ(twin.code, classic.code);
+    EXPECT_EQ(test::sjis(twin.out), classic.out);
+    EXPECT_EQ(twin.err, "");
+  }
+}
+
+TEST(Utf8Twins, DataFormReadsBack) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", test::utf8(exampleTracks));
+  const test::ProcessRun first = runProcess(TAPLAN_EXE, {"60", "0", "list.txt", "-D"}, dir.path());
+  ASSERT_EQ(first.code, 0);
+  dir.write("PLAN.TXT", first.out);
+  const test::ProcessRun back = runProcess(TAPLAN_EXE, {"60", "0", "plan.txt", "-N"}, dir.path());
+  EXPECT_EQ(back.code, 0);
+  EXPECT_EQ(back.err, "") << "the plan reads back without a message";
+  // Every track comes back with its title, artist and time, in report order.
+  for (const char* title : {"夏の終わりのハーモニー", "City Lights", "髙橋の①番", "ｱｲｳｴｵ"}) {
+    EXPECT_NE(back.out.find(title), std::string::npos) << title;
+  }
+  EXPECT_NE(back.out.find("   17:51"), std::string::npos) << "the total of all four tracks";
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "driver/long_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Scanned {
+  LongParse result;
+  RunOptions options;
+  LongOptionScan scan;
+};
+
+Scanned scan(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"taplan"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  Scanned s{};
+  s.result = scanLongOptions(static_cast<int>(argv.size()), argv.data(), s.options, s.scan);
+  return s;
+}
+
+TEST(ScanLongOptions, ReadsValuesAndMarksWhatTheyTook) {
+  struct Case {
+    std::vector<std::string> args;
+    LongParse result;
+    InputEncoding input;
+    OutputEncoding output;
+    std::vector<bool> taken;  // argument 0 first
+    int positionalFrom;
+  };
+  const Case cases[] = {
+      {{"30", "-D"}, LongParse::Run, InputEncoding::Auto, OutputEncoding::Auto, {false, false, false}, 3},
+      {{"--encoding=utf-8", "30"}, LongParse::Run, InputEncoding::Utf8, OutputEncoding::Auto, {false, true, false}, 3},
+      // a required value may also be the next argument, even one that looks like an option
+      {{"--encoding", "cp932", "x"}, LongParse::Run, InputEncoding::Cp932, OutputEncoding::Auto,
+       {false, true, true, false}, 4},
+      {{"--output-encoding=cp932", "--encoding=utf-16"}, LongParse::Run, InputEncoding::Utf16, OutputEncoding::Cp932,
+       {false, true, true}, 3},
+      // "--" ends the options: what follows is never scanned
+      {{"1", "--", "--help", "--bogus"}, LongParse::Run, InputEncoding::Auto, OutputEncoding::Auto,
+       {false, false, true, false, false}, 3},
+      {{"--version", "--help"}, LongParse::Version, InputEncoding::Auto, OutputEncoding::Auto, {false, true, true}, 3},
+      {{"--help", "--encoding=auto"}, LongParse::Help, InputEncoding::Auto, OutputEncoding::Auto, {false, true, true}, 3},
+      // one '-' is the DOS grammar's: -? and a lone - are not long options
+      {{"-?", "-", "/--x"}, LongParse::Run, InputEncoding::Auto, OutputEncoding::Auto, {false, false, false, false}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "arguments starting " << (c.args.empty() ? "" : c.args[0]));
+    const Scanned s = scan(c.args);
+    EXPECT_EQ(s.result, c.result);
+    EXPECT_EQ(s.options.inputEncoding, c.input);
+    EXPECT_EQ(s.options.outputEncoding, c.output);
+    EXPECT_EQ(s.scan.taken, c.taken);
+    EXPECT_EQ(s.scan.positionalFrom, c.positionalFrom);
+  }
+}
+
+TEST(ScanLongOptions, FailuresSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"--encoding=latin1"}, "invalid value 'latin1' for '--encoding'"},
+      {{"--encoding="}, "invalid value '' for '--encoding'"},
+      {{"30", "--encoding"}, "option '--encoding' needs a value"},
+      {{"--help=me"}, "option '--help' takes no value"},
+      // an error after --help still fails: every option is checked
+      {{"--help", "--bogus"}, "unknown option '--bogus'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Scanned s = scan(c.args);
+    EXPECT_EQ(s.result, LongParse::Failed);
+    EXPECT_EQ(s.scan.error, c.error);
+  }
+}
+
+}  // namespace
