@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/shift_jis.h"
+
 void Console::emitLine(Mark mark, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -26,8 +28,47 @@ void Console::emitLine(Mark mark, const char* format, ...) {
   }
   va_end(again);
 
-  if (form_ == OutputForm::Data && mark == Mark::Commentable) sink_.write(";");
-  sink_.write(text);
+  if (form_ == OutputForm::Listing) {
+    sink_.write(text);
+  } else if (mark == Mark::Plain) {
+    sink_.write(text);
+    const size_t lineEnd = text.rfind('\n');
+    column_ = lineEnd == std::string_view::npos ? column_ + text.size() : text.size() - lineEnd - 1;
+  } else {
+    writeComment(text);
+  }
+}
+
+void Console::writeComment(std::string_view text) {
+  // Every line of a comment must read back as a comment: a line end inside the
+  // text starts a new ';' line, and so does a line that would outgrow the
+  // reader's piece, cut at a character boundary. A comment that fits is
+  // written exactly as it stands.
+  sink_.write(";");
+  column_ += 1;
+  size_t from = 0;
+  size_t i = 0;
+  bool lineStart = false;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      column_ = 0;
+      lineStart = true;
+      ++i;
+      continue;
+    }
+    const size_t width = isLeadByte(c) && i + 1 < text.size() && text[i + 1] != '\n' ? 2 : 1;
+    if (lineStart || column_ + width > readerPiece) {
+      sink_.write(text.substr(from, i - from));
+      sink_.write(lineStart ? ";" : "\n;");
+      from = i;
+      column_ = 1;
+      lineStart = false;
+    }
+    column_ += width;
+    i += width;
+  }
+  sink_.write(text.substr(from));
 }
 
 void Console::note(const char* format, ...) {

@@ -36,8 +36,14 @@ class Console {
   void useEncoding(OutputEncoding encoding) { sink_.useEncoding(encoding); }
 
  private:
+  // The bytes of a line the data file reader takes in one piece.
+  static constexpr size_t readerPiece = 127;
+
+  void writeComment(std::string_view text);
+
   TextSink& sink_;
   TextSink& notes_;
   OutputForm form_ = OutputForm::Listing;
   std::array<char, 1024> lineBuffer_{};
+  size_t column_ = 0;  // bytes on the current output line, in data form
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
+#include "tracklist/data_file_reader.h"
 #include "support/plans.h"
 #include "support/test_support.h"
 
@@ -71,6 +72,34 @@ TEST(RunProgram, ManyRunsInOneProcessAreIndependent) {
     const test::InProcessRun again = run({"100", "200", file});
     EXPECT_EQ(again.code, first.code);
     EXPECT_EQ(again.output, first.output);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunProgram, DataFormReadsBackWhateverTheArgumentsHold) {
+  // An argument may hold a line end, or make the echo longer than the
+  // reader's 127-byte piece; either way only the plan's tracks read back.
+  test::TempDir dir;
+  const test::WorkingDirectory inside(dir.path());
+  dir.write("CDDATA.TXT", "a,x,100,\r\nb,x,100,\r\n");
+  const std::vector<std::vector<std::string>> argumentSets = {
+      {"0", "100\nInjected,Track,9:59,x", "-D"},
+      {"0", "100", "CDDATA.TXT", std::string(200, 'z') + ",Track,9:59,x", "-D"},
+      {"0", "100", "-D", "-R" + std::string(300, '1')},
+  };
+  for (const std::vector<std::string>& args : argumentSets) {
+    SCOPED_TRACE(args[1].substr(0, 20) + " ... " + args.back().substr(0, 20));
+    const test::InProcessRun first = run(args);
+    ASSERT_EQ(first.code, 0) << first.output;
+    dir.write("PLAN.TXT", first.output);
+    test::Capture back;
+    TapePlan plan{};
+    EXPECT_TRUE(readDataFile(back.console, "PLAN.TXT", plan));
+    EXPECT_EQ(back.text(), "") << "no line reads as an invalid one";
+    EXPECT_EQ(plan.trackCount, 2) << "and no comment as a track";
   }
 }
 

@@ -31,6 +31,34 @@ TEST(EmitLine, DataFormPutsASemicolonBeforeCommentablePiecesOnly) {
   }
 }
 
+TEST(EmitLine, EveryLineOfADataFormCommentReadsBackAsAComment) {
+  const std::string x126(126, 'x');
+  const std::string kanji = test::sjis("歌");
+  struct Case {
+    const char* name;
+    std::string before;  // a plain piece on the same line first
+    std::string text;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"a line break inside the text starts a ';' line", "", "30 23:00\nInjected,Track,9:59,x -D\n\n",
+       ";30 23:00\n;Injected,Track,9:59,x -D\n\n"},
+      {"127 bytes fit the reader's piece", "", x126 + "\n", ";" + x126 + "\n"},
+      {"the 128th byte goes on", "", x126 + "yz\n", ";" + x126 + "\n;yz\n"},
+      {"a double-byte character is never cut", "", x126.substr(1) + kanji + "\n",
+       ";" + x126.substr(1) + "\n;" + kanji + "\n"},
+      {"the plain text before it counts", "abc", x126, "abc;" + x126.substr(3) + "\n;" + x126.substr(123)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Capture out;
+    out.useDataForm(true);
+    if (!c.before.empty()) out.console.emitLine(Mark::Plain, "%s", c.before.c_str());
+    out.console.emitLine(Mark::Commentable, "%s", c.text.c_str());
+    EXPECT_EQ(out.text(), c.printed);
+  }
+}
+
 TEST(EmitLine, FormattedTextIsNeverAFormatAgain) {
   test::Capture out;
   out.useDataForm(true);

@@ -152,7 +152,10 @@ TEST(ReadDataFile, FilesThatCannotBeReadFail) {
     out.useDataForm(true);
     TapePlan plan{};
     EXPECT_FALSE(readDataFile(out.console, c.path, plan)) << c.name;
-    EXPECT_EQ(out.text(), ";" + c.output) << c.name;
+    // A message longer than the reader's piece goes on over ';' lines.
+    std::string joined = out.text();
+    for (size_t at; (at = joined.find("\n;")) != std::string::npos && at + 2 < joined.size();) joined.erase(at, 2);
+    EXPECT_EQ(joined, ";" + c.output) << c.name;
   }
 }
 
