@@ -58,6 +58,16 @@ bool isAbsolutePath(const std::string& argument) {
   return argument.size() > 1 && argument[0] == '/' && argument.find('/', 1) != std::string::npos;
 }
 
+void readTimeArgument(Console& console, const char* what, const std::string& typed, const std::string& work,
+                      int32_t& seconds) {
+  // A faulty time has printed why and reads as 0; the run goes on with it.
+  if (!parseTimeValue(console, work.c_str(), seconds)) return;
+  if (!readsWhole(work.c_str())) {
+    console.note("%s '%s' has bytes the time rules do not read; read as %s", what, typed.c_str(),
+                 TimeString(seconds).trimmed());
+  }
+}
+
 }  // namespace
 
 void upcaseAscii(std::string& text) {
@@ -123,9 +133,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
       continue;
     }
     switch (positional) {
-      // A faulty time has printed why and reads as 0; the run goes on with it.
-      case 0: static_cast<void>(parseTimeValue(console, work.c_str(), options.toleranceSeconds)); break;
-      case 1: static_cast<void>(parseTimeValue(console, work.c_str(), options.targetSeconds)); break;
+      case 0: readTimeArgument(console, "tolerance", typed, work, options.toleranceSeconds); break;
+      case 1: readTimeArgument(console, "target", typed, work, options.targetSeconds); break;
       case 2:
         options.dataFileName = work;
         options.dataFilePath = upcased;

@@ -298,6 +298,7 @@ DataFile::Read DataFile::readPiece(PieceBuffer& piece) {
     if (c == '\n') break;
   }
   piece[n] = '\0';
+  pieceLength_ = n;
   return n == 0 ? Read::End : Read::Piece;
 }
 

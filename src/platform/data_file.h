@@ -47,6 +47,8 @@ class DataFile {
   // Fills `piece` with the next piece, NUL-terminated (a NUL inside it simply
   // ends its text early).
   Read readPiece(PieceBuffer& piece);
+  // The bytes the last piece really held, a NUL among them counted.
+  size_t lastPieceLength() const { return pieceLength_; }
   // False when the system reports that the close failed.
   bool close();
 
@@ -80,6 +82,7 @@ class DataFile {
   uint64_t lineOffset_ = 0;  // of the line in the file, for messages
   TextSink* notes_ = nullptr;
   std::string label_;
+  size_t pieceLength_ = 0;
   int pending_ = noByte;  // byte read ahead behind a CR
   bool ended_ = false;    // end of file or Ctrl-Z seen
   bool failed_ = false;

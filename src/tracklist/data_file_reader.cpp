@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "platform/data_file.h"
 #include "platform/text_encoding.h"
@@ -47,6 +48,60 @@ bool refuse(Console& console, const TapePlan& plan, const char* message, std::st
   return false;
 }
 
+// What a line of the file holds that the reading rules take in a surprising
+// way, noted once per kind and line on standard error.
+class LineWatch {
+ public:
+  LineWatch(Console& console, std::string label) : console_(console), label_(std::move(label)) {}
+
+  // The piece as read, before comments and blanks are cut; `length` counts a
+  // NUL inside it.
+  void look(const DataFile::PieceBuffer& piece, size_t length) {
+    if (length == 0) return;
+    if (std::strlen(piece.data()) < length && !nul_) {
+      nul_ = true;
+      note("a NUL byte: the rest of the piece after it is not read");
+    }
+    if (std::memchr(piece.data(), '\r', length) != nullptr && !loneCr_) {
+      loneCr_ = true;
+      note("a lone CR (how old Mac text files end their lines): what follows it reads as the same line");
+    }
+    if (++pieces_ == 1) {
+      comment_ = std::strchr(piece.data(), ';') != nullptr;
+    } else if (pieces_ == 2) {
+      note("longer than 127 bytes: read as several lines, the next from byte 128 on");
+    }
+    ended_ = piece[length - 1] == '\n';
+  }
+
+  // A later piece of a commented line that still holds data.
+  void dataInComment() {
+    if (pieces_ > 1 && comment_ && !commentData_) {
+      commentData_ = true;
+      note("a comment longer than 127 bytes: its part " + std::to_string(pieces_) + " reads as data");
+    }
+  }
+
+  std::string where() const { return label_ + ":" + std::to_string(line_); }
+
+  // After each piece: a line that ended is done.
+  void next() {
+    if (!ended_) return;
+    ++line_;
+    pieces_ = 0;
+    nul_ = loneCr_ = comment_ = commentData_ = ended_ = false;
+  }
+
+ private:
+  void note(const std::string& text) { console_.note("%s: %s", where().c_str(), text.c_str()); }
+
+  Console& console_;
+  std::string label_;
+  long line_ = 1;
+  int pieces_ = 0;
+  bool nul_ = false, loneCr_ = false, comment_ = false, commentData_ = false, ended_ = false;
+};
+
 }  // namespace
 
 void stripLineBreaks(char* line) { removeBytes(line, '\r', '\n'); }
@@ -82,7 +137,9 @@ void stripBlanks(char* line) {
   *out = '\0';
 }
 
-bool parseTrackLine(Console& console, const char* line, TapePlan& plan) {
+bool parseTrackLine(Console& console, const char* line, TapePlan& plan) { return parseTrackLine(console, line, plan, ""); }
+
+bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const std::string& where) {
   const Field title = cutField(line);
   if (title.text.size() > 26) return refuse(console, plan, texts::titleTooLong, title.text);
   const Field artist = cutField(title.rest);
@@ -94,6 +151,13 @@ bool parseTrackLine(Console& console, const char* line, TapePlan& plan) {
   storeText(timeText, time.text);
   int32_t seconds = 0;
   if (!parseTimeValue(console, timeText.data(), seconds)) return false;
+  if (!where.empty() && !readsWhole(timeText.data())) {
+    console.note("%s: time '%s' has bytes the time rules do not read; read as %s", where.c_str(), timeText.data(),
+                 TimeString(seconds).trimmed());
+  }
+  if (!where.empty() && seconds < 0) {
+    console.note("%s: negative time '%s' (%d seconds)", where.c_str(), timeText.data(), seconds);
+  }
 
   const Field released = cutField(time.rest);  // anything after a fourth comma is ignored
   if (released.text.size() > 10) return refuse(console, plan, texts::releasedTooLong, released.text);
@@ -133,7 +197,8 @@ bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan
   bool result = true;
   DataFile::PieceBuffer piece{};
   DataFile::PieceBuffer shown{};  // the piece before tabs and blanks go, for the invalid-line message
-  for (;;) {
+  LineWatch watch(console, cp932ToUtf8(fileName));
+  for (;; watch.next()) {
     const DataFile::Read read = file.readPiece(piece);
     if (read == DataFile::Read::End) break;
     if (read == DataFile::Read::BadText) {  // noted by the file, on standard error
@@ -146,17 +211,19 @@ bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan
       result = false;
       break;
     }
+    watch.look(piece, file.lastPieceLength());
     if (char* comment = std::strchr(piece.data(), ';')) *comment = '\0';
     stripLineBreaks(piece.data());
     shown = piece;
     stripTabs(piece.data());
     stripBlanks(piece.data());
     if (piece[0] == '\0') continue;
+    watch.dataInComment();
     if (countChar(piece.data(), ',') < 3) {
       console.emitLine(Mark::Commentable, texts::invalidLine, shown.data());
       continue;
     }
-    result = parseTrackLine(console, piece.data(), plan);
+    result = parseTrackLine(console, piece.data(), plan, watch.where());
     if (!result) break;
   }
   if (!file.close()) {

@@ -29,6 +29,9 @@ struct DataFileSource {
 // One cleaned line with at least three commas: true after appending the
 // track, false after printing why it was refused.
 [[nodiscard]] bool parseTrackLine(Console& console, const char* line, TapePlan& plan);
+// The same, noting on standard error a time read in a surprising way, under
+// `where` (file and line).
+[[nodiscard]] bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const std::string& where);
 
 // In-place cleaning of a NUL-terminated line; each only makes it shorter.
 void stripLineBreaks(char* line);

@@ -26,6 +26,18 @@ int16_t countChar(const char* text, char c) {
   return count;
 }
 
+bool readsWhole(const char* text) {
+  const char* p = text;
+  for (;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '+' || *p == '-') ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p == '\0') return true;
+    if (*p != ':') return false;
+    ++p;
+  }
+}
+
 bool parseTimeValue(Console& console, const char* text, int32_t& value) {
   const int16_t colons = countChar(text, ':');
   if (colons >= 3) {

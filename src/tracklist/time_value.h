@@ -18,6 +18,11 @@ int16_t countChar(const char* text, char c);
 // colons, after printing the failure lines.
 [[nodiscard]] bool parseTimeValue(Console& console, const char* text, int32_t& value);
 
+// True when the time rules read every byte of the text: each colon-separated
+// piece is blanks or tabs, one optional sign and digits. "23.00" (read as 23)
+// and "abc" (read as 0) are not.
+bool readsWhole(const char* text);
+
 using TimeText = std::array<char, 16>;  // the longest int32 gives 14 characters
 
 // "%2d:%02d:%02d" with the hour blanked when it is 0 (and the tens of minutes
@@ -28,5 +33,11 @@ void formatTime(int32_t seconds, TimeText& out);
 struct TimeString {
   explicit TimeString(int32_t seconds) { formatTime(seconds, text); }
   const char* c_str() const { return text.data(); }
+  // Without the blanks that align it in the listings.
+  const char* trimmed() const {
+    const char* p = text.data();
+    while (*p == ' ') ++p;
+    return p;
+  }
   TimeText text{};
 };
