@@ -37,11 +37,27 @@ bool setOutputEncoding(std::string_view value, RunOptions& options) {
 
 bool noValue(std::string_view, RunOptions&) { return true; }
 
+bool setBestSeeds(std::string_view value, RunOptions& options) {
+  if (value.empty()) {
+    options.bestSeeds = allSeeds;
+    return true;
+  }
+  int seeds = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9' || seeds > allSeeds) return false;
+    seeds = seeds * 10 + (c - '0');
+  }
+  if (seeds < 1 || seeds > allSeeds) return false;
+  options.bestSeeds = seeds;
+  return true;
+}
+
 constexpr LongOption longOptions[] = {
     {"encoding", Value::Required, "--encoding=auto|utf-8|utf-16|cp932", "how the data file is encoded (auto: found out)",
      setInputEncoding},
     {"output-encoding", Value::Required, "--output-encoding=auto|utf-8|cp932", "how to write the output (auto: as the data)",
      setOutputEncoding},
+    {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };

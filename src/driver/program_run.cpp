@@ -1,5 +1,6 @@
 #include "driver/program_run.h"
 
+#include "driver/best_seed.h"
 #include "driver/command_line.h"
 #include "driver/long_options.h"
 #include "optimiser/tape_planner.h"
@@ -11,6 +12,17 @@
 #include "tracklist/data_file_reader.h"
 
 namespace {
+
+// --best: the seed whose plan records the most, in place of the one the
+// command line gave; the plan printed is then exactly that seed's.
+void chooseBestSeed(RunState& state, Console& console, Keyboard& keyboard) {
+  bool interrupted = false;
+  const SeedResult best = sweepForBestSeed(state.options, state.loadedPlan, keyboard, console, interrupted);
+  if (best.seed < 0) return;
+  state.random.seed(static_cast<uint16_t>(best.seed));
+  console.note("best of %s seeds: -R%d records %s", groupedNumber(state.options.bestSeeds).c_str(), best.seed,
+               clockText(best.recorded).c_str());
+}
 
 int finish(Console& console, OptOutcome outcome) {
   switch (outcome) {
@@ -63,6 +75,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   console.emitLine(Mark::Commentable, texts::dataFileLine, state.options.dataFileName.c_str());
   console.emitLine(Mark::Plain, "\n");
   setPlanTarget(state.options, state.loadedPlan);
+  if (options.bestSeeds > 0) chooseBestSeed(state, console, keyboard);
 
   const OptOutcome outcome =
       planTape(state.options, state.loadedPlan, state.random, keyboard, state.optimiser, state.workPlan);

@@ -9,6 +9,9 @@ class Keyboard {
   virtual bool keyWaiting() = 0;
   // Only called after keyWaiting() said yes.
   virtual int readKey() = 0;
+  // A long task that polls now and then, not millions of times, wants the
+  // keys from now on.
+  virtual void listenNow() {}
 };
 
 // No keyboard at all (standard input is not a terminal): never a key.

@@ -70,4 +70,6 @@ bool userLocaleIsUtf8() {
   return utf8;
 }
 
+bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
 bool standardOutputIsUtf8Terminal() { return isatty(STDOUT_FILENO) != 0 && userLocaleIsUtf8(); }

@@ -29,5 +29,8 @@ class Cp932ToUtf8 {
 // uses UTF-8; the program's own locale is not changed.
 bool userLocaleIsUtf8();
 
+// True when standard error is a terminal (for progress shown in place).
+bool standardErrorIsTerminal();
+
 // True when standard output is a terminal whose locale's character set is UTF-8.
 bool standardOutputIsUtf8Terminal();

@@ -28,4 +28,8 @@ struct RunOptions {
   // Long options
   InputEncoding inputEncoding = InputEncoding::Auto;     // --encoding
   OutputEncoding outputEncoding = OutputEncoding::Auto;  // --output-encoding
+  int bestSeeds = 0;  // --best[=N]: sweep seeds 0 .. N-1 (0: no sweep)
 };
+
+// The seeds --best sweeps when it names no number: every seed -R can give.
+inline constexpr int allSeeds = 65536;

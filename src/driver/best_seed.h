@@ -1,0 +1,22 @@
+// best_seed.h - --best: the seed sweep as the user sees it. A progress bar on
+// standard error when it is a terminal and the sweep takes more than a moment,
+// Esc to stop it early, and the result line.
+#pragma once
+
+#include "platform/keyboard.h"
+#include "sweep/seed_sweep.h"
+#include "tracklist/run_options.h"
+#include "tracklist/tape_plan.h"
+
+class Console;
+
+// Sweeps seeds 0 .. options.bestSeeds - 1 over `loadedPlan` (its target set)
+// and gives back the best; `interrupted` tells whether Esc ended it early.
+SeedResult sweepForBestSeed(const RunOptions& options, const TapePlan& loadedPlan, Keyboard& keyboard,
+                            Console& console, bool& interrupted);
+
+// "46:58", or "1:02:03" from an hour on: how the notes show a time.
+std::string clockText(int32_t seconds);
+
+// "65,536".
+std::string groupedNumber(long number);

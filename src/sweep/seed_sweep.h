@@ -1,0 +1,61 @@
+// seed_sweep.h - the ordinary seeded search run for every seed of a range, on
+// several threads, to find the seed whose plan records the most. Each seed's
+// run is whole and quiet: its own generator, optimiser state and plan, and no
+// keyboard. Prints nothing.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "optimiser/opt_outcome.h"
+#include "tracklist/run_options.h"
+#include "tracklist/tape_plan.h"
+
+// What one seed's plan is worth.
+struct SeedResult {
+  int seed = -1;  // -1: no seed has finished
+  OptOutcome outcome = OptOutcome::Failed;
+  int32_t recorded = 0;    // seconds on side A and side B together
+  int32_t difference = 0;  // |side A - side B|
+};
+
+// The order of the sweep: plans that end with exit code 0 first, then the most
+// seconds recorded, then the smaller difference between the sides, then the
+// lowest seed. True when `a` is better than `b`.
+bool betterSeed(const SeedResult& a, const SeedResult& b);
+
+// What the plan a search left is worth (the sides as the search left them).
+SeedResult valueOfPlan(int seed, OptOutcome outcome, const TapePlan& workPlan);
+
+class SeedSweep {
+ public:
+  // `loadedPlan` must have its target set and outlive the sweep.
+  SeedSweep(const RunOptions& options, const TapePlan& loadedPlan, int seeds);
+  ~SeedSweep();
+  SeedSweep(const SeedSweep&) = delete;
+  SeedSweep& operator=(const SeedSweep&) = delete;
+
+  // Starts the workers (at least one).
+  void start(int threads);
+  int seeds() const { return seeds_; }
+  int finished() const { return finished_.load(std::memory_order_relaxed); }
+  bool done() const { return finished() >= seeds_; }
+  // No further seed is started; those running end as they are.
+  void stop() { stopped_.store(true, std::memory_order_relaxed); }
+  // Waits for the workers; the best of the seeds that finished.
+  SeedResult wait();
+
+ private:
+  void work(SeedResult& best);
+
+  const RunOptions& options_;
+  const TapePlan& loadedPlan_;
+  int seeds_;
+  std::atomic<int> next_{0};
+  std::atomic<int> finished_{0};
+  std::atomic<bool> stopped_{false};
+  std::vector<std::thread> workers_;
+  std::vector<SeedResult> bests_;  // one per worker, merged at the end
+};
