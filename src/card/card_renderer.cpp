@@ -392,7 +392,7 @@ void drawMarks(cairo_t* cr, TextSetter& text, const CardPage& page) {
   cairo_restore(cr);
   for (int i = 0; i <= 100; i += 10)
     text.line(std::to_string(i), x0 + i * mm - 5 * mm, y0 + 0.5 * mm, 10 * mm, 6, PANGO_ALIGN_CENTER);
-  text.line("100 mm", x0 + 100 * mm + 3 * mm, y0 - 4 * mm, 20 * mm, 7);
+  text.line("100 mm", x0 + 100 * mm + 4 * mm, y0 + 0.5 * mm, 20 * mm, 6);
   text.line("Print at actual size: the ruler above measures 100 mm.", x0, y0 + 6 * mm, 120 * mm, 7);
   text.line("Cut along the crop marks, fold at the dashed fold marks.", x0, y0 + 10 * mm, 120 * mm, 7);
 }
