@@ -90,10 +90,17 @@ std::string validUtf8(const std::string& text) {
 // spacing does not depend on the font's own line height.
 class TextSetter {
  public:
+  // A font map of its own, released with the setter, so the fonts and
+  // patterns it caches do not outlive the card.
   TextSetter(cairo_t* cr, const std::string& family)
-      : cr_(cr), layout_(pango_cairo_create_layout(cr)), font_(pango_font_description_new()) {
+      : cr_(cr),
+        fontMap_(pango_cairo_font_map_new()),
+        context_(pango_font_map_create_context(fontMap_.get())),
+        font_(pango_font_description_new()) {
+    pango_cairo_update_context(cr, context_.get());
+    layout_.reset(pango_layout_new(context_.get()));
     pango_font_description_set_family(font_.get(), family.c_str());
-    PangoContext* context = pango_layout_get_context(layout_.get());
+    PangoContext* context = context_.get();
     // Unrounded positions keep widths proportional to the size, as the
     // fitting rules assume.
     pango_context_set_round_glyph_positions(context, FALSE);
@@ -208,6 +215,8 @@ class TextSetter {
   }
 
   cairo_t* cr_;
+  std::unique_ptr<PangoFontMap, GObjectDeleter> fontMap_;
+  std::unique_ptr<PangoContext, GObjectDeleter> context_;
   std::unique_ptr<PangoLayout, GObjectDeleter> layout_;
   std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> font_;
   std::string missing_;

@@ -15,6 +15,12 @@
 #include "support/pdf_tools.h"
 #include "support/test_support.h"
 
+// Fontconfig 2.14 loses a few hundred bytes once, while it parses its XML
+// configuration; the leak checker of the sanitizer build is told so. The
+// library has no frame pointers, so only the slow unwinder sees the caller.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:FcInitLoadConfigAndFonts\n"; }
+
 namespace {
 
 constexpr double mm = pointsPerMm;
