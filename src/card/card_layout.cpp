@@ -111,7 +111,9 @@ ListFit listColumns(const ListMeasure& measure, double size, double width) {
 ListFit fitTrackList(const ListMeasure& measure, double width, double height) {
   const double size = largestFitting(largestListSize, smallestTypeSize, [&](double s) {
     const ListFit fit = listColumns(measure, s, width);
-    return frontHeight(s, measure.rowsA, measure.rowsB) <= height && measure.title * (s / measureSize) <= fit.title;
+    const double scale = s / measureSize;
+    return frontHeight(s, measure.rowsA, measure.rowsB) <= height &&
+           measure.title * scale <= fit.title && measure.artist * scale <= fit.artist;
   });
   return listColumns(measure, size, width);
 }

@@ -99,11 +99,13 @@ struct ListFit {
 double frontHeight(double size, int rowsA, int rowsB);
 
 // The column widths at `size`: number and time at their natural widths, the
-// title as wide as its widest text, less what the artist may claim.
+// title as wide as its widest text but for what the artist may claim (its
+// widest text, at most a fifth of the two), the artist the rest.
 ListFit listColumns(const ListMeasure& measure, double size, double width);
 
 // The largest list size at which the panel's texts fit its height and every
-// title fits whole; the smallest readable size when none does.
+// row fits whole; the smallest readable size when none does, where the
+// ellipsis shortens the artists first.
 ListFit fitTrackList(const ListMeasure& measure, double width, double height);
 
 // How many lines of type size `size` a depth of `depth` points holds.

@@ -124,6 +124,7 @@ class TextSetter {
     if (text.empty() || width <= 0) return;
     set(text, size, width, align, PANGO_ELLIPSIZE_END);
     noteUnknownGlyphs(text);
+    noteShortened(text);
     showLine(pango_layout_get_line_readonly(layout_.get(), 0), x, y, size);
   }
 
@@ -145,23 +146,34 @@ class TextSetter {
     pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_height(layout_.get(), -maxLines);
     noteUnknownGlyphs(text);
+    noteShortened(text);
     const int lines = std::min(maxLines, pango_layout_get_line_count(layout_.get()));
     for (int i = 0; i < lines; ++i)
       showLine(pango_layout_get_line_readonly(layout_.get(), i), x, y + i * linePitch * size, size);
     pango_layout_set_height(layout_.get(), -1);
   }
 
+  // Upright CJK down a turned line, Latin turned with the line, as on the
+  // spine of a Japanese tape; false for plain turned text.
+  void setUpright(bool upright) {
+    pango_context_set_base_gravity(context_.get(), upright ? PANGO_GRAVITY_AUTO : PANGO_GRAVITY_SOUTH);
+    pango_context_set_gravity_hint(context_.get(), PANGO_GRAVITY_HINT_NATURAL);
+    pango_layout_context_changed(layout_.get());
+  }
+
   // The first text that had a character no installed font could show.
   const std::string& missingGlyphText() const { return missing_; }
   bool glyphsMissing() const { return missingCount_ > 0; }
+  std::vector<std::string>& shortened() { return shortened_; }
 
  private:
   void set(const std::string& text, double size, double width, PangoAlignment align, PangoEllipsizeMode ellipsize) {
+    pango_cairo_update_layout(cr_, layout_.get());  // the gravity follows the turn of the page
     pango_font_description_set_absolute_size(font_.get(), size * PANGO_SCALE);
     pango_layout_set_font_description(layout_.get(), font_.get());
-    // Rounded up, with half a unit to spare: a column exactly as wide as its
-    // widest text, measured at another size, must not shorten that text.
-    pango_layout_set_width(layout_.get(), width < 0 ? -1 : static_cast<int>(std::ceil(width * PANGO_SCALE + 0.5)));
+    // With a 64th of a point to spare: a column exactly as wide as its widest
+    // text, measured at another size, must not shorten that text.
+    pango_layout_set_width(layout_.get(), width < 0 ? -1 : static_cast<int>(std::ceil((width + 1.0 / 64) * PANGO_SCALE)));
     pango_layout_set_alignment(layout_.get(), align);
     pango_layout_set_ellipsize(layout_.get(), ellipsize);
     pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD);
@@ -208,6 +220,10 @@ class TextSetter {
     return offset;
   }
 
+  void noteShortened(const std::string& text) {
+    if (pango_layout_is_ellipsized(layout_.get())) shortened_.push_back(text);
+  }
+
   void noteUnknownGlyphs(const std::string& text) {
     const int unknown = pango_layout_get_unknown_glyphs_count(layout_.get());
     if (unknown > 0 && missingCount_ == 0) missing_ = validUtf8(text);
@@ -221,6 +237,7 @@ class TextSetter {
   std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> font_;
   std::string missing_;
   int missingCount_ = 0;
+  std::vector<std::string> shortened_;
 };
 
 // --- The panels ---
@@ -244,7 +261,8 @@ class FrontPanel {
  public:
   FrontPanel(cairo_t* cr, TextSetter& text, const CardRect& area) : cr_(cr), text_(text), area_(area) {}
 
-  void draw(const CardContent& content) {
+  // Returns the list's type size.
+  double draw(const CardContent& content) {
     ListMeasure measure;
     measure.rowsA = std::max<int>(1, static_cast<int>(content.sideA.size()));
     measure.rowsB = std::max<int>(1, static_cast<int>(content.sideB.size()));
@@ -262,6 +280,7 @@ class FrontPanel {
     y += linePitch * size;
     y = side("A面", content.sideA, y);
     side("B面", content.sideB, y);
+    return size;
   }
 
  private:
@@ -321,19 +340,20 @@ void turned(cairo_t* cr, const CardRect& area, Draw draw) {
 }
 
 constexpr double largestSpineSize = 11.0;
-constexpr double largestFlapSize = 8.0;
 
 void drawSpine(cairo_t* cr, TextSetter& text, const CardRect& area, const std::string& title) {
   turned(cr, area, [&](double length, double depth) {
     const double largest = std::min(largestSpineSize, depth / linePitch);
+    text.setUpright(true);
     const double size = fitSize(text.naturalWidth(title), length, largest, smallestTypeSize);
     text.line(title, 0, (depth - linePitch * size) / 2, length, size, PANGO_ALIGN_CENTER);
+    text.setUpright(false);
   });
 }
 
 // The unrecorded tracks run on as one paragraph; the plan's origin takes the
-// flap's last line.
-void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardContent& content) {
+// flap's last line. The type is never larger than the front list's.
+void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardContent& content, double largest) {
   std::string list;
   if (!content.unrecorded.empty()) {
     list = "未収録　";
@@ -345,7 +365,7 @@ void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardCon
   const std::string origin = "taplan · " + content.origin;
   turned(cr, area, [&](double length, double depth) {
     double size = smallestTypeSize;
-    for (double s = largestFlapSize; s >= smallestTypeSize; s -= 0.5) {
+    for (double s = largest; s >= smallestTypeSize; s -= 0.5) {
       const int room = linesIn(depth, s) - 1;
       if (list.empty() || text.wrappedLines(list, length, s) <= room) {
         size = s;
@@ -418,7 +438,7 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 }  // namespace
 
 bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason,
-                   const std::string& fontFamily) {
+                   CardFitReport* fit, const std::string& fontFamily) {
   if (!fontInstalled(fontFamily, reason)) return false;
   const CardPage page = cardPage(sheet);
   std::string bytes;
@@ -428,13 +448,14 @@ bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "taplan");
   bool glyphsMissing = false;
   std::string missingText;
+  CardFitReport report;
   {
     std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
     TextSetter text(cr.get(), fontFamily);
     cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    FrontPanel(cr.get(), text, page.frontText).draw(content);
+    report.listSize = FrontPanel(cr.get(), text, page.frontText).draw(content);
     drawSpine(cr.get(), text, page.spineText, content.title);
-    drawFlap(cr.get(), text, page.flapText, content);
+    drawFlap(cr.get(), text, page.flapText, content, report.listSize);
     if (sheet == CardSheet::a4) drawMarks(cr.get(), text, page);
     cairo_show_page(cr.get());
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
@@ -443,6 +464,7 @@ bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf
     }
     glyphsMissing = text.glyphsMissing();
     missingText = text.missingGlyphText();
+    report.shortened = std::move(text.shortened());
   }
   cairo_surface_finish(surface.get());
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
@@ -454,5 +476,6 @@ bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf
     return false;
   }
   pdf = std::move(bytes);
+  if (fit != nullptr) *fit = std::move(report);
   return true;
 }

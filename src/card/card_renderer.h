@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "card/card_content.h"
 
@@ -11,9 +12,16 @@
 // the Japanese and the Latin texts, embedded in the PDF as a subset.
 inline constexpr const char* cardFontFamily = "IPAexGothic";
 
+// How the card was made to fit, for a caller that wants to tell: the front
+// list's type size and every text the ellipsis shortened, as given.
+struct CardFitReport {
+  double listSize = 0;
+  std::vector<std::string> shortened;
+};
+
 // Renders the card as a one-page PDF into `pdf`. False when rendering failed,
 // with `pdf` untouched and `reason` saying why in a lower-case English phrase:
 // the font is not installed, a text has a character no installed font can
 // show (a card of empty boxes is no card), or cairo failed.
 bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason,
-                   const std::string& fontFamily = cardFontFamily);
+                   CardFitReport* fit = nullptr, const std::string& fontFamily = cardFontFamily);

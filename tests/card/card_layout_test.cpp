@@ -127,32 +127,35 @@ TEST(FrontHeightTest, TitleTargetLineHeadingsRowsAndGaps) {
   EXPECT_DOUBLE_EQ(frontHeight(9, 5, 1), 9 * (6.625 + 1.25 * 6));
 }
 
-TEST(FitTrackListTest, ShrinksForHeightAndForTheWidestTitleDownToSixPoints) {
+TEST(FitTrackListTest, ShrinksUntilEveryRowFitsWholeDownToSixPoints) {
   const double panelHeight = 97.6 * mm;  // 276.66 points
   struct Row {
     const char* name;
     ListMeasure measure;
     double width, height;
     double size;
-    bool titleWhole;
+    bool titleWhole, artistWhole;
   };
   // Columns at size s, from widths measured at 10: number s, time 2 s, three
-  // gaps of 0.6 s; the artist may claim a fifth of what is left.
+  // gaps of 0.6 s, so 170 - 4.8 s for title and artist.
   const std::vector<Row> rows = {
-      {"10 rows: the largest size", {5, 5, 10, 50, 50, 20}, 170, panelHeight, 9, true},
-      {"20 rows: 31.625 s <= 276.66", {10, 10, 10, 50, 50, 20}, 170, panelHeight, 8.5, true},
-      {"30 rows: 44.125 s <= 276.66", {15, 15, 10, 50, 50, 20}, 170, panelHeight, 6, true},
-      {"a wide title: 15 s <= (170 - 4.8 s) * 0.8", {5, 5, 10, 150, 100, 20}, 170, 1000, 7, true},
-      {"no artists: 20 s <= 170 - 4.8 s", {5, 5, 10, 200, 0, 20}, 170, 1000, 6.5, true},
-      {"too wide even at 6: 120 > 112.96", {5, 5, 10, 200, 100, 20}, 170, 1000, 6, false},
+      {"10 rows: the largest size", {5, 5, 10, 50, 50, 20}, 170, panelHeight, 9, true, true},
+      {"20 rows: 31.625 s <= 276.66", {10, 10, 10, 50, 50, 20}, 170, panelHeight, 8.5, true, true},
+      {"30 rows: 44.125 s <= 276.66", {15, 15, 10, 50, 50, 20}, 170, panelHeight, 6, true, true},
+      {"wide rows: 10 s + 5 s <= 170 - 4.8 s", {5, 5, 10, 100, 50, 20}, 170, 1000, 8.5, true, true},
+      {"no artists: 20 s <= 170 - 4.8 s", {5, 5, 10, 200, 0, 20}, 170, 1000, 6.5, true, true},
+      // At 6: 141.2 for both, the artist claims a fifth, 28.24.
+      {"too wide at 6, the title fits: 90 <= 112.96", {5, 5, 10, 150, 100, 20}, 170, 1000, 6, true, false},
+      {"too wide at 6, the title too: 120 > 112.96", {5, 5, 10, 200, 100, 20}, 170, 1000, 6, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const ListFit fit = fitTrackList(row.measure, row.width, row.height);
     EXPECT_EQ(fit.size, row.size);
-    EXPECT_EQ(fit.title >= row.measure.title * fit.size / measureSize, row.titleWhole);
+    const double scale = fit.size / measureSize;
+    EXPECT_EQ(fit.title >= row.measure.title * scale, row.titleWhole);
+    EXPECT_EQ(fit.artist >= row.measure.artist * scale, row.artistWhole);
     EXPECT_NEAR(fit.number + fit.title + fit.artist + fit.time + 3 * fit.gap, row.width, 1e-9);
-    EXPECT_GE(fit.artist, 0);
   }
 }
 

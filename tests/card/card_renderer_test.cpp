@@ -130,7 +130,13 @@ TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheUnrecordedAndTheOrigin
     SCOPED_TRACE(plan.name);
     const std::string pdf = render(plan.content, CardSheet::card);
     const CardPage page = cardPage(CardSheet::card);
-    EXPECT_NE(textIn(pdf, page.spine).find(plan.content.title), std::string::npos);
+    // Upright Japanese comes back one character a line: blanks are left out.
+    const auto unspaced = [](std::string text) {
+      std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
+      return text;
+    };
+    const std::string spine = textIn(pdf, page.spine);
+    EXPECT_NE(unspaced(spine).find(unspaced(plan.content.title)), std::string::npos) << spine;
     const std::string flap = textIn(pdf, page.flap);
     std::size_t at = 0;
     for (const CardTrack& t : plan.content.unrecorded) {
@@ -138,6 +144,36 @@ TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheUnrecordedAndTheOrigin
       EXPECT_NE(at, std::string::npos) << t.title << " in\n" << flap;
     }
     EXPECT_NE(flap.find(plan.content.origin), std::string::npos) << flap;
+  }
+}
+
+// The ellipsis leaves the PDF's text whole (pdftotext reads the full title
+// under a shortened one), so the renderer's own account is what tells.
+TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensOnlyArtists) {
+  struct Row {
+    const char* name;
+    CardContent content;
+    double listSize;
+    std::vector<std::string> shortened;
+  };
+  std::vector<std::string> fullArtists;
+  for (const CardTrack& t : test::fullPlan().sideA) fullArtists.push_back(t.artist);
+  for (const CardTrack& t : test::fullPlan().sideB) fullArtists.push_back(t.artist);
+  const std::vector<Row> rows = {
+      {"30 tracks of 26-byte titles: the smallest size, every artist cut", test::fullPlan(), 6, fullArtists},
+      // The widest row at 10 points: 11 kanji and kana (110), "Tokyo Sunset
+      // Band" (89.6), a number, a time and three gaps: about 246 for 168.7.
+      {"empty side B: all whole", test::emptySideB(), 6.5, {}},
+      {"Japanese title: all whole", test::japaneseTitle(), 6.5, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string pdf;
+    std::string reason;
+    CardFitReport fit;
+    ASSERT_TRUE(renderCardPdf(row.content, CardSheet::card, pdf, reason, &fit)) << reason;
+    EXPECT_EQ(fit.listSize, row.listSize);
+    EXPECT_EQ(fit.shortened, row.shortened);
   }
 }
 
@@ -264,7 +300,7 @@ TEST_F(CardRendererTest, MissingFontOrGlyphFailsWithAReasonAndNoBytes) {
     content.title = row.title;
     std::string pdf = "untouched";
     std::string reason;
-    EXPECT_FALSE(renderCardPdf(content, CardSheet::card, pdf, reason, row.family));
+    EXPECT_FALSE(renderCardPdf(content, CardSheet::card, pdf, reason, nullptr, row.family));
     EXPECT_EQ(pdf, "untouched");
     EXPECT_NE(reason.find(row.inReason), std::string::npos) << reason;
   }
