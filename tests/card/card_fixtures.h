@@ -39,6 +39,19 @@ inline CardContent fullPlan() {
   return c;
 }
 
+// Five tracks a side of the full plan, the other twenty unrecorded: more than
+// the flap holds.
+inline CardContent mostlyUnrecorded() {
+  CardContent c = fullPlan();
+  std::vector<CardTrack> all = c.sideA;
+  all.insert(all.end(), c.sideB.begin(), c.sideB.end());
+  c.sideA.assign(all.begin(), all.begin() + 5);
+  c.sideB.assign(all.begin() + 5, all.begin() + 10);
+  c.unrecorded.assign(all.begin() + 10, all.end());
+  c.targetSeconds = 10 * 60;
+  return c;
+}
+
 // Everything on side A; two tracks left over for the flap.
 inline CardContent emptySideB() {
   CardContent c;

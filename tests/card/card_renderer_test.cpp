@@ -28,13 +28,15 @@ constexpr double mm = pointsPerMm;
 struct Plan {
   const char* name;
   CardContent content;
+  bool flapWhole;  // the unrecorded list fits the flap
 };
 
 const std::vector<Plan>& plans() {
   static const std::vector<Plan> all = {
-      {"30 tracks of 26-byte titles", test::fullPlan()},
-      {"empty side B", test::emptySideB()},
-      {"Japanese title", test::japaneseTitle()},
+      {"30 tracks of 26-byte titles", test::fullPlan(), true},
+      {"20 unrecorded", test::mostlyUnrecorded(), false},
+      {"empty side B", test::emptySideB(), true},
+      {"Japanese title", test::japaneseTitle(), true},
   };
   return all;
 }
@@ -139,7 +141,7 @@ TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheUnrecordedAndTheOrigin
     EXPECT_NE(unspaced(spine).find(unspaced(plan.content.title)), std::string::npos) << spine;
     const std::string flap = textIn(pdf, page.flap);
     std::size_t at = 0;
-    for (const CardTrack& t : plan.content.unrecorded) {
+    for (const CardTrack& t : plan.flapWhole ? plan.content.unrecorded : std::vector<CardTrack>{}) {
       at = flap.find(t.title + " " + cardTime(t.seconds), at);
       EXPECT_NE(at, std::string::npos) << t.title << " in\n" << flap;
     }
@@ -149,22 +151,21 @@ TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheUnrecordedAndTheOrigin
 
 // The ellipsis leaves the PDF's text whole (pdftotext reads the full title
 // under a shortened one), so the renderer's own account is what tells.
-TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensOnlyArtists) {
+TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) {
   struct Row {
     const char* name;
     CardContent content;
     double listSize;
-    std::vector<std::string> shortened;
+    bool artistsCut;  // every artist of the front panel, and nothing else there
+    bool flapCut;     // the unrecorded list, last
   };
-  std::vector<std::string> fullArtists;
-  for (const CardTrack& t : test::fullPlan().sideA) fullArtists.push_back(t.artist);
-  for (const CardTrack& t : test::fullPlan().sideB) fullArtists.push_back(t.artist);
   const std::vector<Row> rows = {
-      {"30 tracks of 26-byte titles: the smallest size, every artist cut", test::fullPlan(), 6, fullArtists},
+      {"30 tracks of 26-byte titles", test::fullPlan(), 6, true, false},
+      {"20 unrecorded", test::mostlyUnrecorded(), 6, true, true},
       // The widest row at 10 points: 11 kanji and kana (110), "Tokyo Sunset
       // Band" (89.6), a number, a time and three gaps: about 246 for 168.7.
-      {"empty side B: all whole", test::emptySideB(), 6.5, {}},
-      {"Japanese title: all whole", test::japaneseTitle(), 6.5, {}},
+      {"empty side B", test::emptySideB(), 6.5, false, false},
+      {"Japanese title", test::japaneseTitle(), 6.5, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -173,7 +174,19 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensOnlyArtists) {
     CardFitReport fit;
     ASSERT_TRUE(renderCardPdf(row.content, CardSheet::card, pdf, reason, &fit)) << reason;
     EXPECT_EQ(fit.listSize, row.listSize);
-    EXPECT_EQ(fit.shortened, row.shortened);
+    std::vector<std::string> expected;
+    if (row.artistsCut) {
+      for (const CardTrack& t : row.content.sideA) expected.push_back(t.artist);
+      for (const CardTrack& t : row.content.sideB) expected.push_back(t.artist);
+    }
+    std::vector<std::string> shortened = fit.shortened;
+    if (row.flapCut) {
+      ASSERT_FALSE(shortened.empty());
+      EXPECT_TRUE(shortened.back().starts_with("未収録")) << shortened.back();
+      EXPECT_NE(shortened.back().find(row.content.unrecorded.back().title), std::string::npos);
+      shortened.pop_back();
+    }
+    EXPECT_EQ(shortened, expected);
   }
 }
 
