@@ -68,8 +68,8 @@ std::string tapeName(int32_t targetSeconds) {
     const char* name;
     int32_t sideSeconds;
   };
-  static constexpr std::array<Tape, 5> tapes{{
-      {"C-46", 23 * 60}, {"C-54", 27 * 60}, {"C-60", 30 * 60}, {"C-90", 45 * 60}, {"C-120", 60 * 60}}};
+  static constexpr std::array<Tape, 5> tapes{
+      {{"C-46", 23 * 60}, {"C-54", 27 * 60}, {"C-60", 30 * 60}, {"C-90", 45 * 60}, {"C-120", 60 * 60}}};
   for (const Tape& tape : tapes)
     if (targetSeconds <= tape.sideSeconds) return tape.name;
   return "";
@@ -84,8 +84,7 @@ std::string targetLine(int32_t targetSeconds, int32_t toleranceSeconds, bool plu
 // --- Type sizes ---
 
 double fitSize(double natural, double width, double largest, double smallest) {
-  return largestFitting(largest, smallest,
-                        [&](double size) { return natural * size / measureSize <= width; });
+  return largestFitting(largest, smallest, [&](double size) { return natural * size / measureSize <= width; });
 }
 
 double frontHeight(double size, int rowsA, int rowsB) {
@@ -112,8 +111,8 @@ ListFit fitTrackList(const ListMeasure& measure, double width, double height) {
   const double size = largestFitting(largestListSize, smallestTypeSize, [&](double s) {
     const ListFit fit = listColumns(measure, s, width);
     const double scale = s / measureSize;
-    return frontHeight(s, measure.rowsA, measure.rowsB) <= height &&
-           measure.title * scale <= fit.title && measure.artist * scale <= fit.artist;
+    return frontHeight(s, measure.rowsA, measure.rowsB) <= height && measure.title * scale <= fit.title &&
+           measure.artist * scale <= fit.artist;
   });
   return listColumns(measure, size, width);
 }

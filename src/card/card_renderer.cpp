@@ -173,7 +173,8 @@ class TextSetter {
     pango_layout_set_font_description(layout_.get(), font_.get());
     // With a 64th of a point to spare: a column exactly as wide as its widest
     // text, measured at another size, must not shorten that text.
-    pango_layout_set_width(layout_.get(), width < 0 ? -1 : static_cast<int>(std::ceil((width + 1.0 / 64) * PANGO_SCALE)));
+    pango_layout_set_width(layout_.get(),
+                           width < 0 ? -1 : static_cast<int>(std::ceil((width + 1.0 / 64) * PANGO_SCALE)));
     pango_layout_set_alignment(layout_.get(), align);
     pango_layout_set_ellipsize(layout_.get(), ellipsize);
     pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD);
@@ -182,21 +183,18 @@ class TextSetter {
   }
 
   PangoRectangle logical() {
-    PangoRectangle ink;
     PangoRectangle rect;
-    pango_layout_get_extents(layout_.get(), &ink, &rect);
+    pango_layout_get_extents(layout_.get(), nullptr, &rect);
     return rect;
   }
 
   void showLine(PangoLayoutLine* layoutLine, double x, double top, double size) {
     if (layoutLine == nullptr) return;
-    PangoRectangle ink;
     PangoRectangle rect;
-    pango_layout_line_get_extents(layoutLine, &ink, &rect);
+    pango_layout_line_get_extents(layoutLine, nullptr, &rect);
     const double height = static_cast<double>(rect.height) / PANGO_SCALE;
     const double baseline = top + (linePitch * size - height) / 2 - static_cast<double>(rect.y) / PANGO_SCALE;
     const double offset = lineOffset(layoutLine);
-    pango_cairo_update_layout(cr_, layout_.get());
     cairo_move_to(cr_, x + offset, baseline);
     pango_cairo_show_layout_line(cr_, layoutLine);
   }
@@ -275,8 +273,8 @@ class FrontPanel {
     const double titleSize = fitSize(text_.naturalWidth(content.title), area_.width, titleScale * size, size);
     text_.line(content.title, area_.x, y, area_.width, titleSize);
     y += titleScale * size * linePitch;
-    text_.line(targetLine(content.targetSeconds, content.toleranceSeconds, content.plusOnly), area_.x, y,
-               area_.width, size);
+    text_.line(targetLine(content.targetSeconds, content.toleranceSeconds, content.plusOnly), area_.x, y, area_.width,
+               size);
     y += linePitch * size;
     y = side("A面", content.sideA, y);
     side("B面", content.sideB, y);

@@ -16,17 +16,17 @@ inline std::string longTitle(int n) {
   static const std::array<const char*, 10> fullWidth = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
   const std::string digits = std::to_string(100 + n).substr(1);
   switch (n % 3) {
-    case 0: return "MIDNIGHT MOTORWAY MEMORY" + digits;
-    case 1: return "Summer Night City Blues " + digits;
+    case 0:
+      return "MIDNIGHT MOTORWAY MEMORY" + digits;
+    case 1:
+      return "Summer Night City Blues " + digits;
     default:
       return std::string("思い出の夏の物語第") + fullWidth[static_cast<std::size_t>(n / 10)] +
              fullWidth[static_cast<std::size_t>(n % 10)] + "番目";
   }
 }
 
-inline std::string longArtist(int n) {
-  return n % 2 ? "Tokyo Sunset Band Orchestra" : "星野みどりと夜明けの楽団と";
-}
+inline std::string longArtist(int n) { return n % 2 ? "Tokyo Sunset Band Orchestra" : "星野みどりと夜明けの楽団と"; }
 
 // 30 tracks, 15 a side, every title and artist 26 bytes.
 inline CardContent fullPlan() {

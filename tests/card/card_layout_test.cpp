@@ -74,8 +74,8 @@ TEST(TapeNameTest, SmallestStandardTapeWhoseSideHoldsTheTarget) {
     const char* tape;
   };
   const std::vector<Row> rows = {
-      {0, "C-46"},     {23 * 60, "C-46"},  {23 * 60 + 1, "C-54"}, {27 * 60, "C-54"},   {27 * 60 + 1, "C-60"},
-      {30 * 60, "C-60"}, {31 * 60, "C-90"}, {45 * 60, "C-90"},   {45 * 60 + 1, "C-120"}, {60 * 60, "C-120"},
+      {0, "C-46"},       {23 * 60, "C-46"}, {23 * 60 + 1, "C-54"}, {27 * 60, "C-54"},      {27 * 60 + 1, "C-60"},
+      {30 * 60, "C-60"}, {31 * 60, "C-90"}, {45 * 60, "C-90"},     {45 * 60 + 1, "C-120"}, {60 * 60, "C-120"},
       {60 * 60 + 1, ""},
   };
   for (const Row& row : rows) {
@@ -108,11 +108,11 @@ TEST(FitSizeTest, LargestHalfPointThatFitsElseTheSmallest) {
     double size;
   };
   const std::vector<Row> rows = {
-      {50, 60, 9, 6, 9},      // 45 points at 9: the largest fits
-      {50, 40, 9, 6, 8},      // 5 points a size: 8 fits exactly
-      {50, 42.4, 9, 6, 8},    // 8.5 would need 42.5
-      {100, 40, 9, 6, 6},     // not even 6 fits: 6, and an ellipsis
-      {0, 10, 11, 6, 11},     // an empty text
+      {50, 60, 9, 6, 9},    // 45 points at 9: the largest fits
+      {50, 40, 9, 6, 8},    // 5 points a size: 8 fits exactly
+      {50, 42.4, 9, 6, 8},  // 8.5 would need 42.5
+      {100, 40, 9, 6, 6},   // not even 6 fits: 6, and an ellipsis
+      {0, 10, 11, 6, 11},   // an empty text
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.natural << " in " << row.width);

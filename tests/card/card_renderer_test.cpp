@@ -62,7 +62,9 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-std::string textIn(const std::string& pdf, const CardRect& r) { return test::pdfText(pdf, r.x, r.y, r.width, r.height); }
+std::string textIn(const std::string& pdf, const CardRect& r) {
+  return test::pdfText(pdf, r.x, r.y, r.width, r.height);
+}
 
 TEST_F(CardRendererTest, PageIsTheCardOrA4ToATenthOfAMillimetre) {
   struct Row {
@@ -71,7 +73,8 @@ TEST_F(CardRendererTest, PageIsTheCardOrA4ToATenthOfAMillimetre) {
   };
   for (const Row& row : {Row{CardSheet::card, 91.2, 101.6}, Row{CardSheet::a4, 210, 297}}) {
     SCOPED_TRACE(row.width);
-    const test::CommandOutput info = test::runCommand("pdfinfo " + test::shellWord(render(test::fullPlan(), row.sheet)));
+    const test::CommandOutput info =
+        test::runCommand("pdfinfo " + test::shellWord(render(test::fullPlan(), row.sheet)));
     ASSERT_EQ(info.status, 0);
     const std::size_t at = info.text.find("Page size:");
     ASSERT_NE(at, std::string::npos) << info.text;
@@ -86,7 +89,8 @@ TEST_F(CardRendererTest, PageIsTheCardOrA4ToATenthOfAMillimetre) {
 }
 
 TEST_F(CardRendererTest, JapaneseFontIsEmbedded) {
-  const test::CommandOutput fonts = test::runCommand("pdffonts " + test::shellWord(render(test::japaneseTitle(), CardSheet::card)));
+  const test::CommandOutput fonts =
+      test::runCommand("pdffonts " + test::shellWord(render(test::japaneseTitle(), CardSheet::card)));
   ASSERT_EQ(fonts.status, 0);
   bool embedded = false;
   for (const std::string& line : linesOf(fonts.text)) {
@@ -221,8 +225,7 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
               inside = true;
             }
           }
-          if (!inside && stray++ == 0)
-            firstStray = std::to_string(px / mm) + " mm, " + std::to_string(py / mm) + " mm";
+          if (!inside && stray++ == 0) firstStray = std::to_string(px / mm) + " mm, " + std::to_string(py / mm) + " mm";
         }
       }
       EXPECT_EQ(stray, 0) << "first at " << firstStray;

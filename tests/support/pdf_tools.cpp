@@ -1,12 +1,13 @@
 #include "support/pdf_tools.h"
 
+#include <sys/wait.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 
 namespace test {
 
