@@ -300,6 +300,12 @@ class FrontPanel {
     const double titleX = area_.x + fit_.number + fit_.gap;
     const double artistX = titleX + fit_.title + fit_.gap;
     for (std::size_t i = 0; i < tracks.size(); ++i) {
+      // A plan's 30 tracks always fit at the smallest size; a longer list
+      // is cut here rather than run off the card.
+      if (y + pitch > area_.bottom()) {
+        text_.shortened().push_back(tracks[i].title);
+        continue;
+      }
       text_.line(std::to_string(i + 1), area_.x, y, fit_.number, size, PANGO_ALIGN_RIGHT);
       text_.line(tracks[i].title, titleX, y, fit_.title, size);
       text_.line(tracks[i].artist, artistX, y, fit_.artist, size);
@@ -360,7 +366,7 @@ void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardCon
       list += content.unrecorded[i].title + " " + cardTime(content.unrecorded[i].seconds);
     }
   }
-  const std::string origin = "taplan · " + content.origin;
+  const std::string origin = content.origin.empty() ? "taplan" : "taplan · " + content.origin;
   turned(cr, area, [&](double length, double depth) {
     double size = smallestTypeSize;
     for (double s = largest; s >= smallestTypeSize; s -= 0.5) {

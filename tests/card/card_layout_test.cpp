@@ -127,6 +127,11 @@ TEST(FrontHeightTest, TitleTargetLineHeadingsRowsAndGaps) {
   EXPECT_DOUBLE_EQ(frontHeight(9, 5, 1), 9 * (6.625 + 1.25 * 6));
 }
 
+TEST(FrontHeightTest, ThirtyTracksAlwaysFitAtTheSmallestSize) {
+  // All on one side, the other side's one empty row: 31 rows.
+  EXPECT_LE(frontHeight(smallestTypeSize, 30, 1), cardPage(CardSheet::card).frontText.height);
+}
+
 TEST(FitTrackListTest, ShrinksUntilEveryRowFitsWholeDownToSixPoints) {
   const double panelHeight = 97.6 * mm;  // 276.66 points
   struct Row {
