@@ -49,7 +49,9 @@ CardPage cardPage(CardSheet sheet);
 std::string cardTime(int64_t seconds);
 
 // The smallest standard tape whose side holds the target (C-46, C-54, C-60,
-// C-90, C-120), or "" when the target is longer than a C-120 side.
+// C-90, C-120), or "" when the target is longer than a C-120 side. By the
+// target, not target + tolerance: "30 23:00" is how a C-46 is planned, and
+// a C-46 carries those seconds more than its nominal 23 minutes.
 std::string tapeName(int32_t targetSeconds);
 
 // The front panel's target line: the tape, then the target and its window,
