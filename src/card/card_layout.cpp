@@ -1,0 +1,120 @@
+#include "card/card_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr double a4WidthMm = 210.0;
+constexpr double a4HeightMm = 297.0;
+constexpr double a4CardTopMm = 40.0;  // room above for the marks, below for the ruler
+
+CardRect inset(const CardRect& r, double by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
+
+// The sizes tried, largest first: every half point from `largest` to `smallest`.
+template <typename Fits>
+double largestFitting(double largest, double smallest, Fits fits) {
+  for (double size = largest; size >= smallest; size -= 0.5)
+    if (fits(size)) return size;
+  return smallest;
+}
+
+}  // namespace
+
+CardPage cardPage(CardSheet sheet) {
+  CardPage page;
+  const double cardWidth = cardWidthMm * pointsPerMm;
+  const double cardHeight = cardHeightMm * pointsPerMm;
+  if (sheet == CardSheet::a4) {
+    page.width = a4WidthMm * pointsPerMm;
+    page.height = a4HeightMm * pointsPerMm;
+    page.card = {(page.width - cardWidth) / 2, a4CardTopMm * pointsPerMm, cardWidth, cardHeight};
+  } else {
+    page.width = cardWidth;
+    page.height = cardHeight;
+    page.card = {0, 0, cardWidth, cardHeight};
+  }
+  const CardRect& c = page.card;
+  page.front = {c.x, c.y, frontWidthMm * pointsPerMm, c.height};
+  page.spine = {page.front.right(), c.y, spineWidthMm * pointsPerMm, c.height};
+  page.flap = {page.spine.right(), c.y, flapWidthMm * pointsPerMm, c.height};
+  const double margin = panelMarginMm * pointsPerMm;
+  page.frontText = inset(page.front, margin);
+  page.spineText = inset(page.spine, margin);
+  page.flapText = inset(page.flap, margin);
+  return page;
+}
+
+// --- Texts ---
+
+std::string cardTime(int64_t seconds) {
+  // Unsigned, so that even the most negative value has a magnitude.
+  const uint64_t magnitude = seconds < 0 ? 0 - static_cast<uint64_t>(seconds) : static_cast<uint64_t>(seconds);
+  const uint64_t hours = magnitude / 3600;
+  const uint64_t minutes = magnitude / 60 % 60;
+  const uint64_t secs = magnitude % 60;
+  auto twoDigits = [](uint64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  std::string text = seconds < 0 ? "-" : "";
+  if (hours > 0)
+    text += std::to_string(hours) + ":" + twoDigits(minutes);
+  else
+    text += std::to_string(minutes);
+  return text + ":" + twoDigits(secs);
+}
+
+std::string tapeName(int32_t targetSeconds) {
+  struct Tape {
+    const char* name;
+    int32_t sideSeconds;
+  };
+  static constexpr std::array<Tape, 5> tapes{
+      {{"C-46", 23 * 60}, {"C-54", 27 * 60}, {"C-60", 30 * 60}, {"C-90", 45 * 60}, {"C-120", 60 * 60}}};
+  for (const Tape& tape : tapes)
+    if (targetSeconds <= tape.sideSeconds) return tape.name;
+  return "";
+}
+
+std::string targetLine(int32_t targetSeconds, int32_t toleranceSeconds, bool plusOnly) {
+  const std::string tape = tapeName(targetSeconds);
+  const std::string window = cardTime(targetSeconds) + (plusOnly ? " +" : " ±") + cardTime(toleranceSeconds);
+  return (tape.empty() ? "" : tape + "　") + "目標 " + window;
+}
+
+// --- Type sizes ---
+
+double fitSize(double natural, double width, double largest, double smallest) {
+  return largestFitting(largest, smallest, [&](double size) { return natural * size / measureSize <= width; });
+}
+
+double frontHeight(double size, int rowsA, int rowsB) {
+  const double title = titleScale * size * linePitch;
+  const double lines = 1 + 2 + rowsA + rowsB;  // the target line, two headings, the rows
+  return title + size * (linePitch * lines + 2 * sideGap);
+}
+
+ListFit listColumns(const ListMeasure& measure, double size, double width) {
+  const double scale = size / measureSize;
+  ListFit fit;
+  fit.size = size;
+  fit.gap = columnGap * size;
+  fit.number = measure.number * scale;
+  fit.time = measure.time * scale;
+  const double texts = std::max(0.0, width - fit.number - fit.time - 3 * fit.gap);
+  const double artistClaim = std::min(measure.artist * scale, artistShare * texts);
+  fit.title = std::min(measure.title * scale, texts - artistClaim);
+  fit.artist = texts - fit.title;
+  return fit;
+}
+
+ListFit fitTrackList(const ListMeasure& measure, double width, double height) {
+  const double size = largestFitting(largestListSize, smallestTypeSize, [&](double s) {
+    const ListFit fit = listColumns(measure, s, width);
+    const double scale = s / measureSize;
+    return frontHeight(s, measure.rowsA, measure.rowsB) <= height && measure.title * scale <= fit.title &&
+           measure.artist * scale <= fit.artist;
+  });
+  return listColumns(measure, size, width);
+}
+
+int linesIn(double depth, double size) { return static_cast<int>(std::floor(depth / (linePitch * size))); }

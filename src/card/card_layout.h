@@ -1,0 +1,114 @@
+// card_layout.h - the insert card's geometry and fitting rules, in points: where
+// the panels lie on each sheet, which tape a target calls for, the texts of
+// times, and the type size a list gets. Measures and draws nothing itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "card/card_content.h"
+
+inline constexpr double pointsPerMm = 72.0 / 25.4;
+
+// The card's size: 101.6 mm high; from the fold, the front panel 63.5 mm,
+// the spine 12.7 mm and the back flap 15 mm wide.
+inline constexpr double cardHeightMm = 101.6;
+inline constexpr double frontWidthMm = 63.5;
+inline constexpr double spineWidthMm = 12.7;
+inline constexpr double flapWidthMm = 15.0;
+inline constexpr double cardWidthMm = frontWidthMm + spineWidthMm + flapWidthMm;
+// Text keeps this far from every panel edge, the folds included.
+inline constexpr double panelMarginMm = 2.0;
+
+struct CardRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  double right() const { return x + width; }
+  double bottom() const { return y + height; }
+};
+
+// One page of the card, in points from the page's top left corner. The panels
+// lie side by side, front, spine, flap from left to right, as the card is
+// printed; the spine's and the flap's texts run from top to bottom.
+struct CardPage {
+  double width = 0;
+  double height = 0;
+  CardRect card;
+  CardRect front, spine, flap;
+  CardRect frontText, spineText, flapText;  // each panel less its margins
+};
+
+CardPage cardPage(CardSheet sheet);
+
+// --- Texts ---
+
+// "4:52", "23:05", "1:02:03": minutes unpadded below an hour. Takes the wide
+// type so a side's total of any tracks is shown as it is.
+std::string cardTime(int64_t seconds);
+
+// The smallest standard tape whose side holds the target (C-46, C-54, C-60,
+// C-90, C-120), or "" when the target is longer than a C-120 side. By the
+// target, not target + tolerance: "30 23:00" is how a C-46 is planned, and
+// a C-46 carries those seconds more than its nominal 23 minutes.
+std::string tapeName(int32_t targetSeconds);
+
+// The front panel's target line: the tape, then the target and its window,
+// "C-46　目標 23:00 ±0:30" (with -+: "+0:30"); without a standard tape the
+// target alone gives the side length.
+std::string targetLine(int32_t targetSeconds, int32_t toleranceSeconds, bool plusOnly);
+
+// --- Type sizes ---
+// Sizes go in half points from the largest down to the smallest readable one;
+// what does not fit at the smallest is shortened with an ellipsis.
+
+inline constexpr double smallestTypeSize = 6.0;
+inline constexpr double largestListSize = 9.0;
+inline constexpr double linePitch = 1.25;    // the distance of two lines, in type sizes
+inline constexpr double sideGap = 0.5;       // the space before each side's heading, in type sizes
+inline constexpr double titleScale = 1.5;    // the front title's size, in list sizes
+inline constexpr double columnGap = 0.6;     // between the columns of a row, in type sizes
+inline constexpr double artistShare = 0.2;   // of title and artist, what an artist may claim
+inline constexpr double measureSize = 10.0;  // the size the natural widths are measured at
+
+// The largest size in [smallest, largest] at which a text whose natural width
+// at measureSize is `natural` fits into `width`; `smallest` when none does.
+double fitSize(double natural, double width, double largest, double smallest);
+
+// The front panel's list: the widest text of each column at measureSize.
+struct ListMeasure {
+  int rowsA = 0;  // rows of each side; an empty side shows one row
+  int rowsB = 0;
+  double number = 0;
+  double title = 0;
+  double artist = 0;
+  double time = 0;  // the tracks' times; the totals stand on the headings' lines
+};
+
+// The list's size and its columns' widths across `width`.
+struct ListFit {
+  double size = 0;
+  double number = 0;
+  double title = 0;
+  double artist = 0;
+  double time = 0;
+  double gap = 0;
+};
+
+// The height the front panel's texts take at list size `size`: the title, the
+// target line, and each side's heading and rows.
+double frontHeight(double size, int rowsA, int rowsB);
+
+// The column widths at `size`: number and time at their natural widths, the
+// title as wide as its widest text but for what the artist may claim (its
+// widest text, at most a fifth of the two), the artist the rest.
+ListFit listColumns(const ListMeasure& measure, double size, double width);
+
+// The largest list size at which the panel's texts fit its height and every
+// row fits whole; the smallest readable size when none does, where the
+// ellipsis shortens the artists first.
+ListFit fitTrackList(const ListMeasure& measure, double width, double height);
+
+// How many lines of type size `size` a depth of `depth` points holds.
+int linesIn(double depth, double size);

@@ -1,0 +1,485 @@
+// The one file that speaks to cairo, Pango and fontconfig. Geometry and the
+// fitting rules come from card_layout; this file measures texts, asks those
+// rules for sizes and widths, and draws.
+#include "card/card_renderer.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <glib-object.h>
+#include <glib.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "card/card_layout.h"
+
+namespace {
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct CairoDeleter {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct GObjectDeleter {
+  void operator()(void* object) const { g_object_unref(object); }
+};
+struct FontDescriptionDeleter {
+  void operator()(PangoFontDescription* font) const { pango_font_description_free(font); }
+};
+
+// --- The font ---
+
+// Fontconfig always answers with some font; the card's family is there only
+// when the answer carries its name, and it is a Japanese font only when it has
+// kana and kanji.
+bool fontInstalled(const std::string& family, std::string& reason) {
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) {
+    reason = "fontconfig could not be asked for fonts";
+    return false;
+  }
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  bool named = false;
+  bool japanese = false;
+  if (match != nullptr) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+      if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0) named = true;
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch)
+      japanese = FcCharSetHasChar(chars, 0x3042) && FcCharSetHasChar(chars, 0x65E5);  // あ, 日
+    FcPatternDestroy(match);
+  }
+  if (!named) {
+    reason = "the font \"" + family + "\" is not installed (Debian package fonts-ipaexfont-gothic)";
+    return false;
+  }
+  if (!japanese) {
+    reason = "the font \"" + family + "\" has no Japanese characters";
+    return false;
+  }
+  return true;
+}
+
+// Texts come from data files; a broken byte sequence becomes U+FFFD rather
+// than reaching Pango, which would refuse the whole text.
+std::string validUtf8(const std::string& text) {
+  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string result(valid);
+  g_free(valid);
+  return result;
+}
+
+// --- Setting text ---
+
+// One Pango layout, reused for every text of the page. Lines are placed at the
+// layout rules' pitch, each centred on its line by its logical height, so the
+// spacing does not depend on the font's own line height.
+class TextSetter {
+ public:
+  // A font map of its own, released with the setter, so the fonts and
+  // patterns it caches do not outlive the card.
+  TextSetter(cairo_t* cr, const std::string& family)
+      : cr_(cr),
+        fontMap_(pango_cairo_font_map_new()),
+        context_(pango_font_map_create_context(fontMap_.get())),
+        font_(pango_font_description_new()) {
+    pango_cairo_update_context(cr, context_.get());
+    layout_.reset(pango_layout_new(context_.get()));
+    pango_font_description_set_family(font_.get(), family.c_str());
+    PangoContext* context = context_.get();
+    // Unrounded positions keep widths proportional to the size, as the
+    // fitting rules assume.
+    pango_context_set_round_glyph_positions(context, FALSE);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_layout_set_single_paragraph_mode(layout_.get(), TRUE);
+  }
+
+  // The text's width on one line at measureSize.
+  double naturalWidth(const std::string& text) {
+    set(text, measureSize, -1, PANGO_ALIGN_LEFT, PANGO_ELLIPSIZE_NONE);
+    return static_cast<double>(logical().width) / PANGO_SCALE;
+  }
+
+  // One line with its line box's top at y, shortened with an ellipsis to `width`.
+  void line(const std::string& text, double x, double y, double width, double size,
+            PangoAlignment align = PANGO_ALIGN_LEFT) {
+    if (text.empty() || width <= 0) return;
+    set(text, size, width, align, PANGO_ELLIPSIZE_END);
+    noteUnknownGlyphs(text);
+    noteShortened(text);
+    showLine(pango_layout_get_line_readonly(layout_.get(), 0), x, y, size);
+  }
+
+  // How many lines the text takes wrapped to `width`.
+  int wrappedLines(const std::string& text, double width, double size) {
+    set(text, size, width, PANGO_ALIGN_LEFT, PANGO_ELLIPSIZE_NONE);
+    pango_layout_set_single_paragraph_mode(layout_.get(), FALSE);
+    pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD_CHAR);
+    const int lines = pango_layout_get_line_count(layout_.get());
+    pango_layout_set_single_paragraph_mode(layout_.get(), TRUE);
+    return lines;
+  }
+
+  // The text wrapped to `width` in at most `maxLines` lines, the last one
+  // shortened with an ellipsis when the text goes on.
+  void paragraph(const std::string& text, double x, double y, double width, double size, int maxLines) {
+    if (text.empty() || width <= 0 || maxLines <= 0) return;
+    set(text, size, width, PANGO_ALIGN_LEFT, PANGO_ELLIPSIZE_END);
+    pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_height(layout_.get(), -maxLines);
+    noteUnknownGlyphs(text);
+    noteShortened(text);
+    const int lines = std::min(maxLines, pango_layout_get_line_count(layout_.get()));
+    for (int i = 0; i < lines; ++i)
+      showLine(pango_layout_get_line_readonly(layout_.get(), i), x, y + i * linePitch * size, size);
+    pango_layout_set_height(layout_.get(), -1);
+  }
+
+  // Upright CJK down a turned line, Latin turned with the line, as on the
+  // spine of a Japanese tape; false for plain turned text.
+  void setUpright(bool upright) {
+    pango_context_set_base_gravity(context_.get(), upright ? PANGO_GRAVITY_AUTO : PANGO_GRAVITY_SOUTH);
+    pango_context_set_gravity_hint(context_.get(), PANGO_GRAVITY_HINT_NATURAL);
+    pango_layout_context_changed(layout_.get());
+  }
+
+  // The first text that had a character no installed font could show.
+  const std::string& missingGlyphText() const { return missing_; }
+  bool glyphsMissing() const { return missingCount_ > 0; }
+  std::vector<std::string>& shortened() { return shortened_; }
+
+ private:
+  void set(const std::string& text, double size, double width, PangoAlignment align, PangoEllipsizeMode ellipsize) {
+    pango_cairo_update_layout(cr_, layout_.get());  // the gravity follows the turn of the page
+    pango_font_description_set_absolute_size(font_.get(), size * PANGO_SCALE);
+    pango_layout_set_font_description(layout_.get(), font_.get());
+    // With a 64th of a point to spare: a column exactly as wide as its widest
+    // text, measured at another size, must not shorten that text.
+    pango_layout_set_width(layout_.get(),
+                           width < 0 ? -1 : static_cast<int>(std::ceil((width + 1.0 / 64) * PANGO_SCALE)));
+    pango_layout_set_alignment(layout_.get(), align);
+    pango_layout_set_ellipsize(layout_.get(), ellipsize);
+    pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD);
+    const std::string valid = validUtf8(text);
+    pango_layout_set_text(layout_.get(), valid.data(), static_cast<int>(valid.size()));
+  }
+
+  PangoRectangle logical() {
+    PangoRectangle rect;
+    pango_layout_get_extents(layout_.get(), nullptr, &rect);
+    return rect;
+  }
+
+  void showLine(PangoLayoutLine* layoutLine, double x, double top, double size) {
+    if (layoutLine == nullptr) return;
+    PangoRectangle rect;
+    pango_layout_line_get_extents(layoutLine, nullptr, &rect);
+    const double height = static_cast<double>(rect.height) / PANGO_SCALE;
+    const double baseline = top + (linePitch * size - height) / 2 - static_cast<double>(rect.y) / PANGO_SCALE;
+    const double offset = lineOffset(layoutLine);
+    cairo_move_to(cr_, x + offset, baseline);
+    pango_cairo_show_layout_line(cr_, layoutLine);
+  }
+
+  // How far right of the layout's left edge the line's origin lies: Pango
+  // keeps an aligned line's offset with the layout, not with the line.
+  double lineOffset(PangoLayoutLine* layoutLine) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_.get());
+    double offset = 0;
+    do {
+      if (pango_layout_iter_get_line_readonly(iter) == layoutLine) {
+        PangoRectangle rect;
+        pango_layout_iter_get_line_extents(iter, nullptr, &rect);
+        PangoRectangle own;
+        pango_layout_line_get_extents(layoutLine, nullptr, &own);
+        offset = static_cast<double>(rect.x - own.x) / PANGO_SCALE;
+        break;
+      }
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return offset;
+  }
+
+  void noteShortened(const std::string& text) {
+    if (pango_layout_is_ellipsized(layout_.get())) shortened_.push_back(text);
+  }
+
+  void noteUnknownGlyphs(const std::string& text) {
+    const int unknown = pango_layout_get_unknown_glyphs_count(layout_.get());
+    if (unknown > 0 && missingCount_ == 0) missing_ = validUtf8(text);
+    missingCount_ += unknown;
+  }
+
+  cairo_t* cr_;
+  std::unique_ptr<PangoFontMap, GObjectDeleter> fontMap_;
+  std::unique_ptr<PangoContext, GObjectDeleter> context_;
+  std::unique_ptr<PangoLayout, GObjectDeleter> layout_;
+  std::unique_ptr<PangoFontDescription, FontDescriptionDeleter> font_;
+  std::string missing_;
+  int missingCount_ = 0;
+  std::vector<std::string> shortened_;
+};
+
+// --- The panels ---
+
+int64_t totalOf(const std::vector<CardTrack>& tracks) {
+  int64_t total = 0;
+  for (const CardTrack& t : tracks) total += t.seconds;
+  return total;
+}
+
+void measureSide(TextSetter& text, const std::vector<CardTrack>& side, ListMeasure& m) {
+  for (std::size_t i = 0; i < side.size(); ++i) {
+    m.number = std::max(m.number, text.naturalWidth(std::to_string(i + 1)));
+    m.title = std::max(m.title, text.naturalWidth(side[i].title));
+    m.artist = std::max(m.artist, text.naturalWidth(side[i].artist));
+    m.time = std::max(m.time, text.naturalWidth(cardTime(side[i].seconds)));
+  }
+}
+
+class FrontPanel {
+ public:
+  FrontPanel(cairo_t* cr, TextSetter& text, const CardRect& area) : cr_(cr), text_(text), area_(area) {}
+
+  // Returns the list's type size.
+  double draw(const CardContent& content) {
+    ListMeasure measure;
+    measure.rowsA = std::max<int>(1, static_cast<int>(content.sideA.size()));
+    measure.rowsB = std::max<int>(1, static_cast<int>(content.sideB.size()));
+    measureSide(text_, content.sideA, measure);
+    measureSide(text_, content.sideB, measure);
+    fit_ = fitTrackList(measure, area_.width, area_.height);
+    const double size = fit_.size;
+
+    double y = area_.y;
+    const double titleSize = fitSize(text_.naturalWidth(content.title), area_.width, titleScale * size, size);
+    text_.line(content.title, area_.x, y, area_.width, titleSize);
+    y += titleScale * size * linePitch;
+    text_.line(targetLine(content.targetSeconds, content.toleranceSeconds, content.plusOnly), area_.x, y, area_.width,
+               size);
+    y += linePitch * size;
+    y = side("A面", content.sideA, y);
+    side("B面", content.sideB, y);
+    return size;
+  }
+
+ private:
+  double side(const std::string& heading, const std::vector<CardTrack>& tracks, double y) {
+    const double size = fit_.size;
+    const double pitch = linePitch * size;
+    const double timeX = area_.right() - fit_.time;
+    y += sideGap * size;
+    // The heading's line has no other columns: the total may be wider than
+    // the times below it.
+    text_.line(heading, area_.x, y, area_.width / 2, size);
+    text_.line(cardTime(totalOf(tracks)), area_.x + area_.width / 2, y, area_.width / 2, size, PANGO_ALIGN_RIGHT);
+    rule(y + pitch - 0.1 * size);
+    y += pitch;
+    if (tracks.empty()) {
+      text_.line("—", area_.x + fit_.number + fit_.gap, y, fit_.title, size);
+      return y + pitch;
+    }
+    const double titleX = area_.x + fit_.number + fit_.gap;
+    const double artistX = titleX + fit_.title + fit_.gap;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      // A plan's 30 tracks always fit at the smallest size; a longer list
+      // is cut here rather than run off the card.
+      if (y + pitch > area_.bottom()) {
+        text_.shortened().push_back(tracks[i].title);
+        continue;
+      }
+      text_.line(std::to_string(i + 1), area_.x, y, fit_.number, size, PANGO_ALIGN_RIGHT);
+      text_.line(tracks[i].title, titleX, y, fit_.title, size);
+      text_.line(tracks[i].artist, artistX, y, fit_.artist, size);
+      text_.line(cardTime(tracks[i].seconds), timeX, y, fit_.time, size, PANGO_ALIGN_RIGHT);
+      y += pitch;
+    }
+    return y;
+  }
+
+  // A hairline under a side's heading, across the panel.
+  void rule(double y) {
+    cairo_save(cr_);
+    cairo_set_source_rgb(cr_, 0.45, 0.45, 0.45);
+    cairo_set_line_width(cr_, 0.3);
+    cairo_move_to(cr_, area_.x, y);
+    cairo_line_to(cr_, area_.right(), y);
+    cairo_stroke(cr_);
+    cairo_restore(cr_);
+  }
+
+  cairo_t* cr_;
+  TextSetter& text_;
+  CardRect area_;
+  ListFit fit_;
+};
+
+// The spine and the flap are set turned a quarter clockwise: their lines run
+// down the card, along the panel's length.
+template <typename Draw>
+void turned(cairo_t* cr, const CardRect& area, Draw draw) {
+  cairo_save(cr);
+  cairo_translate(cr, area.right(), area.y);
+  cairo_rotate(cr, std::numbers::pi / 2);
+  draw(area.height, area.width);  // the line length, the depth across the lines
+  cairo_restore(cr);
+}
+
+constexpr double largestSpineSize = 11.0;
+
+void drawSpine(cairo_t* cr, TextSetter& text, const CardRect& area, const std::string& title) {
+  turned(cr, area, [&](double length, double depth) {
+    const double largest = std::min(largestSpineSize, depth / linePitch);
+    text.setUpright(true);
+    const double size = fitSize(text.naturalWidth(title), length, largest, smallestTypeSize);
+    text.line(title, 0, (depth - linePitch * size) / 2, length, size, PANGO_ALIGN_CENTER);
+    text.setUpright(false);
+  });
+}
+
+// The unrecorded tracks run on as one paragraph; the plan's origin takes the
+// flap's last line. The type is never larger than the front list's.
+void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardContent& content, double largest) {
+  std::string list;
+  if (!content.unrecorded.empty()) {
+    list = "未収録　";
+    for (std::size_t i = 0; i < content.unrecorded.size(); ++i) {
+      if (i > 0) list += " / ";
+      list += content.unrecorded[i].title + " " + cardTime(content.unrecorded[i].seconds);
+    }
+  }
+  const std::string origin = content.origin.empty() ? "taplan" : "taplan · " + content.origin;
+  turned(cr, area, [&](double length, double depth) {
+    double size = smallestTypeSize;
+    for (double s = largest; s >= smallestTypeSize; s -= 0.5) {
+      const int room = linesIn(depth, s) - 1;
+      if (list.empty() || text.wrappedLines(list, length, s) <= room) {
+        size = s;
+        break;
+      }
+    }
+    const int lines = linesIn(depth, size);
+    text.paragraph(list, 0, 0, length, size, lines - 1);
+    text.line(origin, 0, (lines - 1) * linePitch * size, length, size);
+  });
+}
+
+// --- The A4 sheet's marks ---
+
+void stroke(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_stroke(cr);
+}
+
+void drawMarks(cairo_t* cr, TextSetter& text, const CardPage& page) {
+  const double mm = pointsPerMm;
+  const CardRect& c = page.card;
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.25);
+  // Crop marks: the card's edges continued outwards, clear of the corner.
+  for (double x : {c.x, c.right()}) {
+    for (double y : {c.y, c.bottom()}) {
+      const double out = x == c.x ? -1 : 1;
+      const double down = y == c.y ? -1 : 1;
+      stroke(cr, x + out * 2 * mm, y, x + out * 7 * mm, y);
+      stroke(cr, x, y + down * 2 * mm, x, y + down * 7 * mm);
+    }
+  }
+  // Fold marks, dashed, above and below each fold.
+  const double dash[] = {1 * mm, 0.7 * mm};
+  cairo_set_dash(cr, dash, 2, 0);
+  for (double x : {page.front.right(), page.spine.right()}) {
+    stroke(cr, x, c.y - 2 * mm, x, c.y - 7 * mm);
+    stroke(cr, x, c.bottom() + 2 * mm, x, c.bottom() + 7 * mm);
+  }
+  cairo_set_dash(cr, nullptr, 0, 0);
+  // The ruler: 100 mm with a tick every millimetre, so a print scaled by the
+  // printer shows at once.
+  const double x0 = c.x;
+  const double y0 = c.bottom() + 20 * mm;
+  stroke(cr, x0, y0, x0 + 100 * mm, y0);
+  for (int i = 0; i <= 100; ++i) {
+    const double length = i % 10 == 0 ? 4 : i % 5 == 0 ? 2.5 : 1.5;
+    stroke(cr, x0 + i * mm, y0, x0 + i * mm, y0 - length * mm);
+  }
+  cairo_restore(cr);
+  for (int i = 0; i <= 100; i += 10)
+    text.line(std::to_string(i), x0 + i * mm - 5 * mm, y0 + 0.5 * mm, 10 * mm, 6, PANGO_ALIGN_CENTER);
+  text.line("100 mm", x0 + 100 * mm + 4 * mm, y0 + 0.5 * mm, 20 * mm, 6);
+  text.line("Print at actual size: the ruler above measures 100 mm.", x0, y0 + 6 * mm, 120 * mm, 7);
+  text.line("Cut along the crop marks, fold at the dashed fold marks.", x0, y0 + 10 * mm, 120 * mm, 7);
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  try {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  } catch (...) {
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason,
+                   CardFitReport* fit, const std::string& fontFamily) {
+  if (!fontInstalled(fontFamily, reason)) return false;
+  const CardPage page = cardPage(sheet);
+  std::string bytes;
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+      cairo_pdf_surface_create_for_stream(appendBytes, &bytes, page.width, page.height));
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validUtf8(content.title).c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "taplan");
+  bool glyphsMissing = false;
+  std::string missingText;
+  CardFitReport report;
+  {
+    std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+    TextSetter text(cr.get(), fontFamily);
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    report.listSize = FrontPanel(cr.get(), text, page.frontText).draw(content);
+    drawSpine(cr.get(), text, page.spineText, content.title);
+    drawFlap(cr.get(), text, page.flapText, content, report.listSize);
+    if (sheet == CardSheet::a4) drawMarks(cr.get(), text, page);
+    cairo_show_page(cr.get());
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+      reason = std::string("cairo failed: ") + cairo_status_to_string(cairo_status(cr.get()));
+      return false;
+    }
+    glyphsMissing = text.glyphsMissing();
+    missingText = text.missingGlyphText();
+    report.shortened = std::move(text.shortened());
+  }
+  cairo_surface_finish(surface.get());
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    reason = std::string("cairo failed: ") + cairo_status_to_string(cairo_surface_status(surface.get()));
+    return false;
+  }
+  if (glyphsMissing) {
+    reason = "no installed font can show every character of \"" + missingText + "\"";
+    return false;
+  }
+  pdf = std::move(bytes);
+  if (fit != nullptr) *fit = std::move(report);
+  return true;
+}

@@ -1,0 +1,27 @@
+// card_renderer.h - the insert card of a plan as a one-page PDF, drawn with cairo
+// and laid out with Pango in a Japanese font chosen through fontconfig. Writes
+// no file: the caller gets the bytes and puts them where they belong.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "card/card_content.h"
+
+// The family the card is set in (Debian's fonts-ipaexfont-gothic): one font for
+// the Japanese and the Latin texts, embedded in the PDF as a subset.
+inline constexpr const char* cardFontFamily = "IPAexGothic";
+
+// How the card was made to fit, for a caller that wants to tell: the front
+// list's type size and every text the ellipsis shortened, as given.
+struct CardFitReport {
+  double listSize = 0;
+  std::vector<std::string> shortened;
+};
+
+// Renders the card as a one-page PDF into `pdf`. False when rendering failed,
+// with `pdf` untouched and `reason` saying why in a lower-case English phrase:
+// the font is not installed, a text has a character no installed font can
+// show (a card of empty boxes is no card), or cairo failed.
+bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason,
+                   CardFitReport* fit = nullptr, const std::string& fontFamily = cardFontFamily);

@@ -1,0 +1,81 @@
+// card_fixtures.h - the plans the card's tests draw: the longest lists with the
+// longest titles, an empty side B, a Japanese title.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "card/card_content.h"
+
+namespace test {
+
+// A 26-byte text, the longest a data file allows, by turns in Latin capitals,
+// in mixed case and in 13 double-byte characters; `n` keeps each one apart.
+inline std::string longTitle(int n) {
+  static const std::array<const char*, 10> fullWidth = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
+  const std::string digits = std::to_string(100 + n).substr(1);
+  switch (n % 3) {
+    case 0:
+      return "MIDNIGHT MOTORWAY MEMORY" + digits;
+    case 1:
+      return "Summer Night City Blues " + digits;
+    default:
+      return std::string("思い出の夏の物語第") + fullWidth[static_cast<std::size_t>(n / 10)] +
+             fullWidth[static_cast<std::size_t>(n % 10)] + "番目";
+  }
+}
+
+inline std::string longArtist(int n) { return n % 2 ? "Tokyo Sunset Band Orchestra" : "星野みどりと夜明けの楽団と"; }
+
+// 30 tracks, 15 a side, every title and artist 26 bytes.
+inline CardContent fullPlan() {
+  CardContent c;
+  c.title = "Drive Tape 1996 Summer";
+  for (int n = 1; n <= 30; ++n) (n <= 15 ? c.sideA : c.sideB).push_back({longTitle(n), longArtist(n), 60 + 7 * n});
+  c.targetSeconds = 45 * 60;
+  c.toleranceSeconds = 30;
+  c.origin = "seed 4711";
+  return c;
+}
+
+// Five tracks a side of the full plan, the other twenty unrecorded: more than
+// the flap holds.
+inline CardContent mostlyUnrecorded() {
+  CardContent c = fullPlan();
+  std::vector<CardTrack> all = c.sideA;
+  all.insert(all.end(), c.sideB.begin(), c.sideB.end());
+  c.sideA.assign(all.begin(), all.begin() + 5);
+  c.sideB.assign(all.begin() + 5, all.begin() + 10);
+  c.unrecorded.assign(all.begin() + 10, all.end());
+  c.targetSeconds = 10 * 60;
+  return c;
+}
+
+// Everything on side A; two tracks left over for the flap.
+inline CardContent emptySideB() {
+  CardContent c;
+  c.title = "One Side Only";
+  c.sideA = {{"夏の終わりのハーモニー", "星野みどり", 292},
+             {"City Lights", "Tokyo Sunset Band", 261},
+             {"Blue Moon Avenue", "", 318}};
+  c.unrecorded = {{"潮風のメロディー", "星野みどり", 1205}, {"Long Goodbye", "The Harbour", 1502}};
+  c.targetSeconds = 23 * 60;
+  c.toleranceSeconds = 10;
+  c.plusOnly = true;
+  c.origin = "exact";
+  return c;
+}
+
+inline CardContent japaneseTitle() {
+  CardContent c;
+  c.title = "夏のドライブ・テープ";
+  c.sideA = {{"夏の終わりのハーモニー", "星野みどり", 292}, {"真夜中のドア", "松本ゆり", 325}};
+  c.sideB = {{"City Lights", "Tokyo Sunset Band", 261}, {"風をあつめて", "はっぴいえんど", 187}};
+  c.targetSeconds = 10 * 60;
+  c.toleranceSeconds = 30;
+  c.origin = "seed 1";
+  return c;
+}
+
+}  // namespace test

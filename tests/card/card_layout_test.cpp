@@ -1,0 +1,173 @@
+// The card's geometry and fitting rules, against figures worked out by hand.
+#include "card/card_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double mm = pointsPerMm;
+
+void expectRect(const CardRect& r, double x, double y, double width, double height) {
+  EXPECT_NEAR(r.x, x * mm, 1e-9);
+  EXPECT_NEAR(r.y, y * mm, 1e-9);
+  EXPECT_NEAR(r.width, width * mm, 1e-9);
+  EXPECT_NEAR(r.height, height * mm, 1e-9);
+}
+
+TEST(CardPageTest, PanelsTileTheCardAtRealSizeAndTextKeepsTwoMillimetresFromEveryEdge) {
+  struct Row {
+    const char* name;
+    CardSheet sheet;
+    double pageWidth, pageHeight;  // mm
+    double left, top;              // the card's corner on the page, mm
+  };
+  const std::vector<Row> rows = {
+      {"card", CardSheet::card, 91.2, 101.6, 0, 0},
+      {"a4", CardSheet::a4, 210, 297, 59.4, 40},  // centred across: (210 - 91.2) / 2
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CardPage page = cardPage(row.sheet);
+    EXPECT_NEAR(page.width, row.pageWidth * mm, 1e-9);
+    EXPECT_NEAR(page.height, row.pageHeight * mm, 1e-9);
+    expectRect(page.card, row.left, row.top, 91.2, 101.6);
+    expectRect(page.front, row.left, row.top, 63.5, 101.6);
+    expectRect(page.spine, row.left + 63.5, row.top, 12.7, 101.6);
+    expectRect(page.flap, row.left + 76.2, row.top, 15, 101.6);
+    expectRect(page.frontText, row.left + 2, row.top + 2, 59.5, 97.6);
+    expectRect(page.spineText, row.left + 65.5, row.top + 2, 8.7, 97.6);
+    expectRect(page.flapText, row.left + 78.2, row.top + 2, 11, 97.6);
+  }
+}
+
+TEST(CardTimeTest, MinutesUnpaddedBelowAnHour) {
+  struct Row {
+    int64_t seconds;
+    const char* text;
+  };
+  const std::vector<Row> rows = {
+      {0, "0:00"},
+      {59, "0:59"},
+      {292, "4:52"},
+      {1385, "23:05"},
+      {3599, "59:59"},
+      {3600, "1:00:00"},
+      {3723, "1:02:03"},
+      {360000, "100:00:00"},
+      {-30, "-0:30"},
+      {std::numeric_limits<int64_t>::min(), "-2562047788015215:30:08"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.seconds);
+    EXPECT_EQ(cardTime(row.seconds), row.text);
+  }
+}
+
+TEST(TapeNameTest, SmallestStandardTapeWhoseSideHoldsTheTarget) {
+  struct Row {
+    int32_t target;
+    const char* tape;
+  };
+  const std::vector<Row> rows = {
+      {0, "C-46"},       {23 * 60, "C-46"}, {23 * 60 + 1, "C-54"}, {27 * 60, "C-54"},      {27 * 60 + 1, "C-60"},
+      {30 * 60, "C-60"}, {31 * 60, "C-90"}, {45 * 60, "C-90"},     {45 * 60 + 1, "C-120"}, {60 * 60, "C-120"},
+      {60 * 60 + 1, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.target);
+    EXPECT_EQ(tapeName(row.target), row.tape);
+  }
+}
+
+TEST(TargetLineTest, TapeThenTargetAndWindow) {
+  struct Row {
+    int32_t target, tolerance;
+    bool plusOnly;
+    const char* line;
+  };
+  const std::vector<Row> rows = {
+      {1380, 30, false, "C-46　目標 23:00 ±0:30"},
+      {1380, 30, true, "C-46　目標 23:00 +0:30"},
+      {2700, 0, false, "C-90　目標 45:00 ±0:00"},
+      {3700, 10, false, "目標 1:01:40 ±0:10"},  // longer than any tape: the side length alone
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(targetLine(row.target, row.tolerance, row.plusOnly), row.line);
+  }
+}
+
+TEST(FitSizeTest, LargestHalfPointThatFitsElseTheSmallest) {
+  struct Row {
+    double natural, width, largest, smallest;
+    double size;
+  };
+  const std::vector<Row> rows = {
+      {50, 60, 9, 6, 9},    // 45 points at 9: the largest fits
+      {50, 40, 9, 6, 8},    // 5 points a size: 8 fits exactly
+      {50, 42.4, 9, 6, 8},  // 8.5 would need 42.5
+      {100, 40, 9, 6, 6},   // not even 6 fits: 6, and an ellipsis
+      {0, 10, 11, 6, 11},   // an empty text
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.natural << " in " << row.width);
+    EXPECT_EQ(fitSize(row.natural, row.width, row.largest, row.smallest), row.size);
+  }
+}
+
+TEST(FrontHeightTest, TitleTargetLineHeadingsRowsAndGaps) {
+  // 1.5 s × 1.25 for the title, 1.25 s for each of the target line, the two
+  // headings and the rows, 0.5 s before each heading: s × (6.625 + 1.25 rows).
+  EXPECT_DOUBLE_EQ(frontHeight(6, 15, 15), 6 * (6.625 + 1.25 * 30));
+  EXPECT_DOUBLE_EQ(frontHeight(9, 5, 1), 9 * (6.625 + 1.25 * 6));
+}
+
+TEST(FrontHeightTest, ThirtyTracksAlwaysFitAtTheSmallestSize) {
+  // All on one side, the other side's one empty row: 31 rows.
+  EXPECT_LE(frontHeight(smallestTypeSize, 30, 1), cardPage(CardSheet::card).frontText.height);
+}
+
+TEST(FitTrackListTest, ShrinksUntilEveryRowFitsWholeDownToSixPoints) {
+  const double panelHeight = 97.6 * mm;  // 276.66 points
+  struct Row {
+    const char* name;
+    ListMeasure measure;
+    double width, height;
+    double size;
+    bool titleWhole, artistWhole;
+  };
+  // Columns at size s, from widths measured at 10: number s, time 2 s, three
+  // gaps of 0.6 s, so 170 - 4.8 s for title and artist.
+  const std::vector<Row> rows = {
+      {"10 rows: the largest size", {5, 5, 10, 50, 50, 20}, 170, panelHeight, 9, true, true},
+      {"20 rows: 31.625 s <= 276.66", {10, 10, 10, 50, 50, 20}, 170, panelHeight, 8.5, true, true},
+      {"30 rows: 44.125 s <= 276.66", {15, 15, 10, 50, 50, 20}, 170, panelHeight, 6, true, true},
+      {"wide rows: 10 s + 5 s <= 170 - 4.8 s", {5, 5, 10, 100, 50, 20}, 170, 1000, 8.5, true, true},
+      {"no artists: 20 s <= 170 - 4.8 s", {5, 5, 10, 200, 0, 20}, 170, 1000, 6.5, true, true},
+      // At 6: 141.2 for both, the artist claims a fifth, 28.24.
+      {"too wide at 6, the title fits: 90 <= 112.96", {5, 5, 10, 150, 100, 20}, 170, 1000, 6, true, false},
+      {"too wide at 6, the title too: 120 > 112.96", {5, 5, 10, 200, 100, 20}, 170, 1000, 6, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ListFit fit = fitTrackList(row.measure, row.width, row.height);
+    EXPECT_EQ(fit.size, row.size);
+    const double scale = fit.size / measureSize;
+    EXPECT_EQ(fit.title >= row.measure.title * scale, row.titleWhole);
+    EXPECT_EQ(fit.artist >= row.measure.artist * scale, row.artistWhole);
+    EXPECT_NEAR(fit.number + fit.title + fit.artist + fit.time + 3 * fit.gap, row.width, 1e-9);
+  }
+}
+
+TEST(LinesInTest, WholeLinesAtTheLinePitch) {
+  EXPECT_EQ(linesIn(11 * mm, 6), 4);  // 31.18 points, 7.5 a line
+  EXPECT_EQ(linesIn(11 * mm, 8), 3);
+  EXPECT_EQ(linesIn(7.5, 6), 1);
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// The rendered card read back with poppler-utils: page sizes, the embedded
+// Japanese font, every title and time in side order, and no ink past a
+// panel's text area.
+#include "card/card_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "card/card_fixtures.h"
+#include "card/card_layout.h"
+#include "support/pdf_tools.h"
+#include "support/test_support.h"
+
+// Fontconfig 2.14 loses a few hundred bytes once, while it parses its XML
+// configuration; the leak checker of the sanitizer build is told so. The
+// library has no frame pointers, so only the slow unwinder sees the caller.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:FcInitLoadConfigAndFonts\n"; }
+
+namespace {
+
+constexpr double mm = pointsPerMm;
+
+struct Plan {
+  const char* name;
+  CardContent content;
+  bool flapWhole;  // the unrecorded list fits the flap
+};
+
+const std::vector<Plan>& plans() {
+  static const std::vector<Plan> all = {
+      {"30 tracks of 26-byte titles", test::fullPlan(), true},
+      {"20 unrecorded", test::mostlyUnrecorded(), false},
+      {"empty side B", test::emptySideB(), true},
+      {"Japanese title", test::japaneseTitle(), true},
+  };
+  return all;
+}
+
+class CardRendererTest : public testing::Test {
+ protected:
+  // The card's PDF in a file of the test's directory.
+  std::string render(const CardContent& content, CardSheet sheet) {
+    std::string pdf;
+    std::string reason;
+    EXPECT_TRUE(renderCardPdf(content, sheet, pdf, reason)) << reason;
+    return dir.write("card" + std::to_string(count++) + ".pdf", pdf);
+  }
+
+  test::TempDir dir;
+  int count = 0;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string textIn(const std::string& pdf, const CardRect& r) {
+  return test::pdfText(pdf, r.x, r.y, r.width, r.height);
+}
+
+TEST_F(CardRendererTest, PageIsTheCardOrA4ToATenthOfAMillimetre) {
+  struct Row {
+    CardSheet sheet;
+    double width, height;  // mm
+  };
+  for (const Row& row : {Row{CardSheet::card, 91.2, 101.6}, Row{CardSheet::a4, 210, 297}}) {
+    SCOPED_TRACE(row.width);
+    const test::CommandOutput info =
+        test::runCommand("pdfinfo " + test::shellWord(render(test::fullPlan(), row.sheet)));
+    ASSERT_EQ(info.status, 0);
+    const std::size_t at = info.text.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info.text;
+    double width = 0;
+    double height = 0;
+    std::string by;
+    std::istringstream(info.text.substr(at + 10)) >> width >> by >> height;
+    EXPECT_NEAR(width / mm, row.width, 0.05);
+    EXPECT_NEAR(height / mm, row.height, 0.05);
+    EXPECT_NE(info.text.find("Pages:           1\n"), std::string::npos) << info.text;
+  }
+}
+
+TEST_F(CardRendererTest, JapaneseFontIsEmbedded) {
+  const test::CommandOutput fonts =
+      test::runCommand("pdffonts " + test::shellWord(render(test::japaneseTitle(), CardSheet::card)));
+  ASSERT_EQ(fonts.status, 0);
+  bool embedded = false;
+  for (const std::string& line : linesOf(fonts.text)) {
+    if (line.find("IPAexGothic") == std::string::npos) continue;
+    // name type... emb sub uni object ID: the type may hold blanks, so count from the end.
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) words.push_back(w);
+    ASSERT_GE(words.size(), 6u) << line;
+    EXPECT_EQ(words[words.size() - 5], "yes") << line;
+    embedded = true;
+  }
+  EXPECT_TRUE(embedded) << fonts.text;
+}
+
+// Each side's heading line with its total, then each track's line with its
+// title and, after it, its time, in side order.
+TEST_F(CardRendererTest, FrontPanelListsEveryTitleAndTimeInSideOrder) {
+  for (const Plan& plan : plans()) {
+    SCOPED_TRACE(plan.name);
+    const std::string pdf = render(plan.content, CardSheet::card);
+    const std::vector<std::string> lines = linesOf(textIn(pdf, cardPage(CardSheet::card).front));
+    std::size_t next = 0;
+    auto expectLine = [&](const std::string& first, const std::string& second) {
+      while (next < lines.size() && lines[next].find(first) == std::string::npos) ++next;
+      ASSERT_LT(next, lines.size()) << "no line with \"" << first << "\" in order";
+      const std::string& line = lines[next++];
+      EXPECT_NE(line.find(second, line.find(first) + first.size()), std::string::npos) << line;
+    };
+    expectLine(plan.content.title, "");
+    expectLine("目標", "");
+    for (const auto& [heading, side] : {std::pair{"A面", &plan.content.sideA}, std::pair{"B面", &plan.content.sideB}}) {
+      int64_t total = 0;
+      for (const CardTrack& t : *side) total += t.seconds;
+      expectLine(heading, cardTime(total));
+      for (const CardTrack& t : *side) expectLine(t.title, cardTime(t.seconds));
+    }
+  }
+}
+
+TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheUnrecordedAndTheOrigin) {
+  for (const Plan& plan : plans()) {
+    SCOPED_TRACE(plan.name);
+    const std::string pdf = render(plan.content, CardSheet::card);
+    const CardPage page = cardPage(CardSheet::card);
+    // Upright Japanese comes back one character a line: blanks are left out.
+    const auto unspaced = [](std::string text) {
+      std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
+      return text;
+    };
+    const std::string spine = textIn(pdf, page.spine);
+    EXPECT_NE(unspaced(spine).find(unspaced(plan.content.title)), std::string::npos) << spine;
+    const std::string flap = textIn(pdf, page.flap);
+    std::size_t at = 0;
+    for (const CardTrack& t : plan.flapWhole ? plan.content.unrecorded : std::vector<CardTrack>{}) {
+      at = flap.find(t.title + " " + cardTime(t.seconds), at);
+      EXPECT_NE(at, std::string::npos) << t.title << " in\n" << flap;
+    }
+    EXPECT_NE(flap.find(plan.content.origin), std::string::npos) << flap;
+  }
+}
+
+// The ellipsis leaves the PDF's text whole (pdftotext reads the full title
+// under a shortened one), so the renderer's own account is what tells.
+TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) {
+  struct Row {
+    const char* name;
+    CardContent content;
+    double listSize;
+    bool artistsCut;  // every artist of the front panel, and nothing else there
+    bool flapCut;     // the unrecorded list, last
+  };
+  const std::vector<Row> rows = {
+      {"30 tracks of 26-byte titles", test::fullPlan(), 6, true, false},
+      {"20 unrecorded", test::mostlyUnrecorded(), 6, true, true},
+      // The widest row at 10 points: 11 kanji and kana (110), "Tokyo Sunset
+      // Band" (89.6), a number, a time and three gaps: about 246 for 168.7.
+      {"empty side B", test::emptySideB(), 6.5, false, false},
+      {"Japanese title", test::japaneseTitle(), 6.5, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string pdf;
+    std::string reason;
+    CardFitReport fit;
+    ASSERT_TRUE(renderCardPdf(row.content, CardSheet::card, pdf, reason, &fit)) << reason;
+    EXPECT_EQ(fit.listSize, row.listSize);
+    std::vector<std::string> expected;
+    if (row.artistsCut) {
+      for (const CardTrack& t : row.content.sideA) expected.push_back(t.artist);
+      for (const CardTrack& t : row.content.sideB) expected.push_back(t.artist);
+    }
+    std::vector<std::string> shortened = fit.shortened;
+    if (row.flapCut) {
+      ASSERT_FALSE(shortened.empty());
+      EXPECT_TRUE(shortened.back().starts_with("未収録")) << shortened.back();
+      EXPECT_NE(shortened.back().find(row.content.unrecorded.back().title), std::string::npos);
+      shortened.pop_back();
+    }
+    EXPECT_EQ(shortened, expected);
+  }
+}
+
+// Rendered at 150 dpi, every dark pixel of the card lies inside one panel's
+// text area (which keeps 2 mm from the panel's edges), and every text area has
+// some. On A4 the marks lie outside the card and are left out of the count.
+TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
+  constexpr int dpi = 150;
+  const double pixelsPerPoint = dpi / 72.0;
+  for (const CardSheet sheet : {CardSheet::card, CardSheet::a4}) {
+    const CardPage page = cardPage(sheet);
+    const std::vector<CardRect> areas = {page.frontText, page.spineText, page.flapText};
+    for (const Plan& plan : plans()) {
+      SCOPED_TRACE(testing::Message() << plan.name << (sheet == CardSheet::a4 ? " on A4" : ""));
+      const test::GreyImage image = test::renderGrey(render(plan.content, sheet), dpi);
+      std::vector<int> inkIn(areas.size(), 0);
+      int stray = 0;
+      std::string firstStray;
+      for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+          if (image.at(x, y) >= 192) continue;
+          const double px = (x + 0.5) / pixelsPerPoint;
+          const double py = (y + 0.5) / pixelsPerPoint;
+          const CardRect& c = page.card;
+          if (px < c.x - mm || px > c.right() + mm || py < c.y - mm || py > c.bottom() + mm) continue;
+          const double slack = 1 / pixelsPerPoint;  // antialiasing reaches one pixel on
+          bool inside = false;
+          for (std::size_t i = 0; i < areas.size(); ++i) {
+            const CardRect& a = areas[i];
+            if (px >= a.x - slack && px <= a.right() + slack && py >= a.y - slack && py <= a.bottom() + slack) {
+              ++inkIn[i];
+              inside = true;
+            }
+          }
+          if (!inside && stray++ == 0) firstStray = std::to_string(px / mm) + " mm, " + std::to_string(py / mm) + " mm";
+        }
+      }
+      EXPECT_EQ(stray, 0) << "first at " << firstStray;
+      for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_GT(inkIn[i], 0) << "text area " << i;
+    }
+  }
+}
+
+// At 254 dpi a millimetre is 10 pixels: the ruler's baseline is the longest
+// line below the card, and its eleven long ticks span exactly 1000 pixels.
+TEST_F(CardRendererTest, A4RulerMeasuresAHundredMillimetres) {
+  const CardPage page = cardPage(CardSheet::a4);
+  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::a4), 254);
+  const auto dark = [&](int x, int y) { return image.at(x, y) < 128; };
+  const int belowCard = static_cast<int>((page.card.bottom() / mm + 10) * 10);
+  int baseline = -1;
+  int longest = 0;
+  for (int y = belowCard; y < image.height; ++y) {
+    int run = 0;
+    for (int x = 0; x < image.width; ++x) run += dark(x, y);
+    if (run > longest) {
+      longest = run;
+      baseline = y;
+    }
+  }
+  ASSERT_GT(longest, 950);
+  // 3 mm above the baseline only the 4 mm ticks of each centimetre reach.
+  std::vector<double> ticks;
+  const int y = baseline - 30;
+  for (int x = 0; x < image.width;) {
+    if (!dark(x, y)) {
+      ++x;
+      continue;
+    }
+    const int start = x;
+    while (x < image.width && dark(x, y)) ++x;
+    ticks.push_back((start + x - 1) / 2.0);
+  }
+  ASSERT_EQ(ticks.size(), 11u);
+  EXPECT_NEAR(ticks.back() - ticks.front(), 1000, 2);
+}
+
+TEST_F(CardRendererTest, A4SheetHasCropMarksAtEveryCornerAndFoldMarksAtBothFolds) {
+  constexpr int dpi = 254;  // 10 pixels a millimetre
+  const CardPage page = cardPage(CardSheet::a4);
+  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::a4), dpi);
+  // Somewhere within half a millimetre of the point, in points on the page.
+  const auto inkNear = [&](double x, double y) {
+    const int cx = static_cast<int>(x / mm * 10);
+    const int cy = static_cast<int>(y / mm * 10);
+    for (int dy = -5; dy <= 5; ++dy)
+      for (int dx = -5; dx <= 5; ++dx)
+        if (image.at(cx + dx, cy + dy) < 160) return true;
+    return false;
+  };
+  const CardRect& c = page.card;
+  for (double x : {c.x, c.right()}) {
+    for (double y : {c.y, c.bottom()}) {
+      SCOPED_TRACE(testing::Message() << "corner " << x / mm << ", " << y / mm);
+      const double out = x == c.x ? -1 : 1;
+      const double down = y == c.y ? -1 : 1;
+      EXPECT_TRUE(inkNear(x + out * 4.5 * mm, y));
+      EXPECT_TRUE(inkNear(x, y + down * 4.5 * mm));
+      EXPECT_FALSE(inkNear(x + out * 4.5 * mm, y + down * 4.5 * mm));
+    }
+  }
+  for (double x : {page.front.right(), page.spine.right()}) {
+    SCOPED_TRACE(testing::Message() << "fold at " << x / mm);
+    EXPECT_TRUE(inkNear(x, c.y - 3 * mm));
+    EXPECT_TRUE(inkNear(x, c.bottom() + 3 * mm));
+  }
+}
+
+TEST_F(CardRendererTest, MissingFontOrGlyphFailsWithAReasonAndNoBytes) {
+  struct Row {
+    const char* name;
+    std::string title;
+    std::string family;
+    std::string inReason;
+  };
+  const std::vector<Row> rows = {
+      {"font not installed", "Tape", "No Such Family", "\"No Such Family\" is not installed"},
+      {"a character no font has", "Tape \U0010FFFD", cardFontFamily, "Tape"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CardContent content = test::japaneseTitle();
+    content.title = row.title;
+    std::string pdf = "untouched";
+    std::string reason;
+    EXPECT_FALSE(renderCardPdf(content, CardSheet::card, pdf, reason, nullptr, row.family));
+    EXPECT_EQ(pdf, "untouched");
+    EXPECT_NE(reason.find(row.inReason), std::string::npos) << reason;
+  }
+}
+
+}  // namespace
