@@ -138,6 +138,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
       case 2:
         options.dataFileName = work;
         options.dataFilePath = upcased;
+        options.dataFileTyped = typed;
         break;
       default: break;  // a fourth positional argument and later are ignored
     }

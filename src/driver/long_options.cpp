@@ -37,6 +37,25 @@ bool setOutputEncoding(std::string_view value, RunOptions& options) {
 
 bool noValue(std::string_view, RunOptions&) { return true; }
 
+bool setCardPath(std::string_view value, RunOptions& options) {
+  if (value.empty()) return false;
+  options.cardPath = value;
+  return true;
+}
+
+bool setCardTitle(std::string_view value, RunOptions& options) {
+  options.cardTitle = value;
+  options.cardTitleGiven = true;
+  return true;
+}
+
+bool setCardSize(std::string_view value, RunOptions& options) {
+  if (value == "A4" || value == "a4") options.cardOnA4 = true;
+  else if (value == "card") options.cardOnA4 = false;
+  else return false;
+  return true;
+}
+
 bool setBestSeeds(std::string_view value, RunOptions& options) {
   if (value.empty()) {
     options.bestSeeds = allSeeds;
@@ -58,6 +77,9 @@ constexpr LongOption longOptions[] = {
     {"output-encoding", Value::Required, "--output-encoding=auto|utf-8|cp932", "how to write the output (auto: as the data)",
      setOutputEncoding},
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
+    {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card) as a PDF", setCardPath},
+    {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},
+    {"card-size", Value::Required, "--card-size=card|A4", "the card alone, or at real size on an A4 sheet", setCardSize},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };

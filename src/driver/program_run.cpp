@@ -2,6 +2,7 @@
 
 #include "driver/best_seed.h"
 #include "driver/command_line.h"
+#include "driver/insert_card.h"
 #include "driver/long_options.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
@@ -76,6 +77,8 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   console.emitLine(Mark::Plain, "\n");
   setPlanTarget(state.options, state.loadedPlan);
   if (options.bestSeeds > 0) chooseBestSeed(state, console, keyboard);
+  // Nothing has drawn yet: the generator's state is the seed the plan comes from.
+  const std::string origin = "seed " + std::to_string(state.random.state());
 
   const OptOutcome outcome =
       planTape(state.options, state.loadedPlan, state.random, keyboard, state.optimiser, state.workPlan);
@@ -85,5 +88,9 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (!printResultReport(console, state.options, state.loadedPlan, state.workPlan, outcome)) {
     return exit_code::programError;
   }
-  return finish(console, outcome);
+  const int code = finish(console, outcome);
+  if (!options.cardPath.empty() && !writeInsertCard(options, state.workPlan, origin, console)) {
+    return exit_code::cardFailed;
+  }
+  return code;
 }

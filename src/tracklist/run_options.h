@@ -16,6 +16,7 @@ struct RunOptions {
   int32_t targetSeconds = 0;     // 0 or less: half the total of all tracks
   std::string dataFileName = "CDDATA.TXT";  // as shown: code page 932, upper-cased
   std::string dataFilePath = "CDDATA.TXT";  // what is opened: the argument's own bytes, upper-cased
+  std::string dataFileTyped = "CDDATA.TXT"; // the argument as typed
   bool csvOutput = false;        // -D: print in data form
   bool noOptimize = false;       // -N
   bool entryOrderFirst = false;  // -T
@@ -29,6 +30,10 @@ struct RunOptions {
   InputEncoding inputEncoding = InputEncoding::Auto;     // --encoding
   OutputEncoding outputEncoding = OutputEncoding::Auto;  // --output-encoding
   int bestSeeds = 0;  // --best[=N]: sweep seeds 0 .. N-1 (0: no sweep)
+  std::string cardPath;    // --card FILE: also write the insert card (empty: none)
+  std::string cardTitle;   // --card-title TEXT (UTF-8)
+  bool cardTitleGiven = false;
+  bool cardOnA4 = false;   // --card-size=A4
 };
 
 // The seeds --best sweeps when it names no number: every seed -R can give.

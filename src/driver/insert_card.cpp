@@ -1,0 +1,58 @@
+#include "driver/insert_card.h"
+
+#include "card/card_renderer.h"
+#include "platform/atomic_file.h"
+#include "platform/console.h"
+#include "platform/text_encoding.h"
+
+namespace {
+
+// A title or artist as the card shows it: UTF-8, without the blanks that pad it.
+std::string cardText(const char* cp932) {
+  std::string text = cp932ToUtf8(cp932);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::vector<CardTrack> tracksOf(const TapePlan& plan, const TrackList& list, int16_t count) {
+  std::vector<CardTrack> tracks;
+  for (int i = 0; i < count; ++i) {
+    const int16_t t = list[toIndex(i)];
+    if (t < 1 || t > maxTracks) continue;
+    const TrackEntry& entry = plan.tracks[slotOf(t)];
+    tracks.push_back({cardText(entry.title.data()), cardText(entry.artist.data()), entry.seconds});
+  }
+  return tracks;
+}
+
+}  // namespace
+
+std::string defaultCardTitle(const std::string& dataFileName) {
+  std::string name = dataFileName.substr(dataFileName.rfind('/') + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+bool writeInsertCard(const RunOptions& options, const TapePlan& plan, const std::string& origin, Console& console) {
+  CardContent content;
+  content.title = options.cardTitleGiven ? options.cardTitle : defaultCardTitle(options.dataFileTyped);
+  content.sideA = tracksOf(plan, plan.sideA, plan.sideACount);
+  content.sideB = tracksOf(plan, plan.sideB, plan.sideBCount);
+  content.unrecorded = tracksOf(plan, plan.leftover, plan.leftoverCount);
+  content.targetSeconds = plan.targetSeconds;
+  content.toleranceSeconds = options.toleranceSeconds;
+  content.plusOnly = options.plusOnly;
+  content.origin = origin;
+
+  std::string pdf, reason;
+  if (!renderCardPdf(content, options.cardOnA4 ? CardSheet::a4 : CardSheet::card, pdf, reason)) {
+    console.note("no card made: %s", reason.c_str());
+    return false;
+  }
+  if (writeFileAtomically(options.cardPath, pdf, true, reason) != WriteStatus::written) {
+    console.note("cannot write the card to '%s': %s", options.cardPath.c_str(), reason.c_str());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,8 @@
+// leak_suppressions.cpp - built only into sanitizer builds: fontconfig keeps
+// the configuration it parses once for the life of the process, which the
+// leak checker would report at exit of a run that drew an insert card.
+extern "C" const char* __lsan_default_suppressions() { return "leak:FcInitLoadConfigAndFonts\n"; }
+
+// The suppression names a frame deep in fontconfig, which only the slow
+// unwinder sees.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
