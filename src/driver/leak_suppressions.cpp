@@ -6,3 +6,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:FcInitLoadCo
 // The suppression names a frame deep in fontconfig, which only the slow
 // unwinder sees.
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
+// Quiet about it: standard error is the run's own.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
