@@ -1,0 +1,379 @@
+#include "exact/exact_plan.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "exact/pair_table.h"
+
+namespace {
+
+constexpr int64_t noFit = std::numeric_limits<int64_t>::max();
+
+// The plan and settings, checked and widened, so no sum below can wrap.
+struct Input {
+  int16_t count = 0;
+  std::array<int32_t, maxTracks> seconds{};
+  int16_t forcedA = 0;
+  int16_t forcedB = 0;
+  int64_t target = 0;
+  int64_t lower = 0;  // the window
+  int64_t upper = 0;
+  bool fromTop = false;
+  bool plusOnly = false;
+  int64_t total = 0;  // of every track
+};
+
+std::string minutesText(int64_t seconds) {
+  const std::string rest = std::to_string(seconds % 60);
+  return std::to_string(seconds / 60) + (rest.size() < 2 ? ":0" : ":") + rest;
+}
+
+bool inInt32(int64_t value) {
+  return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+}
+
+bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, std::string& reason) {
+  if (plan.trackCount < 0 || plan.trackCount > maxTracks) {
+    reason = "the plan holds " + std::to_string(plan.trackCount) + " tracks";
+    return false;
+  }
+  in.count = plan.trackCount;
+  for (int16_t i = 0; i < in.count; ++i) {
+    in.seconds[at(i)] = plan.tracks[at(i)].seconds;
+    if (in.seconds[at(i)] < 0) {
+      reason = "the exact search cannot decide: track " + std::to_string(i + 1) + " has a negative playing time";
+      return false;
+    }
+    in.total += in.seconds[at(i)];
+  }
+  // Past 32 bits the program's own sums wrap, and the target it took from
+  // them is no longer half of anything.
+  if (!inInt32(in.total)) {
+    reason = "the exact search cannot decide: the tracks add up to more than 32-bit seconds hold";
+    return false;
+  }
+  in.forcedA = std::clamp<int16_t>(settings.forcedA, 0, in.count);
+  in.forcedB = std::clamp<int16_t>(settings.forcedB, 0, static_cast<int16_t>(in.count - in.forcedA));
+  in.target = settings.targetSeconds;
+  in.plusOnly = settings.plusOnly;
+  in.lower = settings.plusOnly ? in.target : in.target - settings.toleranceSeconds;
+  in.upper = in.target + settings.toleranceSeconds;
+  if (!inInt32(in.lower) || !inInt32(in.upper)) {
+    reason = "the exact search cannot decide: target and tolerance reach past 32-bit seconds";
+    return false;
+  }
+  // A list of no tracks has one prefix to plan: itself.
+  in.fromTop = settings.fromTop && in.count > 0;
+  return true;
+}
+
+Placement placementOf(const Input& in, int16_t slot) {
+  if (slot < in.forcedA) return Placement::sideAOnly;
+  if (slot < in.forcedA + in.forcedB) return Placement::sideBOnly;
+  return Placement::free;
+}
+
+// The highest total worth a table row under a window top: the top, or less
+// when the tracks that can stand on a side at all add up to less.
+int64_t tableTop(const Input& in, int64_t top) {
+  if (top < 0) return -1;
+  int64_t placeable = 0;
+  for (int16_t i = 0; i < in.count; ++i) {
+    if (in.seconds[at(i)] <= top) placeable += in.seconds[at(i)];
+  }
+  return std::min(top, placeable);
+}
+
+int32_t sideFor(int64_t top, int64_t placeable) { return static_cast<int32_t>(std::min(top, placeable) + 1); }
+
+int64_t prefixTotal(const Input& in, int16_t count) {
+  int64_t total = 0;
+  for (int16_t i = 0; i < count; ++i) total += in.seconds[at(i)];
+  return total;
+}
+
+// Calls visit(k, table, total of the first k tracks) for k = 0 .. count, the
+// table holding every pair the first k tracks reach with both totals <= top.
+template <typename Visit>
+void forEachPrefix(const Input& in, int64_t top, Visit visit) {
+  PairTable current = PairTable::empty(sideFor(top, 0));
+  PairTable next;
+  int64_t placeable = 0;
+  int64_t total = 0;
+  visit(int16_t{0}, current, total);
+  for (int16_t i = 0; i < in.count; ++i) {
+    const int32_t s = in.seconds[at(i)];
+    if (s <= top) placeable += s;
+    total += s;
+    next.addTrack(current, s, placementOf(in, i), sideFor(top, placeable));
+    std::swap(current, next);
+    visit(static_cast<int16_t>(i + 1), current, total);
+  }
+}
+
+// --- Fitting and ranking ---------------------------------------------------
+
+bool inWindow(const Input& in, int64_t total) { return in.lower <= total && total <= in.upper; }
+
+bool fits(const Input& in, int32_t a, int32_t b, int64_t tracksTotal) {
+  if (inWindow(in, a) && inWindow(in, b)) return true;
+  return a + int64_t{b} == tracksTotal && a <= in.upper && b <= in.upper;
+}
+
+struct Best {
+  bool found = false;
+  int32_t sum = 0;
+  int32_t diff = 0;
+
+  void consider(int32_t a, int32_t b) {
+    const int32_t s = a + b;
+    const int32_t d = a > b ? a - b : b - a;
+    if (!found || s > sum || (s == sum && d < diff)) {
+      found = true;
+      sum = s;
+      diff = d;
+    }
+  }
+};
+
+// The most seconds a fitting pair of the table records, and the smallest
+// difference at that; tracksTotal is the total of the tracks the table is of.
+Best bestFitting(const PairTable& table, const Input& in, int64_t tracksTotal) {
+  Best best;
+  const int64_t last = table.side() - 1;
+  if (last < 0) return best;
+  const int32_t lo = static_cast<int32_t>(std::max<int64_t>(in.lower, 0));
+  const int32_t hi = static_cast<int32_t>(std::min(in.upper, last));
+  // In each row the highest side B total in the window is the row's best:
+  // any other would record less.
+  for (int32_t a = lo; a <= hi; ++a) {
+    const int32_t b = table.highestIn(a, lo, hi);
+    if (b >= 0) best.consider(a, b);
+  }
+  // Everything recorded, both sides under the top (the table holds no more).
+  if (tracksTotal <= 2 * last) {
+    const int32_t total = static_cast<int32_t>(tracksTotal);
+    for (int32_t a = static_cast<int32_t>(std::max<int64_t>(0, tracksTotal - last)); a <= total && a <= last; ++a) {
+      if (table.has(a, total - a)) best.consider(a, total - a);
+    }
+  }
+  return best;
+}
+
+// The smallest tolerance of 0 or more at which some pair of the table fits.
+int64_t smallestToleranceIn(const PairTable& table, const Input& in, int64_t tracksTotal) {
+  int64_t best = noFit;
+  const int32_t last = table.side() - 1;
+  const int64_t t = in.target;
+  const auto distance = [t](int32_t total) { return total > t ? total - t : t - total; };
+  for (int32_t a = 0; a <= last; ++a) {
+    if (in.plusOnly) {
+      // Both sides at or above the target; the lowest side B total is the row's best.
+      if (a < t) continue;
+      const int32_t b = table.lowestFrom(a, static_cast<int32_t>(std::clamp<int64_t>(t, 0, last + int64_t{1})));
+      if (b >= 0) best = std::min(best, std::max<int64_t>(a, b) - t);
+    } else {
+      // The side B totals nearest the target, from below and from above.
+      const int32_t below = table.highestIn(a, 0, static_cast<int32_t>(std::clamp<int64_t>(t, -1, last)));
+      const int32_t above = table.lowestFrom(a, static_cast<int32_t>(std::clamp<int64_t>(t, 0, last + int64_t{1})));
+      for (int32_t b : {below, above}) {
+        if (b >= 0) best = std::min(best, std::max(distance(a), distance(b)));
+      }
+    }
+  }
+  if (tracksTotal <= 2 * int64_t{last}) {
+    const int32_t total = static_cast<int32_t>(tracksTotal);
+    for (int32_t a = static_cast<int32_t>(std::max<int64_t>(0, tracksTotal - last)); a <= total && a <= last; ++a) {
+      if (table.has(a, total - a)) best = std::min(best, std::max<int64_t>(0, std::max(a, total - a) - t));
+    }
+  }
+  return best;
+}
+
+std::string tooLong(int64_t top) {
+  return "the exact search cannot decide: it takes sides up to " + minutesText(maxExactSide) +
+         ", and this window reaches " + minutesText(top);
+}
+
+// --- Reconstruction --------------------------------------------------------
+
+using Sides = std::array<ExactSide, maxTracks>;
+
+// The first plan, track by track from the top (side A before side B before
+// unrecorded), with side totals a and b; after[i] holds the pairs tracks i ..
+// on reach. False if none has them.
+bool firstPlanWith(const Input& in, const std::vector<PairTable>& after, int16_t planned, int32_t a, int32_t b,
+                   Sides& sides) {
+  sides.fill(ExactSide::unrecorded);
+  if (!after[0].has(a, b)) return false;
+  for (int16_t i = 0; i < planned; ++i) {
+    const int32_t s = in.seconds[at(i)];
+    const Placement placement = placementOf(in, i);
+    const PairTable& next = after[at(static_cast<int16_t>(i + 1))];
+    if (placement != Placement::sideBOnly && next.has(a - s, b)) {
+      sides[at(i)] = ExactSide::sideA;
+      a -= s;
+    } else if (placement != Placement::sideAOnly && next.has(a, b - s)) {
+      sides[at(i)] = ExactSide::sideB;
+      b -= s;
+    } else if (placement == Placement::free && next.has(a, b)) {
+      sides[at(i)] = ExactSide::unrecorded;
+    } else {
+      return false;
+    }
+  }
+  return a == 0 && b == 0;
+}
+
+void noPlanFits(const TapePlan& plan, const ExactSettings& settings, ExactPlan& result) {
+  result.verdict = ExactVerdict::noneFits;
+  ToleranceAnswer tolerance = smallestFittingTolerance(plan, settings);
+  result.smallestTolerance = tolerance.seconds;
+  result.reason = std::move(tolerance.reason);
+}
+
+}  // namespace
+
+ExactPlan findExactPlan(const TapePlan& plan, const ExactSettings& settings) {
+  ExactPlan result;
+  Input in;
+  if (!readInput(plan, settings, in, result.reason)) return result;
+  const int64_t top = tableTop(in, in.upper);
+  if (top > maxExactSide) {
+    result.reason = tooLong(in.upper);
+    return result;
+  }
+
+  int16_t planned = in.count;
+  if (in.fromTop) {
+    planned = 0;
+    forEachPrefix(in, top, [&](int16_t k, const PairTable& table, int64_t total) {
+      if (k > 0 && bestFitting(table, in, total).found) planned = k;
+    });
+    if (planned == 0) {
+      noPlanFits(plan, settings, result);
+      return result;
+    }
+  }
+
+  // after[i]: the pairs tracks i .. planned-1 reach, kept for the way back.
+  std::vector<PairTable> after(at(static_cast<int16_t>(planned + 1)));
+  int64_t placeable = 0;
+  after[at(planned)] = PairTable::empty(sideFor(top, 0));
+  for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
+    const int32_t s = in.seconds[at(i)];
+    if (s <= top) placeable += s;
+    after[at(i)].addTrack(after[at(static_cast<int16_t>(i + 1))], s, placementOf(in, i), sideFor(top, placeable));
+  }
+  const int64_t total = prefixTotal(in, planned);
+  const Best best = bestFitting(after[0], in, total);
+  if (!best.found) {
+    noPlanFits(plan, settings, result);
+    return result;
+  }
+
+  // At most two pairs share the best sum and difference: (a, b) and (b, a).
+  const int32_t larger = (best.sum + best.diff) / 2;
+  const int32_t smaller = best.sum - larger;
+  bool found = false;
+  for (const auto& [a, b] : {std::pair{larger, smaller}, std::pair{smaller, larger}}) {
+    Sides sides;
+    if (!fits(in, a, b, total) || !firstPlanWith(in, after, planned, a, b, sides)) continue;
+    if (!found || sides < result.sides) {
+      result.sides = sides;
+      result.sideASeconds = a;
+      result.sideBSeconds = b;
+      found = true;
+    }
+  }
+  if (!found) {  // the tables contradict themselves; never guess a plan
+    result.reason = "the exact search cannot decide: its tables disagree";
+    return result;
+  }
+  result.verdict = ExactVerdict::fits;
+  result.trackCount = planned;
+  return result;
+}
+
+FitCheck anyPlanFits(const TapePlan& plan, const ExactSettings& settings) {
+  FitCheck check;
+  Input in;
+  if (!readInput(plan, settings, in, check.reason)) return check;
+  const int64_t top = tableTop(in, in.upper);
+  if (top > maxExactSide) {
+    check.reason = tooLong(in.upper);
+    return check;
+  }
+  Best chosen;
+  forEachPrefix(in, top, [&](int16_t k, const PairTable& table, int64_t total) {
+    if (in.fromTop ? k == 0 : k != in.count) return;
+    const Best best = bestFitting(table, in, total);
+    if (best.found) chosen = best;  // with -T the longest prefix comes last
+  });
+  check.verdict = chosen.found ? ExactVerdict::fits : ExactVerdict::noneFits;
+  check.mostSeconds = chosen.sum;
+  return check;
+}
+
+ToleranceAnswer smallestFittingTolerance(const TapePlan& plan, const ExactSettings& settings) {
+  ToleranceAnswer answer;
+  Input in;
+  if (!readInput(plan, settings, in, answer.reason)) return answer;
+  // The tables are cut at target + the tolerance tried; a tolerance found no
+  // larger than that one is exact, as the pairs that fit at it all lie inside.
+  int64_t tried = std::max<int64_t>(2 * int64_t{std::max(settings.toleranceSeconds, 0)}, 60);
+  for (;;) {
+    const int64_t cut = std::min<int64_t>(in.target + tried, maxExactSide);
+    int64_t best = noFit;
+    forEachPrefix(in, tableTop(in, cut), [&](int16_t k, const PairTable& table, int64_t total) {
+      if (in.fromTop ? k == 0 : k != in.count) return;
+      best = std::min(best, smallestToleranceIn(table, in, total));
+    });
+    const bool complete = cut >= in.total;  // the table holds every pair there is
+    if (best != noFit && (in.target + best <= cut || complete)) {
+      answer.seconds = static_cast<int32_t>(best);
+      return answer;
+    }
+    if (complete) {
+      answer.reason = "no tolerance lets a plan fit";
+      return answer;
+    }
+    if (cut >= maxExactSide) {
+      answer.reason = "the smallest tolerance that fits lies beyond the sides up to " + minutesText(maxExactSide) +
+                      " the exact search takes";
+      return answer;
+    }
+    tried *= 4;
+  }
+}
+
+void fillTapePlan(const TapePlan& loadedPlan, const ExactPlan& exact, TapePlan& workPlan) {
+  workPlan = loadedPlan;
+  const int16_t planned = std::clamp<int16_t>(exact.trackCount, 0, loadedPlan.trackCount);
+  workPlan.trackCount = planned;
+  for (int16_t slot = planned; slot < maxTracks; ++slot) workPlan.tracks[at(slot)] = {};
+  workPlan.sideA = {};
+  workPlan.sideB = {};
+  workPlan.leftover = {};
+  int16_t a = 0;
+  int16_t b = 0;
+  int16_t left = 0;
+  int16_t leftWithin = 0;
+  for (int16_t slot = 0; slot < maxTracks; ++slot) {
+    const int16_t track = static_cast<int16_t>(slot + 1);
+    const ExactSide side = slot < planned ? exact.sides[at(slot)] : ExactSide::unrecorded;
+    if (side == ExactSide::sideA) {
+      workPlan.sideA[at(a++)] = track;
+    } else if (side == ExactSide::sideB) {
+      workPlan.sideB[at(b++)] = track;
+    } else {
+      workPlan.leftover[at(left++)] = track;
+      if (slot < planned) ++leftWithin;
+    }
+  }
+  workPlan.sideACount = a;
+  workPlan.sideBCount = b;
+  workPlan.leftoverCount = leftWithin;
+}
