@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/program_run.h"
+#include "exact/exact_plan.h"
 #include "platform/console.h"
 #include "platform/terminal_keyboard.h"
 #include "support/string_sink.h"
@@ -103,6 +104,37 @@ void ReadDataFile30(benchmark::State& bench) {
   }
 }
 BENCHMARK(ReadDataFile30)->Unit(benchmark::kMicrosecond);
+
+// The exact search on 30 album tracks of 2:41 to 7:12 (2:18:17 in all), sides
+// of a C-46, C-60, C-90 and C-120 with 30 s of tolerance. The argument is the
+// side in minutes; with -T as the second argument, the prefix pass runs too.
+void ExactPlan30(benchmark::State& bench) {
+  const std::vector<int32_t> seconds = {245, 198, 312, 276, 401, 187, 233, 354, 290, 161, 268, 305, 222, 379, 214,
+                                        331, 256, 189, 432, 247, 300, 176, 285, 343, 208, 264, 397, 229, 318, 277};
+  TapePlan plan{};
+  for (size_t k = 0; k < seconds.size(); ++k) plan.tracks[k].seconds = seconds[k];
+  plan.trackCount = static_cast<int16_t>(seconds.size());
+  const ExactSettings settings{.targetSeconds = static_cast<int32_t>(bench.range(0) * 60),
+                               .toleranceSeconds = 30,
+                               .fromTop = bench.range(1) != 0};
+  for (auto _ : bench) {
+    const ExactPlan exact = findExactPlan(plan, settings);
+    if (exact.verdict != ExactVerdict::fits) bench.SkipWithError("no plan");
+    benchmark::DoNotOptimize(exact.sides);
+  }
+}
+BENCHMARK(ExactPlan30)->ArgsProduct({{23, 30, 45, 60}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The cheap check the seed sweep asks first: no tables kept.
+void AnyPlanFits30(benchmark::State& bench) {
+  const std::vector<int32_t> seconds(30, 271);
+  TapePlan plan{};
+  for (size_t k = 0; k < seconds.size(); ++k) plan.tracks[k].seconds = seconds[k];
+  plan.trackCount = 30;
+  const ExactSettings settings{.targetSeconds = static_cast<int32_t>(bench.range(0) * 60), .toleranceSeconds = 30};
+  for (auto _ : bench) benchmark::DoNotOptimize(anyPlanFits(plan, settings).verdict);
+}
+BENCHMARK(AnyPlanFits30)->Arg(23)->Arg(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

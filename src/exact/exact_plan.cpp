@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -197,34 +199,107 @@ std::string tooLong(int64_t top) {
          ", and this window reaches " + minutesText(top);
 }
 
+// --- The tables behind the plan -------------------------------------------
+// The way back asks every suffix table once more, but keeping them all costs a
+// table per track, and writing that much memory was most of the time. Kept are
+// every fifth; the way back makes the four between two kept ones again when
+// it reaches them, into the same four tables each time, which stay in the
+// cache. Twice the table work for well under half the memory, and faster.
+
+class SuffixTables {
+ public:
+  SuffixTables(const Input& in, int64_t top, int16_t planned) : in_(in), planned_(planned) {
+    int64_t placeable = 0;
+    sides_[at(planned)] = sideFor(top, 0);
+    for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
+      if (in.seconds[at(i)] <= top) placeable += in.seconds[at(i)];
+      sides_[at(i)] = sideFor(top, placeable);
+    }
+    end_ = PairTable::empty(sides_[at(planned)]);
+    kept_.resize(at(static_cast<int16_t>(planned / every + 1)));
+    const PairTable* from = &end_;
+    for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
+      PairTable& to = i % every == 0 ? kept_[at(static_cast<int16_t>(i / every))] : scratch_[at(static_cast<int16_t>(i % 2))];
+      add(to, *from, i);
+      from = &to;
+    }
+  }
+
+  // The pairs tracks i .. planned-1 reach. Asked for in rising i, each
+  // stretch between kept tables is made once.
+  const PairTable& after(int16_t i) {
+    if (i == planned_) return end_;
+    const int16_t first = static_cast<int16_t>(i - i % every);
+    if (i == first) return kept_[at(static_cast<int16_t>(i / every))];
+    if (stretchFirst_ != first) {
+      const int16_t last = std::min<int16_t>(static_cast<int16_t>(first + every), planned_);
+      const PairTable* from = last == planned_ ? &end_ : &kept_[at(static_cast<int16_t>(last / every))];
+      for (int16_t j = static_cast<int16_t>(last - 1); j > first; --j) {
+        PairTable& to = stretch_[at(static_cast<int16_t>(j - first - 1))];
+        add(to, *from, j);
+        from = &to;
+      }
+      stretchFirst_ = first;
+    }
+    return stretch_[at(static_cast<int16_t>(i - first - 1))];
+  }
+
+ private:
+  static constexpr int16_t every = 5;
+
+  void add(PairTable& to, const PairTable& from, int16_t i) const {
+    to.addTrack(from, in_.seconds[at(i)], placementOf(in_, i), sides_[at(i)]);
+  }
+
+  const Input& in_;
+  int16_t planned_;
+  std::array<int32_t, maxTracks + 1> sides_{};
+  PairTable end_;                    // after(planned): no tracks
+  std::vector<PairTable> kept_;      // after(0), after(5), ...
+  std::array<PairTable, every - 1> stretch_;  // after(stretchFirst + 1 ..)
+  int16_t stretchFirst_ = -1;
+  std::array<PairTable, 2> scratch_;
+};
+
 // --- Reconstruction --------------------------------------------------------
 
 using Sides = std::array<ExactSide, maxTracks>;
 
-// The first plan, track by track from the top (side A before side B before
-// unrecorded), with side totals a and b; after[i] holds the pairs tracks i ..
-// on reach. False if none has them.
-bool firstPlanWith(const Input& in, const std::vector<PairTable>& after, int16_t planned, int32_t a, int32_t b,
-                   Sides& sides) {
-  sides.fill(ExactSide::unrecorded);
-  if (!after[0].has(a, b)) return false;
+// One way back: the totals still to place and the sides chosen so far.
+struct Walk {
+  int32_t a = 0;
+  int32_t b = 0;
+  Sides sides{};
+  bool alive = true;
+};
+
+// For each walk's side totals, the first plan that has them, track by track
+// from the top (side A before side B before unrecorded); a walk whose totals
+// no plan has ends dead. All walks go back together, so the tables left out
+// are made again only once.
+void walkBack(const Input& in, SuffixTables& tables, int16_t planned, std::vector<Walk>& walks) {
+  for (Walk& w : walks) {
+    w.sides.fill(ExactSide::unrecorded);
+    w.alive = tables.after(0).has(w.a, w.b);
+  }
   for (int16_t i = 0; i < planned; ++i) {
     const int32_t s = in.seconds[at(i)];
     const Placement placement = placementOf(in, i);
-    const PairTable& next = after[at(static_cast<int16_t>(i + 1))];
-    if (placement != Placement::sideBOnly && next.has(a - s, b)) {
-      sides[at(i)] = ExactSide::sideA;
-      a -= s;
-    } else if (placement != Placement::sideAOnly && next.has(a, b - s)) {
-      sides[at(i)] = ExactSide::sideB;
-      b -= s;
-    } else if (placement == Placement::free && next.has(a, b)) {
-      sides[at(i)] = ExactSide::unrecorded;
-    } else {
-      return false;
+    const PairTable& next = tables.after(static_cast<int16_t>(i + 1));
+    for (Walk& w : walks) {
+      if (!w.alive) continue;
+      if (placement != Placement::sideBOnly && next.has(w.a - s, w.b)) {
+        w.sides[at(i)] = ExactSide::sideA;
+        w.a -= s;
+      } else if (placement != Placement::sideAOnly && next.has(w.a, w.b - s)) {
+        w.sides[at(i)] = ExactSide::sideB;
+        w.b -= s;
+      } else if (placement != Placement::free || !next.has(w.a, w.b)) {
+        w.alive = false;
+      }
     }
   }
-  return a == 0 && b == 0;
+  for (Walk& w : walks) w.alive = w.alive && w.a == 0 && w.b == 0;
 }
 
 void noPlanFits(const TapePlan& plan, const ExactSettings& settings, ExactPlan& result) {
@@ -234,9 +309,7 @@ void noPlanFits(const TapePlan& plan, const ExactSettings& settings, ExactPlan& 
   result.reason = std::move(tolerance.reason);
 }
 
-}  // namespace
-
-ExactPlan findExactPlan(const TapePlan& plan, const ExactSettings& settings) {
+ExactPlan findPlan(const TapePlan& plan, const ExactSettings& settings) {
   ExactPlan result;
   Input in;
   if (!readInput(plan, settings, in, result.reason)) return result;
@@ -246,30 +319,28 @@ ExactPlan findExactPlan(const TapePlan& plan, const ExactSettings& settings) {
     return result;
   }
 
+  // With -T the whole list is the longest prefix, and the one that usually
+  // fits (a prefix's plan in the window stays one as tracks are added
+  // unrecorded, unless -S forces them onto a side); only when it has no
+  // fitting plan are the shorter prefixes tried.
   int16_t planned = in.count;
-  if (in.fromTop) {
+  std::optional<SuffixTables> tables(std::in_place, in, top, planned);
+  int64_t total = prefixTotal(in, planned);
+  Best best = bestFitting(tables->after(0), in, total);
+  if (!best.found && in.fromTop) {
+    tables.reset();
     planned = 0;
-    forEachPrefix(in, top, [&](int16_t k, const PairTable& table, int64_t total) {
-      if (k > 0 && bestFitting(table, in, total).found) planned = k;
+    forEachPrefix(in, top, [&](int16_t k, const PairTable& table, int64_t prefix) {
+      if (k > 0 && bestFitting(table, in, prefix).found) planned = k;
     });
-    if (planned == 0) {
-      noPlanFits(plan, settings, result);
-      return result;
+    if (planned > 0) {
+      tables.emplace(in, top, planned);
+      total = prefixTotal(in, planned);
+      best = bestFitting(tables->after(0), in, total);
     }
   }
-
-  // after[i]: the pairs tracks i .. planned-1 reach, kept for the way back.
-  std::vector<PairTable> after(at(static_cast<int16_t>(planned + 1)));
-  int64_t placeable = 0;
-  after[at(planned)] = PairTable::empty(sideFor(top, 0));
-  for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
-    const int32_t s = in.seconds[at(i)];
-    if (s <= top) placeable += s;
-    after[at(i)].addTrack(after[at(static_cast<int16_t>(i + 1))], s, placementOf(in, i), sideFor(top, placeable));
-  }
-  const int64_t total = prefixTotal(in, planned);
-  const Best best = bestFitting(after[0], in, total);
   if (!best.found) {
+    tables.reset();
     noPlanFits(plan, settings, result);
     return result;
   }
@@ -277,16 +348,20 @@ ExactPlan findExactPlan(const TapePlan& plan, const ExactSettings& settings) {
   // At most two pairs share the best sum and difference: (a, b) and (b, a).
   const int32_t larger = (best.sum + best.diff) / 2;
   const int32_t smaller = best.sum - larger;
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (const auto& pair : {std::pair{larger, smaller}, std::pair{smaller, larger}}) {
+    if (fits(in, pair.first, pair.second, total) && (pairs.empty() || pair != pairs[0])) pairs.push_back(pair);
+  }
+  std::vector<Walk> walks;
+  for (const auto& [a, b] : pairs) walks.push_back({.a = a, .b = b});
+  walkBack(in, *tables, planned, walks);
   bool found = false;
-  for (const auto& [a, b] : {std::pair{larger, smaller}, std::pair{smaller, larger}}) {
-    Sides sides;
-    if (!fits(in, a, b, total) || !firstPlanWith(in, after, planned, a, b, sides)) continue;
-    if (!found || sides < result.sides) {
-      result.sides = sides;
-      result.sideASeconds = a;
-      result.sideBSeconds = b;
-      found = true;
-    }
+  for (size_t k = 0; k < walks.size(); ++k) {
+    if (!walks[k].alive || (found && !(walks[k].sides < result.sides))) continue;
+    result.sides = walks[k].sides;
+    result.sideASeconds = pairs[k].first;
+    result.sideBSeconds = pairs[k].second;
+    found = true;
   }
   if (!found) {  // the tables contradict themselves; never guess a plan
     result.reason = "the exact search cannot decide: its tables disagree";
@@ -297,7 +372,7 @@ ExactPlan findExactPlan(const TapePlan& plan, const ExactSettings& settings) {
   return result;
 }
 
-FitCheck anyPlanFits(const TapePlan& plan, const ExactSettings& settings) {
+FitCheck checkFit(const TapePlan& plan, const ExactSettings& settings) {
   FitCheck check;
   Input in;
   if (!readInput(plan, settings, in, check.reason)) return check;
@@ -317,7 +392,7 @@ FitCheck anyPlanFits(const TapePlan& plan, const ExactSettings& settings) {
   return check;
 }
 
-ToleranceAnswer smallestFittingTolerance(const TapePlan& plan, const ExactSettings& settings) {
+ToleranceAnswer findTolerance(const TapePlan& plan, const ExactSettings& settings) {
   ToleranceAnswer answer;
   Input in;
   if (!readInput(plan, settings, in, answer.reason)) return answer;
@@ -346,6 +421,40 @@ ToleranceAnswer smallestFittingTolerance(const TapePlan& plan, const ExactSettin
       return answer;
     }
     tried *= 4;
+  }
+}
+
+const char* const outOfMemory = "the exact search cannot decide: there is not enough memory for its tables";
+
+}  // namespace
+
+// The tables are the one thing here that allocates; without the memory for
+// them the answer is "cannot decide", as for any other limit.
+ExactPlan findExactPlan(const TapePlan& plan, const ExactSettings& settings) {
+  try {
+    return findPlan(plan, settings);
+  } catch (const std::bad_alloc&) {
+    ExactPlan result;
+    result.reason = outOfMemory;
+    return result;
+  }
+}
+
+FitCheck anyPlanFits(const TapePlan& plan, const ExactSettings& settings) {
+  try {
+    return checkFit(plan, settings);
+  } catch (const std::bad_alloc&) {
+    FitCheck check;
+    check.reason = outOfMemory;
+    return check;
+  }
+}
+
+ToleranceAnswer smallestFittingTolerance(const TapePlan& plan, const ExactSettings& settings) {
+  try {
+    return findTolerance(plan, settings);
+  } catch (const std::bad_alloc&) {
+    return {-1, outOfMemory};
   }
 }
 

@@ -21,24 +21,38 @@ void orShiftedRow(uint64_t* dst, std::size_t dstWords, const uint64_t* src, std:
   const unsigned r = offset(shift);
   if (q >= dstWords) return;
   const std::size_t n = std::min(srcWords, dstWords - q);
+  if (n == 0) return;
   if (r == 0) {
     for (std::size_t w = 0; w < n; ++w) dst[w + q] |= src[w];
     return;
   }
-  for (std::size_t w = 0; w < n; ++w) dst[w + q] |= src[w] << r;
-  const std::size_t carried = std::min(srcWords, dstWords - q - 1);
-  for (std::size_t w = 0; w < carried; ++w) dst[w + q + 1] |= src[w] >> (64 - r);
+  dst[q] |= src[0] << r;
+  for (std::size_t w = 1; w < n; ++w) dst[w + q] |= (src[w] << r) | (src[w - 1] >> (64 - r));
+  // The high bits of src's last word still fit when dst is wider.
+  if (n + q < dstWords) dst[n + q] |= src[n - 1] >> (64 - r);
 }
 
 }  // namespace
 
-PairTable::PairTable(int32_t side)
-    : side_(std::max(side, 0)), words_(wordsFor(side)), bits_(static_cast<std::size_t>(side_) * words_) {}
+PairTable::PairTable(int32_t side) {
+  makeRoom(side);
+  std::fill(bits_.get(), bits_.get() + static_cast<std::size_t>(side_) * words_, uint64_t{0});
+}
 
 PairTable PairTable::empty(int32_t side) {
   PairTable table(side);
   if (table.side_ > 0) table.bits_[0] = 1;
   return table;
+}
+
+void PairTable::makeRoom(int32_t side) {
+  side_ = std::max(side, 0);
+  words_ = wordsFor(side_);
+  const std::size_t size = static_cast<std::size_t>(side_) * words_;
+  if (size > capacity_) {
+    bits_ = std::make_unique_for_overwrite<uint64_t[]>(size);
+    capacity_ = size;
+  }
 }
 
 bool PairTable::has(int32_t a, int32_t b) const {
@@ -47,15 +61,14 @@ bool PairTable::has(int32_t a, int32_t b) const {
 }
 
 void PairTable::addTrack(const PairTable& from, int32_t seconds, Placement placement, int32_t side) {
-  side_ = std::max({side, from.side_, 0});
-  words_ = wordsFor(side_);
-  bits_.assign(static_cast<std::size_t>(side_) * words_, 0);
+  makeRoom(std::max(side, from.side_));
   if (side_ == 0) return;
   const bool toA = placement != Placement::sideBOnly && seconds < side_;
   const bool toB = placement != Placement::sideAOnly && seconds < side_;
   const bool unrecorded = placement == Placement::free;
   for (int32_t a = 0; a < side_; ++a) {
     uint64_t* out = row(a);
+    std::fill(out, out + words_, uint64_t{0});
     if (a < from.side_) {
       if (unrecorded) orRow(out, from.row(a), from.words_);
       if (toB) orShiftedRow(out, words_, from.row(a), from.words_, seconds);

@@ -3,8 +3,9 @@
 // of bits per side A total. Knows nothing of windows, tolerances or plans.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // Where a track may go: anywhere (side A, side B or unrecorded), or only onto
 // the side that -S forces it to.
@@ -32,13 +33,18 @@ class PairTable {
   int32_t lowestFrom(int32_t a, int32_t lo) const;
 
   // Bytes the table's bits take.
-  std::size_t bytes() const { return bits_.size() * sizeof(uint64_t); }
+  std::size_t bytes() const { return static_cast<std::size_t>(side_) * words_ * sizeof(uint64_t); }
 
  private:
-  const uint64_t* row(int32_t a) const { return bits_.data() + static_cast<std::size_t>(a) * words_; }
-  uint64_t* row(int32_t a) { return bits_.data() + static_cast<std::size_t>(a) * words_; }
+  // Room for side * side bits, kept when it suffices. The words are left as
+  // they are: every row is cleared just before it is first written, where it
+  // is in the cache anyway, rather than in a pass of its own over the table.
+  void makeRoom(int32_t side);
+  const uint64_t* row(int32_t a) const { return bits_.get() + static_cast<std::size_t>(a) * words_; }
+  uint64_t* row(int32_t a) { return bits_.get() + static_cast<std::size_t>(a) * words_; }
 
   int32_t side_ = 0;
   std::size_t words_ = 0;  // per row
-  std::vector<uint64_t> bits_;
+  std::size_t capacity_ = 0;
+  std::unique_ptr<uint64_t[]> bits_;
 };
