@@ -221,6 +221,10 @@ TEST(ExactPlan, HandWorkedPlans) {
       // -+ needs both sides at 100 or more: 500 | 500 at 400.
       {"the smallest tolerance with -+", {500, 500}, {.targetSeconds = 100, .plusOnly = true}, ExactVerdict::noneFits,
        "", 400},
+      // A negative tolerance leaves no window (100 .. 95) and a top under both
+      // tracks; 100 | 100 fits from a tolerance of 0 on.
+      {"a negative tolerance", {100, 100}, {.targetSeconds = 100, .toleranceSeconds = -5, .plusOnly = true},
+       ExactVerdict::noneFits, "", 0},
       // 190 .. 210: no sum of 60, 60 and 300 lies in it, and 300 is over the top.
       // 300 | 60+60 fits at 100.
       {"nothing fits the whole list", {60, 60, 300}, {.targetSeconds = 200, .toleranceSeconds = 10},
