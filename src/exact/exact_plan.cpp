@@ -43,12 +43,12 @@ bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, s
   }
   in.count = plan.trackCount;
   for (int16_t i = 0; i < in.count; ++i) {
-    in.seconds[at(i)] = plan.tracks[at(i)].seconds;
-    if (in.seconds[at(i)] < 0) {
+    in.seconds[toIndex(i)] = plan.tracks[toIndex(i)].seconds;
+    if (in.seconds[toIndex(i)] < 0) {
       reason = "the exact search cannot decide: track " + std::to_string(i + 1) + " has a negative playing time";
       return false;
     }
-    in.total += in.seconds[at(i)];
+    in.total += in.seconds[toIndex(i)];
   }
   // Past 32 bits the program's own sums wrap, and the target it took from
   // them is no longer half of anything.
@@ -83,7 +83,7 @@ int64_t tableTop(const Input& in, int64_t top) {
   if (top < 0) return -1;
   int64_t placeable = 0;
   for (int16_t i = 0; i < in.count; ++i) {
-    if (in.seconds[at(i)] <= top) placeable += in.seconds[at(i)];
+    if (in.seconds[toIndex(i)] <= top) placeable += in.seconds[toIndex(i)];
   }
   return std::min(top, placeable);
 }
@@ -92,7 +92,7 @@ int32_t sideFor(int64_t top, int64_t placeable) { return static_cast<int32_t>(st
 
 int64_t prefixTotal(const Input& in, int16_t count) {
   int64_t total = 0;
-  for (int16_t i = 0; i < count; ++i) total += in.seconds[at(i)];
+  for (int16_t i = 0; i < count; ++i) total += in.seconds[toIndex(i)];
   return total;
 }
 
@@ -106,7 +106,7 @@ void forEachPrefix(const Input& in, int64_t top, Visit visit) {
   int64_t total = 0;
   visit(int16_t{0}, current, total);
   for (int16_t i = 0; i < in.count; ++i) {
-    const int32_t s = in.seconds[at(i)];
+    const int32_t s = in.seconds[toIndex(i)];
     if (s <= top) placeable += s;
     total += s;
     next.addTrack(current, s, placementOf(in, i), sideFor(top, placeable));
@@ -210,16 +210,16 @@ class SuffixTables {
  public:
   SuffixTables(const Input& in, int64_t top, int16_t planned) : in_(in), planned_(planned) {
     int64_t placeable = 0;
-    sides_[at(planned)] = sideFor(top, 0);
+    sides_[toIndex(planned)] = sideFor(top, 0);
     for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
-      if (in.seconds[at(i)] <= top) placeable += in.seconds[at(i)];
-      sides_[at(i)] = sideFor(top, placeable);
+      if (in.seconds[toIndex(i)] <= top) placeable += in.seconds[toIndex(i)];
+      sides_[toIndex(i)] = sideFor(top, placeable);
     }
-    end_ = PairTable::empty(sides_[at(planned)]);
-    kept_.resize(at(static_cast<int16_t>(planned / every + 1)));
+    end_ = PairTable::empty(sides_[toIndex(planned)]);
+    kept_.resize(toIndex(planned / every + 1));
     const PairTable* from = &end_;
     for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
-      PairTable& to = i % every == 0 ? kept_[at(static_cast<int16_t>(i / every))] : scratch_[at(static_cast<int16_t>(i % 2))];
+      PairTable& to = i % every == 0 ? kept_[toIndex(i / every)] : scratch_[toIndex(i % 2)];
       add(to, *from, i);
       from = &to;
     }
@@ -230,25 +230,25 @@ class SuffixTables {
   const PairTable& after(int16_t i) {
     if (i == planned_) return end_;
     const int16_t first = static_cast<int16_t>(i - i % every);
-    if (i == first) return kept_[at(static_cast<int16_t>(i / every))];
+    if (i == first) return kept_[toIndex(i / every)];
     if (stretchFirst_ != first) {
       const int16_t last = std::min<int16_t>(static_cast<int16_t>(first + every), planned_);
-      const PairTable* from = last == planned_ ? &end_ : &kept_[at(static_cast<int16_t>(last / every))];
+      const PairTable* from = last == planned_ ? &end_ : &kept_[toIndex(last / every)];
       for (int16_t j = static_cast<int16_t>(last - 1); j > first; --j) {
-        PairTable& to = stretch_[at(static_cast<int16_t>(j - first - 1))];
+        PairTable& to = stretch_[toIndex(j - first - 1)];
         add(to, *from, j);
         from = &to;
       }
       stretchFirst_ = first;
     }
-    return stretch_[at(static_cast<int16_t>(i - first - 1))];
+    return stretch_[toIndex(i - first - 1)];
   }
 
  private:
   static constexpr int16_t every = 5;
 
   void add(PairTable& to, const PairTable& from, int16_t i) const {
-    to.addTrack(from, in_.seconds[at(i)], placementOf(in_, i), sides_[at(i)]);
+    to.addTrack(from, in_.seconds[toIndex(i)], placementOf(in_, i), sides_[toIndex(i)]);
   }
 
   const Input& in_;
@@ -283,16 +283,16 @@ void walkBack(const Input& in, SuffixTables& tables, int16_t planned, std::vecto
     w.alive = tables.after(0).has(w.a, w.b);
   }
   for (int16_t i = 0; i < planned; ++i) {
-    const int32_t s = in.seconds[at(i)];
+    const int32_t s = in.seconds[toIndex(i)];
     const Placement placement = placementOf(in, i);
     const PairTable& next = tables.after(static_cast<int16_t>(i + 1));
     for (Walk& w : walks) {
       if (!w.alive) continue;
       if (placement != Placement::sideBOnly && next.has(w.a - s, w.b)) {
-        w.sides[at(i)] = ExactSide::sideA;
+        w.sides[toIndex(i)] = ExactSide::sideA;
         w.a -= s;
       } else if (placement != Placement::sideAOnly && next.has(w.a, w.b - s)) {
-        w.sides[at(i)] = ExactSide::sideB;
+        w.sides[toIndex(i)] = ExactSide::sideB;
         w.b -= s;
       } else if (placement != Placement::free || !next.has(w.a, w.b)) {
         w.alive = false;
@@ -462,7 +462,7 @@ void fillTapePlan(const TapePlan& loadedPlan, const ExactPlan& exact, TapePlan& 
   workPlan = loadedPlan;
   const int16_t planned = std::clamp<int16_t>(exact.trackCount, 0, loadedPlan.trackCount);
   workPlan.trackCount = planned;
-  for (int16_t slot = planned; slot < maxTracks; ++slot) workPlan.tracks[at(slot)] = {};
+  for (int16_t slot = planned; slot < maxTracks; ++slot) workPlan.tracks[toIndex(slot)] = {};
   workPlan.sideA = {};
   workPlan.sideB = {};
   workPlan.leftover = {};
@@ -472,13 +472,13 @@ void fillTapePlan(const TapePlan& loadedPlan, const ExactPlan& exact, TapePlan& 
   int16_t leftWithin = 0;
   for (int16_t slot = 0; slot < maxTracks; ++slot) {
     const int16_t track = static_cast<int16_t>(slot + 1);
-    const ExactSide side = slot < planned ? exact.sides[at(slot)] : ExactSide::unrecorded;
+    const ExactSide side = slot < planned ? exact.sides[toIndex(slot)] : ExactSide::unrecorded;
     if (side == ExactSide::sideA) {
-      workPlan.sideA[at(a++)] = track;
+      workPlan.sideA[toIndex(a++)] = track;
     } else if (side == ExactSide::sideB) {
-      workPlan.sideB[at(b++)] = track;
+      workPlan.sideB[toIndex(b++)] = track;
     } else {
-      workPlan.leftover[at(left++)] = track;
+      workPlan.leftover[toIndex(left++)] = track;
       if (slot < planned) ++leftWithin;
     }
   }
