@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exact/pair_table.h"
+#include "tracklist/run_options.h"
 
 namespace {
 
@@ -427,6 +428,19 @@ ToleranceAnswer findTolerance(const TapePlan& plan, const ExactSettings& setting
 const char* const outOfMemory = "the exact search cannot decide: there is not enough memory for its tables";
 
 }  // namespace
+
+ExactSettings exactSettingsOf(const RunOptions& options, int32_t targetSeconds) {
+  ExactSettings settings;
+  settings.targetSeconds = targetSeconds;
+  settings.toleranceSeconds = options.toleranceSeconds;
+  settings.plusOnly = options.plusOnly;
+  settings.fromTop = options.entryOrderFirst;
+  if (options.forceStart) {
+    settings.forcedA = options.sideAStart;
+    settings.forcedB = options.sideBStart;
+  }
+  return settings;
+}
 
 // The tables are the one thing here that allocates; without the memory for
 // them the answer is "cannot decide", as for any other limit.

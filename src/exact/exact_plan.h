@@ -48,6 +48,13 @@ struct ExactSettings {
   int16_t forcedB = 0;
 };
 
+struct RunOptions;
+
+// A run's settings as the exact search takes them: the plan's target (as the
+// run set it), the tolerance, -+, -T, and the -A and -B counts when -S is
+// given. -R, -P, -N, and -A or -B without -S only steer the random search.
+ExactSettings exactSettingsOf(const RunOptions& options, int32_t targetSeconds);
+
 enum class ExactVerdict : int8_t { fits, noneFits, cannotDecide };
 
 enum class ExactSide : int8_t { sideA, sideB, unrecorded };

@@ -319,6 +319,44 @@ TEST(ExactPlan, MatchesBruteForceOnEqualTracks) {
   }
 }
 
+// --- A run's settings -------------------------------------------------------
+
+TEST(ExactPlan, TakesTheSettingsThatShapeAPlan) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> flags;  // of -S, -+, -T
+    int16_t sideAStart, sideBStart;
+    ExactSettings expected;
+  };
+  const Case cases[] = {
+      {"-A and -B without -S steer only the search", {}, 2, 1, {.targetSeconds = 1380, .toleranceSeconds = 30}},
+      {"-S keeps them", {"-S"}, 2, 1, {.targetSeconds = 1380, .toleranceSeconds = 30, .forcedA = 2, .forcedB = 1}},
+      {"-+ and -T", {"-+", "-T"}, 0, 0,
+       {.targetSeconds = 1380, .toleranceSeconds = 30, .plusOnly = true, .fromTop = true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions options;
+    options.toleranceSeconds = 30;
+    options.targetSeconds = 999;  // the plan's target counts, not the option
+    options.sideAStart = c.sideAStart;
+    options.sideBStart = c.sideBStart;
+    for (const std::string& flag : c.flags) {
+      if (flag == "-S") options.forceStart = true;
+      if (flag == "-+") options.plusOnly = true;
+      if (flag == "-T") options.entryOrderFirst = true;
+    }
+    options.noSideASearch = options.noOptimize = true;  // -P and -N change nothing here
+    const ExactSettings s = exactSettingsOf(options, 1380);
+    EXPECT_EQ(s.targetSeconds, c.expected.targetSeconds);
+    EXPECT_EQ(s.toleranceSeconds, c.expected.toleranceSeconds);
+    EXPECT_EQ(s.plusOnly, c.expected.plusOnly);
+    EXPECT_EQ(s.fromTop, c.expected.fromTop);
+    EXPECT_EQ(s.forcedA, c.expected.forcedA);
+    EXPECT_EQ(s.forcedB, c.expected.forcedB);
+  }
+}
+
 // --- The plan as the report takes it --------------------------------------
 
 TEST(ExactPlan, FillsThePlanAsASearchLeavesIt) {
