@@ -39,7 +39,7 @@ bool inInt32(int64_t value) {
 
 bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, std::string& reason) {
   if (plan.trackCount < 0 || plan.trackCount > maxTracks) {
-    reason = "the plan holds " + std::to_string(plan.trackCount) + " tracks";
+    reason = "the exact search cannot decide: the plan holds " + std::to_string(plan.trackCount) + " tracks";
     return false;
   }
   in.count = plan.trackCount;
@@ -413,12 +413,12 @@ ToleranceAnswer findTolerance(const TapePlan& plan, const ExactSettings& setting
       return answer;
     }
     if (complete) {
-      answer.reason = "no tolerance lets a plan fit";
+      answer.reason = "the exact search finds no tolerance at which a plan fits";
       return answer;
     }
     if (cut >= maxExactSide) {
-      answer.reason = "the smallest tolerance that fits lies beyond the sides up to " + minutesText(maxExactSide) +
-                      " the exact search takes";
+      answer.reason = "the exact search cannot tell the smallest tolerance that fits: it takes sides up to " +
+                      minutesText(maxExactSide);
       return answer;
     }
     tried *= 4;
