@@ -101,7 +101,7 @@ int64_t prefixTotal(const Input& in, int16_t count) {
 // table holding every pair the first k tracks reach with both totals <= top.
 template <typename Visit>
 void forEachPrefix(const Input& in, int64_t top, Visit visit) {
-  PairTable current = PairTable::empty(sideFor(top, 0));
+  PairTable current = PairTable::empty(sideFor(top, 0), static_cast<int32_t>(top + 1));
   PairTable next;
   int64_t placeable = 0;
   int64_t total = 0;
@@ -216,11 +216,12 @@ class SuffixTables {
       if (in.seconds[toIndex(i)] <= top) placeable += in.seconds[toIndex(i)];
       sides_[toIndex(i)] = sideFor(top, placeable);
     }
-    end_ = PairTable::empty(sides_[toIndex(planned)]);
+    end_ = PairTable::empty(sides_[toIndex(planned)], static_cast<int32_t>(top + 1));
     kept_.resize(toIndex(planned / every + 1));
     const PairTable* from = &end_;
     for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
-      PairTable& to = i % every == 0 ? kept_[toIndex(i / every)] : scratch_[toIndex(i % 2)];
+      // Until the way back begins, two of the stretch tables serve as scratch.
+      PairTable& to = i % every == 0 ? kept_[toIndex(i / every)] : stretch_[toIndex(i % 2)];
       add(to, *from, i);
       from = &to;
     }
@@ -247,6 +248,7 @@ class SuffixTables {
 
  private:
   static constexpr int16_t every = 5;
+  static_assert(every >= 3, "two stretch tables serve as scratch");
 
   void add(PairTable& to, const PairTable& from, int16_t i) const {
     to.addTrack(from, in_.seconds[toIndex(i)], placementOf(in_, i), sides_[toIndex(i)]);
@@ -259,7 +261,6 @@ class SuffixTables {
   std::vector<PairTable> kept_;      // after(0), after(5), ...
   std::array<PairTable, every - 1> stretch_;  // after(stretchFirst + 1 ..)
   int16_t stretchFirst_ = -1;
-  std::array<PairTable, 2> scratch_;
 };
 
 // --- Reconstruction --------------------------------------------------------

@@ -21,8 +21,8 @@
 // Limits: side totals up to maxExactSide seconds (66:40: C-120 sides with up to
 // 6:40 of tolerance). A window whose top lies beyond it, where the tracks could
 // also fill more than that, gets "cannot decide", as do negative playing times
-// and totals or windows beyond 32 bits. A plan takes at most 12 tables of
-// (maxExactSide + 1)^2 bits (24 MB) whatever the number of tracks; the cheap
+// and totals or windows beyond 32 bits. A plan takes at most 10 tables of
+// (maxExactSide + 1)^2 bits (20 MB) whatever the number of tracks; the cheap
 // check and the tolerance take two.
 #pragma once
 

@@ -5,54 +5,47 @@
 
 namespace {
 
-std::size_t wordsFor(int32_t side) { return side <= 0 ? 0 : (static_cast<std::size_t>(side) + 63) / 64; }
+std::size_t wordsFor(int32_t bits) { return bits <= 0 ? 0 : (static_cast<std::size_t>(bits) + 63) / 64; }
 
 std::size_t word(int32_t bit) { return static_cast<std::size_t>(bit) / 64; }
 unsigned offset(int32_t bit) { return static_cast<unsigned>(bit) % 64; }
 
-// dst |= src, src no wider than dst.
-void orRow(uint64_t* dst, const uint64_t* src, std::size_t srcWords) {
-  for (std::size_t w = 0; w < srcWords; ++w) dst[w] |= src[w];
-}
-
-// dst |= src << shift, cut at dst's width.
-void orShiftedRow(uint64_t* dst, std::size_t dstWords, const uint64_t* src, std::size_t srcWords, int32_t shift) {
-  const std::size_t q = word(shift);
-  const unsigned r = offset(shift);
-  if (q >= dstWords) return;
-  const std::size_t n = std::min(srcWords, dstWords - q);
-  if (n == 0) return;
+// out = left | right | (shifted << shift), all `words` wide; shift/64 at or
+// past `words` means no shifted part.
+void combineRow(uint64_t* out, const uint64_t* left, const uint64_t* right, const uint64_t* shifted,
+                std::size_t q, unsigned r, std::size_t words) {
+  std::size_t w = 0;
+  for (; w < std::min(q, words); ++w) out[w] = left[w] | right[w];
+  if (w >= words) return;
   if (r == 0) {
-    for (std::size_t w = 0; w < n; ++w) dst[w + q] |= src[w];
+    for (; w < words; ++w) out[w] = left[w] | right[w] | shifted[w - q];
     return;
   }
-  dst[q] |= src[0] << r;
-  for (std::size_t w = 1; w < n; ++w) dst[w + q] |= (src[w] << r) | (src[w - 1] >> (64 - r));
-  // The high bits of src's last word still fit when dst is wider.
-  if (n + q < dstWords) dst[n + q] |= src[n - 1] >> (64 - r);
+  out[w] = left[w] | right[w] | (shifted[0] << r);
+  for (++w; w < words; ++w) out[w] = left[w] | right[w] | (shifted[w - q] << r) | (shifted[w - q - 1] >> (64 - r));
 }
 
 }  // namespace
 
-PairTable::PairTable(int32_t side) {
-  makeRoom(side);
-  std::fill(bits_.get(), bits_.get() + static_cast<std::size_t>(side_) * words_, uint64_t{0});
-}
-
-PairTable PairTable::empty(int32_t side) {
-  PairTable table(side);
-  if (table.side_ > 0) table.bits_[0] = 1;
+PairTable PairTable::empty(int32_t side, int32_t width) {
+  PairTable table;
+  table.width_ = std::max({width, side, 0});
+  table.words_ = wordsFor(table.width_);
+  table.makeRoom(side);
+  if (table.side_ == 0) return table;
+  std::fill(table.bits_.get(), table.bits_.get() + static_cast<std::size_t>(table.side_) * table.words_, uint64_t{0});
+  table.bits_[0] = 1;
   return table;
 }
 
 void PairTable::makeRoom(int32_t side) {
   side_ = std::max(side, 0);
-  words_ = wordsFor(side_);
-  const std::size_t size = static_cast<std::size_t>(side_) * words_;
+  const std::size_t size = static_cast<std::size_t>(side_ + 1) * words_;
   if (size > capacity_) {
     bits_ = std::make_unique_for_overwrite<uint64_t[]>(size);
     capacity_ = size;
   }
+  if (words_ > 0) std::fill(row(side_), row(side_) + words_, uint64_t{0});
 }
 
 bool PairTable::has(int32_t a, int32_t b) const {
@@ -61,21 +54,26 @@ bool PairTable::has(int32_t a, int32_t b) const {
 }
 
 void PairTable::addTrack(const PairTable& from, int32_t seconds, Placement placement, int32_t side) {
-  makeRoom(std::max(side, from.side_));
+  width_ = from.width_;
+  words_ = from.words_;
+  makeRoom(std::clamp(side, from.side_, width_));
   if (side_ == 0) return;
-  const bool toA = placement != Placement::sideBOnly && seconds < side_;
-  const bool toB = placement != Placement::sideAOnly && seconds < side_;
+  // A track as long as the rows are wide reaches no total kept: unrecorded.
+  const bool fits = seconds < width_;
+  const bool toA = placement != Placement::sideBOnly && fits;
+  const bool toB = placement != Placement::sideAOnly && fits;
   const bool unrecorded = placement == Placement::free;
+  const uint64_t* clear = from.row(from.side_);
+  const std::size_t q = toB ? word(seconds) : words_;
+  const unsigned r = toB ? offset(seconds) : 0;
+  // A side B total pushed past the width lands in the last word's spare bits.
+  const uint64_t lastMask = offset(width_) == 0 ? ~uint64_t{0} : (uint64_t{1} << offset(width_)) - 1;
   for (int32_t a = 0; a < side_; ++a) {
+    const uint64_t* same = a < from.side_ ? from.row(a) : clear;
+    const uint64_t* shorter = toA && a >= seconds && a - seconds < from.side_ ? from.row(a - seconds) : clear;
     uint64_t* out = row(a);
-    std::fill(out, out + words_, uint64_t{0});
-    if (a < from.side_) {
-      if (unrecorded) orRow(out, from.row(a), from.words_);
-      if (toB) orShiftedRow(out, words_, from.row(a), from.words_, seconds);
-    }
-    if (toA && a - seconds >= 0 && a - seconds < from.side_) orRow(out, from.row(a - seconds), from.words_);
-    // A side B shift may carry bits past the last total kept.
-    if (offset(side_) != 0) out[words_ - 1] &= (uint64_t{1} << offset(side_)) - 1;
+    combineRow(out, unrecorded ? same : clear, shorter, same, q, r, words_);
+    out[words_ - 1] &= lastMask;
   }
 }
 
@@ -102,7 +100,10 @@ int32_t PairTable::lowestFrom(int32_t a, int32_t lo) const {
   for (std::size_t w = word(lo); w < words_; ++w) {
     uint64_t v = bits[w];
     if (w == word(lo)) v &= ~uint64_t{0} << offset(lo);
-    if (v != 0) return static_cast<int32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(v)));
+    if (v != 0) {
+      const auto b = static_cast<int32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(v)));
+      return b < side_ ? b : -1;
+    }
   }
   return -1;
 }
