@@ -157,8 +157,12 @@ void expectAsBruteForce(const std::vector<int32_t>& seconds, const ExactSettings
     EXPECT_EQ(check.mostSeconds, ref.best.a + ref.best.b);
   } else {
     ASSERT_EQ(exact.verdict, ExactVerdict::noneFits) << exact.reason;
-    EXPECT_EQ(exact.smallestTolerance, ref.smallestTolerance) << exact.reason;
     EXPECT_EQ(check.verdict, ExactVerdict::noneFits);
+    if (exact.smallestTolerance < 0) {  // only past the sides the tables take
+      EXPECT_GT(s.targetSeconds + ref.smallestTolerance, maxExactSide) << exact.reason;
+      return;
+    }
+    EXPECT_EQ(exact.smallestTolerance, ref.smallestTolerance) << exact.reason;
   }
   ExactSettings wider = s;
   if (ref.fits) return;
@@ -241,6 +245,10 @@ TEST(ExactPlan, HandWorkedPlans) {
       // needs a tolerance of 100.
       {"-T with a first track too long", {300, 100}, {.targetSeconds = 100, .toleranceSeconds = 10, .fromTop = true},
        ExactVerdict::noneFits, "", 100},
+      // 65:00 +-0:10: nothing fits; 58:20 | 58:20 would at 6:40, but that
+      // reaches 71:40, past the sides the tables take: the tolerance is unknown.
+      {"a smallest tolerance past the limit", {3500, 3500, 1200}, {.targetSeconds = 3900, .toleranceSeconds = 10},
+       ExactVerdict::noneFits, "", -1},
       // No tracks: the empty plan fits when 0 lies under the top.
       {"no tracks", {}, {.targetSeconds = 0}, ExactVerdict::fits, "", -1},
       {"negative playing time", {100, -1}, {.targetSeconds = 100}, ExactVerdict::cannotDecide, "", -1},
@@ -262,7 +270,10 @@ TEST(ExactPlan, HandWorkedPlans) {
     EXPECT_EQ(exact.verdict, c.verdict) << exact.reason;
     switch (c.verdict) {
       case ExactVerdict::fits: EXPECT_EQ(sidesText(sidesOf(exact, c.seconds.size())), c.sides); break;
-      case ExactVerdict::noneFits: EXPECT_EQ(exact.smallestTolerance, c.smallestTolerance); break;
+      case ExactVerdict::noneFits:
+        EXPECT_EQ(exact.smallestTolerance, c.smallestTolerance);
+        EXPECT_EQ(exact.reason.empty(), c.smallestTolerance >= 0) << exact.reason;
+        break;
       case ExactVerdict::cannotDecide: EXPECT_FALSE(exact.reason.empty()); break;
     }
     if (c.verdict != ExactVerdict::cannotDecide && c.seconds.size() <= 12) expectAsBruteForce(c.seconds, c.settings);
@@ -295,6 +306,27 @@ TEST(ExactPlan, MatchesBruteForceOnGeneratedLists) {
     SCOPED_TRACE(describe(seconds, s));
     expectAsBruteForce(seconds, s);
     if (HasFailure()) return;  // one list in the log is enough to work from
+  }
+}
+
+// Long tracks and windows up to the largest side the tables take: tracks that
+// fit no side, tables cut below the window's top, and smallest tolerances
+// found only after the cut is raised, or not at all.
+TEST(ExactPlan, MatchesBruteForceNearTheLimit) {
+  std::mt19937 random(4000);
+  const auto below = [&random](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<int32_t> seconds(static_cast<size_t>(below(8)));
+    for (int32_t& s : seconds) s = below(3) == 0 ? 1000 + below(2500) : 60 + below(600);
+    ExactSettings s;
+    s.toleranceSeconds = below(300);
+    s.targetSeconds = below(maxExactSide - s.toleranceSeconds);
+    s.plusOnly = below(4) == 0;
+    s.fromTop = below(3) == 0;
+    if (below(4) == 0) s.forcedA = static_cast<int16_t>(below(3));
+    SCOPED_TRACE(describe(seconds, s));
+    expectAsBruteForce(seconds, s);
+    if (HasFailure()) return;
   }
 }
 
