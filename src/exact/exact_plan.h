@@ -78,8 +78,9 @@ struct ExactPlan {
 ExactPlan findExactPlan(const TapePlan& plan, const ExactSettings& settings);
 
 // The cheap check, without a plan: whether a plan fits and the most it records
-// (with -T, the best plan of the longest fitting prefix). No tables are kept,
-// so it needs two tables' memory rather than one per track.
+// (with -T, the best plan of the longest fitting prefix). No tables are kept
+// for a way back: two tables rather than a plan's ten, and one pass over the
+// tracks rather than about two and a half.
 struct FitCheck {
   ExactVerdict verdict = ExactVerdict::cannotDecide;
   int32_t mostSeconds = 0;  // fits
