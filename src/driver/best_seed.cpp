@@ -38,7 +38,7 @@ void drawProgress(Console& console, int finished, int seeds) {
 }  // namespace
 
 SeedResult sweepForBestSeed(const RunOptions& options, const TapePlan& loadedPlan, Keyboard& keyboard,
-                            Console& console, bool& interrupted) {
+                            Console& console, bool& interrupted, int& finished) {
   using Clock = std::chrono::steady_clock;
   SeedSweep sweep(options, loadedPlan, options.bestSeeds);
   const unsigned cores = std::thread::hardware_concurrency();
@@ -63,6 +63,7 @@ SeedResult sweepForBestSeed(const RunOptions& options, const TapePlan& loadedPla
     }
   }
   const SeedResult best = sweep.wait();
+  finished = sweep.finished();
   if (drawn) console.notes().write("\r\033[K");
   if (interrupted) {
     console.note("Esc stopped the sweep after %s seeds; the best of them is kept", groupedNumber(sweep.finished()).c_str());

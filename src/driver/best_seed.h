@@ -11,9 +11,10 @@
 class Console;
 
 // Sweeps seeds 0 .. options.bestSeeds - 1 over `loadedPlan` (its target set)
-// and gives back the best; `interrupted` tells whether Esc ended it early.
+// and gives back the best; `interrupted` tells whether Esc ended it early,
+// `finished` how many seeds ran.
 SeedResult sweepForBestSeed(const RunOptions& options, const TapePlan& loadedPlan, Keyboard& keyboard,
-                            Console& console, bool& interrupted);
+                            Console& console, bool& interrupted, int& finished);
 
 // "46:58", or "1:02:03" from an hour on: how the notes show a time.
 std::string clockText(int32_t seconds);

@@ -33,7 +33,10 @@ void handleOption(const std::string& work, RunOptions& options, RandomGenerator&
     case 'N': options.noOptimize = true; break;
     case 'P': options.noSideASearch = true; break;
     case 'R':
-      if (optionNumber(work, number)) random.seed(static_cast<uint16_t>(static_cast<uint32_t>(number) & 0xFFFFu));
+      if (optionNumber(work, number)) {
+        random.seed(static_cast<uint16_t>(static_cast<uint32_t>(number) & 0xFFFFu));
+        options.seedGiven = true;
+      }
       break;
     case 'S': options.forceStart = true; break;
     case 'T': options.entryOrderFirst = true; break;

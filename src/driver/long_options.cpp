@@ -56,6 +56,11 @@ bool setCardSize(std::string_view value, RunOptions& options) {
   return true;
 }
 
+bool setExact(std::string_view, RunOptions& options) {
+  options.exact = true;
+  return true;
+}
+
 bool setBestSeeds(std::string_view value, RunOptions& options) {
   if (value.empty()) {
     options.bestSeeds = allSeeds;
@@ -76,6 +81,7 @@ constexpr LongOption longOptions[] = {
      setInputEncoding},
     {"output-encoding", Value::Required, "--output-encoding=auto|utf-8|cp932", "how to write the output (auto: as the data)",
      setOutputEncoding},
+    {"exact", Value::None, "--exact", "the plan that records the most, found exactly", setExact},
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
     {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card) as a PDF", setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},

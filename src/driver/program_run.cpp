@@ -2,6 +2,7 @@
 
 #include "driver/best_seed.h"
 #include "driver/command_line.h"
+#include "driver/exact_run.h"
 #include "driver/insert_card.h"
 #include "driver/long_options.h"
 #include "optimiser/tape_planner.h"
@@ -16,13 +17,22 @@ namespace {
 
 // --best: the seed whose plan records the most, in place of the one the
 // command line gave; the plan printed is then exactly that seed's.
+// When no plan can fit, no seed can do better than fail: the sweep is skipped
+// and the seed the command line gave plans as usual.
 void chooseBestSeed(RunState& state, Console& console, Keyboard& keyboard) {
+  int32_t most = -1;
+  if (!anyPlanCanFit(state.options, state.loadedPlan, console, most)) {
+    console.note("%s", "the seed sweep is skipped");
+    return;
+  }
   bool interrupted = false;
-  const SeedResult best = sweepForBestSeed(state.options, state.loadedPlan, keyboard, console, interrupted);
+  int finished = 0;
+  const SeedResult best = sweepForBestSeed(state.options, state.loadedPlan, keyboard, console, interrupted, finished);
   if (best.seed < 0) return;
   state.random.seed(static_cast<uint16_t>(best.seed));
-  console.note("best of %s seeds: -R%d records %s", groupedNumber(state.options.bestSeeds).c_str(), best.seed,
-               clockText(best.recorded).c_str());
+  const std::string mostText = most >= 0 ? "; the most that fits is " + clockText(most) : "";
+  console.note("best of %s seeds: -R%d records %s%s", groupedNumber(finished).c_str(),
+               best.seed, clockText(best.recorded).c_str(), mostText.c_str());
 }
 
 int finish(Console& console, OptOutcome outcome) {
@@ -76,12 +86,14 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   console.emitLine(Mark::Commentable, texts::dataFileLine, state.options.dataFileName.c_str());
   console.emitLine(Mark::Plain, "\n");
   setPlanTarget(state.options, state.loadedPlan);
-  if (options.bestSeeds > 0) chooseBestSeed(state, console, keyboard);
+  if (options.bestSeeds > 0 && !options.exact) chooseBestSeed(state, console, keyboard);
   // Nothing has drawn yet: the generator's state is the seed the plan comes from.
-  const std::string origin = "seed " + std::to_string(state.random.state());
+  const std::string origin = options.exact ? "exact" : "seed " + std::to_string(state.random.state());
 
   const OptOutcome outcome =
-      planTape(state.options, state.loadedPlan, state.random, keyboard, state.optimiser, state.workPlan);
+      options.exact ? planExactly(options, state.loadedPlan, state.workPlan, console)
+                    : planTape(options, state.loadedPlan, state.random, keyboard, state.optimiser, state.workPlan);
+  keyboard.release();
 
   printTrackList(console, state.loadedPlan);
   printTargetLines(console, state.options, state.workPlan);
@@ -89,6 +101,10 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
     return exit_code::programError;
   }
   const int code = finish(console, outcome);
+  if (!options.exact && options.bestSeeds == 0 &&
+      (code == exit_code::optimisationFailed || code == exit_code::sideBFailed)) {
+    adviseAfterFailure(options, state.loadedPlan, console);
+  }
   if (!options.cardPath.empty() && !writeInsertCard(options, state.workPlan, origin, console)) {
     return exit_code::cardFailed;
   }

@@ -12,6 +12,8 @@ class Keyboard {
   // A long task that polls now and then, not millions of times, wants the
   // keys from now on.
   virtual void listenNow() {}
+  // The searches are over: the terminal goes back as it was, before the report.
+  virtual void release() {}
 };
 
 // No keyboard at all (standard input is not a terminal): never a key.

@@ -25,11 +25,13 @@ struct RunOptions {
   bool plusOnly = false;         // -+
   int16_t sideAStart = 0;        // -A
   int16_t sideBStart = 0;        // -B
+  bool seedGiven = false;        // -R with a number (it seeds the generator at once)
 
   // Long options
   InputEncoding inputEncoding = InputEncoding::Auto;     // --encoding
   OutputEncoding outputEncoding = OutputEncoding::Auto;  // --output-encoding
-  int bestSeeds = 0;  // --best[=N]: sweep seeds 0 .. N-1 (0: no sweep)
+  bool exact = false;  // --exact: the best plan that fits, found exactly
+  int bestSeeds = 0;   // --best[=N]: sweep seeds 0 .. N-1 (0: no sweep)
   std::string cardPath;    // --card FILE: also write the insert card (empty: none)
   std::string cardTitle;   // --card-title TEXT (UTF-8)
   bool cardTitleGiven = false;

@@ -1,0 +1,82 @@
+#include "driver/exact_run.h"
+
+#include <string>
+
+#include "driver/best_seed.h"
+#include "exact/exact_plan.h"
+#include "platform/console.h"
+#include "platform/utf8_output.h"
+
+namespace {
+
+// "±0:30", or "+0:30" when the tolerance counts upwards only.
+std::string toleranceText(const RunOptions& options, int32_t tolerance) {
+  return (options.plusOnly ? "+" : "±") + clockText(tolerance);
+}
+
+void noteNoPlanFits(const RunOptions& options, const TapePlan& loadedPlan, int32_t smallest, const std::string& why,
+                    Console& console) {
+  const std::string window = clockText(loadedPlan.targetSeconds) + " " + toleranceText(options, options.toleranceSeconds);
+  if (smallest >= 0) {
+    console.note("no plan fits %s; the smallest tolerance that fits is %s", window.c_str(),
+                 toleranceText(options, smallest).c_str());
+  } else {
+    console.note("no plan fits %s; %s", window.c_str(), why.c_str());
+  }
+}
+
+void noteIgnoredOptions(const RunOptions& options, Console& console) {
+  std::string ignored;
+  const auto add = [&ignored](const char* option) { ignored += (ignored.empty() ? "" : ", ") + std::string(option); };
+  if (options.seedGiven) add("-R");
+  if (options.noSideASearch) add("-P");
+  if (options.noOptimize) add("-N");
+  if (!options.forceStart && (options.sideAStart != 0 || options.sideBStart != 0)) add("-A and -B without -S");
+  if (options.bestSeeds > 0) add("--best");
+  if (!ignored.empty()) console.note("--exact ignores %s: they only steer the random search", ignored.c_str());
+}
+
+}  // namespace
+
+OptOutcome planExactly(const RunOptions& options, const TapePlan& loadedPlan, TapePlan& workPlan, Console& console) {
+  noteIgnoredOptions(options, console);
+  const ExactPlan exact = findExactPlan(loadedPlan, exactSettingsOf(options, loadedPlan.targetSeconds));
+  if (exact.verdict == ExactVerdict::fits) {
+    fillTapePlan(loadedPlan, exact, workPlan);
+    return OptOutcome::Success;
+  }
+  if (exact.verdict == ExactVerdict::noneFits) {
+    noteNoPlanFits(options, loadedPlan, exact.smallestTolerance, exact.reason, console);
+  } else {
+    console.note("%s", exact.reason.c_str());
+  }
+  // What a failed search shows, and never a wrong plan: nothing on either side.
+  workPlan = loadedPlan;
+  workPlan.sideACount = 0;
+  workPlan.sideBCount = 0;
+  workPlan.leftoverCount = loadedPlan.trackCount;
+  for (int slot = 0; slot < maxTracks; ++slot) workPlan.leftover[toIndex(slot)] = trackNumberOf(slot);
+  return OptOutcome::Failed;
+}
+
+bool anyPlanCanFit(const RunOptions& options, const TapePlan& loadedPlan, Console& console, int32_t& mostSeconds) {
+  const ExactSettings settings = exactSettingsOf(options, loadedPlan.targetSeconds);
+  const FitCheck check = anyPlanFits(loadedPlan, settings);
+  mostSeconds = check.verdict == ExactVerdict::fits ? check.mostSeconds : -1;
+  if (check.verdict != ExactVerdict::noneFits) return true;
+  const ToleranceAnswer smallest = smallestFittingTolerance(loadedPlan, settings);
+  noteNoPlanFits(options, loadedPlan, smallest.seconds, smallest.reason, console);
+  return false;
+}
+
+void adviseAfterFailure(const RunOptions& options, const TapePlan& loadedPlan, Console& console) {
+  if (!standardErrorIsTerminal()) return;
+  const ExactSettings settings = exactSettingsOf(options, loadedPlan.targetSeconds);
+  const FitCheck check = anyPlanFits(loadedPlan, settings);
+  if (check.verdict == ExactVerdict::fits) {
+    console.note("%s", "a plan that fits exists: try --exact, or --best for a seed");
+  } else if (check.verdict == ExactVerdict::noneFits) {
+    const ToleranceAnswer smallest = smallestFittingTolerance(loadedPlan, settings);
+    noteNoPlanFits(options, loadedPlan, smallest.seconds, smallest.reason, console);
+  }
+}
