@@ -2,10 +2,6 @@
 // `args` (one argument a line), and the exact expected stdout and exit code of
 // the real taplan executable run in that folder with no keyboard; standard
 // error must match `expected.err`, or be empty when there is none.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,61 +31,6 @@ std::vector<std::string> readArgs(const fs::path& path) {
   return args;
 }
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-std::string drain(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    text.append(buffer, static_cast<size_t>(got));
-  }
-  close(fd);
-  return text;
-}
-
-Result runTaplan(const fs::path& folder, const std::vector<std::string>& args) {
-  int pipeFds[2];
-  int errFds[2];
-  if (pipe(pipeFds) != 0 || pipe(errFds) != 0) return {-1, "pipe failed", ""};
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    std::string name = "taplan";
-    argv.push_back(name.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int devNull = open("/dev/null", O_RDONLY);
-    if (devNull < 0 || dup2(devNull, STDIN_FILENO) < 0 || dup2(pipeFds[1], STDOUT_FILENO) < 0 ||
-        dup2(errFds[1], STDERR_FILENO) < 0 || chdir(folder.c_str()) != 0) {
-      _exit(126);
-    }
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    close(errFds[0]);
-    close(errFds[1]);
-    setenv("LC_ALL", "C.UTF-8", 1);  // a UTF-8 locale changes nothing for a pipe
-    execv(TAPLAN_EXE, argv.data());
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  close(errFds[1]);
-  // Standard error is small: read after standard output without blocking the child.
-  const std::string out = drain(pipeFds[0]);
-  const std::string err = drain(errFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status), out, err};
-}
-
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(GOLDEN_DIR)) {
@@ -103,7 +44,8 @@ class Golden : public testing::TestWithParam<std::string> {};
 
 TEST_P(Golden, StdoutAndExitCodeAreExact) {
   const fs::path folder = fs::path(GOLDEN_DIR) / GetParam();
-  const Result result = runTaplan(folder, readArgs(folder / "args"));
+  // With LC_ALL=C.UTF-8: a UTF-8 locale changes nothing for a pipe.
+  const test::ProcessRun result = test::runProcess(TAPLAN_EXE, readArgs(folder / "args"), folder.string());
   const std::string expected = readFile(folder / "expected.out");
   EXPECT_EQ(result.code, std::stoi(readFile(folder / "expected.code")));
   EXPECT_EQ(result.out, expected) << "got (as UTF-8):\n"

@@ -18,17 +18,6 @@ constexpr ExactSide A = ExactSide::sideA;
 constexpr ExactSide B = ExactSide::sideB;
 constexpr ExactSide U = ExactSide::unrecorded;
 
-TapePlan planFrom(const std::vector<int32_t>& seconds, int32_t target = 0) {
-  TapePlan plan{};
-  for (size_t k = 0; k < seconds.size(); ++k) {
-    plan.tracks[k].seconds = seconds[k];
-    plan.entryOrder[k] = static_cast<int16_t>(k);
-  }
-  plan.trackCount = static_cast<int16_t>(seconds.size());
-  plan.targetSeconds = target;
-  return plan;
-}
-
 std::vector<ExactSide> sidesOf(const ExactPlan& plan, size_t count) {
   return {plan.sides.begin(), plan.sides.begin() + static_cast<std::ptrdiff_t>(count)};
 }
@@ -143,7 +132,7 @@ Reference bruteForce(const std::vector<int32_t>& seconds, const ExactSettings& s
 // Checks the exact search, the cheap check and the tolerance against brute force.
 void expectAsBruteForce(const std::vector<int32_t>& seconds, const ExactSettings& s) {
   const Reference ref = bruteForce(seconds, s);
-  const TapePlan plan = planFrom(seconds, s.targetSeconds);
+  const TapePlan plan = test::planOf(seconds, s.targetSeconds);
   const ExactPlan exact = findExactPlan(plan, s);
   const FitCheck check = anyPlanFits(plan, s);
   if (ref.fits) {
@@ -266,7 +255,7 @@ TEST(ExactPlan, HandWorkedPlans) {
   };
   for (const HandCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ExactPlan exact = findExactPlan(planFrom(c.seconds, c.settings.targetSeconds), c.settings);
+    const ExactPlan exact = findExactPlan(test::planOf(c.seconds, c.settings.targetSeconds), c.settings);
     EXPECT_EQ(exact.verdict, c.verdict) << exact.reason;
     switch (c.verdict) {
       case ExactVerdict::fits: EXPECT_EQ(sidesText(sidesOf(exact, c.seconds.size())), c.sides); break;
@@ -405,7 +394,7 @@ TEST(ExactPlan, FillsThePlanAsASearchLeavesIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TapePlan loaded = planFrom(c.seconds, c.settings.targetSeconds);
+    const TapePlan loaded = test::planOf(c.seconds, c.settings.targetSeconds);
     const ExactPlan exact = findExactPlan(loaded, c.settings);
     ASSERT_EQ(exact.verdict, ExactVerdict::fits);
     TapePlan work{};
@@ -437,7 +426,7 @@ TEST(ExactPlan, ThirtyTracksOnC120Sides) {
   std::mt19937 random(120);
   for (int i = 0; i < 30; ++i) seconds.push_back(180 + static_cast<int32_t>(random() % 240));
   const ExactSettings settings{.targetSeconds = 3600, .toleranceSeconds = 30};
-  const TapePlan plan = planFrom(seconds, settings.targetSeconds);
+  const TapePlan plan = test::planOf(seconds, settings.targetSeconds);
   const ExactPlan exact = findExactPlan(plan, settings);
   ASSERT_EQ(exact.verdict, ExactVerdict::fits) << exact.reason;
   int32_t a = 0, b = 0;

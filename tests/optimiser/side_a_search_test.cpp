@@ -31,17 +31,6 @@ struct SideACase {
   uint64_t polls;  // keyboard questions: a read key adds the flush's one or more
 };
 
-TapePlan planFrom(const std::vector<int32_t>& seconds, int32_t target) {
-  TapePlan plan{};
-  for (size_t k = 0; k < seconds.size(); ++k) {
-    plan.tracks[k].seconds = seconds[k];
-    plan.entryOrder[k] = static_cast<int16_t>(k);
-  }
-  plan.trackCount = static_cast<int16_t>(seconds.size());
-  plan.targetSeconds = target;
-  return plan;
-}
-
 const std::vector<int32_t> tenMinutes(10, 60);
 
 // From state 1 the draws run 41, 18467, 6334, 26500, 19169, 15724, 11478, 29358,
@@ -115,7 +104,7 @@ TEST(SearchSideA, FindsSideAAndHandsTheRestToSideB) {
     s.options.forceStart = c.options.forceStart;
     s.options.plusOnly = c.options.plusOnly;
     if (c.typed.atPoll > 0) s.keyboard.typeAt(c.typed.atPoll, c.typed.keys);
-    TapePlan plan = planFrom(c.seconds, c.target);
+    TapePlan plan = test::planOf(c.seconds, c.target);
 
     EXPECT_EQ(searchSideA(s.context, plan), c.outcome) << c.name;
     EXPECT_EQ(listOf(plan.sideA, plan.sideACount), c.sideA) << c.name;
@@ -138,7 +127,7 @@ TEST(SearchSideA, LowersSideAStartToTheTrackCountForTheRestOfTheRun) {
   test::Searcher s;
   s.state.sideAStart = 5;
   s.options.sideBStart = 2;
-  TapePlan plan = planFrom({60, 60, 60}, 60);
+  TapePlan plan = test::planOf({60, 60, 60}, 60);
   static_cast<void>(searchSideA(s.context, plan));
   EXPECT_EQ(s.state.sideAStart, 3);
   EXPECT_EQ(s.state.forcedACount, 3);
@@ -150,7 +139,7 @@ TEST(SearchSideA, SetsForcedCountsOnlyOnTheSearchPath) {
   s.state.forcedACount = 7;
   s.state.forcedBCount = 8;
   s.options.noOptimize = true;
-  TapePlan plan = planFrom({60, 60, 60}, 60);
+  TapePlan plan = test::planOf({60, 60, 60}, 60);
   static_cast<void>(searchSideA(s.context, plan));
   EXPECT_EQ(s.state.forcedACount, 7);
   EXPECT_EQ(s.state.forcedBCount, 8);
@@ -158,7 +147,7 @@ TEST(SearchSideA, SetsForcedCountsOnlyOnTheSearchPath) {
   test::Searcher negative;
   negative.state.sideAStart = -4;
   negative.options.sideBStart = -1;
-  TapePlan other = planFrom({60, 60, 60}, 60);
+  TapePlan other = test::planOf({60, 60, 60}, 60);
   static_cast<void>(searchSideA(negative.context, other));
   EXPECT_EQ(negative.state.forcedACount, 0);
   EXPECT_EQ(negative.state.forcedBCount, 0);
@@ -170,7 +159,7 @@ TEST(SearchSideA, CandidateListHoldsEverySlotNotOnSideA) {
   s.state.sideAStart = 3;
   s.options.toleranceSeconds = 0;
   s.keyboard.typeAt(1, {27});  // stop side B at once, leaving the candidates as built
-  TapePlan plan = planFrom(tenMinutes, 1000);
+  TapePlan plan = test::planOf(tenMinutes, 1000);
   EXPECT_EQ(searchSideA(s.context, plan), OptOutcome::Interrupted);
   EXPECT_EQ(listOf(plan.sideA, 3), (std::vector<int16_t>{2, 5, 8}));
   // side B's first try (26500 % 7 = 5: candidate 6, slot 9) was interrupted

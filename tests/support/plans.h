@@ -14,7 +14,7 @@ namespace test {
 
 // A loaded plan of tracks with these playing times, in entry order,
 // titled T1, T2, ...
-inline TapePlan planOf(std::initializer_list<int32_t> seconds, int32_t target = 0) {
+inline TapePlan planOf(const std::vector<int32_t>& seconds, int32_t target = 0) {
   TapePlan plan{};
   int16_t k = 0;
   for (int32_t s : seconds) {
