@@ -47,13 +47,17 @@ void handleOption(const std::string& work, RunOptions& options, RandomGenerator&
 // How an argument reads on screen: as typed, or, when the system's arguments
 // are UTF-8 and this one is UTF-8 text, that text in code page 932.
 struct ArgumentText {
-  bool utf8Arguments;
-  bool isUnicode(std::string_view argument) const {
-    return utf8Arguments && detectEncoding(argument).encoding == TextEncoding::utf8;
+  bool isUnicode(std::string_view argument) {
+    bool ascii = true;
+    for (const char c : argument) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return false;
+    if (utf8Arguments < 0) utf8Arguments = userLocaleIsUtf8() ? 1 : 0;  // asked once, and only when it matters
+    return utf8Arguments == 1 && detectEncoding(argument).encoding == TextEncoding::utf8;
   }
-  std::string shown(std::string_view argument) const {
+  std::string shown(std::string_view argument) {
     return isUnicode(argument) ? utf8ToCp932(argument) : std::string(argument);
   }
+  int utf8Arguments = -1;  // not asked yet
 };
 
 // An absolute Linux path: a DOS switch never holds a second '/'.
@@ -114,7 +118,7 @@ void showUsage(Console& console) {
 ParseResult parseCommandLine(int argc, const char* const* argv, const LongOptionScan& longOptions,
                              RunOptions& options, RandomGenerator& random, Console& console) {
   options.toleranceSeconds = defaultToleranceSeconds;
-  const ArgumentText text{userLocaleIsUtf8()};
+  ArgumentText text;
   int positional = 0;
   for (int i = 1; i < argc; ++i) {
     if (i < static_cast<int>(longOptions.taken.size()) && longOptions.taken[static_cast<size_t>(i)]) continue;

@@ -1,6 +1,6 @@
 #include "driver/insert_card.h"
 
-#include "card/card_renderer.h"
+#include "card/card_loader.h"
 #include "platform/atomic_file.h"
 #include "platform/console.h"
 #include "platform/text_encoding.h"
@@ -46,7 +46,7 @@ bool writeInsertCard(const RunOptions& options, const TapePlan& plan, const std:
   content.origin = origin;
 
   std::string pdf, reason;
-  if (!renderCardPdf(content, options.cardOnA4 ? CardSheet::a4 : CardSheet::card, pdf, reason)) {
+  if (!renderCardThroughModule(content, options.cardOnA4 ? CardSheet::a4 : CardSheet::card, pdf, reason)) {
     console.note("no card made: %s", reason.c_str());
     return false;
   }

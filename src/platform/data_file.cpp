@@ -115,14 +115,14 @@ DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, T
   const bool utf16 = guess.encoding == TextEncoding::utf16le || guess.encoding == TextEncoding::utf16be;
   if (utf16 || encoding == InputEncoding::Utf16) {
     if (!fileEnded_) {
-      note(label_ + ": too large to read as UTF-16");
+      note(": too large to read as UTF-16");
       return Open::BadText;
     }
     std::string text;
     std::size_t bad = 0;
     const bool bigEndian = guess.encoding == TextEncoding::utf16be;
     if (!utf16ToUtf8(std::string_view(head_).substr(utf16 ? guess.bomLength : 0), bigEndian, text, &bad)) {
-      note(label_ + ": not valid UTF-16 (byte offset " + std::to_string(bad + guess.bomLength) + ")");
+      note(": not valid UTF-16 (byte offset " + std::to_string(bad + guess.bomLength) + ")");
       return Open::BadText;
     }
     head_ = std::move(text);
@@ -138,7 +138,7 @@ DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, T
 }
 
 void DataFile::note(const std::string& text) {
-  if (notes_ != nullptr) writeNote(*notes_, text);
+  if (notes_ != nullptr) writeNote(*notes_, cp932ToUtf8(label_) + text);
 }
 
 int DataFile::fileByte() {
@@ -217,7 +217,7 @@ bool DataFile::decodeLine() {
   }
   decoded_.clear();
   decodedPosition_ = 0;
-  const std::string where = label_ + ":" + std::to_string(lineNumber_) + ": ";
+  const std::string where = ":" + std::to_string(lineNumber_) + ": ";
   std::size_t bad = 0;
   if (!isValidUtf8(line_, &bad)) {
     note(where + "not valid UTF-8 (byte offset " + std::to_string(lineOffset_ + bad) + ")");

@@ -40,7 +40,8 @@ class DataFile {
 
   // Opens `path` and finds how it is encoded. Foreign text is converted to
   // code page 932 line by line as it is read; what had no code page 932 form,
-  // and text that is not in its encoding, is noted on `notes` under `label`.
+  // and text that is not in its encoding, is noted on `notes` under `label`
+  // (the name as shown, code page 932).
   Open open(const std::string& path, InputEncoding encoding, TextSink& notes, const std::string& label);
   // True when the file is read as UTF-8 or UTF-16.
   bool unicode() const { return mode_ == Mode::Utf8; }

@@ -52,7 +52,7 @@ bool refuse(Console& console, const TapePlan& plan, const char* message, std::st
 // way, noted once per kind and line on standard error.
 class LineWatch {
  public:
-  LineWatch(Console& console, std::string label) : console_(console), label_(std::move(label)) {}
+  LineWatch(Console& console, const std::string& file) : console_(console), file_(file) {}
 
   // The piece as read, before comments and blanks are cut; `length` counts a
   // NUL inside it.
@@ -82,7 +82,7 @@ class LineWatch {
     }
   }
 
-  std::string where() const { return label_ + ":" + std::to_string(line_); }
+  LinePlace place() const { return {&file_, line_}; }
 
   // After each piece: a line that ended is done.
   void next() {
@@ -93,10 +93,10 @@ class LineWatch {
   }
 
  private:
-  void note(const std::string& text) { console_.note("%s: %s", where().c_str(), text.c_str()); }
+  void note(const std::string& text) { console_.note("%s:%ld: %s", cp932ToUtf8(file_).c_str(), line_, text.c_str()); }
 
   Console& console_;
-  std::string label_;
+  const std::string& file_;  // as shown: code page 932
   long line_ = 1;
   int pieces_ = 0;
   bool nul_ = false, loneCr_ = false, comment_ = false, commentData_ = false, ended_ = false;
@@ -137,9 +137,9 @@ void stripBlanks(char* line) {
   *out = '\0';
 }
 
-bool parseTrackLine(Console& console, const char* line, TapePlan& plan) { return parseTrackLine(console, line, plan, ""); }
+bool parseTrackLine(Console& console, const char* line, TapePlan& plan) { return parseTrackLine(console, line, plan, {}); }
 
-bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const std::string& where) {
+bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const LinePlace& place) {
   const Field title = cutField(line);
   if (title.text.size() > 26) return refuse(console, plan, texts::titleTooLong, title.text);
   const Field artist = cutField(title.rest);
@@ -151,12 +151,13 @@ bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const st
   storeText(timeText, time.text);
   int32_t seconds = 0;
   if (!parseTimeValue(console, timeText.data(), seconds)) return false;
-  if (!where.empty() && !readsWhole(timeText.data())) {
-    console.note("%s: time '%s' has bytes the time rules do not read; read as %s", where.c_str(), timeText.data(),
-                 TimeString(seconds).trimmed());
+  if (place.file != nullptr && !readsWhole(timeText.data())) {
+    console.note("%s:%ld: time '%s' has bytes the time rules do not read; read as %s", cp932ToUtf8(*place.file).c_str(),
+                 place.line, timeText.data(), TimeString(seconds).trimmed());
   }
-  if (!where.empty() && seconds < 0) {
-    console.note("%s: negative time '%s' (%d seconds)", where.c_str(), timeText.data(), seconds);
+  if (place.file != nullptr && seconds < 0) {
+    console.note("%s:%ld: negative time '%s' (%d seconds)", cp932ToUtf8(*place.file).c_str(), place.line,
+                 timeText.data(), seconds);
   }
 
   const Field released = cutField(time.rest);  // anything after a fourth comma is ignored
@@ -186,7 +187,7 @@ bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan)
 bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan, bool& unicode) {
   const std::string& fileName = source.shown;
   DataFile file;
-  const DataFile::Open opened = file.open(source.path, source.encoding, console.notes(), cp932ToUtf8(fileName));
+  const DataFile::Open opened = file.open(source.path, source.encoding, console.notes(), fileName);
   if (opened == DataFile::Open::Failed) {
     console.emitLine(Mark::Commentable, texts::fileOpenError, fileName.c_str());
     return false;
@@ -197,7 +198,7 @@ bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan
   bool result = true;
   DataFile::PieceBuffer piece{};
   DataFile::PieceBuffer shown{};  // the piece before tabs and blanks go, for the invalid-line message
-  LineWatch watch(console, cp932ToUtf8(fileName));
+  LineWatch watch(console, fileName);
   for (;; watch.next()) {
     const DataFile::Read read = file.readPiece(piece);
     if (read == DataFile::Read::End) break;
@@ -223,7 +224,7 @@ bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan
       console.emitLine(Mark::Commentable, texts::invalidLine, shown.data());
       continue;
     }
-    result = parseTrackLine(console, piece.data(), plan, watch.where());
+    result = parseTrackLine(console, piece.data(), plan, watch.place());
     if (!result) break;
   }
   if (!file.close()) {

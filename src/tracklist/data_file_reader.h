@@ -29,9 +29,15 @@ struct DataFileSource {
 // One cleaned line with at least three commas: true after appending the
 // track, false after printing why it was refused.
 [[nodiscard]] bool parseTrackLine(Console& console, const char* line, TapePlan& plan);
-// The same, noting on standard error a time read in a surprising way, under
-// `where` (file and line).
-[[nodiscard]] bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const std::string& where);
+// Where a line stands, for notes: the file as shown (code page 932) and the
+// line number; no file, no notes.
+struct LinePlace {
+  const std::string* file = nullptr;
+  long line = 0;
+};
+
+// The same, noting on standard error a time read in a surprising way.
+[[nodiscard]] bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const LinePlace& place);
 
 // In-place cleaning of a NUL-terminated line; each only makes it shorter.
 void stripLineBreaks(char* line);

@@ -20,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++pos;  // the NUL
     args.push_back(arg);
   }
+  // The seed sweep runs thousands of searches and the card writes a file: both
+  // have tests of their own, and would only slow the fuzzing here.
+  for (const std::string& arg : args) {
+    if (arg.rfind("--best", 0) == 0 || arg.rfind("--card", 0) == 0) return 0;
+  }
   fuzz::writeDataFile("CDDATA.TXT", data + (pos < size ? pos : size), pos < size ? size - pos : 0);
   const std::vector<const char*> argv = fuzz::argvOf(args);
 

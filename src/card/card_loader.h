@@ -1,0 +1,11 @@
+// card_loader.h - the insert card as the program draws it: through the card
+// module, loaded on the first card, so a run without one never loads cairo,
+// Pango or fontconfig.
+#pragma once
+
+#include <string>
+
+#include "card/card_content.h"
+
+// As renderCardPdf; also false, with the reason, when the module is missing.
+bool renderCardThroughModule(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason);
