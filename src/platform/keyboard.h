@@ -12,7 +12,8 @@ class Keyboard {
   // A long task that polls now and then, not millions of times, wants the
   // keys from now on.
   virtual void listenNow() {}
-  // The searches are over: the terminal goes back as it was, before the report.
+  // The searches are over: a keyboard that took the terminal gives it back now,
+  // before the report, and never takes it again.
   virtual void release() {}
 };
 

@@ -1,6 +1,7 @@
 #include "platform/terminal_keyboard.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,11 +35,27 @@ void setKeyMode() {
   if (tcsetattr(terminal.fd, TCSANOW, &keys) == 0) terminal.changed = 1;
 }
 
+// A process in the background that sets its terminal is stopped by SIGTTOU
+// unless it blocks that signal; the restore blocks it, as shells do, so a run
+// stopped, then continued with `bg`, gives the terminal back and goes on.
 void restoreSaved() {
-  if (terminal.changed != 0) {
-    tcsetattr(terminal.fd, TCSANOW, &terminal.saved);
-    terminal.changed = 0;
-  }
+  if (terminal.changed == 0) return;
+  sigset_t ttou;
+  sigset_t previous;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &previous);
+  tcsetattr(terminal.fd, TCSANOW, &terminal.saved);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  terminal.changed = 0;
+}
+
+void setHandler(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  sigfillset(&action.sa_mask);  // one handler at a time: none interrupts a restore
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = handler;
+  sigaction(signal, &action, nullptr);
 }
 
 // Each handler keeps errno as it found it: the interrupted code may be about
@@ -61,22 +78,39 @@ void onStop(int) {
 
 void onContinue(int) {
   const int saved = errno;
-  std::signal(SIGTSTP, onStop);
-  if (terminal.searching != 0 && inForeground()) setKeyMode();
+  setHandler(SIGTSTP, onStop);
+  if (terminal.searching != 0) {
+    if (inForeground()) {
+      setKeyMode();
+    } else {
+      restoreSaved();  // stopped by SIGSTOP, then sent on in the background: not ours now
+    }
+  }
   errno = saved;
 }
 
+// Every signal whose default action ends the process. A fault (SIGSEGV and its
+// kind) comes back when the handler returns and then ends the process as usual.
+constexpr int terminatingSignals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM,  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ, SIGXCPU, SIGVTALRM,
+    SIGPROF, SIGPOLL, SIGPWR,    SIGSYS,   SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV, SIGSTKFLT,
+};
+
+// Only where the default action is still in place: a signal that was ignored
+// when the program started stays ignored (`trap "" INT`), and a handler of the
+// sanitizers' runtime stays theirs.
+void handleIfDefault(int signal, void (*handler)(int)) {
+  struct sigaction now {};
+  if (sigaction(signal, nullptr, &now) != 0) return;
+  if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL) return;
+  setHandler(signal, handler);
+}
+
 void installHandlers() {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  action.sa_handler = onTerminate;
-  // SIGPIPE too: `taplan | head` may end the run while the terminal is changed.
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaction(signal, &action, nullptr);
-  action.sa_handler = onStop;
-  sigaction(SIGTSTP, &action, nullptr);
-  action.sa_handler = onContinue;
-  sigaction(SIGCONT, &action, nullptr);
+  for (int signal : terminatingSignals) handleIfDefault(signal, onTerminate);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handleIfDefault(signal, onTerminate);
+  handleIfDefault(SIGTSTP, onStop);
+  handleIfDefault(SIGCONT, onContinue);
 }
 
 bool bytesWithin(int fd, int milliseconds) {
@@ -88,17 +122,32 @@ bool bytesWithin(int fd, int milliseconds) {
   return ready > 0 && (p.revents & POLLIN) != 0;
 }
 
+// The terminal may be taken only when no other program can be reading it
+// behind our back: standard output is the keyboard's own terminal, a regular
+// file or /dev/null.
+bool outputLeavesTheTerminalFree(int in, int out) {
+  struct stat input {};
+  struct stat output {};
+  if (fstat(in, &input) != 0 || fstat(out, &output) != 0) return false;
+  if (S_ISREG(output.st_mode)) return true;
+  if (!S_ISCHR(output.st_mode)) return false;
+  if (output.st_rdev == input.st_rdev) return true;
+  struct stat null {};
+  return stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && output.st_rdev == null.st_rdev;
+}
+
 }  // namespace
 
-int decodeKey(unsigned char first, bool moreBytesFollow) {
-  if (first == 27 && moreBytesFollow) return 0;
-  return first;
+int decodeKey(unsigned char first, int next) {
+  if (first != 27) return first;
+  return next == '[' || next == 'O' ? 0 : 27;
 }
 
 std::unique_ptr<Keyboard> TerminalKeyboard::forStandardInput() {
   if (isatty(STDIN_FILENO) == 0) return std::make_unique<NoKeyboard>();
   const pid_t group = tcgetpgrp(STDIN_FILENO);
   if (group == -1 || group != getpgrp()) return std::make_unique<NoKeyboard>();  // a background job
+  if (!outputLeavesTheTerminalFree(STDIN_FILENO, STDOUT_FILENO)) return std::make_unique<NoKeyboard>();
   return std::make_unique<TerminalKeyboard>(STDIN_FILENO, true);
 }
 
@@ -106,16 +155,15 @@ TerminalKeyboard::TerminalKeyboard(int fd, bool checkForeground) : fd_(fd) {
   terminal.fd = fd;
   terminal.checkForeground = checkForeground;
   termios now{};
-  if (tcgetattr(fd, &now) != 0) {
-    dead_ = true;
-    return;
-  }
-  tcflush(fd, TCIFLUSH);  // keys typed before the run are dropped; the mode stays
+  dead_ = tcgetattr(fd, &now) != 0;
+  // What was typed ahead is left alone: until the mode changes it belongs to
+  // the shell that reads the next command.
 }
 
-TerminalKeyboard::~TerminalKeyboard() { restore(); }
+TerminalKeyboard::~TerminalKeyboard() { release(); }
 
-void TerminalKeyboard::restore() {
+void TerminalKeyboard::release() {
+  released_ = true;
   terminal.searching = 0;
   restoreSaved();
 }
@@ -123,8 +171,8 @@ void TerminalKeyboard::restore() {
 void TerminalKeyboard::enterKeyMode() {
   if (!inForeground()) return;  // moved to the background: leave the terminal alone
   if (terminal.searching == 0) {
-    // Saved now, not at the start: a pager later in the pipeline may have set
-    // the terminal meanwhile, and it must get back what it set.
+    // Saved now, not at the start: the settings may have changed meanwhile,
+    // and what is given back must be what was there when we took it.
     if (tcgetattr(fd_, &terminal.saved) != 0) return;
     installHandlers();
   }
@@ -143,7 +191,7 @@ bool TerminalKeyboard::askTerminal() {
 
 bool TerminalKeyboard::keyWaiting() {
   ++polls_;
-  if (dead_ || polls_ < modeChangePolls) return false;
+  if (dead_ || released_ || polls_ < modeChangePolls) return false;
   if (terminal.changed == 0) {
     // Not yet, or set back (Ctrl-Z, then bg): try again now and then.
     if (polls_ != modeChangePolls && polls_ % checkEvery != 0) return false;
@@ -156,26 +204,33 @@ bool TerminalKeyboard::keyWaiting() {
   return askTerminal();
 }
 
-int TerminalKeyboard::readKey() {
-  unsigned char first = 0;
+bool TerminalKeyboard::readByte(unsigned char& byte) {
   ssize_t got;
   do {
-    got = read(fd_, &first, 1);
+    got = read(fd_, &byte, 1);
   } while (got < 0 && errno == EINTR);
-  if (got <= 0) {
-    dead_ = got == 0 || errno != EAGAIN;
-    return 0;
-  }
+  if (got == 1) return true;
+  dead_ = got == 0 || errno != EAGAIN;
+  return false;
+}
+
+int TerminalKeyboard::readKey() {
+  unsigned char first = 0;
+  if (!readByte(first)) return 0;
   askNext_ = true;
   if (first != 27) return first;
-  // Cursor and function keys, and Alt+key, arrive as 27 and more bytes right
-  // behind it: read the whole sequence and report it as some other key.
-  const bool sequence = bytesWithin(fd_, sequenceMilliseconds);
-  if (sequence) {
-    unsigned char rest[64];
-    do {
-      got = read(fd_, rest, sizeof rest);
-    } while ((got > 0 || (got < 0 && errno == EINTR)) && bytesWithin(fd_, 2));
+  // A cursor or function key arrives as Esc '[' or Esc 'O' and more bytes
+  // right behind it. Anything else behind an Esc (a second Esc, keys bunched
+  // over a slow link) leaves it an Esc; the Esc poll drops the rest.
+  unsigned char next = 0;
+  if (!bytesWithin(fd_, sequenceMilliseconds) || !readByte(next)) return decodeKey(first, -1);
+  const int key = decodeKey(first, next);
+  if (key != 0) return key;
+  // The rest of the sequence up to its final byte: one byte after 'O'; after
+  // '[' parameter bytes (0x20-0x3F), then the final byte (0x40-0x7E).
+  unsigned char byte = 0;
+  for (int count = 0; count < 32 && bytesWithin(fd_, sequenceMilliseconds) && readByte(byte); ++count) {
+    if (next == 'O' || (byte >= 0x40 && byte <= 0x7E)) break;
   }
-  return decodeKey(first, sequence);
+  return key;
 }

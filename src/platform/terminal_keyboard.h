@@ -1,8 +1,10 @@
 // terminal_keyboard.h - the keyboard of a Linux terminal: standard input when it
-// is this process's foreground terminal, otherwise no keyboard at all.
-// Most runs end within milliseconds, so the terminal is left as it is until the
-// searches have polled about a million times; only then is it switched to
-// non-canonical mode without echo, and it is restored on every way out.
+// is this process's foreground terminal and nothing else may be sharing it,
+// otherwise no keyboard at all.
+// Most runs end within milliseconds, so the terminal is left as it is (and what
+// was typed ahead stays the shell's) until the searches have polled about a
+// million times; only then is it switched to non-canonical mode without echo.
+// It is given back when the searches end and on every way out.
 #pragma once
 
 #include <cstdint>
@@ -20,36 +22,43 @@ class TerminalKeyboard final : public Keyboard {
   // How long the bytes of a cursor or function key may trail their Esc.
   static constexpr int sequenceMilliseconds = 40;
 
-  // The keyboard for this run: standard input if it is a terminal and this
-  // process is in its foreground process group, else one that never has a key.
-  // Drops whatever was typed before the run.
+  // The keyboard for this run: standard input if it is a terminal, this process
+  // is in its foreground process group, and standard output is that same
+  // terminal, a regular file or /dev/null. Output into a pipe or a socket may
+  // be read by a pager on the same terminal, which would take the changed mode
+  // for the terminal's own: then there is no keyboard (Ctrl-C still works).
   static std::unique_ptr<Keyboard> forStandardInput();
 
   // Works on `fd` as the terminal. With `checkForeground` off (benchmarks on a
-  // pseudo-terminal) the job-control checks are skipped.
+  // pseudo-terminal) the job-control checks are skipped. Nothing waiting on
+  // the terminal is read or dropped here.
   TerminalKeyboard(int fd, bool checkForeground);
   ~TerminalKeyboard() override;
   TerminalKeyboard(const TerminalKeyboard&) = delete;
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   bool keyWaiting() override;
-  // A lone Esc is 27; a key sent as a sequence starting with 27 is read whole
-  // and reported as 0, the lead code of a two-code key.
+  // A lone Esc is 27, and so is an Esc with other keys bunched behind it; a
+  // cursor or function key (Esc '[' ... or Esc 'O' x) is read whole and
+  // reported as 0, the lead code of a two-code key.
   int readKey() override;
 
-  // Puts the terminal back as it was, if it was changed. Safe to call twice.
-  void restore();
+  // Puts the terminal back as it was, if it was changed, and never changes it
+  // again. Safe to call twice.
+  void release() override;
 
  private:
   bool askTerminal();
   void enterKeyMode();
+  bool readByte(unsigned char& byte);
 
   int fd_;
   uint64_t polls_ = 0;
-  bool askNext_ = false;  // right after a read, so a flush sees what follows
-  bool dead_ = false;     // the terminal hung up or failed
+  bool askNext_ = false;   // right after a read, so a flush sees what follows
+  bool dead_ = false;      // the terminal hung up or failed
+  bool released_ = false;  // the searches are over
 };
 
-// Decodes what one readKey() saw: a lone 27 is Esc; 27 with more bytes right
-// behind it is another key. Exposed for tests.
-int decodeKey(unsigned char first, bool moreBytesFollow);
+// What one readKey() makes of an Esc and the byte right behind it (`next`, or
+// -1 when none came in time). Exposed for tests.
+int decodeKey(unsigned char first, int next);

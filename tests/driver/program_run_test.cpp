@@ -62,6 +62,38 @@ TEST(RunProgram, EscGivesTheInterruptedReport) {
   EXPECT_EQ(o.output.substr(o.output.size() - 15), test::sjis("中断しました！\n"));
 }
 
+TEST(RunProgram, TheKeyboardIsGivenBackBeforeTheReport) {
+  // The terminal must be usable while the report prints (a long listing, a
+  // slow pipe), not only once the program ends.
+  class Watch final : public Keyboard {
+   public:
+    explicit Watch(const std::string& printed) : printed_(printed) {}
+    bool keyWaiting() override { return false; }
+    int readKey() override { return 0; }
+    void release() override {
+      ++releases;
+      printedBefore = printed_.size();
+    }
+    int releases = 0;
+    size_t printedBefore = 0;
+
+   private:
+    const std::string& printed_;
+  };
+  test::TempDir dir;
+  const test::WorkingDirectory inside(dir.path());
+  dir.write("DATA.TXT", "a,x,100,\r\nb,x,100,\r\n");
+  StringSink sink;
+  Console console(sink);
+  Watch keys(sink.text);
+  RunState state;
+  const char* argv[] = {"taplan", "0", "100", "DATA.TXT"};
+  EXPECT_EQ(runProgram(4, argv, state, console, keys), 0);
+  EXPECT_EQ(keys.releases, 1);
+  EXPECT_EQ(sink.text.substr(0, keys.printedBefore), test::sjis("taplan 0 100 DATA.TXT\n\nﾃﾞｰﾀﾌｧｲﾙ名=[DATA.TXT]\n\n"));
+  EXPECT_GT(sink.text.size(), keys.printedBefore) << "the listings and the report come after";
+}
+
 TEST(RunProgram, ManyRunsInOneProcessAreIndependent) {
   test::TempDir dir;
   const test::WorkingDirectory inside(dir.path());

@@ -13,14 +13,15 @@
 
 namespace {
 
-TEST(DecodeKey, OnlyALoneEscIsEsc) {
+TEST(DecodeKey, OnlyEscBracketOrEscOBeginsASequence) {
   struct Case {
     unsigned char first;
-    bool more;
+    int next;  // -1: nothing came in time
     int key;
   };
-  const Case cases[] = {{27, false, 27}, {27, true, 0}, {'q', false, 'q'}, {'q', true, 'q'}, {0, false, 0}};
-  for (const Case& c : cases) EXPECT_EQ(decodeKey(c.first, c.more), c.key) << int{c.first} << c.more;
+  const Case cases[] = {{27, -1, 27}, {27, '[', 0}, {27, 'O', 0}, {27, 27, 27},  {27, 'q', 27},
+                        {'q', -1, 'q'}, {'q', '[', 'q'}, {0, -1, 0}};
+  for (const Case& c : cases) EXPECT_EQ(decodeKey(c.first, c.next), c.key) << int{c.first} << ' ' << c.next;
 }
 
 // A pseudo-terminal whose slave side the keyboard reads, as if it were the
@@ -62,18 +63,24 @@ TEST_F(PseudoTerminal, LeavesTheTerminalAloneForTheFirstMillionPolls) {
   EXPECT_TRUE(canonical());
   EXPECT_TRUE(pollForEsc(keys)) << "the Esc typed early becomes readable with the mode change";
   EXPECT_FALSE(canonical());
-  keys.restore();
+  keys.release();
   EXPECT_TRUE(canonical());
+  type("\x1b");
+  for (uint64_t i = 0; i < 4 * TerminalKeyboard::checkEvery; ++i) ASSERT_FALSE(escapePressed(keys));
+  EXPECT_TRUE(canonical()) << "once released, never taken again";
 }
 
-TEST_F(PseudoTerminal, KeysTypedBeforeTheStartAreDropped) {
-  type("\x1b\n");
+TEST_F(PseudoTerminal, KeysTypedAheadStayUntilTheModeChanges) {
+  type("ls\n");
   TerminalKeyboard keys(slave_, false);
-  pollUntilModeChange(keys);
-  EXPECT_FALSE(pollForEsc(keys));
+  for (uint64_t i = 1; i < TerminalKeyboard::modeChangePolls; ++i) ASSERT_FALSE(escapePressed(keys));
+  EXPECT_TRUE(unread()) << "a short run leaves the next command to the shell";
+  type("\x1b");
+  EXPECT_FALSE(pollForEsc(keys)) << "once the mode changes they are the search's: 'l' is read, the rest dropped";
+  EXPECT_FALSE(unread());
 }
 
-TEST_F(PseudoTerminal, SequencesStartingWithEscAreOtherKeys) {
+TEST_F(PseudoTerminal, OnlyEscBracketAndEscOBeginOtherKeys) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -83,10 +90,13 @@ TEST_F(PseudoTerminal, SequencesStartingWithEscAreOtherKeys) {
       {"lone Esc", "\x1b", true},
       {"cursor up", "\x1b[A", false},
       {"F5", "\x1b[15~", false},
-      {"Alt+q", "\x1bq", false},
+      {"F1", "\x1bOP", false},
+      {"cursor up, then Esc in the same write", "\x1b[A\x1b", false},
+      {"Esc, then another key in the same write", "\x1bq", true},
       {"a plain key", "q", false},
       {"Esc behind another key", "q\x1b", false},
-      {"Esc, then a plain key in the same write", "\x1b\x1b", false},
+      {"two Escs in the same write", "\x1b\x1b", true},
+      {"Esc, then cursor up in the same write", "\x1b\x1b[A", true},
   };
   TerminalKeyboard keys(slave_, false);
   pollUntilModeChange(keys);
@@ -119,7 +129,7 @@ TEST_F(PseudoTerminal, GivesBackWhatAPagerSetMeanwhile) {
   pager.c_cc[VMIN] = 1;
   tcsetattr(slave_, TCSANOW, &pager);
   pollUntilModeChange(keys);
-  keys.restore();
+  keys.release();
   termios after{};
   tcgetattr(slave_, &after);
   EXPECT_EQ(after.c_lflag, pager.c_lflag);
