@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,13 +36,40 @@ std::string heavyData() {
 }
 const std::vector<std::string> heavyArgs = {"0", "1005", "-T", "-P"};
 
-// How taplan is started on the terminal: as the session's only process, or as
-// a job of a small shell, in the foreground or in the background.
-enum class Launch { alone, foregroundJob, backgroundJob };
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
-[[noreturn]] void execTaplan(const std::string& folder, const std::vector<std::string>& args, const char* locale) {
+// How taplan is started on the terminal: as the session's only process, or as
+// a job of a small shell, in the foreground or in the background; and where its
+// standard output goes.
+enum class Launch { alone, foregroundJob, backgroundJob };
+enum class Output { terminal, pipe, devNull, file };
+
+struct How {
+  const char* locale = "C";
+  Launch launch = Launch::alone;
+  Output output = Output::terminal;  // a pipe is read by the test as a pager would; a file is OUT.TXT
+  std::string typedAhead;            // typed before taplan starts
+  bool ignoreInterrupt = false;      // SIGINT ignored from the start, as after `trap "" INT`
+  bool shellResetsTerminal = false;  // on a stop the shell puts its own settings back, as bash does
+  bool shellReadsAfter = false;      // when taplan ends, the shell shows "next:", reads a line, shows it and '|'
+};
+
+[[noreturn]] void execTaplan(const std::string& folder, const std::vector<std::string>& args, const How& how,
+                             int pipeOut) {
   if (chdir(folder.c_str()) != 0) _exit(126);
-  setenv("LC_ALL", locale, 1);
+  setenv("LC_ALL", how.locale, 1);
+  int out = -1;
+  if (how.output == Output::pipe) out = pipeOut;
+  if (how.output == Output::devNull) out = open("/dev/null", O_WRONLY);
+  if (how.output == Output::file) out = open("OUT.TXT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (how.output != Output::terminal && (out < 0 || dup2(out, 1) != 1)) _exit(126);
+  if (pipeOut >= 0) close(pipeOut);
+  if (how.ignoreInterrupt) signal(SIGINT, SIG_IGN);
+  const rlimit noCore{0, 0};  // the signal tests end runs that would dump core
+  setrlimit(RLIMIT_CORE, &noCore);
   std::vector<std::string> copies = args;
   std::vector<char*> argv = {const_cast<char*>("taplan")};
   for (std::string& a : copies) argv.push_back(a.data());
@@ -49,40 +79,69 @@ enum class Launch { alone, foregroundJob, backgroundJob };
 }
 
 // The shell of a job run: starts taplan in a process group of its own, tells
-// the test its pid and every stop and continue through `report`, and ends with
-// taplan's exit code (or 200 + the signal that ended it).
-[[noreturn]] void runAsShell(Launch launch, int report, const std::string& folder,
-                             const std::vector<std::string>& args, const char* locale) {
+// the test its pid and every stop and continue through `report`. When the job
+// stops, the shell takes the terminal back and waits for the test's word on
+// `command`: 'f' continues it in the foreground, 'b' in the background. It ends
+// with taplan's exit code (or 200 + the signal that ended it).
+[[noreturn]] void runAsShell(const How& how, int report, int command, const std::string& folder,
+                             const std::vector<std::string>& args, int pipeOut) {
   signal(SIGTTOU, SIG_IGN);  // so the shell may hand the terminal over
+  termios own{};
+  tcgetattr(0, &own);
   const pid_t job = fork();
   if (job == 0) {
     setpgid(0, 0);
-    if (launch == Launch::foregroundJob) tcsetpgrp(0, getpid());
+    if (how.launch == Launch::foregroundJob) tcsetpgrp(0, getpid());
     signal(SIGTTOU, SIG_DFL);
-    execTaplan(folder, args, locale);
+    execTaplan(folder, args, how, pipeOut);
   }
+  if (pipeOut >= 0) close(pipeOut);
   setpgid(job, job);
-  if (launch == Launch::foregroundJob) tcsetpgrp(0, job);
+  if (how.launch == Launch::foregroundJob) tcsetpgrp(0, job);
   const std::string pid = std::to_string(job) + "\n";
   if (write(report, pid.data(), pid.size()) < 0) _exit(125);
   for (;;) {
     int status = 0;
     if (waitpid(job, &status, WUNTRACED | WCONTINUED) != job) _exit(124);
-    if (WIFSTOPPED(status) && write(report, "s", 1) < 0) _exit(125);
+    if (WIFSTOPPED(status)) {
+      tcsetpgrp(0, getpgrp());
+      if (how.shellResetsTerminal) tcsetattr(0, TCSANOW, &own);
+      if (write(report, "s", 1) < 0) _exit(125);
+      char word = 0;
+      if (read(command, &word, 1) != 1) _exit(123);
+      if (word == 'f') tcsetpgrp(0, job);
+      kill(job, SIGCONT);
+    }
     if (WIFCONTINUED(status) && write(report, "c", 1) < 0) _exit(125);
-    if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) _exit(200 + WTERMSIG(status));
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 200 + WTERMSIG(status);
+      if (how.shellReadsAfter) {
+        tcsetpgrp(0, getpgrp());
+        if (write(1, "next:", 5) < 0) _exit(125);
+        std::string line;
+        char c = 0;
+        while (read(0, &c, 1) == 1 && c != '\n') line += c;
+        line += "|\n";
+        if (write(1, line.data(), line.size()) < 0) _exit(125);
+      }
+      _exit(code);
+    }
   }
 }
 
 class TerminalRun {
  public:
-  TerminalRun(const std::string& folder, const std::vector<std::string>& args, const char* locale = "C",
-              Launch launch = Launch::alone) {
+  TerminalRun(const std::string& folder, const std::vector<std::string>& args, const How& how = {}) {
     if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
     tcgetattr(master_, &initial_);
+    if (!how.typedAhead.empty()) type(how.typedAhead);
     int reportPipe[2] = {-1, -1};
-    if (launch != Launch::alone && pipe(reportPipe) != 0) throw std::runtime_error("pipe");
+    int commandPipe[2] = {-1, -1};
+    int outPipe[2] = {-1, -1};
+    if (how.launch != Launch::alone && (pipe(reportPipe) != 0 || pipe(commandPipe) != 0)) {
+      throw std::runtime_error("pipe");
+    }
+    if (how.output == Output::pipe && pipe(outPipe) != 0) throw std::runtime_error("pipe");
     child_ = fork();
     if (child_ == 0) {
       setsid();
@@ -92,16 +151,25 @@ class TerminalRun {
       dup2(slave_, 2);
       close(master_);
       close(slave_);
-      if (launch == Launch::alone) execTaplan(folder, args, locale);
+      if (outPipe[0] >= 0) close(outPipe[0]);
+      if (how.launch == Launch::alone) execTaplan(folder, args, how, outPipe[1]);
       close(reportPipe[0]);
-      runAsShell(launch, reportPipe[1], folder, args, locale);
+      close(commandPipe[1]);
+      runAsShell(how, reportPipe[1], commandPipe[0], folder, args, outPipe[1]);
     }
     close(slave_);
     fcntl(master_, F_SETFL, O_NONBLOCK);
+    if (outPipe[0] >= 0) {
+      close(outPipe[1]);
+      pager_ = outPipe[0];
+      fcntl(pager_, F_SETFL, O_NONBLOCK);
+    }
     taplan_ = child_;
-    if (launch != Launch::alone) {
+    if (how.launch != Launch::alone) {
       close(reportPipe[1]);
+      close(commandPipe[0]);
       report_ = reportPipe[0];
+      command_ = commandPipe[1];
       std::string pid;
       char c = 0;
       while (read(report_, &c, 1) == 1 && c != '\n') pid += c;
@@ -114,6 +182,10 @@ class TerminalRun {
     char c = 0;
     return read(report_, &c, 1) == 1 ? c : '?';
   }
+  // The shell's `fg` and `bg` for the stopped job.
+  void continueInForeground() { ASSERT_EQ(write(command_, "f", 1), 1); }
+  void continueInBackground() { ASSERT_EQ(write(command_, "b", 1), 1); }
+
   ~TerminalRun() {
     if (child_ > 0 && !exited_) {
       kill(taplan_, SIGKILL);
@@ -121,15 +193,17 @@ class TerminalRun {
       waitpid(child_, nullptr, 0);
     }
     close(master_);
-    if (report_ >= 0) close(report_);
+    for (int fd : {report_, command_, pager_}) {
+      if (fd >= 0) close(fd);
+    }
   }
 
   void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
-  // Reads what the terminal shows until `text` appears.
+  // Reads what the terminal (and the pager's pipe) shows until `text` appears.
   bool waitFor(const std::string& text) {
     const auto end = Clock::now() + patience;
-    while (output_.find(text) == std::string::npos) {
+    while (output_.find(text) == std::string::npos && piped_.find(text) == std::string::npos) {
       if (Clock::now() > end || !readSome(50)) return false;
     }
     return true;
@@ -164,12 +238,14 @@ class TerminalRun {
       if (sawChange != nullptr && changed()) *sawChange = true;
       readSome(1);
     }
-    while (readSome(0)) {
+    while (finished() && readSome(0)) {  // a run still going after all that patience is not drained
     }
     return status_;
   }
 
+  // What the terminal showed, and what went into the pager's pipe.
   const std::string& output() const { return output_; }
+  const std::string& piped() const { return piped_; }
   pid_t pid() const { return taplan_; }
 
  private:
@@ -178,20 +254,22 @@ class TerminalRun {
     return exited_;
   }
   bool readSome(int milliseconds) {
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, milliseconds) <= 0) return !finished();
+    pollfd p[2] = {{master_, POLLIN, 0}, {pager_, POLLIN, 0}};
+    if (poll(p, pager_ >= 0 ? 2 : 1, milliseconds) <= 0) return !finished();
     char buffer[4096];
-    const ssize_t got = read(master_, buffer, sizeof buffer);
+    ssize_t got = read(master_, buffer, sizeof buffer);
     if (got > 0) output_.append(buffer, static_cast<size_t>(got));
-    return got > 0 || !finished();
+    const ssize_t piped = pager_ >= 0 ? read(pager_, buffer, sizeof buffer) : 0;
+    if (piped > 0) piped_.append(buffer, static_cast<size_t>(piped));
+    return got > 0 || piped > 0 || !finished();
   }
 
-  int master_ = -1, slave_ = -1, report_ = -1;
+  int master_ = -1, slave_ = -1, report_ = -1, command_ = -1, pager_ = -1;
   termios initial_{};
   pid_t child_ = -1, taplan_ = -1;
   bool exited_ = false;
   int status_ = 0;
-  std::string output_;
+  std::string output_, piped_;
 };
 
 class OnATerminal : public testing::Test {
@@ -223,7 +301,8 @@ TEST_F(OnATerminal, AnArrowKeyIsNotEsc) {
 }
 
 TEST_F(OnATerminal, SignalsRestoreTheTerminalAndEndTheRun) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ, SIGXCPU,
+                     SIGVTALRM, SIGPROF}) {
     TerminalRun run(dir_.path(), heavyArgs);
     ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
     ASSERT_TRUE(run.waitForModeChange()) << strsignal(signal);
@@ -239,7 +318,7 @@ TEST_F(OnATerminal, TypingEchoesOnlyUntilTheModeChanges) {
   // The first key must go in before the change; on a machine so loaded that
   // the change came first, the run is tried again.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    TerminalRun run(dir_.path(), heavyArgs, "C.UTF-8");
+    TerminalRun run(dir_.path(), heavyArgs, {.locale = "C.UTF-8"});
     ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
     if (run.changed()) continue;
     run.type("Q");
@@ -267,13 +346,13 @@ TEST_F(OnATerminal, AShortRunNeverChangesTheSettings) {
 }
 
 TEST_F(OnATerminal, CtrlZRestoresAndContinuingSetsTheModeAgain) {
-  TerminalRun run(dir_.path(), heavyArgs, "C", Launch::foregroundJob);
+  TerminalRun run(dir_.path(), heavyArgs, {.launch = Launch::foregroundJob});
   ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
   ASSERT_TRUE(run.waitForModeChange());
   kill(run.pid(), SIGTSTP);
   ASSERT_EQ(run.nextJobEvent(), 's');
   EXPECT_TRUE(run.asAtStart()) << "restored before stopping";
-  kill(run.pid(), SIGCONT);
+  run.continueInForeground();
   ASSERT_EQ(run.nextJobEvent(), 'c');
   ASSERT_TRUE(run.waitForModeChange()) << "the search goes on: the mode is set again";
   run.type("\x1b");
@@ -284,7 +363,7 @@ TEST_F(OnATerminal, CtrlZRestoresAndContinuingSetsTheModeAgain) {
 }
 
 TEST_F(OnATerminal, InTheBackgroundThereIsNoKeyboard) {
-  TerminalRun run(dir_.path(), heavyArgs, "C", Launch::backgroundJob);
+  TerminalRun run(dir_.path(), heavyArgs, {.launch = Launch::backgroundJob});
   ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
   run.type("\x1b");
   bool sawChange = false;
@@ -297,12 +376,122 @@ TEST_F(OnATerminal, InTheBackgroundThereIsNoKeyboard) {
 
 TEST_F(OnATerminal, UtfEightTerminalsGetUtfEight) {
   dir_.write("SHORT.TXT", "a,x,100,\r\nb,x,200,\r\nc,x,300,\r\n");
-  TerminalRun utf8(dir_.path(), {"100", "200", "short.txt"}, "C.UTF-8");
+  TerminalRun utf8(dir_.path(), {"100", "200", "short.txt"}, {.locale = "C.UTF-8"});
   utf8.wait();
   EXPECT_NE(utf8.output().find("目標時間=[    3:20]"), std::string::npos);
-  TerminalRun plain(dir_.path(), {"100", "200", "short.txt"}, "C");
+  TerminalRun plain(dir_.path(), {"100", "200", "short.txt"});
   plain.wait();
   EXPECT_NE(plain.output().find(test::sjis("目標時間=[    3:20]")), std::string::npos);
+}
+
+TEST_F(OnATerminal, ControlBytesInTheDataAreShownNotSent) {
+  // A title that would clear the screen and ring the bell, and an argument
+  // holding an Esc; in a file the same run keeps every byte.
+  dir_.write("SHORT.TXT", "a\x1b[2J\x07" "b,x,100,\r\nb,x,200,\r\nc,x,300,\r\n");
+  const std::vector<std::string> args = {"100", "200", "short.txt", "-\x1b[H"};
+  struct Case {
+    const char* locale;
+    const char* title;
+    const char* argument;
+  };
+  const Case cases[] = {{"C", "a^[[2J^Gb", "-^[[H"}, {"C.UTF-8", "a\u241b[2J\u2407b", "-\u241b[H"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    TerminalRun run(dir_.path(), args, {.locale = c.locale});
+    const int status = run.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(run.output().find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.output().find('\x07'), std::string::npos);
+    EXPECT_NE(run.output().find(c.title), std::string::npos) << test::utf8(run.output());
+    EXPECT_NE(run.output().find(c.argument), std::string::npos);
+  }
+  TerminalRun toFile(dir_.path(), args, {.output = Output::file});
+  toFile.wait();
+  EXPECT_NE(fileText(dir_.path() + "/OUT.TXT").find("a\x1b[2J\x07" "b"), std::string::npos);
+}
+
+TEST_F(OnATerminal, AnIgnoredInterruptStaysIgnored) {
+  TerminalRun run(dir_.path(), heavyArgs, {.ignoreInterrupt = true});
+  ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
+  ASSERT_TRUE(run.waitForModeChange());
+  run.type("\x03");  // Ctrl-C: SIGINT to the run, which goes on as `sleep` would
+  run.type("\x1b");
+  const int status = run.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_TRUE(run.asAtStart());
+}
+
+TEST_F(OnATerminal, TwoEscsTogetherStopTheSearch) {
+  TerminalRun run(dir_.path(), heavyArgs);
+  ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
+  ASSERT_TRUE(run.waitForModeChange());
+  run.type("\x1b\x1b");
+  const int status = run.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_TRUE(run.asAtStart());
+}
+
+TEST_F(OnATerminal, WhatWasTypedAheadIsLeftForTheShell) {
+  dir_.write("SHORT.TXT", "a,x,100,\r\nb,x,200,\r\nc,x,300,\r\n");
+  TerminalRun run(dir_.path(), {"100", "200", "short.txt"},
+                  {.launch = Launch::foregroundJob, .typedAhead = "echo hi\n", .shellReadsAfter = true});
+  ASSERT_TRUE(run.waitFor("next:"));
+  run.type("late\n");  // what the shell reads if the line typed ahead was dropped
+  ASSERT_TRUE(run.waitFor("|"));
+  EXPECT_NE(run.output().find("next:echo hi|"), std::string::npos) << run.output();
+  const int status = run.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(OnATerminal, TheTerminalIsTakenOnlyWhenNoPagerCanShareIt) {
+  // An Esc typed ahead is read once the terminal is taken: the run is
+  // interrupted exactly when it had a keyboard.
+  struct Case {
+    const char* name;
+    Output output;
+    bool keyboard;
+  };
+  const Case cases[] = {
+      {"the terminal", Output::terminal, true},
+      {"a regular file", Output::file, true},
+      {"/dev/null", Output::devNull, true},
+      {"a pipe, maybe to a pager that saves the settings it finds", Output::pipe, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalRun run(dir_.path(), heavyArgs, {.output = c.output, .typedAhead = "\x1b"});
+    bool sawChange = false;
+    const int status = run.wait(&sawChange);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.keyboard ? 3 : 2);
+    if (!c.keyboard) EXPECT_FALSE(sawChange);
+    EXPECT_TRUE(run.asAtStart());
+  }
+}
+
+TEST_F(OnATerminal, StoppedAndContinuedInTheBackgroundItRunsToItsEnd) {
+  // Whether or not the shell puts its own settings back when a job stops
+  // (bash does, dash does not), the run must neither stop again for "tty
+  // output" when it gives the terminal back, nor leave it changed.
+  for (bool shellResets : {false, true}) {
+    SCOPED_TRACE(shellResets ? "the shell resets the terminal" : "the shell leaves the terminal");
+    TerminalRun run(dir_.path(), heavyArgs, {.launch = Launch::foregroundJob, .shellResetsTerminal = shellResets});
+    ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
+    ASSERT_TRUE(run.waitForModeChange());
+    kill(run.pid(), SIGSTOP);
+    ASSERT_EQ(run.nextJobEvent(), 's');
+    run.continueInBackground();
+    ASSERT_EQ(run.nextJobEvent(), 'c');
+    EXPECT_EQ(run.nextJobEvent(), '?') << "the shell ended without seeing another stop";
+    const int status = run.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_TRUE(run.asAtStart());
+  }
 }
 
 }  // namespace
