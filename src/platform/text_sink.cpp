@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/terminal_view.h"
 #include "platform/utf8_output.h"
 
-StdoutSink::StdoutSink() {
+StdoutSink::StdoutSink() : terminal_(standardOutputIsTerminal()) {
   // With standard output closed, a file the run opens could take its number
   // and receive the plan; keep the number taken, so every write fails as it should.
   if (fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF) {
@@ -29,6 +30,10 @@ void StdoutSink::put(std::string_view bytes) {
     converted_.clear();
     toUtf8_->convert(bytes, converted_);
     bytes = converted_;
+  } else if (terminal_) {
+    converted_.clear();
+    appendShowingControls(bytes, converted_);
+    bytes = converted_;
   }
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && error_ == 0) error_ = errno != 0 ? errno : EIO;
 }
@@ -46,7 +51,7 @@ void StdoutSink::useEncoding(OutputEncoding encoding) {
   const bool utf8 = encoding == OutputEncoding::Utf8 ||
                     (encoding == OutputEncoding::Auto && standardOutputIsUtf8Terminal());
   if (utf8) {
-    toUtf8_ = std::make_unique<Cp932ToUtf8>();
+    toUtf8_ = std::make_unique<Cp932ToUtf8>(terminal_ ? Cp932ToUtf8::Controls::Shown : Cp932ToUtf8::Controls::Kept);
     if (!toUtf8_->usable()) toUtf8_.reset();
   }
   holding_ = false;

@@ -22,7 +22,8 @@ class TextSink {
 };
 
 // Standard output. What is written before useEncoding() is held, so one run's
-// output is in one encoding from its first byte.
+// output is in one encoding from its first byte. On a terminal control bytes
+// are shown visibly, never obeyed; pipes and files get the exact bytes.
 class StdoutSink final : public TextSink {
  public:
   StdoutSink();
@@ -42,6 +43,7 @@ class StdoutSink final : public TextSink {
 
   bool holding_ = true;
   std::string held_;
+  bool terminal_ = false;  // standard output is a terminal: the terminal view
   std::unique_ptr<Cp932ToUtf8> toUtf8_;
   std::string converted_;
   int error_ = 0;  // errno of the first failed write

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/shift_jis.h"
+#include "platform/terminal_view.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ iconv_t handle(void* cd) { return static_cast<iconv_t>(cd); }
 
 }  // namespace
 
-Cp932ToUtf8::Cp932ToUtf8() : cd_(iconv_open("UTF-8", "CP932")) {}
+Cp932ToUtf8::Cp932ToUtf8(Controls controls) : cd_(iconv_open("UTF-8", "CP932")), controls_(controls) {}
 
 Cp932ToUtf8::~Cp932ToUtf8() {
   if (usable()) iconv_close(handle(cd_));
@@ -30,6 +31,25 @@ void Cp932ToUtf8::convert(std::string_view bytes, std::string& out) {
   std::string input = held_;
   input.append(bytes);
   held_.clear();
+  // No control byte is ever the second byte of a character, so the runs
+  // between them convert on their own.
+  size_t start = 0;
+  for (;;) {
+    size_t end = start;
+    if (controls_ == Controls::Shown) {
+      while (end < input.size() && !isShownControl(static_cast<unsigned char>(input[end]))) ++end;
+    } else {
+      end = input.size();
+    }
+    convertRun(std::string_view(input).substr(start, end - start), end == input.size(), out);
+    if (end == input.size()) break;
+    appendControlPicture(static_cast<unsigned char>(input[end]), out);
+    start = end + 1;
+  }
+}
+
+void Cp932ToUtf8::convertRun(std::string_view bytes, bool last, std::string& out) {
+  std::string input(bytes);
   char* in = input.data();
   size_t inLeft = input.size();
   char buffer[4096];
@@ -41,14 +61,14 @@ void Cp932ToUtf8::convert(std::string_view bytes, std::string& out) {
     if (result != static_cast<size_t>(-1)) break;
     if (errno == E2BIG) continue;
     const auto first = static_cast<unsigned char>(in[0]);
-    if (errno == EINVAL && inLeft == 1 && isLeadByte(first)) {
+    if (errno == EINVAL && inLeft == 1 && isLeadByte(first) && last) {
       held_.assign(1, in[0]);
       break;
     }
-    // Not code page 932: one replacement character for the byte, or for the
-    // pair when the second byte could belong to it; the rest goes on.
+    // Not code page 932: one replacement character for the byte, or two for
+    // the pair when the second byte could belong to it; the rest goes on.
     const size_t skip = isLeadByte(first) && inLeft >= 2 && isTrailByte(static_cast<unsigned char>(in[1])) ? 2 : 1;
-    out.append(replacement);
+    for (size_t i = 0; i < skip; ++i) out.append(replacement);
     in += skip;
     inLeft -= skip;
     iconv(handle(cd_), nullptr, nullptr, nullptr, nullptr);

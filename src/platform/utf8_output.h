@@ -1,6 +1,7 @@
 // utf8_output.h - code page 932 bytes turned into UTF-8 for a UTF-8 terminal,
 // at the very last step of writing. Bytes that are not valid code page 932 (a
-// double-byte character cut in two by a long line) become U+FFFD.
+// double-byte character cut in two by a long line) become U+FFFD, one for each
+// column they take, so the columns stay aligned.
 #pragma once
 
 #include <string>
@@ -8,7 +9,9 @@
 
 class Cp932ToUtf8 {
  public:
-  Cp932ToUtf8();
+  // Controls::Shown is the terminal view: control bytes become their pictures.
+  enum class Controls { Kept, Shown };
+  explicit Cp932ToUtf8(Controls controls = Controls::Kept);
   ~Cp932ToUtf8();
   Cp932ToUtf8(const Cp932ToUtf8&) = delete;
   Cp932ToUtf8& operator=(const Cp932ToUtf8&) = delete;
@@ -21,7 +24,10 @@ class Cp932ToUtf8 {
   void finish(std::string& out);
 
  private:
+  void convertRun(std::string_view bytes, bool last, std::string& out);
+
   void* cd_;
+  Controls controls_;
   std::string held_;
 };
 
