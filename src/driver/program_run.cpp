@@ -77,8 +77,9 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   }
   const RunOptions& options = state.options;
   bool unicode = false;
-  const bool read = readDataFile(console, {options.dataFilePath, options.dataFileName, options.inputEncoding},
-                                 state.loadedPlan, unicode);
+  const bool read = readDataFile(
+      console, {options.dataFilePath, options.dataFileName, options.inputEncoding, options.dataFileTyped},
+      state.loadedPlan, unicode);
   // Output follows the data: a run that read UTF-8 writes UTF-8 wherever it goes.
   console.useEncoding(options.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
                                                                                   : options.outputEncoding);

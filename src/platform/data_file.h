@@ -9,12 +9,6 @@
 #include <cstdint>
 #include <string>
 
-// The path to open for a data file name: the name itself when it exists, else
-// each missing component replaced by the directory entry that matches it
-// without regard to ASCII case (the first in byte order). Unchanged when
-// nothing matches.
-std::string resolveDataFileName(const std::string& name);
-
 // How a data file's bytes are to be read. Auto: a byte order mark, else UTF-8
 // when the whole file is valid UTF-8 with non-ASCII bytes, else code page 932.
 enum class InputEncoding { Auto, Utf8, Utf16, Cp932 };
@@ -38,10 +32,11 @@ class DataFile {
   DataFile& operator=(const DataFile&) = delete;
   ~DataFile();
 
-  // Opens `path` and finds how it is encoded. Foreign text is converted to
-  // code page 932 line by line as it is read; what had no code page 932 form,
-  // and text that is not in its encoding, is noted on `notes` under `label`
-  // (the name as shown, code page 932).
+  // Opens `path` as it stands (file_names.h finds it from what the user typed)
+  // and finds how it is encoded. Foreign text is converted to code page 932
+  // line by line as it is read; what had no code page 932 form, and text that
+  // is not in its encoding, is noted on `notes` under `label` (the name as
+  // shown, code page 932).
   Open open(const std::string& path, InputEncoding encoding, TextSink& notes, const std::string& label);
   // True when the file is read as UTF-8 or UTF-16.
   bool unicode() const { return mode_ == Mode::Utf8; }

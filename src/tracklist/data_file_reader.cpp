@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/data_file.h"
+#include "platform/file_names.h"
 #include "platform/text_encoding.h"
 #include "platform/console.h"
 #include "texts.h"
@@ -181,13 +182,14 @@ bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const Li
 
 bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan) {
   bool unicode = false;
-  return readDataFile(console, DataFileSource{fileName, fileName}, plan, unicode);
+  return readDataFile(console, DataFileSource{fileName, fileName, InputEncoding::Auto, fileName}, plan, unicode);
 }
 
 bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan, bool& unicode) {
   const std::string& fileName = source.shown;
   DataFile file;
-  const DataFile::Open opened = file.open(source.path, source.encoding, console.notes(), fileName);
+  const std::string path = resolveDataFileName(source.typed.empty() ? source.path : source.typed, source.path);
+  const DataFile::Open opened = file.open(path, source.encoding, console.notes(), fileName);
   if (opened == DataFile::Open::Failed) {
     console.emitLine(Mark::Commentable, texts::fileOpenError, fileName.c_str());
     return false;

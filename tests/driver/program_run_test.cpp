@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/console.h"
 #include "tracklist/data_file_reader.h"
 #include "support/plans.h"
@@ -62,6 +64,35 @@ TEST(RunProgram, EscGivesTheInterruptedReport) {
   EXPECT_EQ(o.output.substr(o.output.size() - 15), test::sjis("中断しました！\n"));
 }
 
+TEST(RunProgram, TheDataFileIsFoundByTheNameAsTyped) {
+  // The name is shown upper-cased, but the file opened is the one typed.
+  test::TempDir dir;
+  const test::WorkingDirectory inside(dir.path());
+  std::filesystem::create_directory("jポップ");
+  dir.write("mylist.txt", "typed,x,100,\r\n");
+  dir.write("MyList.txt", "other,x,100,\r\n");
+  dir.write("jポップ/list.txt", "pop,x,100,\r\n");
+  struct Case {
+    const char* typed;
+    const char* track;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"mylist.txt", "typed", "[MYLIST.TXT]"},
+      {"MyList.txt", "other", "[MYLIST.TXT]"},
+      {"jポップ/list.txt", "pop", ""},  // shown as the locale decides
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const test::InProcessRun o = run({"0", "100", c.typed});
+    EXPECT_EQ(o.code, 0);
+    EXPECT_NE(o.output.find(std::string(" 1 ") + c.track), std::string::npos) << o.output;
+    if (!c.shown.empty()) {
+      EXPECT_NE(o.output.find(c.shown), std::string::npos);
+    }
+  }
+}
+
 TEST(RunProgram, TheKeyboardIsGivenBackBeforeTheReport) {
   // The terminal must be usable while the report prints (a long listing, a
   // slow pipe), not only once the program ends.
@@ -84,7 +115,8 @@ TEST(RunProgram, TheKeyboardIsGivenBackBeforeTheReport) {
   const test::WorkingDirectory inside(dir.path());
   dir.write("DATA.TXT", "a,x,100,\r\nb,x,100,\r\n");
   StringSink sink;
-  Console console(sink);
+  StringSink notes;
+  Console console(sink, notes);
   Watch keys(sink.text);
   RunState state;
   const char* argv[] = {"taplan", "0", "100", "DATA.TXT"};

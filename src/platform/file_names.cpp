@@ -1,0 +1,181 @@
+#include "platform/file_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "platform/shift_jis.h"
+
+namespace {
+
+enum class Kind { Missing, Folder, File };
+
+Kind kindOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Kind::Missing;
+  return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::File;
+}
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c; }
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t length = 1;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The parts of a path between its slashes, empty ones left out.
+std::vector<std::string> partsOf(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// The entries of `folder` equal to `name` without regard to case, in byte order.
+std::vector<std::string> entriesLike(const std::string& folder, const std::string& name) {
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return found;  // a folder that may be entered but not listed
+  while (const dirent* entry = ::readdir(dir)) {
+    if (sameNameIgnoringCase(name, entry->d_name)) found.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The part-by-part lookup, depth first. A folder already searched from the
+// same part on without finding a file is not searched again, so folders that
+// match twice over (or link back to themselves) cost no more than once each.
+class Lookup {
+ public:
+  Lookup(const std::string& typed, const std::string& upperCased)
+      : typed_(partsOf(typed)), upper_(partsOf(upperCased)) {}
+
+  std::optional<std::string> from(const std::string& folder, size_t index) {
+    if (index >= typed_.size() || typed_.size() != upper_.size()) return std::nullopt;
+    std::vector<std::string> tried;
+    for (const std::string& name : {typed_[index], upper_[index]}) {
+      if (std::find(tried.begin(), tried.end(), name) != tried.end()) continue;
+      tried.push_back(name);
+      if (auto found = attempt(folder, index, name)) return found;
+    }
+    for (const std::string& name : entriesLike(folder, typed_[index])) {
+      if (std::find(tried.begin(), tried.end(), name) != tried.end()) continue;
+      if (auto found = attempt(folder, index, name)) return found;
+    }
+    return std::nullopt;
+  }
+
+  // The first path of the lookup that exists but is a folder.
+  const std::optional<std::string>& firstFolder() const { return firstFolder_; }
+
+ private:
+  std::optional<std::string> attempt(const std::string& folder, size_t index, const std::string& name) {
+    const std::string path = folder + name;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    const bool folderHere = S_ISDIR(info.st_mode);
+    if (index + 1 == typed_.size()) {
+      if (!folderHere) return path;
+      if (!firstFolder_) firstFolder_ = path;
+      return std::nullopt;
+    }
+    if (!folderHere) return std::nullopt;
+    const auto key = std::make_tuple(info.st_dev, info.st_ino, index + 1);
+    if (searched_.count(key) != 0) return std::nullopt;
+    searched_.insert(key);
+    return from(path + "/", index + 1);
+  }
+
+  std::vector<std::string> typed_;
+  std::vector<std::string> upper_;
+  std::set<std::tuple<dev_t, ino_t, size_t>> searched_;
+  std::optional<std::string> firstFolder_;
+};
+
+}  // namespace
+
+bool sameNameIgnoringCase(const std::string& name, const std::string& entry) {
+  if (name == entry) return true;
+  if (name.size() != entry.size()) return false;
+  if (isValidUtf8(name)) {
+    // No byte of a UTF-8 character beyond ASCII is ever an ASCII letter.
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (upper(static_cast<unsigned char>(name[i])) != upper(static_cast<unsigned char>(entry[i]))) return false;
+    }
+    return true;
+  }
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto x = static_cast<unsigned char>(name[i]);
+    const auto y = static_cast<unsigned char>(entry[i]);
+    if (isLeadByte(x)) {
+      // ア and ヂ differ only in a second byte that looks like a letter.
+      if (x != y || i + 1 >= name.size() || name[i + 1] != entry[i + 1]) return false;
+      ++i;
+    } else if (upper(x) != upper(y)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string resolveDataFileName(const std::string& typed, const std::string& upperCased) {
+  if (typed.empty()) return upperCased;
+  if (kindOf(typed) == Kind::File) return typed;
+  if (kindOf(upperCased) == Kind::File) return upperCased;
+  Lookup lookup(typed, upperCased);
+  const bool absolute = typed[0] == '/';
+  // A name ending in '/' names a folder, never a data file: not looked up.
+  if (typed.back() != '/') {
+    if (auto found = lookup.from(absolute ? "/" : "", 0)) return *found;
+  }
+  if (exists(typed)) return typed;
+  if (exists(upperCased)) return upperCased;
+  return lookup.firstFolder().value_or(upperCased);
+}
