@@ -441,7 +441,9 @@ TEST_F(OnATerminal, WhatWasTypedAheadIsLeftForTheShell) {
   ASSERT_TRUE(run.waitFor("next:"));
   run.type("late\n");  // what the shell reads if the line typed ahead was dropped
   ASSERT_TRUE(run.waitFor("|"));
-  EXPECT_NE(run.output().find("next:echo hi|"), std::string::npos) << run.output();
+  // The echo of "late" may come before or after what the shell shows.
+  EXPECT_NE(run.output().find("echo hi|"), std::string::npos) << run.output();
+  EXPECT_EQ(run.output().find("late|"), std::string::npos) << run.output();
   const int status = run.wait();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
