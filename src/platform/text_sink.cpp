@@ -51,7 +51,7 @@ void StdoutSink::useEncoding(OutputEncoding encoding) {
   const bool utf8 = encoding == OutputEncoding::Utf8 ||
                     (encoding == OutputEncoding::Auto && standardOutputIsUtf8Terminal());
   if (utf8) {
-    toUtf8_ = std::make_unique<Cp932ToUtf8>(terminal_ ? Cp932ToUtf8::Controls::Shown : Cp932ToUtf8::Controls::Kept);
+    toUtf8_ = std::make_unique<Cp932ToUtf8>(terminal_ ? Cp932ToUtf8::View::Terminal : Cp932ToUtf8::View::Plain);
     if (!toUtf8_->usable()) toUtf8_.reset();
   }
   holding_ = false;

@@ -19,7 +19,7 @@ iconv_t handle(void* cd) { return static_cast<iconv_t>(cd); }
 
 }  // namespace
 
-Cp932ToUtf8::Cp932ToUtf8(Controls controls) : cd_(iconv_open("UTF-8", "CP932")), controls_(controls) {}
+Cp932ToUtf8::Cp932ToUtf8(View view) : cd_(iconv_open("UTF-8", "CP932")), view_(view) {}
 
 Cp932ToUtf8::~Cp932ToUtf8() {
   if (usable()) iconv_close(handle(cd_));
@@ -36,7 +36,7 @@ void Cp932ToUtf8::convert(std::string_view bytes, std::string& out) {
   size_t start = 0;
   for (;;) {
     size_t end = start;
-    if (controls_ == Controls::Shown) {
+    if (view_ == View::Terminal) {
       while (end < input.size() && !isShownControl(static_cast<unsigned char>(input[end]))) ++end;
     } else {
       end = input.size();
@@ -65,10 +65,12 @@ void Cp932ToUtf8::convertRun(std::string_view bytes, bool last, std::string& out
       held_.assign(1, in[0]);
       break;
     }
-    // Not code page 932: one replacement character for the byte, or two for
-    // the pair when the second byte could belong to it; the rest goes on.
+    // Not code page 932: a replacement character for the byte, or for the pair
+    // when the second byte could belong to it (on a terminal one for each of
+    // its two columns); the rest goes on.
     const size_t skip = isLeadByte(first) && inLeft >= 2 && isTrailByte(static_cast<unsigned char>(in[1])) ? 2 : 1;
-    for (size_t i = 0; i < skip; ++i) out.append(replacement);
+    out.append(replacement);
+    if (skip == 2 && view_ == View::Terminal) out.append(replacement);
     in += skip;
     inLeft -= skip;
     iconv(handle(cd_), nullptr, nullptr, nullptr, nullptr);

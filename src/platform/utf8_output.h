@@ -1,7 +1,6 @@
 // utf8_output.h - code page 932 bytes turned into UTF-8 for a UTF-8 terminal,
 // at the very last step of writing. Bytes that are not valid code page 932 (a
-// double-byte character cut in two by a long line) become U+FFFD, one for each
-// column they take, so the columns stay aligned.
+// double-byte character cut in two by a long line) become U+FFFD.
 #pragma once
 
 #include <string>
@@ -9,9 +8,12 @@
 
 class Cp932ToUtf8 {
  public:
-  // Controls::Shown is the terminal view: control bytes become their pictures.
-  enum class Controls { Kept, Shown };
-  explicit Cp932ToUtf8(Controls controls = Controls::Kept);
+  // View::Terminal is what a terminal is shown: control bytes become their
+  // pictures, and a pair with no character one U+FFFD for each of the two
+  // columns it is padded as, so the row stays aligned. View::Plain converts
+  // every byte as it stands, one U+FFFD for what is not code page 932.
+  enum class View { Plain, Terminal };
+  explicit Cp932ToUtf8(View view = View::Plain);
   ~Cp932ToUtf8();
   Cp932ToUtf8(const Cp932ToUtf8&) = delete;
   Cp932ToUtf8& operator=(const Cp932ToUtf8&) = delete;
@@ -27,7 +29,7 @@ class Cp932ToUtf8 {
   void convertRun(std::string_view bytes, bool last, std::string& out);
 
   void* cd_;
-  Controls controls_;
+  View view_;
   std::string held_;
 };
 

@@ -51,7 +51,7 @@ struct How {
   const char* locale = "C";
   Launch launch = Launch::alone;
   Output output = Output::terminal;  // a pipe is read by the test as a pager would; a file is OUT.TXT
-  std::string typedAhead;            // typed before taplan starts
+  const char* typedAhead = "";       // typed before taplan starts
   bool ignoreInterrupt = false;      // SIGINT ignored from the start, as after `trap "" INT`
   bool shellResetsTerminal = false;  // on a stop the shell puts its own settings back, as bash does
   bool shellReadsAfter = false;      // when taplan ends, the shell shows "next:", reads a line, shows it and '|'
@@ -134,7 +134,7 @@ class TerminalRun {
   TerminalRun(const std::string& folder, const std::vector<std::string>& args, const How& how = {}) {
     if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
     tcgetattr(master_, &initial_);
-    if (!how.typedAhead.empty()) type(how.typedAhead);
+    if (*how.typedAhead != '\0') type(how.typedAhead);
     int reportPipe[2] = {-1, -1};
     int commandPipe[2] = {-1, -1};
     int outPipe[2] = {-1, -1};
@@ -470,7 +470,9 @@ TEST_F(OnATerminal, TheTerminalIsTakenOnlyWhenNoPagerCanShareIt) {
     const int status = run.wait(&sawChange);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.keyboard ? 3 : 2);
-    if (!c.keyboard) EXPECT_FALSE(sawChange);
+    if (!c.keyboard) {
+      EXPECT_FALSE(sawChange);
+    }
     EXPECT_TRUE(run.asAtStart());
   }
 }

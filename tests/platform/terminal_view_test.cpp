@@ -22,12 +22,13 @@ TEST(TerminalView, ControlBytesAreShownNotObeyed) {
       {"Esc of a colour sequence", "x\x1b[31my", "x\u241b[31my", "x^[[31my"},
       {"BEL, backspace, tab, CR and DEL", "\x07\x08\t\r\x7f", "\u2407\u2408\u2409\u240d\u2421", "^G^H^I^M^?"},
       {"a lead byte cut off by Esc", "\x8A\x1b", fffd + "\u241b", "\x8A^["},
+      {"an unmapped pair, as wide as it is padded", "a\x85\x40z", "a" + fffd + fffd + "z", "a\x85\x40z"},
       {"kanji around a control", test::sjis("曲") + "\x01" + test::sjis("名"), "曲\u2401名",
        test::sjis("曲") + "^A" + test::sjis("名")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Cp932ToUtf8 converter(Cp932ToUtf8::Controls::Shown);
+    Cp932ToUtf8 converter(Cp932ToUtf8::View::Terminal);
     ASSERT_TRUE(converter.usable());
     std::string out;
     converter.convert(c.cp932, out);

@@ -20,7 +20,7 @@ TEST(Cp932ToUtf8, ConvertsAndReplacesWhatIsNotCodePage932) {
       {"half-width katakana", {test::sjis("ﾃﾞｰﾀ")}, "ﾃﾞｰﾀ"},
       {"a trail byte that is a backslash", {test::sjis("表ソ")}, "表ソ"},
       {"a lead byte cut off by a blank", {"\x8A" "  x"}, fffd + "  x"},
-      {"an unmapped pair, as wide as it prints", {"a\x85\x40z"}, "a" + fffd + fffd + "z"},
+      {"an unmapped pair", {"a\x85\x40z"}, "a" + fffd + "z"},
       {"a lone trail-range byte", {"\xFD" "b"}, fffd + "b"},
       {"a character split over two writes", {"x\x8A", "\xD4y"}, "x間y"},
       {"a lead byte left at the end", {"x\x8A"}, "x" + fffd},
