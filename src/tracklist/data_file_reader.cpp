@@ -182,7 +182,7 @@ bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const Li
 
 bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan) {
   bool unicode = false;
-  return readDataFile(console, DataFileSource{fileName, fileName, InputEncoding::Auto, fileName}, plan, unicode);
+  return readDataFile(console, DataFileSource{fileName, fileName}, plan, unicode);
 }
 
 bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan, bool& unicode) {

@@ -13,10 +13,10 @@ class Console;
 
 // The data file to read: the path to open, the name to show, how it is encoded.
 struct DataFileSource {
-  std::string path;   // upper-cased
-  std::string shown;  // code page 932
+  std::string path;     // upper-cased
+  std::string shown;    // code page 932
   InputEncoding encoding = InputEncoding::Auto;
-  std::string typed;  // the name as the user typed it, tried first (empty: `path` alone)
+  std::string typed{};  // the name as the user typed it, tried first (empty: `path` alone)
 };
 
 // True when the whole file was read; false on any failure (already reported).
