@@ -16,6 +16,7 @@ struct TerminalState {
   int fd = -1;
   bool checkForeground = true;
   termios saved{};
+  termios keys{};                       // the mode set for the searches
   volatile sig_atomic_t changed = 0;    // the terminal is in key mode now
   volatile sig_atomic_t searching = 0;  // key mode is wanted (set again after SIGCONT)
 };
@@ -28,11 +29,19 @@ bool inForeground() {
 }
 
 void setKeyMode() {
-  termios keys = terminal.saved;
-  keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));  // ISIG stays: Ctrl-C still works
-  keys.c_cc[VMIN] = 0;
-  keys.c_cc[VTIME] = 0;
-  if (tcsetattr(terminal.fd, TCSANOW, &keys) == 0) terminal.changed = 1;
+  terminal.keys = terminal.saved;
+  terminal.keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));  // ISIG stays: Ctrl-C still works
+  terminal.keys.c_cc[VMIN] = 0;
+  terminal.keys.c_cc[VTIME] = 0;
+  if (tcsetattr(terminal.fd, TCSANOW, &terminal.keys) == 0) terminal.changed = 1;
+}
+
+bool stillInKeyMode() {
+  termios now{};
+  if (tcgetattr(terminal.fd, &now) != 0) return false;
+  const tcflag_t ours = ICANON | ECHO;
+  return (now.c_lflag & ours) == (terminal.keys.c_lflag & ours) && now.c_cc[VMIN] == terminal.keys.c_cc[VMIN] &&
+         now.c_cc[VTIME] == terminal.keys.c_cc[VTIME];
 }
 
 // A process in the background that sets its terminal is stopped by SIGTTOU
@@ -82,8 +91,16 @@ void onContinue(int) {
   if (terminal.searching != 0) {
     if (inForeground()) {
       setKeyMode();
-    } else {
-      restoreSaved();  // stopped by SIGSTOP, then sent on in the background: not ours now
+    } else if (terminal.changed != 0) {
+      // Stopped by SIGSTOP, then sent on in the background: the terminal is the
+      // foreground's now. Put it back only if it still holds our mode; a shell
+      // that resets the terminal when a job stops (bash does) has done so, and
+      // another program may have set its own since.
+      if (stillInKeyMode()) {
+        restoreSaved();
+      } else {
+        terminal.changed = 0;
+      }
     }
   }
   errno = saved;

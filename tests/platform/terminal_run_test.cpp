@@ -46,6 +46,10 @@ std::string fileText(const std::string& path) {
 // standard output goes.
 enum class Launch { alone, foregroundJob, backgroundJob };
 enum class Output { terminal, pipe, devNull, file };
+// What the shell does to the terminal when its job stops: nothing (dash), put
+// its own settings back (bash), or, as if a program it ran meanwhile had, set
+// a mode of that program's own (no echo, no line editing, reads wait for a key).
+enum class OnStop { leave, reset, otherProgram };
 
 struct How {
   const char* locale = "C";
@@ -53,7 +57,7 @@ struct How {
   Output output = Output::terminal;  // a pipe is read by the test as a pager would; a file is OUT.TXT
   const char* typedAhead = "";       // typed before taplan starts
   bool ignoreInterrupt = false;      // SIGINT ignored from the start, as after `trap "" INT`
-  bool shellResetsTerminal = false;  // on a stop the shell puts its own settings back, as bash does
+  OnStop shellOnStop = OnStop::leave;
   bool shellReadsAfter = false;      // when taplan ends, the shell shows "next:", reads a line, shows it and '|'
 };
 
@@ -105,7 +109,13 @@ struct How {
     if (waitpid(job, &status, WUNTRACED | WCONTINUED) != job) _exit(124);
     if (WIFSTOPPED(status)) {
       tcsetpgrp(0, getpgrp());
-      if (how.shellResetsTerminal) tcsetattr(0, TCSANOW, &own);
+      if (how.shellOnStop == OnStop::reset) tcsetattr(0, TCSANOW, &own);
+      if (how.shellOnStop == OnStop::otherProgram) {
+        termios other = own;
+        other.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        other.c_cc[VMIN] = 1;
+        tcsetattr(0, TCSANOW, &other);
+      }
       if (write(report, "s", 1) < 0) _exit(125);
       char word = 0;
       if (read(command, &word, 1) != 1) _exit(123);
@@ -478,12 +488,22 @@ TEST_F(OnATerminal, TheTerminalIsTakenOnlyWhenNoPagerCanShareIt) {
 }
 
 TEST_F(OnATerminal, StoppedAndContinuedInTheBackgroundItRunsToItsEnd) {
-  // Whether or not the shell puts its own settings back when a job stops
-  // (bash does, dash does not), the run must neither stop again for "tty
-  // output" when it gives the terminal back, nor leave it changed.
-  for (bool shellResets : {false, true}) {
-    SCOPED_TRACE(shellResets ? "the shell resets the terminal" : "the shell leaves the terminal");
-    TerminalRun run(dir_.path(), heavyArgs, {.launch = Launch::foregroundJob, .shellResetsTerminal = shellResets});
+  // Whatever the shell does to the terminal when the job stops, the run must
+  // not stop again for "tty output" when it gives the terminal back, must not
+  // leave it changed, and must not undo a mode another program set meanwhile.
+  struct Case {
+    const char* name;
+    OnStop shell;
+    bool otherMode;  // the terminal ends in the other program's mode
+  };
+  const Case cases[] = {
+      {"the shell leaves the terminal", OnStop::leave, false},
+      {"the shell resets the terminal", OnStop::reset, false},
+      {"another program sets its own mode", OnStop::otherProgram, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalRun run(dir_.path(), heavyArgs, {.launch = Launch::foregroundJob, .shellOnStop = c.shell});
     ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
     ASSERT_TRUE(run.waitForModeChange());
     kill(run.pid(), SIGSTOP);
@@ -494,7 +514,12 @@ TEST_F(OnATerminal, StoppedAndContinuedInTheBackgroundItRunsToItsEnd) {
     const int status = run.wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_TRUE(run.asAtStart());
+    if (c.otherMode) {
+      EXPECT_EQ(run.settings().c_cc[VMIN], 1);
+      EXPECT_EQ(run.settings().c_lflag & ICANON, 0u);
+    } else {
+      EXPECT_TRUE(run.asAtStart());
+    }
   }
 }
 
