@@ -94,7 +94,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   const OptOutcome outcome =
       options.exact ? planExactly(options, state.loadedPlan, state.workPlan, console)
                     : planTape(options, state.loadedPlan, state.random, keyboard, state.optimiser, state.workPlan);
-  keyboard.release();  // the terminal goes back before the report, not at exit
+  keyboard.release();
 
   printTrackList(console, state.loadedPlan);
   printTargetLines(console, state.options, state.workPlan);
