@@ -63,6 +63,7 @@ SeedResult sweepForBestSeed(const RunOptions& options, const TapePlan& loadedPla
     }
   }
   const SeedResult best = sweep.wait();
+  keyboard.listenAsUsual();  // the plan of the best seed polls as any search does
   finished = sweep.finished();
   if (drawn) console.notes().write("\r\033[K");
   if (interrupted) {

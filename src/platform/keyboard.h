@@ -10,8 +10,9 @@ class Keyboard {
   // Only called after keyWaiting() said yes.
   virtual int readKey() = 0;
   // A long task that polls now and then, not millions of times, wants the
-  // keys from now on.
+  // keys from now on; listenAsUsual() hands the keyboard back to the searches.
   virtual void listenNow() {}
+  virtual void listenAsUsual() {}
   // The searches are over: a keyboard that took the terminal gives it back now,
   // before the report, and never takes it again.
   virtual void release() {}

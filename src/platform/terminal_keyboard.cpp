@@ -206,9 +206,17 @@ bool TerminalKeyboard::askTerminal() {
   return false;
 }
 
+void TerminalKeyboard::listenNow() { listening_ = true; }
+
 bool TerminalKeyboard::keyWaiting() {
   ++polls_;
-  if (dead_ || released_ || polls_ < modeChangePolls) return false;
+  if (dead_ || released_) return false;
+  if (listening_) {
+    // A caller that polls now and then: every poll asks the terminal.
+    if (terminal.changed == 0) enterKeyMode();
+    return terminal.changed != 0 && askTerminal();
+  }
+  if (polls_ < modeChangePolls) return false;
   if (terminal.changed == 0) {
     // Not yet, or set back (Ctrl-Z, then bg): try again now and then.
     if (polls_ != modeChangePolls && polls_ % checkEvery != 0) return false;

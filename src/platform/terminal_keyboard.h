@@ -43,6 +43,11 @@ class TerminalKeyboard final : public Keyboard {
   // reported as 0, the lead code of a two-code key.
   int readKey() override;
 
+  // Takes the terminal at the next poll, and from then on asks it at every
+  // poll: for a task that polls a few times a second.
+  void listenNow() override;
+  void listenAsUsual() override { listening_ = false; }
+
   // Puts the terminal back as it was, if it was changed, and never changes it
   // again. Safe to call twice.
   void release() override;
@@ -57,6 +62,7 @@ class TerminalKeyboard final : public Keyboard {
   bool askNext_ = false;   // right after a read, so a flush sees what follows
   bool dead_ = false;      // the terminal hung up or failed
   bool released_ = false;  // the searches are over
+  bool listening_ = false; // listenNow() was called
 };
 
 // What one readKey() makes of an Esc and the byte right behind it (`next`, or

@@ -524,3 +524,24 @@ TEST_F(OnATerminal, StoppedAndContinuedInTheBackgroundItRunsToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OnATerminal, EscStopsTheSeedSweepAndKeepsTheBestSoFar) {
+  // Each seed of the heavy run takes a quarter of a second: the sweep of all
+  // 65,536 is long enough for any test machine to stop it.
+  std::vector<std::string> args = heavyArgs;
+  args.push_back("--best");
+  TerminalRun run(dir_.path(), args);
+  ASSERT_TRUE(run.waitForModeChange()) << "a sweep takes the keyboard at once";
+  run.type("\x1b");
+  ASSERT_TRUE(run.waitFor("Esc stopped the sweep after "));
+  const int status = run.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "the best seed's plan is printed and ends as that plan does";
+  EXPECT_NE(run.output().find("taplan: best of "), std::string::npos) << run.output();
+  EXPECT_NE(run.output().find(test::sjis("B面最適化に失敗しました！")), std::string::npos);
+  EXPECT_TRUE(run.asAtStart());
+}
+
+}  // namespace
