@@ -51,10 +51,9 @@ int finish(Console& console, OptOutcome outcome) {
   return exit_code::unknownOutcome;
 }
 
-}  // namespace
-
-int runProgram(int argc, const char* const* argv, RunState& state, Console& console, Keyboard& keyboard) {
-  flushKeyboard(keyboard);
+// The long options, then the DOS-style arguments. -1 when the run goes on,
+// else the exit code of a run that ends here.
+int readCommandLine(int argc, const char* const* argv, RunState& state, Console& console) {
   LongOptionScan longOptions;
   switch (scanLongOptions(argc, argv, state.options, longOptions)) {
     case LongParse::Run: break;
@@ -75,37 +74,50 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
     console.useEncoding(state.options.outputEncoding);
     return exit_code::usageShown;
   }
+  return -1;
+}
+
+// The data file into loadedPlan, its target set. Output follows the data: a
+// run that read UTF-8 writes UTF-8 wherever it goes.
+bool loadTracks(RunState& state, Console& console) {
   const RunOptions& options = state.options;
   bool unicode = false;
   const bool read = readDataFile(
       console, {options.dataFilePath, options.dataFileName, options.inputEncoding, options.dataFileTyped},
       state.loadedPlan, unicode);
-  // Output follows the data: a run that read UTF-8 writes UTF-8 wherever it goes.
   console.useEncoding(options.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
                                                                                   : options.outputEncoding);
-  if (!read) return exit_code::dataFileFailed;
-  console.emitLine(Mark::Commentable, texts::dataFileLine, state.options.dataFileName.c_str());
+  if (!read) return false;
+  console.emitLine(Mark::Commentable, texts::dataFileLine, options.dataFileName.c_str());
   console.emitLine(Mark::Plain, "\n");
-  setPlanTarget(state.options, state.loadedPlan);
+  setPlanTarget(options, state.loadedPlan);
+  return true;
+}
+
+}  // namespace
+
+int runProgram(int argc, const char* const* argv, RunState& state, Console& console, Keyboard& keyboard) {
+  flushKeyboard(keyboard);
+  if (const int code = readCommandLine(argc, argv, state, console); code >= 0) return code;
+  if (!loadTracks(state, console)) return exit_code::dataFileFailed;
+
+  const RunOptions& options = state.options;
   if (options.bestSeeds > 0 && !options.exact) chooseBestSeed(state, console, keyboard);
   // Nothing has drawn yet: the generator's state is the seed the plan comes from.
   const std::string origin = options.exact ? "exact" : "seed " + std::to_string(state.random.state());
-
   const OptOutcome outcome =
       options.exact ? planExactly(options, state.loadedPlan, state.workPlan, console)
                     : planTape(options, state.loadedPlan, state.random, keyboard, state.optimiser, state.workPlan);
   keyboard.release();
 
   printTrackList(console, state.loadedPlan);
-  printTargetLines(console, state.options, state.workPlan);
-  if (!printResultReport(console, state.options, state.loadedPlan, state.workPlan, outcome)) {
-    return exit_code::programError;
-  }
+  printTargetLines(console, options, state.workPlan);
+  if (!printResultReport(console, options, state.loadedPlan, state.workPlan, outcome)) return exit_code::programError;
   const int code = finish(console, outcome);
-  if (!options.exact && options.bestSeeds == 0 &&
-      (code == exit_code::optimisationFailed || code == exit_code::sideBFailed)) {
-    adviseAfterFailure(options, state.loadedPlan, console);
-  }
+
+  const bool ordinaryRunFailed = !options.exact && options.bestSeeds == 0 &&
+                                 (code == exit_code::optimisationFailed || code == exit_code::sideBFailed);
+  if (ordinaryRunFailed) adviseAfterFailure(options, state.loadedPlan, console);
   if (!options.cardPath.empty() && !writeInsertCard(options, state.workPlan, origin, console)) {
     return exit_code::cardFailed;
   }
