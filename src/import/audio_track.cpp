@@ -1,0 +1,90 @@
+#include "import/audio_track.h"
+
+#include "import/audio_file.h"
+#include "import/field_fitting.h"
+#include "import/flac_end.h"
+#include "import/mpeg_length.h"
+#include "import/text_decoding.h"
+
+namespace {
+
+std::string baseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string formatSeconds(uint64_t samples, uint32_t rate) {
+  return minutesAndSeconds(static_cast<int32_t>(rate > 0 ? (samples + rate / 2) / rate : 0));
+}
+
+// TagLib's facts with the length corrected where the header cannot be trusted.
+std::optional<AudioFacts> readFacts(const std::string& path, std::string& reason) {
+  if (!canOpen(path, reason)) return std::nullopt;
+  std::optional<AudioFacts> facts = readAudioFile(path, reason);
+  const std::string extension = lowerExtension(path);
+  if (facts && (extension == "mp3" || extension == "mp2")) {
+    // TagLib times a file without a Xing or VBRI header by its first frame.
+    const std::optional<int64_t> counted = mpegMilliseconds(path, reason);
+    if (!counted) return std::nullopt;
+    facts->milliseconds = *counted;
+  }
+  if (facts && extension == "flac") {
+    if (const std::optional<FlacExtent> extent = flacExtent(path)) {
+      // In a whole file the last frame ends at the promised sample.
+      if (extent->presentSamples < extent->promisedSamples) {
+        reason = "cut short: the audio stops at " + formatSeconds(extent->presentSamples, extent->sampleRate) +
+                 " of " + formatSeconds(extent->promisedSamples, extent->sampleRate);
+        return std::nullopt;
+      }
+    }
+  }
+  return facts;
+}
+
+}  // namespace
+
+std::string fileStem(const std::string& path) {
+  const std::string name = baseName(path);
+  const std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string lowerExtension(const std::string& path) {
+  const std::string name = baseName(path);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) return {};
+  std::string extension = name.substr(dot + 1);
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return extension;
+}
+
+std::optional<int64_t> playingTime(const std::string& path, std::string& reason) {
+  const std::optional<AudioFacts> facts = readFacts(path, reason);
+  if (!facts) return std::nullopt;
+  return facts->milliseconds;
+}
+
+std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log) {
+  std::string reason;
+  const std::optional<AudioFacts> facts = readFacts(path, reason);
+  if (!facts) {
+    log.fault(shown, reason);
+    return std::nullopt;
+  }
+  AudioTrack audio;
+  ImportedTrack& track = audio.track;
+  track.source = shown;
+  track.title = facts->title.empty() ? fileStem(path) : facts->title;
+  track.artist = facts->artist.empty() ? facts->albumArtist : facts->artist;
+  track.date = releaseDate(facts->date);
+  if (track.date.empty() && !facts->date.empty()) {
+    log.note(shown, "date '" + facts->date + "' is neither YYYY-MM-DD nor YYYY: left out");
+  }
+  track.seconds = roundedSeconds(facts->milliseconds);
+  audio.disc = facts->disc;
+  audio.number = facts->track;
+  audio.titleTagged = !facts->title.empty();
+  return audio;
+}

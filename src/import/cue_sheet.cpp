@@ -1,0 +1,109 @@
+#include "import/cue_sheet.h"
+
+#include <map>
+
+#include "import/audio_track.h"
+#include "import/cue_parser.h"
+#include "import/field_fitting.h"
+#include "import/text_decoding.h"
+
+namespace {
+
+constexpr int64_t kFramesPerSecond = 75;
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+std::string trackName(const std::string& shown, const CueTrack& t) {
+  return shown + ": track " + twoDigits(t.number);
+}
+
+// Lengths in 1/75000 s, so frames (1/75 s) and milliseconds mix exactly.
+int32_t secondsOfUnits(int64_t units) { return static_cast<int32_t>((units + 37500) / 75000); }
+
+}  // namespace
+
+std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::string& shown,
+                                        const FileDuration& duration, ImportLog& log) {
+  std::vector<ImportedTrack> tracks;
+  std::string reason;
+  const std::optional<DecodedText> text = decodeText(bytes, false, reason);
+  if (!text) {
+    log.fault(shown, reason);
+    return tracks;
+  }
+  const std::optional<CueSheetText> sheet = parseCueText(text->utf8);
+  if (!sheet || sheet->tracks.empty()) {
+    log.fault(shown, sheet ? "no TRACK in this cue sheet" : "not a cue sheet libcue can read");
+    return tracks;
+  }
+
+  // Each audio file is timed once, however many tracks it holds.
+  std::map<std::string, std::optional<int64_t>> durations;
+  auto durationOf = [&](const std::string& file, std::string& why) -> std::optional<int64_t> {
+    auto found = durations.find(file);
+    if (found == durations.end()) {
+      std::string first;
+      found = durations.emplace(file, duration(file, first)).first;
+      if (!found->second) log.fault(shown, "audio file '" + file + "': " + first);
+    }
+    why = "the length of its audio file '" + file + "' is unknown";
+    return found->second;
+  };
+
+  const std::vector<CueTrack>& all = sheet->tracks;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const CueTrack& t = all[i];
+    const std::string name = trackName(shown, t);
+    if (!t.audio) {
+      log.note(name, "a data track: left out");
+      continue;
+    }
+    if (t.start < 0) {
+      log.fault(name, "no INDEX 01");
+      continue;
+    }
+    const CueTrack* next = i + 1 < all.size() ? &all[i + 1] : nullptr;
+    int64_t units = 0;
+    if (next != nullptr && next->file == t.file) {
+      units = (next->start - t.start) * 1000;
+    } else {
+      std::string why;
+      const std::optional<int64_t> ms = durationOf(t.file, why);
+      if (!ms) {
+        log.fault(name, "left out: " + why);
+        continue;
+      }
+      units = *ms * kFramesPerSecond - t.start * 1000;
+      // What the next file holds before its first INDEX 01 is this track's end.
+      if (next != nullptr && next->start > 0) units += next->start * 1000;
+    }
+    if (units < 0) {
+      log.fault(name, "left out: it would end before it starts");
+      continue;
+    }
+    ImportedTrack track;
+    track.source = name;
+    track.title = t.title.empty() ? twoDigits(t.number) + " " + fileStem(t.file) : t.title;
+    track.artist = t.performer.empty() ? sheet->performer : t.performer;
+    track.date = releaseDate(sheet->date);
+    track.seconds = secondsOfUnits(units);
+    tracks.push_back(track);
+  }
+  return tracks;
+}
+
+std::vector<ImportedTrack> importCueSheet(const std::string& path, const std::string& shown, ImportLog& log) {
+  std::string reason;
+  const std::optional<std::string> bytes = readWholeFile(path, reason);
+  if (!bytes) {
+    log.fault(shown, reason);
+    return {};
+  }
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const FileDuration duration = [&](const std::string& file, std::string& why) {
+    const std::string full = !file.empty() && file[0] == '/' ? file : folder + file;
+    return playingTime(full, why);
+  };
+  return readCueSheet(*bytes, shown, duration, log);
+}

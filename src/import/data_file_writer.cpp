@@ -1,0 +1,39 @@
+#include "import/data_file_writer.h"
+
+#include "import/field_fitting.h"
+#include "platform/text_encoding.h"
+
+namespace {
+
+// The reader takes a line in pieces of 127 bytes: a longer comment would go
+// on as a second piece without its ';'.
+constexpr std::size_t kCommentBytes = 100;
+
+std::string commentBytes(const std::string& text) {
+  std::string clean = asUtf8(text);
+  for (char& c : clean) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = ' ';
+  }
+  const std::string cp932 = utf8ToCp932("; " + clean);
+  return std::string(cutCp932(cp932, kCommentBytes));
+}
+
+}  // namespace
+
+std::string composeDataFile(const std::vector<std::string>& comments, const std::vector<DataLine>& lines, bool sjis) {
+  std::vector<std::string> cp932Lines;
+  for (const std::string& comment : comments) cp932Lines.push_back(commentBytes(comment));
+  for (const DataLine& line : lines) {
+    // Quoted, so the reader keeps the blanks inside.
+    cp932Lines.push_back("\"" + line.title + "\",\"" + line.artist + "\"," + minutesAndSeconds(line.seconds) + "," +
+                         line.date);
+  }
+  std::string out;
+  for (const std::string& line : cp932Lines) {
+    // UTF-8 made from the very bytes the reader will count, so what it reads
+    // back is exactly what was measured here.
+    out += sjis ? line + "\r\n" : cp932ToUtf8(line) + "\n";
+  }
+  return out;
+}

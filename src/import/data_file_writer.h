@@ -1,0 +1,19 @@
+// data_file_writer.h - the data file taplan reads: a comment header, then one
+// line "title","artist",m:ss,date per track, every field already fitted.
+// Writes UTF-8 with LF, or code page 932 with CR LF (the classic form).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DataLine {
+  std::string title;   // code page 932 bytes, fitted
+  std::string artist;  // code page 932 bytes, fitted
+  int32_t seconds = 0;
+  std::string date;    // ASCII, at most 10 bytes
+};
+
+// `comments` are UTF-8 texts, one line each; they are made safe for a comment
+// (no line break, short enough for one 127-byte piece of the reader).
+std::string composeDataFile(const std::vector<std::string>& comments, const std::vector<DataLine>& lines, bool sjis);

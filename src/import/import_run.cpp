@@ -1,0 +1,157 @@
+#include "import/import_run.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include "import/data_file_writer.h"
+#include "import/field_fitting.h"
+#include "import/import_inputs.h"
+#include "import/import_options.h"
+#include "import/imported_track.h"
+#include "platform/atomic_file.h"
+#include "platform/text_encoding.h"
+#include "tracklist/tape_plan.h"
+
+namespace {
+
+constexpr const char* kVersion = "taplan-import 1.04\n";
+
+constexpr const char* kHelp =
+    "Usage: taplan-import [OPTION]... INPUT...\n"
+    "Write a taplan data file listing the tracks of audio files, folders,\n"
+    "cue sheets (.cue) and playlists (.m3u, .m3u8).\n"
+    "\n"
+    "  -o, --output=FILE  write FILE (whole or not at all), not standard output\n"
+    "  -f, --force        replace FILE when it exists\n"
+    "      --sjis         write Shift-JIS (code page 932) with CR LF, not UTF-8\n"
+    "  -r, --recursive    read folders within folders too\n"
+    "      --first=N      take the first N tracks found\n"
+    "      --tracks=A-B   take tracks A to B of those found (counting from 1)\n"
+    "  -h, --help         show this help and exit\n"
+    "      --version      show the version and exit\n"
+    "\n"
+    "A data file holds at most 30 tracks. Exit status: 0 all read and written,\n"
+    "1 too many tracks (or none chosen), 2 command line error, 3 written but\n"
+    "some input could not be read, 4 no tracks found, 5 output not written.\n";
+
+std::string clock(int32_t seconds) {
+  if (seconds < 3600) return minutesAndSeconds(seconds);
+  const std::string rest = minutesAndSeconds(seconds % 3600);
+  return std::to_string(seconds / 3600) + ":" + (rest.size() < 5 ? "0" : "") + rest;
+}
+
+// The time of the import, or SOURCE_DATE_EPOCH's, so a build can be repeated.
+std::string importTime() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) now = static_cast<std::time_t>(std::atoll(epoch));
+  char text[32] = "";
+  if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local);
+  return text;
+}
+
+std::string plural(std::size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+// Which of the tracks found go into the file; false (and said why) when the
+// choice cannot be made.
+bool chooseTracks(std::vector<ImportedTrack>& tracks, const ImportOptions& options, std::string& chosen,
+                  std::ostream& errors) {
+  const std::size_t found = tracks.size();
+  std::size_t from = 1;
+  std::size_t to = found;
+  if (options.first) to = std::min(found, static_cast<std::size_t>(*options.first));
+  if (options.from) {
+    from = static_cast<std::size_t>(*options.from);
+    to = std::min(found, static_cast<std::size_t>(*options.to));
+    if (from > found) {
+      errors << "taplan-import: --tracks " << *options.from << "-" << *options.to << " picks none of the " << found
+             << " tracks found\n";
+      return false;
+    }
+  }
+  const std::size_t count = to - from + 1;
+  if (count > static_cast<std::size_t>(maxTracks)) {
+    errors << "taplan-import: " << count << " tracks " << (options.first || options.from ? "chosen" : "found")
+           << "; a data file holds at most " << maxTracks << ": choose with --first N or --tracks A-B\n";
+    return false;
+  }
+  if (count != found) chosen = "tracks " + std::to_string(from) + "-" + std::to_string(to) + " of " + std::to_string(found);
+  tracks = std::vector<ImportedTrack>(tracks.begin() + static_cast<std::ptrdiff_t>(from - 1),
+                                      tracks.begin() + static_cast<std::ptrdiff_t>(to));
+  return true;
+}
+
+std::string fitted(const ImportedTrack& track, const char* field, const std::string& text, std::size_t maxBytes,
+                   ImportLog& log) {
+  const FittedText fit = fitText(text, maxBytes);
+  if (!fit.changes.empty()) {
+    std::string why;
+    for (const std::string& change : fit.changes) why += (why.empty() ? "" : "; ") + change;
+    log.note(track.source, std::string(field) + " '" + text + "' written as '" + cp932ToUtf8(fit.cp932) + "': " + why);
+  }
+  return fit.cp932;
+}
+
+}  // namespace
+
+ImportResult runImport(const std::vector<std::string>& args, std::ostream& errors) {
+  std::string error;
+  const std::optional<ImportOptions> options = parseImportOptions(args, error);
+  if (!options) {
+    errors << "taplan-import: " << error << "\nTry 'taplan-import --help'.\n";
+    return {exitcode::usage, {}};
+  }
+  if (options->help) return {exitcode::ok, kHelp};
+  if (options->version) return {exitcode::ok, kVersion};
+  if (options->inputs.empty()) {
+    errors << "taplan-import: no input given\nTry 'taplan-import --help'.\n";
+    return {exitcode::usage, {}};
+  }
+
+  ImportLog log(errors);
+  std::vector<ImportedTrack> tracks;
+  std::vector<std::string> comments = {"taplan-import 1.04, " + importTime()};
+  for (const std::string& input : options->inputs) {
+    const std::size_t before = tracks.size();
+    importInput(input, options->recursive, log, tracks);
+    comments.push_back(input + ": " + plural(tracks.size() - before, "track"));
+  }
+  if (tracks.empty()) {
+    errors << "taplan-import: no tracks found: nothing written\n";
+    return {exitcode::noTracks, {}};
+  }
+  std::string chosen;
+  if (!chooseTracks(tracks, *options, chosen, errors)) return {exitcode::tooManyTracks, {}};
+
+  std::vector<DataLine> lines;
+  int32_t total = 0;
+  for (const ImportedTrack& track : tracks) {
+    DataLine line;
+    line.title = fitted(track, "title", track.title, kTitleBytes, log);
+    line.artist = fitted(track, "artist", track.artist, kArtistBytes, log);
+    line.seconds = track.seconds;
+    line.date = track.date.substr(0, kDateBytes);
+    total += track.seconds;
+    lines.push_back(line);
+  }
+  if (!chosen.empty()) comments.push_back(chosen);
+  comments.push_back(plural(tracks.size(), "track") + ", total " + clock(total));
+  const std::string data = composeDataFile(comments, lines, options->sjis);
+
+  const int code = log.anyFault() ? exitcode::inputFault : exitcode::ok;
+  if (options->output.empty()) return {code, data};
+  std::string reason;
+  switch (writeFileAtomically(options->output, data, options->force, reason)) {
+    case WriteStatus::written:
+      return {code, {}};
+    case WriteStatus::exists:
+      errors << "taplan-import: " << options->output << ": exists; --force replaces it\n";
+      return {exitcode::writeFailed, {}};
+    case WriteStatus::failed:
+      break;
+  }
+  errors << "taplan-import: " << options->output << ": cannot write: " << reason << "\n";
+  return {exitcode::writeFailed, {}};
+}
