@@ -24,8 +24,12 @@ std::optional<AudioFacts> readFacts(const std::string& path, std::string& reason
   const std::string extension = lowerExtension(path);
   if (facts && (extension == "mp3" || extension == "mp2")) {
     // TagLib times a file without a Xing or VBRI header by its first frame.
-    const std::optional<int64_t> counted = mpegMilliseconds(path, reason);
-    if (!counted) return std::nullopt;
+    std::string why;
+    const std::optional<int64_t> counted = mpegMilliseconds(path, why);
+    if (!counted) {
+      reason = "not an audio file this program reads (" + why + ")";
+      return std::nullopt;
+    }
     facts->milliseconds = *counted;
   }
   if (facts && extension == "flac") {

@@ -1,0 +1,127 @@
+#include "import/cue_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "support/test_support.h"
+
+namespace {
+
+struct Expected {
+  std::string title;
+  std::string artist;
+  int32_t seconds;
+};
+
+// The sheet read with these audio file lengths (milliseconds; a file not
+// listed is missing).
+struct Reading {
+  std::ostringstream messages;
+  ImportLog log{messages};
+  std::vector<ImportedTrack> tracks;
+
+  Reading(const std::string& sheet, std::map<std::string, int64_t> lengths) {
+    const FileDuration duration = [lengths](const std::string& file, std::string& reason) -> std::optional<int64_t> {
+      const auto found = lengths.find(file);
+      if (found == lengths.end()) {
+        reason = "No such file or directory";
+        return std::nullopt;
+      }
+      return found->second;
+    };
+    tracks = readCueSheet(sheet, "album.cue", duration, log);
+  }
+
+  void expect(const std::vector<Expected>& expected) const {
+    ASSERT_EQ(tracks.size(), expected.size()) << messages.str();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE("track " + std::to_string(i + 1));
+      EXPECT_EQ(tracks[i].title, expected[i].title);
+      EXPECT_EQ(tracks[i].artist, expected[i].artist);
+      EXPECT_EQ(tracks[i].seconds, expected[i].seconds);
+    }
+  }
+};
+
+TEST(CueSheet, PregapSoundsWithTheTrackBefore) {
+  // INDEX times are mm:ss:ff with 75 frames a second.
+  const Reading r(
+      "PERFORMER \"Disc Band\"\nTITLE \"Album\"\nREM DATE 1994\n"
+      "FILE \"album.wav\" WAVE\n"
+      "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+      "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    PERFORMER \"Guest\"\n    INDEX 00 03:00:00\n    INDEX 01 03:02:00\n"
+      "  TRACK 03 AUDIO\n    TITLE \"Three\"\n    INDEX 01 06:30:37\n",
+      {{"album.wav", 600000}});
+  r.expect({{"One", "Disc Band", 182},       // up to track 2's INDEX 01, its pregap included
+            {"Two", "Guest", 208},           // 3:28 and 37 frames: rounded down
+            {"Three", "Disc Band", 210}});   // to the file's end: 3:29 and 38 frames, rounded up
+  EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
+  EXPECT_EQ(r.tracks[0].date, "1994");
+}
+
+TEST(CueSheet, SeveralFilesEachEndAtTheirFilesEnd) {
+  const Reading r(
+      "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+      "FILE \"b.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:01:00\n"
+      "  TRACK 03 AUDIO\n    INDEX 01 01:00:00\n",
+      {{"a.wav", 200500}, {"b.wav", 100000}});
+  r.expect({{"01 a", "", 202},   // all of a.wav (200.5 s) and b.wav's pregap (1 s)
+            {"02 b", "", 59},
+            {"03 b", "", 40}});
+  EXPECT_FALSE(r.log.anyFault());
+}
+
+TEST(CueSheet, MissingAudioFileLeavesOutOnlyWhatCannotBeTimed) {
+  const Reading r(
+      "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+      "FILE \"gone.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n"
+      "  TRACK 03 AUDIO\n    INDEX 01 01:00:00\n",
+      {{"a.wav", 30000}});
+  r.expect({{"01 a", "", 30}, {"02 gone", "", 60}});
+  EXPECT_TRUE(r.log.anyFault());
+  EXPECT_NE(r.messages.str().find("album.cue: audio file 'gone.wav'"), std::string::npos) << r.messages.str();
+  EXPECT_NE(r.messages.str().find("album.cue: track 03: left out"), std::string::npos) << r.messages.str();
+}
+
+TEST(CueSheet, ShiftJisTitleEndingInABackslashByteReadsRight) {
+  // ソ and 表 end in 0x5C, which libcue would take as an escape before the quote.
+  const std::string sheet = test::sjis(
+      "PERFORMER \"歌手\"\nFILE \"a.wav\" WAVE\n"
+      "  TRACK 01 AUDIO\n    TITLE \"ソ\"\n    INDEX 01 00:00:00\n"
+      "  TRACK 02 AUDIO\n    TITLE \"発表\"\n    INDEX 01 00:10:00\n"
+      "  TRACK 03 AUDIO\n    TITLE \"三\"\n    INDEX 01 00:20:00\n");
+  const Reading r(sheet, {{"a.wav", 30000}});
+  r.expect({{"ソ", "歌手", 10}, {"発表", "歌手", 10}, {"三", "歌手", 10}});
+}
+
+TEST(CueSheet, UnreadableSheetsAreFaults) {
+  struct Case {
+    const char* name;
+    std::string sheet;
+  };
+  const Case cases[] = {
+      {"not a cue sheet", "hello world\n"},
+      {"no track", "TITLE \"x\"\nFILE \"a.wav\" WAVE\n"},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reading r(c.sheet, {{"a.wav", 1000}});
+    EXPECT_TRUE(r.tracks.empty());
+    EXPECT_TRUE(r.log.anyFault());
+    EXPECT_EQ(r.messages.str().rfind("taplan-import: album.cue: ", 0), 0u) << r.messages.str();
+  }
+}
+
+TEST(CueSheet, DataTrackLeftOut) {
+  const Reading r(
+      "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+      "FILE \"data.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:00:00\n",
+      {{"a.wav", 5000}, {"data.bin", 1000}});
+  r.expect({{"01 a", "", 5}});
+  EXPECT_FALSE(r.log.anyFault());
+}
+
+}  // namespace

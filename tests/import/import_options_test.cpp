@@ -1,0 +1,65 @@
+#include "import/import_options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ImportOptions, ReadsTheGnuForms) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool ok;
+    std::string output;
+    int first;  // 0: none
+    int from;   // 0: none
+    int to;
+    std::size_t inputs;
+  };
+  const Case cases[] = {
+      {"inputs only", {"a.flac", "dir"}, true, "", 0, 0, 0, 2},
+      {"-o with the next argument", {"-o", "x.txt", "a"}, true, "x.txt", 0, 0, 0, 1},
+      {"-o glued", {"-ox.txt", "a"}, true, "x.txt", 0, 0, 0, 1},
+      {"--output=", {"--output=x.txt", "a"}, true, "x.txt", 0, 0, 0, 1},
+      {"--first N", {"--first", "5", "a"}, true, "", 5, 0, 0, 1},
+      {"--tracks=A-B", {"--tracks=3-7", "a"}, true, "", 0, 3, 7, 1},
+      {"--tracks one number", {"--tracks", "4", "a"}, true, "", 0, 4, 4, 1},
+      {"-- ends the options", {"--", "-o", "--sjis"}, true, "", 0, 0, 0, 2},
+      {"a lone dash is an input", {"-"}, true, "", 0, 0, 0, 1},
+      {"-o without a value", {"a", "-o"}, false, "", 0, 0, 0, 0},
+      {"--first 0", {"--first=0", "a"}, false, "", 0, 0, 0, 0},
+      {"--first not a number", {"--first=x", "a"}, false, "", 0, 0, 0, 0},
+      {"--tracks backwards", {"--tracks=7-3", "a"}, false, "", 0, 0, 0, 0},
+      {"--tracks open", {"--tracks=3-", "a"}, false, "", 0, 0, 0, 0},
+      {"--first with --tracks", {"--first=2", "--tracks=1-2", "a"}, false, "", 0, 0, 0, 0},
+      {"unknown long option", {"--bogus", "a"}, false, "", 0, 0, 0, 0},
+      {"unknown short option", {"-x", "a"}, false, "", 0, 0, 0, 0},
+      {"a value on a flag", {"--sjis=yes", "a"}, false, "", 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const std::optional<ImportOptions> options = parseImportOptions(c.args, error);
+    ASSERT_EQ(options.has_value(), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(options->output, c.output);
+    EXPECT_EQ(options->first.value_or(0), c.first);
+    EXPECT_EQ(options->from.value_or(0), c.from);
+    EXPECT_EQ(options->to.value_or(0), c.to);
+    EXPECT_EQ(options->inputs.size(), c.inputs);
+  }
+}
+
+TEST(ImportOptions, FlagsSet) {
+  std::string error;
+  const std::optional<ImportOptions> options =
+      parseImportOptions({"-r", "--sjis", "-f", "--force", "--recursive", "a"}, error);
+  ASSERT_TRUE(options.has_value()) << error;
+  EXPECT_TRUE(options->recursive);
+  EXPECT_TRUE(options->sjis);
+  EXPECT_TRUE(options->force);
+}
+
+}  // namespace
