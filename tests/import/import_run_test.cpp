@@ -1,0 +1,192 @@
+#include "import/import_run.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "import/audio_fixtures.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Outcome importRun(const std::vector<std::string>& args) {
+  std::ostringstream errors;
+  const ImportResult result = runImport(args, errors);
+  return {result.code, result.standardOutput, errors.str()};
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A real program run in `dir`, its output in files beside.
+Outcome programRun(const std::string& dir, const std::string& command, const std::string& out = "run.out") {
+  test::shell("cd '" + dir + "' && " + command + " > " + out + " 2> run.err; echo $? > run.code");
+  return {std::stoi(fileText(dir + "/run.code")), fileText(dir + "/run.out"), fileText(dir + "/run.err")};
+}
+
+// Lines of the data file that are not comments.
+std::vector<std::string> trackLines(const std::string& data) {
+  std::vector<std::string> lines;
+  std::istringstream in(data);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != ';') lines.push_back(line);
+  }
+  return lines;
+}
+
+// A playlist of `count` entries whose files are missing, each timed by #EXTINF.
+std::string extinfPlaylist(const test::TempDir& dir, int count) {
+  std::string text = "#EXTM3U\n";
+  for (int i = 1; i <= count; ++i) text += "#EXTINF:" + std::to_string(60 + i) + ",Band - Song " + std::to_string(i) + "\nsong.mp3\n";
+  return dir.write("list.m3u", text);
+}
+
+TEST(ImportRun, ExitCodesSayWhatHappened) {
+  const test::TempDir dir;
+  const std::string many = extinfPlaylist(dir, 31);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    std::size_t tracks;  // lines on standard output that are not comments
+    const char* says;    // on standard error; "" for nothing to look for
+  };
+  const Case cases[] = {
+      {"31 tracks", {many}, 1, 0, "31 tracks found; a data file holds at most 30"},
+      {"31 tracks, the first 30", {"--first", "30", many}, 0, 30, ""},
+      {"31 tracks, 2 to 31", {"--tracks=2-31", many}, 0, 30, ""},
+      {"a range past the end", {"--tracks=32-40", many}, 1, 0, "picks none of the 31"},
+      {"a range too wide", {"--tracks=1-31", many}, 1, 0, "31 tracks chosen"},
+      {"nothing readable", {dir.path() + "/none.flac"}, 4, 0, "no tracks found: nothing written"},
+      {"one bad input among good", {"--first=2", many, dir.path() + "/none.flac"}, 3, 2, "none.flac: No such file"},
+      {"an unknown option", {"--bogus", many}, 2, 0, "unknown option '--bogus'\nTry 'taplan-import --help'."},
+      {"no input", {"--sjis"}, 2, 0, "no input given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = importRun(c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(trackLines(r.out).size(), c.tracks);
+    if (c.tracks == 0) {
+      EXPECT_EQ(r.out, "");
+    }
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(trackLines(importRun({"--tracks=2-31", many}).out).front(), "\"Song 2\",\"Band\",1:02,");
+}
+
+TEST(ImportRun, HelpAndVersionGoToStandardOutput) {
+  EXPECT_EQ(importRun({"--version"}).out, "taplan-import 1.04\n");
+  const Outcome help = importRun({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("Usage: taplan-import", 0), 0u);
+}
+
+TEST(ImportRun, FieldsFittedAndEachChangeReported) {
+  const test::TempDir dir;
+  const std::string list = dir.write("fit.m3u8",
+      "#EXTINF:61,Artist - " + std::string(26, 'a') + "\nx.mp3\n"
+      "#EXTINF:62,Artist - " + std::string(27, 'b') + "\nx.mp3\n"
+      "#EXTINF:63,Tom; Jerry - Say \"Hi\", Bye\nx.mp3\n"
+      "#EXTINF:64,一二三四五六七八九十百千万ｱ - 歌\nx.mp3\n");
+  const Outcome r = importRun({list});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> lines = trackLines(r.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "\"" + std::string(26, 'a') + "\",\"Artist\",1:01,");
+  EXPECT_EQ(lines[1], "\"" + std::string(26, 'b') + "\",\"Artist\",1:02,");
+  EXPECT_EQ(lines[2], "\"Say ＂Hi＂， Bye\",\"Tom； Jerry\",1:03,");
+  EXPECT_EQ(lines[3], "\"歌\",\"一二三四五六七八九十百千万\",1:04,");
+  const std::string reports[] = {
+      list + ":4: title '" + std::string(27, 'b') + "' written as '" + std::string(26, 'b') + "': shortened to 26",
+      list + ":6: title 'Say \"Hi\", Bye' written as 'Say ＂Hi＂， Bye'",
+      list + ":6: artist 'Tom; Jerry' written as 'Tom； Jerry'",
+      list + ":8: artist '一二三四五六七八九十百千万ｱ' written as '一二三四五六七八九十百千万': shortened to 26",
+  };
+  for (const std::string& report : reports) EXPECT_NE(r.err.find(report), std::string::npos) << report << "\n" << r.err;
+  EXPECT_EQ(r.err.find(list + ":2: title"), std::string::npos) << "26 bytes fit as they are";
+}
+
+TEST(ImportRun, OutputFileReplacedOnlyWithForce) {
+  const test::TempDir dir;
+  const std::string list = extinfPlaylist(dir, 2);
+  const std::string out = dir.write("LIST.TXT", "mine\n");
+  const Outcome refused = importRun({"-o", out, list});
+  EXPECT_EQ(refused.code, 5);
+  EXPECT_NE(refused.err.find(out + ": exists; --force replaces it"), std::string::npos) << refused.err;
+  EXPECT_EQ(fileText(out), "mine\n");
+  const Outcome forced = importRun({"-o", out, "--force", list});
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  EXPECT_EQ(forced.out, "");
+  EXPECT_EQ(trackLines(fileText(out)).size(), 2u);
+  const Outcome noFolder = importRun({"-o", dir.path() + "/no/such/LIST.TXT", list});
+  EXPECT_EQ(noFolder.code, 5);
+  EXPECT_NE(noFolder.err.find("cannot write"), std::string::npos) << noFolder.err;
+}
+
+TEST(ImportRun, StandardOutputWriteErrorIsNoSuccess) {
+  const test::TempDir dir;
+  const Outcome r = programRun(dir.path(), std::string("'") + TAPLAN_IMPORT_EXE + "' --version", "/dev/full");
+  EXPECT_EQ(r.code, 5);
+  EXPECT_NE(r.err.find("taplan-import: write error: "), std::string::npos) << r.err;
+}
+
+// The import of real audio files, read by the planner: -N -A2 puts the first
+// two tracks on side A, the rest on side B, so the sides' totals show every
+// length as the planner read it.
+TEST(ImportRun, PlannerReadsTheImportAndPlansIt) {
+  const std::string& audio = test::audioFixtures();
+  ASSERT_FALSE(audio.empty());
+  const test::TempDir dir;
+  const std::string japanese = dir.write("jp.m3u8", "#EXTINF:100,四季 - 夏の歌, 第一\nmissing.flac\n");
+  struct Case {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::string sideA;
+    std::string sideB;
+    std::string shows;  // in the planner's output
+  };
+  const Case cases[] = {
+      // 3 + 2 on side A; 3, more and 4 on side B (the MP3 without a Xing header)
+      {"UTF-8 (all ASCII)", {"album/c.flac"}, "0:05", "0:07", "Band"},
+      {"Shift-JIS with Japanese", {"--sjis", "tagged.flac", japanese}, "0:05", "1:47", test::sjis("夏の歌， 第一")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"-o", dir.path() + "/LIST.TXT", "--force", audio + "/tone3.wav",
+                                     audio + "/tone2.aiff"};
+    for (const std::string& input : c.inputs) {
+      args.push_back(input[0] == '-' || input[0] == '/' ? input : audio + "/" + input);
+    }
+    args.push_back(audio + "/vbr_bare.mp3");
+    const Outcome imported = importRun(args);
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    const Outcome plan = programRun(dir.path(), std::string("'") + TAPLAN_EXE + "' 0 5 LIST.TXT -N -A2");
+    EXPECT_EQ(plan.code, 0) << test::utf8(plan.out);
+    const std::string total = test::sjis("総時間");
+    const std::size_t a = plan.out.find(test::sjis("A面"));
+    const std::size_t b = plan.out.find(test::sjis("B面"));
+    ASSERT_NE(a, std::string::npos) << test::utf8(plan.out);
+    ASSERT_NE(b, std::string::npos) << test::utf8(plan.out);
+    const std::size_t totalA = plan.out.find(total, a);
+    const std::size_t totalB = plan.out.find(total, b);
+    ASSERT_NE(totalB, std::string::npos);
+    EXPECT_EQ(plan.out.substr(totalA + total.size(), 9), " " + std::string(8 - c.sideA.size(), ' ') + c.sideA);
+    EXPECT_EQ(plan.out.substr(totalB + total.size(), 9), " " + std::string(8 - c.sideB.size(), ' ') + c.sideB);
+    EXPECT_NE(plan.out.find(c.shows), std::string::npos) << test::utf8(plan.out);
+    EXPECT_EQ(plan.out.find(test::sjis("無効な行")), std::string::npos) << test::utf8(plan.out);
+  }
+}
+
+}  // namespace
