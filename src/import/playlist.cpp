@@ -95,7 +95,9 @@ std::vector<PlaylistEntry> parsePlaylist(const std::string& utf8) {
     PlaylistEntry entry = havePending ? pending : PlaylistEntry{};
     havePending = false;
     entry.line = lineNumber;
-    entry.location = line.rfind("file://", 0) == 0 ? percentDecoded(line.substr(7)) : line;
+    // "file://" alone names nothing: kept as written, so the message shows it.
+    const std::string decoded = line.rfind("file://", 0) == 0 ? percentDecoded(line.substr(7)) : line;
+    entry.location = decoded.empty() ? line : decoded;
     entries.push_back(entry);
   }
   return entries;
