@@ -10,7 +10,7 @@
 #include "import/field_fitting.h"
 #include "import/playlist.h"
 #include "import/text_decoding.h"
-#include "report/console.h"
+#include "platform/console.h"
 #include "tracklist/data_file_reader.h"
 
 // libcue 2.2 does not free what it had built of a sheet it then refuses.
@@ -64,15 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (lines.size() > static_cast<std::size_t>(maxTracks)) lines.resize(static_cast<std::size_t>(maxTracks));
-  const std::string file = composeDataFile({"fuzz: " + bytes.substr(0, 200)}, lines, true);
+  // Both forms must read back whole, with nothing said on either stream.
+  const bool sjis = (data[0] & 4) != 0;
+  const std::string file = composeDataFile({"fuzz: " + bytes.substr(0, 200)}, lines, sjis);
   fuzz::writeDataFile("IMPORT.TXT", reinterpret_cast<const uint8_t*>(file.data()), file.size());
 
-  RunOptions options;
   StringSink sink;
-  Console console(sink, options);
+  StringSink notes;
+  Console console(sink, notes);
   static TapePlan plan;
   plan = TapePlan{};
-  if (readDataFile(console, "IMPORT.TXT", plan) != 0 && !lines.empty()) std::abort();
-  if (plan.trackCount != static_cast<int16_t>(lines.size()) || !sink.text.empty()) std::abort();
+  if (!readDataFile(console, "IMPORT.TXT", plan) && !lines.empty()) std::abort();
+  if (plan.trackCount != static_cast<int16_t>(lines.size()) || !sink.text.empty() || !notes.text.empty()) std::abort();
   return 0;
 }
