@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "import/audio_fixtures.h"
+#include "platform/text_encoding.h"
 #include "support/test_support.h"
 
 namespace {
@@ -149,18 +150,21 @@ TEST(ImportRun, PlannerReadsTheImportAndPlansIt) {
   const std::string& audio = test::audioFixtures();
   ASSERT_FALSE(audio.empty());
   const test::TempDir dir;
-  const std::string japanese = dir.write("jp.m3u8", "#EXTINF:100,四季 - 夏の歌, 第一\nmissing.flac\n");
+  const std::string japanese = dir.write("jp.m3u8",
+      "#EXTINF:50,四季 - 夏の歌, 第一\nmissing.flac\n"
+      "#EXTINF:50,四季 - 一二三四五六七八九十百千万ｱ\nmissing.flac\n");  // 27 bytes: cut to 26
   struct Case {
     const char* name;
     std::vector<std::string> inputs;
+    bool sjis;
     std::string sideA;
     std::string sideB;
-    std::string shows;  // in the planner's output
   };
   const Case cases[] = {
-      // 3 + 2 on side A; 3, more and 4 on side B (the MP3 without a Xing header)
-      {"UTF-8 (all ASCII)", {"album/c.flac"}, "0:05", "0:07", "Band"},
-      {"Shift-JIS with Japanese", {"--sjis", "tagged.flac", japanese}, "0:05", "1:47", test::sjis("夏の歌， 第一")},
+      // 3 + 2 on side A; 3, the rest and 4 (the MP3 without a Xing header) on side B
+      {"UTF-8, all ASCII", {"album/c.flac"}, false, "0:05", "0:07"},
+      {"UTF-8 with Japanese", {"tagged.flac", japanese}, false, "0:05", "1:47"},
+      {"Shift-JIS with Japanese", {"--sjis", "tagged.flac", japanese}, true, "0:05", "1:47"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,19 +177,28 @@ TEST(ImportRun, PlannerReadsTheImportAndPlansIt) {
     const Outcome imported = importRun(args);
     ASSERT_EQ(imported.code, 0) << imported.err;
     const Outcome plan = programRun(dir.path(), std::string("'") + TAPLAN_EXE + "' 0 5 LIST.TXT -N -A2");
-    EXPECT_EQ(plan.code, 0) << test::utf8(plan.out);
-    const std::string total = test::sjis("総時間");
-    const std::size_t a = plan.out.find(test::sjis("A面"));
-    const std::size_t b = plan.out.find(test::sjis("B面"));
-    ASSERT_NE(a, std::string::npos) << test::utf8(plan.out);
-    ASSERT_NE(b, std::string::npos) << test::utf8(plan.out);
-    const std::size_t totalA = plan.out.find(total, a);
-    const std::size_t totalB = plan.out.find(total, b);
-    ASSERT_NE(totalB, std::string::npos);
-    EXPECT_EQ(plan.out.substr(totalA + total.size(), 9), " " + std::string(8 - c.sideA.size(), ' ') + c.sideA);
-    EXPECT_EQ(plan.out.substr(totalB + total.size(), 9), " " + std::string(8 - c.sideB.size(), ' ') + c.sideB);
-    EXPECT_NE(plan.out.find(c.shows), std::string::npos) << test::utf8(plan.out);
-    EXPECT_EQ(plan.out.find(test::sjis("無効な行")), std::string::npos) << test::utf8(plan.out);
+    // The planner answers UTF-8 data in UTF-8, other data (ASCII too) in
+    // Shift-JIS; its output is looked at as UTF-8.
+    const bool utf8Data = !c.sjis && c.inputs.size() > 1;
+    const std::string out = utf8Data ? plan.out : test::utf8(plan.out);
+    EXPECT_EQ(isValidUtf8(plan.out), utf8Data);
+    EXPECT_EQ(plan.code, 0) << out;
+    EXPECT_EQ(plan.err, "") << "the planner had something to say about the import";
+    const std::size_t a = out.find("A面");
+    const std::size_t b = out.find("B面");
+    ASSERT_NE(a, std::string::npos) << out;
+    ASSERT_NE(b, std::string::npos) << out;
+    const std::string total = "総時間";
+    const std::size_t totalA = out.find(total, a);
+    const std::size_t totalB = out.find(total, b);
+    ASSERT_NE(totalB, std::string::npos) << out;
+    EXPECT_EQ(out.substr(totalA + total.size(), 9), " " + std::string(8 - c.sideA.size(), ' ') + c.sideA);
+    EXPECT_EQ(out.substr(totalB + total.size(), 9), " " + std::string(8 - c.sideB.size(), ' ') + c.sideB);
+    if (c.inputs.size() > 1) {
+      EXPECT_NE(out.find("Tone， A"), std::string::npos) << out;
+      EXPECT_NE(out.find("夏の歌， 第一"), std::string::npos) << out;
+      EXPECT_NE(out.find("一二三四五六七八九十百千万 "), std::string::npos) << out;
+    }
   }
 }
 
