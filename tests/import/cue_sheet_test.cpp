@@ -111,7 +111,7 @@ TEST(CueSheet, UnreadableSheetsAreFaults) {
     const Reading r(c.sheet, {{"a.wav", 1000}});
     EXPECT_TRUE(r.tracks.empty());
     EXPECT_TRUE(r.log.anyFault());
-    EXPECT_EQ(r.messages.str().rfind("taplan-import: album.cue: ", 0), 0u) << r.messages.str();
+    EXPECT_EQ(r.messages.str().rfind("taplan-import: album.cue", 0), 0u) << r.messages.str();
   }
 }
 
@@ -122,6 +122,21 @@ TEST(CueSheet, DataTrackLeftOut) {
       {{"a.wav", 5000}, {"data.bin", 1000}});
   r.expect({{"01 a", "", 5}});
   EXPECT_FALSE(r.log.anyFault());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CueSheet, LowerCaseCommandsAndUnknownLinesAreRead) {
+  const Reading r(
+      "\xEF\xBB\xBFperformer \"Band\"\r\nfile \"a.wav\" wave\r\n  track 01 audio\r\n    title \"One\"\r\n"
+      "    COMMENT ripped by someone\r\n    index 01 00:00:00\r\n  track 02 audio\r\n    index 01 00:05:00\r\n",
+      {{"a.wav", 9000}});
+  r.expect({{"One", "Band", 5}, {"02 a", "Band", 4}});
+  EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
+  EXPECT_NE(r.messages.str().find("album.cue:5: 'COMMENT' is no cue sheet command"), std::string::npos)
+      << r.messages.str();
 }
 
 }  // namespace
