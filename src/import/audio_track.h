@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "import/import_log.h"
 #include "import/imported_track.h"
 
 struct AudioTrack {

@@ -6,6 +6,7 @@
 #include "import/audio_track.h"
 #include "import/cue_parser.h"
 #include "import/field_fitting.h"
+#include "import/input_file.h"
 #include "import/text_decoding.h"
 
 namespace {
@@ -108,12 +109,12 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
                                         const FileDuration& duration, ImportLog& log) {
   std::vector<ImportedTrack> tracks;
   std::string reason;
-  const std::optional<DecodedText> text = decodeText(bytes, false, reason);
+  const std::optional<std::string> text = decodeText(bytes, false, reason);
   if (!text) {
     log.fault(shown, reason);
     return tracks;
   }
-  const std::string prepared = preparedSheet(text->utf8, shown, log);
+  const std::string prepared = preparedSheet(*text, shown, log);
   if (prepared.empty()) {
     log.fault(shown, "not a cue sheet: no line holds a cue sheet command");
     return tracks;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "import/import_log.h"
 #include "import/imported_track.h"
 
 // The playing time in milliseconds of an audio file the sheet names (as it

@@ -1,4 +1,4 @@
-#include "import/imported_track.h"
+#include "import/import_log.h"
 
 void ImportLog::fault(const std::string& input, const std::string& message) {
   ++faults_;

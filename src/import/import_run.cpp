@@ -8,6 +8,7 @@
 #include "import/field_fitting.h"
 #include "import/import_inputs.h"
 #include "import/import_options.h"
+#include "import/import_log.h"
 #include "import/imported_track.h"
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"

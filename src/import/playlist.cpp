@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "import/audio_track.h"
+#include "import/input_file.h"
 #include "import/text_decoding.h"
 
 namespace {
@@ -111,14 +112,14 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
     log.fault(shown, reason);
     return tracks;
   }
-  const std::optional<DecodedText> text = decodeText(*bytes, lowerExtension(path) == "m3u8", reason);
+  const std::optional<std::string> text = decodeText(*bytes, lowerExtension(path) == "m3u8", reason);
   if (!text) {
     log.fault(shown, reason);
     return tracks;
   }
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::vector<PlaylistEntry> entries = parsePlaylist(text->utf8);
+  const std::vector<PlaylistEntry> entries = parsePlaylist(*text);
   if (entries.empty()) log.fault(shown, "no entries in this playlist");
 
   for (const PlaylistEntry& entry : entries) {

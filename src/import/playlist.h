@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "import/import_log.h"
 #include "import/imported_track.h"
 
 struct PlaylistEntry {

@@ -1,24 +1,18 @@
 #include "import/text_decoding.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include "platform/text_encoding.h"
 
-std::optional<DecodedText> decodeText(std::string_view bytes, bool utf8Only, std::string& reason) {
+std::optional<std::string> decodeText(std::string_view bytes, bool utf8Only, std::string& reason) {
   const EncodingGuess guess = detectEncoding(bytes);
   const std::string_view body = bytes.substr(guess.bomLength);
   switch (guess.encoding) {
     case TextEncoding::utf8:
-      return DecodedText{std::string(body), "UTF-8"};
+      return std::string(body);
     case TextEncoding::utf16le:
     case TextEncoding::utf16be: {
-      DecodedText decoded{{}, "UTF-16"};
+      std::string decoded;
       std::size_t bad = 0;
-      if (!utf16ToUtf8(body, guess.encoding == TextEncoding::utf16be, decoded.utf8, &bad)) {
+      if (!utf16ToUtf8(body, guess.encoding == TextEncoding::utf16be, decoded, &bad)) {
         reason = "not valid UTF-16 at byte " + std::to_string(bad + guess.bomLength);
         return std::nullopt;
       }
@@ -32,31 +26,5 @@ std::optional<DecodedText> decodeText(std::string_view bytes, bool utf8Only, std
     reason = "not valid UTF-8 at byte " + std::to_string(bad);
     return std::nullopt;
   }
-  bool ascii = true;
-  for (char c : body) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return DecodedText{std::string(body), "ASCII"};
-  return DecodedText{cp932ToUtf8(body), "Shift-JIS"};
-}
-
-std::optional<std::string> readWholeFile(const std::string& path, std::string& reason) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
-    return std::nullopt;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    reason = "read error";
-    return std::nullopt;
-  }
-  return bytes;
-}
-
-bool canOpen(const std::string& path, std::string& reason) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (in) return true;
-  reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
-  return false;
+  return cp932ToUtf8(body);
 }

@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } else {
     std::string reason;
-    if (const std::optional<DecodedText> text = decodeText(bytes, (data[0] & 2) != 0, reason)) {
-      for (const PlaylistEntry& e : parsePlaylist(text->utf8)) {
+    if (const std::optional<std::string> text = decodeText(bytes, (data[0] & 2) != 0, reason)) {
+      for (const PlaylistEntry& e : parsePlaylist(*text)) {
         if (e.location.empty() || (e.extinfSeconds && *e.extinfSeconds <= 0)) std::abort();
         lines.push_back(fittedLine(e.extinfTitle.empty() ? e.location : e.extinfTitle, e.extinfArtist,
                                    e.extinfSeconds.value_or(0), ""));
