@@ -105,6 +105,16 @@ TEST(ImportInputs, PlaylistEntriesFromTheirFilesElseTheirExtinf) {
   EXPECT_TRUE(r.says(list + ":7: 'also-gone.mp3'")) << r.messages.str();
 }
 
+TEST(ImportInputs, PlaylistEntriesAreFoundFromThePlaylistsFolder) {
+  const std::string& dir = test::audioFixtures();
+  ASSERT_FALSE(dir.empty());
+  const test::TempDir here;
+  ASSERT_TRUE(test::shell("mkdir '" + here.path() + "/sub' && cp '" + dir + "/tone2.aiff' '" + here.path() + "/sub/'"));
+  const Imported r({here.write("rel.m3u", "sub/tone2.aiff\nsub\\tone2.aiff\n./sub/tone2.aiff\n")});
+  EXPECT_EQ(r.titles(), "tone2/2 tone2/2 tone2/2 ");  // the second as written on Windows
+  EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
+}
+
 TEST(ImportInputs, ShiftJisPlaylistIsDetected) {
   const test::TempDir here;
   const Imported r({here.write("old.m3u", test::sjis("#EXTINF:61,歌手 - 表の歌\nない.mp3\n"))});
