@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <tuple>
 
@@ -19,9 +20,16 @@ std::string joined(const std::string& folder, const std::string& name) {
 }
 
 // The folder's audio files in album order, then its subfolders by name when
-// recursive. Hidden entries (a leading '.') are passed over.
-void importFolder(const std::string& folder, bool recursive, ImportLog& log, std::vector<ImportedTrack>& tracks) {
+// recursive. Hidden entries (a leading '.') are passed over, and a folder met
+// again through a link is read once.
+void importFolder(const std::string& folder, bool recursive, std::set<fs::path>& seen, ImportLog& log,
+                  std::vector<ImportedTrack>& tracks) {
   std::error_code error;
+  const fs::path real = fs::canonical(folder, error);
+  if (!error && !seen.insert(real).second) {
+    log.note(folder, "read already: passed over");
+    return;
+  }
   fs::directory_iterator it(folder, error);
   if (error) {
     log.fault(folder, error.message());
@@ -53,7 +61,7 @@ void importFolder(const std::string& folder, bool recursive, ImportLog& log, std
 
   if (!recursive) return;
   std::sort(folders.begin(), folders.end());
-  for (const std::string& name : folders) importFolder(joined(folder, name), true, log, tracks);
+  for (const std::string& name : folders) importFolder(joined(folder, name), true, seen, log, tracks);
 }
 
 }  // namespace
@@ -69,7 +77,8 @@ void importInput(const std::string& input, bool recursive, ImportLog& log, std::
   }
   const std::string extension = lowerExtension(input);
   if (fs::is_directory(status)) {
-    importFolder(input, recursive, log, tracks);
+    std::set<fs::path> seen;
+    importFolder(input, recursive, seen, log, tracks);
   } else if (extension == "cue") {
     const std::vector<ImportedTrack> read = importCueSheet(input, input, log);
     tracks.insert(tracks.end(), read.begin(), read.end());

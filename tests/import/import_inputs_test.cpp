@@ -47,6 +47,16 @@ TEST(ImportInputs, FolderInDiscTrackAndNameOrder) {
   }
 }
 
+TEST(ImportInputs, FolderLinkedIntoItselfIsReadOnce) {
+  const std::string& dir = test::audioFixtures();
+  ASSERT_FALSE(dir.empty());
+  const test::TempDir here;
+  ASSERT_TRUE(test::shell("cp '" + dir + "/tone2.aiff' '" + here.path() + "/' && ln -s . '" + here.path() + "/again'"));
+  const Imported r({here.path()}, true);
+  EXPECT_EQ(r.titles(), "tone2/2 ");
+  EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
+}
+
 TEST(ImportInputs, BadInputsAreNamedAndTheOthersStillRead) {
   const std::string& dir = test::audioFixtures();
   ASSERT_FALSE(dir.empty());
