@@ -73,9 +73,9 @@ std::optional<AudioFacts> readAudioFile(const std::string& path, std::string& re
 
 bool isAudioExtension(const std::string& lowerExtension) {
   // What TagLib 1.13 opens by name.
-  static constexpr std::array<std::string_view, 24> kKnown = {
+  static constexpr std::array<std::string_view, 23> kKnown = {
       "flac", "mp3", "mp2", "ogg", "oga", "opus", "spx", "m4a", "m4b", "m4p", "mp4", "3g2",
-      "aac",  "wav", "aif", "aiff", "aifc", "afc", "wv", "ape", "mpc", "tta", "wma", "asf"};
+      "wav", "aif", "aiff", "aifc", "afc", "wv", "ape", "mpc", "tta", "wma", "asf"};
   for (std::string_view known : kKnown) {
     if (lowerExtension == known) return true;
   }

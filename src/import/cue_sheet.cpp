@@ -151,6 +151,10 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
       continue;
     }
     const CueTrack* next = i + 1 < all.size() ? &all[i + 1] : nullptr;
+    if (next != nullptr && next->start < 0) {
+      log.fault(name, "left out: the next track has no INDEX 01 to end it");
+      continue;
+    }
     int64_t units = 0;
     if (next != nullptr && next->file == t.file) {
       units = (next->start - t.start) * 1000;
@@ -171,7 +175,9 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
     }
     ImportedTrack track;
     track.source = name;
-    track.title = t.title.empty() ? twoDigits(t.number) + " " + fileStem(t.file) : t.title;
+    std::string slashed = t.file;  // a sheet written on Windows may name "C:\\rips\\a.wav"
+    for (char& c : slashed) c = c == '\\' ? '/' : c;
+    track.title = t.title.empty() ? twoDigits(t.number) + " " + fileStem(slashed) : t.title;
     track.artist = t.performer.empty() ? sheet->performer : t.performer;
     track.date = releaseDate(sheet->date);
     track.seconds = secondsOfUnits(units);
@@ -179,6 +185,31 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
   }
   return tracks;
 }
+
+namespace {
+
+// Where the audio file a sheet names is: as named (relative to the sheet's
+// folder), else as named with Windows' backslashes, else by its bare name
+// beside the sheet, else the same name with another audio extension (a sheet
+// written for a WAV image that was then encoded). Empty when none exists.
+std::string locateAudio(const std::string& folder, const std::string& file) {
+  std::string ignored;
+  auto inFolder = [&](const std::string& name) { return !name.empty() && name[0] == '/' ? name : folder + name; };
+  std::string slashed = file;
+  for (char& c : slashed) c = c == '\\' ? '/' : c;
+  const std::string bare = slashed.substr(slashed.find_last_of('/') + 1);
+  for (const std::string& candidate : {inFolder(file), inFolder(slashed), folder + bare}) {
+    if (canOpen(candidate, ignored)) return candidate;
+  }
+  const std::string stem = fileStem(bare);
+  for (const char* extension : {"flac", "wav", "ape", "wv", "mp3", "ogg", "opus", "m4a", "tta", "aiff"}) {
+    const std::string candidate = folder + stem + "." + extension;
+    if (canOpen(candidate, ignored)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace
 
 std::vector<ImportedTrack> importCueSheet(const std::string& path, const std::string& shown, ImportLog& log) {
   std::string reason;
@@ -189,9 +220,14 @@ std::vector<ImportedTrack> importCueSheet(const std::string& path, const std::st
   }
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const FileDuration duration = [&](const std::string& file, std::string& why) {
-    const std::string full = !file.empty() && file[0] == '/' ? file : folder + file;
-    return playingTime(full, why);
+  const FileDuration duration = [&](const std::string& file, std::string& why) -> std::optional<int64_t> {
+    const std::string found = locateAudio(folder, file);
+    if (found.empty()) {
+      why = "not found";
+      return std::nullopt;
+    }
+    if (found != folder + file && found != file) log.note(shown, "audio file '" + file + "' read as '" + found + "'");
+    return playingTime(found, why);
   };
   return readCueSheet(*bytes, shown, duration, log);
 }

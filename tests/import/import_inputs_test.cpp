@@ -97,6 +97,21 @@ TEST(ImportInputs, CueSheetTimesItsLastTrackByTheAudioFile) {
   EXPECT_TRUE(r.says(cue + ": track 03: left out")) << r.messages.str();
 }
 
+TEST(ImportInputs, CueSheetAudioFoundWhereTheSheetMisnamesIt) {
+  const std::string& dir = test::audioFixtures();
+  ASSERT_FALSE(dir.empty());
+  const test::TempDir here;
+  ASSERT_TRUE(test::shell("mkdir '" + here.path() + "/sub' && cp '" + dir + "/tagged.flac' '" + here.path() +
+                          "/disc.flac' && cp '" + dir + "/tone2.aiff' '" + here.path() + "/sub/two.aiff'"));
+  const std::string cue = here.write("disc.cue",
+      "FILE \"D:\\Rips\\disc.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"  // encoded to FLAC since
+      "FILE \"sub\\two.aiff\" AIFF\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");    // written on Windows
+  const Imported r({cue});
+  EXPECT_EQ(r.titles(), "01 disc/3 02 two/2 ");
+  EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
+  EXPECT_TRUE(r.says("audio file 'D:\\Rips\\disc.wav' read as '" + here.path() + "/disc.flac'")) << r.messages.str();
+}
+
 TEST(ImportInputs, PlaylistEntriesFromTheirFilesElseTheirExtinf) {
   const std::string& dir = test::audioFixtures();
   ASSERT_FALSE(dir.empty());
