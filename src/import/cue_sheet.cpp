@@ -175,7 +175,7 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
     }
     ImportedTrack track;
     track.source = name;
-    std::string slashed = t.file;  // a sheet written on Windows may name "C:\\rips\\a.wav"
+    std::string slashed = t.file;  // a sheet written on Windows may name "C:\rips\a.wav"
     for (char& c : slashed) c = c == '\\' ? '/' : c;
     track.title = t.title.empty() ? twoDigits(t.number) + " " + fileStem(slashed) : t.title;
     track.artist = t.performer.empty() ? sheet->performer : t.performer;
