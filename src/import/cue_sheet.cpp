@@ -87,6 +87,16 @@ std::string preparedSheet(const std::string& utf8, const std::string& shown, Imp
       continue;
     }
     if (command == "FILE" && words.size() >= 3) upperCase(line, words.back().begin, words.back().end);
+    // An unquoted text of several words is one value to a person, several to
+    // libcue: quoted here.
+    const bool text = command == "TITLE" || command == "PERFORMER" || command == "SONGWRITER" ||
+                      command == "COMPOSER" || command == "ARRANGER" || command == "MESSAGE" || command == "FILE";
+    const std::size_t last = command == "FILE" ? words.size() - 2 : words.size() - 1;
+    if (text && words.size() > 2 && last > 1 && line[words[1].begin] != '"') {
+      const std::size_t from = words[1].begin;
+      const std::size_t to = words[last].end;
+      if (line.find('"', from) >= to) line = line.substr(0, from) + '"' + line.substr(from, to - from) + '"' + line.substr(to);
+    }
     const std::size_t kind = command == "TRACK" ? 2 : 1;  // TRACK 01 AUDIO, REM DATE 1994
     if ((command == "TRACK" || command == "REM") && words.size() > kind) {
       upperCase(line, words[kind].begin, words[kind].end);

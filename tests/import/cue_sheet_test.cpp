@@ -128,12 +128,12 @@ TEST(CueSheet, DataTrackLeftOut) {
 
 namespace {
 
-TEST(CueSheet, LowerCaseCommandsAndUnknownLinesAreRead) {
+TEST(CueSheet, LowerCaseCommandsUnquotedTextsAndUnknownLinesAreRead) {
   const Reading r(
-      "\xEF\xBB\xBFperformer \"Band\"\r\nfile \"a.wav\" wave\r\n  track 01 audio\r\n    title \"One\"\r\n"
+      "\xEF\xBB\xBFperformer The Band\r\nfile a b.wav wave\r\n  track 01 audio\r\n    title One More\r\n"
       "    COMMENT ripped by someone\r\n    index 01 00:00:00\r\n  track 02 audio\r\n    index 01 00:05:00\r\n",
-      {{"a.wav", 9000}});
-  r.expect({{"One", "Band", 5}, {"02 a", "Band", 4}});
+      {{"a b.wav", 9000}});
+  r.expect({{"One More", "The Band", 5}, {"02 a b", "The Band", 4}});
   EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
   EXPECT_NE(r.messages.str().find("album.cue:5: 'COMMENT' is no cue sheet command"), std::string::npos)
       << r.messages.str();
