@@ -36,7 +36,7 @@ constexpr const char* kHelp =
     "1 too many tracks (or none chosen), 2 command line error, 3 written but\n"
     "some input could not be read, 4 no tracks found, 5 output not written.\n";
 
-std::string clock(int32_t seconds) {
+std::string totalTime(int32_t seconds) {
   if (seconds < 3600) return minutesAndSeconds(seconds);
   const std::string rest = minutesAndSeconds(seconds % 3600);
   return std::to_string(seconds / 3600) + ":" + (rest.size() < 5 ? "0" : "") + rest;
@@ -138,7 +138,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
     lines.push_back(line);
   }
   if (!chosen.empty()) comments.push_back(chosen);
-  comments.push_back(plural(tracks.size(), "track") + ", total " + clock(total));
+  comments.push_back(plural(tracks.size(), "track") + ", total " + totalTime(total));
   const std::string data = composeDataFile(comments, lines, options->sjis);
 
   const int code = log.anyFault() ? exitcode::inputFault : exitcode::ok;
