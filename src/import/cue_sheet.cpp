@@ -76,7 +76,8 @@ std::string preparedSheet(const std::string& utf8, const std::string& shown, Imp
     if (words.empty()) continue;
     const std::string written = line.substr(words[0].begin, words[0].end - words[0].begin);
     upperCase(line, words[0].begin, words[0].end);
-    const std::string_view command = std::string_view(line).substr(words[0].begin, words[0].end - words[0].begin);
+    // A copy: the line is rewritten below.
+    const std::string command = line.substr(words[0].begin, words[0].end - words[0].begin);
     bool known = false;
     for (std::string_view k : kCommands) known = known || command == k;
     if (!known) {
