@@ -81,8 +81,9 @@ FittedText fitText(std::string_view text, std::size_t maxBytes) {
   }
   const std::string_view cut = cutCp932(cp932, maxBytes);
   if (cut.size() < cp932.size()) {
-    fitted.changes.push_back("shortened to " + std::to_string(cut.size()) + " Shift-JIS bytes (at most " +
-                             std::to_string(maxBytes) + ")");
+    // One byte short of the limit when a double-byte character would straddle it.
+    fitted.changes.push_back("shortened to " + std::to_string(cut.size()) + " Shift-JIS bytes" +
+                             (cut.size() < maxBytes ? " (at most " + std::to_string(maxBytes) + ")" : ""));
   }
   fitted.cp932 = std::string(cut);
   return fitted;
