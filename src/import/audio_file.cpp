@@ -20,8 +20,7 @@ class SilentListener : public TagLib::DebugListener {
 
 void silenceTagLib() {
   static SilentListener listener;
-  static const bool done = (TagLib::setDebugListener(&listener), true);
-  (void)done;
+  TagLib::setDebugListener(&listener);
 }
 
 std::string firstValue(const TagLib::PropertyMap& map, const char* key) {

@@ -1,10 +1,10 @@
 #include "import/cue_sheet.h"
 
 #include <map>
-#include <string_view>
 
 #include "import/audio_track.h"
 #include "import/cue_parser.h"
+#include "import/cue_text.h"
 #include "import/field_fitting.h"
 #include "import/input_file.h"
 #include "import/text_decoding.h"
@@ -17,98 +17,6 @@ std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 std::string trackName(const std::string& shown, const CueTrack& t) {
   return shown + ": track " + twoDigits(t.number);
-}
-
-// The commands libcue knows. Any other line would make it refuse the whole
-// sheet (or misread what follows), so such lines are passed over.
-constexpr std::string_view kCommands[] = {
-    "REM",     "CATALOG",  "CDTEXTFILE", "FILE",       "FLAGS",   "INDEX",     "ISRC",      "PERFORMER",
-    "POSTGAP", "PREGAP",   "SONGWRITER", "TITLE",      "TRACK",   "COMPOSER",  "ARRANGER",  "MESSAGE",
-    "DISC_ID", "GENRE",    "TOC_INFO1",  "TOC_INFO2",  "UPC_EAN", "SIZE_INFO",
-};
-
-void upperCase(std::string& text, std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to && i < text.size(); ++i) {
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
-  }
-}
-
-struct Word {
-  std::size_t begin;
-  std::size_t end;
-};
-
-// The blank-separated words of a line, a quoted text counting as one.
-std::vector<Word> wordsOf(const std::string& line) {
-  std::vector<Word> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-    if (i >= line.size()) break;
-    const std::size_t begin = i;
-    if (line[i] == '"') {
-      const std::size_t close = line.find('"', i + 1);
-      i = close == std::string::npos ? line.size() : close + 1;
-    } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-    }
-    words.push_back({begin, i});
-  }
-  return words;
-}
-
-// The sheet as libcue reads it: commands (and the words of FILE, TRACK and
-// REM that libcue wants so) in upper case, as some rippers do not write them,
-// and lines of no command it knows left out, each with a note.
-std::string preparedSheet(const std::string& utf8, const std::string& shown, ImportLog& log) {
-  std::string out;
-  constexpr int kLinesShown = 3;
-  std::size_t at = 0;
-  int number = 0;
-  int passedOver = 0;
-  while (at < utf8.size()) {
-    std::size_t end = utf8.find('\n', at);
-    if (end == std::string::npos) end = utf8.size();
-    std::string line = utf8.substr(at, end - at);
-    at = end + 1;
-    ++number;
-    const std::vector<Word> words = wordsOf(line);
-    if (words.empty()) continue;
-    const std::string written = line.substr(words[0].begin, words[0].end - words[0].begin);
-    upperCase(line, words[0].begin, words[0].end);
-    // A copy: the line is rewritten below.
-    const std::string command = line.substr(words[0].begin, words[0].end - words[0].begin);
-    bool known = false;
-    for (std::string_view k : kCommands) known = known || command == k;
-    if (!known) {
-      if (++passedOver <= kLinesShown) {
-        log.note(shown + ":" + std::to_string(number),
-                 "'" + written + "' is no cue sheet command: passed over");
-      }
-      continue;
-    }
-    if (command == "FILE" && words.size() >= 3) upperCase(line, words.back().begin, words.back().end);
-    // An unquoted text of several words is one value to a person, several to
-    // libcue: quoted here.
-    const bool text = command == "TITLE" || command == "PERFORMER" || command == "SONGWRITER" ||
-                      command == "COMPOSER" || command == "ARRANGER" || command == "MESSAGE" || command == "FILE";
-    const std::size_t last = command == "FILE" ? words.size() - 2 : words.size() - 1;
-    if (text && words.size() > 2 && last > 1 && line[words[1].begin] != '"') {
-      const std::size_t from = words[1].begin;
-      const std::size_t to = words[last].end;
-      if (line.find('"', from) >= to) line = line.substr(0, from) + '"' + line.substr(from, to - from) + '"' + line.substr(to);
-    }
-    const std::size_t kind = command == "TRACK" ? 2 : 1;  // TRACK 01 AUDIO, REM DATE 1994
-    if ((command == "TRACK" || command == "REM") && words.size() > kind) {
-      upperCase(line, words[kind].begin, words[kind].end);
-    }
-    out += line;
-    out += '\n';
-  }
-  if (passedOver > kLinesShown) {
-    log.note(shown, std::to_string(passedOver - kLinesShown) + " more lines of no cue sheet command passed over");
-  }
-  return out;
 }
 
 // Lengths in 1/75000 s, so frames (1/75 s) and milliseconds mix exactly.
@@ -125,7 +33,7 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
     log.fault(shown, reason);
     return tracks;
   }
-  const std::string prepared = preparedSheet(*text, shown, log);
+  const std::string prepared = cueTextForLibcue(*text, shown, log);
   if (prepared.empty()) {
     log.fault(shown, "not a cue sheet: no line holds a cue sheet command");
     return tracks;
