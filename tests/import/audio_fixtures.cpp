@@ -27,6 +27,7 @@ lame --quiet -b 128 tone3.wav cbr.mp3
 lame --quiet -V 2 varied4.wav vbr_xing.mp3
 lame --quiet -t -V 2 varied4.wav vbr_bare.mp3
 oggenc -Q -t "Ogg Title" -a "Ogg Artist" -d 2003 tone3.wav -o vorbis.ogg
+wavpack -q tone2.aiff -o pack.wv
 opusenc --quiet --title "Opus Title" --artist "Opus Artist" --date 2004-05-06 tone2.aiff opus.opus
 sox -n -r 44100 -c 2 -b 16 long.wav synth 20 pinknoise vol 0.5
 flac -s long.wav -o whole.flac

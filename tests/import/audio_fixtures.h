@@ -1,5 +1,5 @@
 // audio_fixtures.h - audio files of known lengths and tags, made once per test
-// program with Debian's own tools (sox, flac, lame, oggenc, opusenc) in a
+// program with Debian's own tools (sox, flac, lame, oggenc, opusenc, wavpack) in a
 // temporary folder. Nothing is copied in from elsewhere.
 #pragma once
 

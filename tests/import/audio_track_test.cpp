@@ -29,6 +29,7 @@ TEST(AudioTrack, LengthsAndTagsOfEachFormat) {
       {"vbr_bare.mp3", 4, "vbr_bare", "", ""},
       {"vorbis.ogg", 3, "Ogg Title", "Ogg Artist", "2003"},
       {"opus.opus", 2, "Opus Title", "Opus Artist", "2004-05-06"},
+      {"pack.wv", 2, "pack", "", ""},
       {"whole.flac", 20, "whole", "", ""},
       {"album/c.flac", 3, "C", "Band", ""},  // no artist: the album artist
   };
