@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "taplan-import 1.04\n";
+constexpr const char* kName = "taplan-import " TAPLAN_VERSION;  // the project's version, from the build
 
 constexpr const char* kHelp =
     "Usage: taplan-import [OPTION]... INPUT...\n"
@@ -105,7 +105,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
     return {exitcode::usage, {}};
   }
   if (options->help) return {exitcode::ok, kHelp};
-  if (options->version) return {exitcode::ok, kVersion};
+  if (options->version) return {exitcode::ok, std::string(kName) + "\n"};
   if (options->inputs.empty()) {
     errors << "taplan-import: no input given\nTry 'taplan-import --help'.\n";
     return {exitcode::usage, {}};
@@ -113,7 +113,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
 
   ImportLog log(errors);
   std::vector<ImportedTrack> tracks;
-  std::vector<std::string> comments = {"taplan-import 1.04, " + importTime()};
+  std::vector<std::string> comments = {std::string(kName) + ", " + importTime()};
   for (const std::string& input : options->inputs) {
     const std::size_t before = tracks.size();
     importInput(input, options->recursive, log, tracks);
