@@ -46,6 +46,14 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         name = arg.substr(0, equals);
         value = arg.substr(equals + 1);
       }
+    } else if (arg.size() > 2 && arg.find_first_not_of("rfh", 1) == std::string::npos) {
+      // Flags given together, as in -rf.
+      for (std::size_t k = 1; k < arg.size(); ++k) {
+        options.recursive = options.recursive || arg[k] == 'r';
+        options.force = options.force || arg[k] == 'f';
+        options.help = options.help || arg[k] == 'h';
+      }
+      continue;
     } else if (arg.size() > 2) {
       name = arg.substr(0, 2);
       value = arg.substr(2);

@@ -60,6 +60,11 @@ TEST(ImportOptions, FlagsSet) {
   EXPECT_TRUE(options->recursive);
   EXPECT_TRUE(options->sjis);
   EXPECT_TRUE(options->force);
+  const std::optional<ImportOptions> together = parseImportOptions({"-rf", "a"}, error);
+  ASSERT_TRUE(together.has_value()) << error;
+  EXPECT_TRUE(together->recursive);
+  EXPECT_TRUE(together->force);
+  EXPECT_FALSE(parseImportOptions({"-rx", "a"}, error).has_value());
 }
 
 }  // namespace
