@@ -23,6 +23,13 @@ constexpr Replacement kReplacements[] = {
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// The full-width form of replacement k, as code page 932 bytes.
+const std::string& fullWidth(std::size_t k) {
+  static const std::string forms[] = {utf8ToCp932(kReplacements[0].fullWidth), utf8ToCp932(kReplacements[1].fullWidth),
+                                      utf8ToCp932(kReplacements[2].fullWidth)};
+  return forms[k];
+}
+
 }  // namespace
 
 std::string asUtf8(std::string_view text) {
@@ -45,14 +52,28 @@ FittedText fitText(std::string_view text, std::size_t maxBytes) {
   const std::string utf8 = asUtf8(text);
   if (utf8 != text) fitted.changes.push_back("not UTF-8: read as Shift-JIS");
 
+  std::vector<Substitution> substitutions;
+  const std::string converted = utf8ToCp932(utf8, &substitutions);
+  for (const Substitution& s : substitutions) {
+    fitted.changes.push_back("'" + s.original + "' has no Shift-JIS form: written as '" + s.replacement + "'");
+  }
+
+  // On the code page 932 bytes, after the conversion: a transliteration can
+  // bring a ',' of its own (U+FE50 becomes one).
   std::string clean;
   bool replaced[std::size(kReplacements)] = {};
   bool control = false;
-  for (char c : utf8) {
+  for (std::size_t i = 0; i < converted.size(); ++i) {
+    const char c = converted[i];
+    if (isLeadByte(static_cast<unsigned char>(c)) && i + 1 < converted.size()) {
+      clean += c;
+      clean += converted[++i];
+      continue;
+    }
     bool done = false;
-    for (std::size_t k = 0; k < std::size(kReplacements); ++k) {
+    for (std::size_t k = 0; k < std::size(kReplacements) && !done; ++k) {
       if (c == kReplacements[k].ascii) {
-        clean += kReplacements[k].fullWidth;
+        clean += fullWidth(k);
         replaced[k] = true;
         done = true;
       }
@@ -74,13 +95,8 @@ FittedText fitText(std::string_view text, std::size_t maxBytes) {
   const std::size_t first = clean.find_first_not_of(' ');
   clean = first == std::string::npos ? std::string() : clean.substr(first, clean.find_last_not_of(' ') - first + 1);
 
-  std::vector<Substitution> substitutions;
-  std::string cp932 = utf8ToCp932(clean, &substitutions);
-  for (const Substitution& s : substitutions) {
-    fitted.changes.push_back("'" + s.original + "' has no Shift-JIS form: written as '" + s.replacement + "'");
-  }
-  const std::string_view cut = cutCp932(cp932, maxBytes);
-  if (cut.size() < cp932.size()) {
+  const std::string_view cut = cutCp932(clean, maxBytes);
+  if (cut.size() < clean.size()) {
     // One byte short of the limit when a double-byte character would straddle it.
     fitted.changes.push_back("shortened to " + std::to_string(cut.size()) + " Shift-JIS bytes" +
                              (cut.size() < maxBytes ? " (at most " + std::to_string(maxBytes) + ")" : ""));

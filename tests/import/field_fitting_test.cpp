@@ -26,6 +26,7 @@ TEST(FitText, FieldsComeOutAsTheReaderWillCountThem) {
       {"control characters become blanks", "a\tb\x1A" "c", "a b c", 1},
       {"blanks at the ends dropped", "  x y  ", "x y", 0},
       {"no Shift-JIS form: transliterated", "Mot\xC3\xB6rhead", "Motorhead", 1},
+      {"a transliteration's comma made full-width too", "a\xEF\xB9\x90" "b", test::sjis("a，b"), 2},  // U+FE50
       {"not UTF-8: read as Shift-JIS", test::sjis("表ソ"), test::sjis("表ソ"), 1},
       {"empty", "", "", 0},
   };
