@@ -9,6 +9,8 @@ namespace {
 // on as a second piece without its ';'.
 constexpr std::size_t kCommentBytes = 100;
 
+constexpr const char* kShiftJisMark = "シフトJIS";
+
 std::string commentBytes(const std::string& text) {
   std::string clean = asUtf8(text);
   for (char& c : clean) {
@@ -24,6 +26,10 @@ std::string commentBytes(const std::string& text) {
 std::string composeDataFile(const std::vector<std::string>& comments, const std::vector<DataLine>& lines, bool sjis) {
   std::vector<std::string> cp932Lines;
   for (const std::string& comment : comments) cp932Lines.push_back(commentBytes(comment));
+  // The planner reads a file that is valid UTF-8 as UTF-8, and a few
+  // Shift-JIS titles are (E0 AC BE is a kanji's bytes and a UTF-8 character):
+  // a line of Shift-JIS that can never be UTF-8 settles it.
+  if (sjis) cp932Lines.push_back(commentBytes(kShiftJisMark));
   for (const DataLine& line : lines) {
     // Quoted, so the reader keeps the blanks inside.
     cp932Lines.push_back("\"" + line.title + "\",\"" + line.artist + "\"," + minutesAndSeconds(line.seconds) + "," +

@@ -1,6 +1,8 @@
 // data_file_writer.h - the data file taplan reads: a comment header, then one
 // line "title","artist",m:ss,date per track, every field already fitted.
-// Writes UTF-8 with LF, or code page 932 with CR LF (the classic form).
+// Writes UTF-8 with LF, or code page 932 with CR LF (the classic form), which
+// then holds a comment that is not UTF-8, so the planner never takes it for
+// UTF-8.
 #pragma once
 
 #include <cstdint>

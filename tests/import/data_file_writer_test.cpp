@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text_encoding.h"
 #include "support/test_support.h"
 
 namespace {
@@ -11,7 +12,15 @@ TEST(ComposeDataFile, QuotedFieldsUnderACommentHeader) {
   EXPECT_EQ(composeDataFile({"made today", "x.flac: 2 tracks"}, lines, false),
             "; made today\n; x.flac: 2 tracks\n\"夏の歌\",\"A Band\",3:45,1990-01-01\n\"B\",\"\",0:59,\n");
   EXPECT_EQ(composeDataFile({"h"}, lines, true),
-            "; h\r\n\"" + test::sjis("夏の歌") + "\",\"A Band\",3:45,1990-01-01\r\n\"B\",\"\",0:59,\r\n");
+            "; h\r\n" + test::sjis("; シフトJIS") + "\r\n\"" + test::sjis("夏の歌") +
+                "\",\"A Band\",3:45,1990-01-01\r\n\"B\",\"\",0:59,\r\n");
+}
+
+TEST(ComposeDataFile, ShiftJisFormIsNeverTakenForUtf8) {
+  // 0xE0 0xAC is a kanji; with 0xBE after it the bytes are also UTF-8 (U+0B3E).
+  const std::vector<DataLine> lines = {{"2\xE0\xAC\xBE" "4", "", 1, ""}, {"ascii", "", 2, ""}};
+  EXPECT_FALSE(isValidUtf8(composeDataFile({"x"}, lines, true)));
+  EXPECT_FALSE(isValidUtf8(composeDataFile({}, {}, true)));
 }
 
 TEST(ComposeDataFile, CommentsStayOnePieceOfTheReader) {
@@ -24,7 +33,7 @@ TEST(ComposeDataFile, CommentsStayOnePieceOfTheReader) {
   ASSERT_NE(firstEnd, std::string::npos);
   EXPECT_LE(firstEnd, 100u);
   EXPECT_EQ(firstEnd % 2, 0u) << "cut inside a double-byte character";  // "; " and whole kanji
-  EXPECT_EQ(out.substr(firstEnd + 2), "; a b,c,d,e\r\n");
+  EXPECT_EQ(out.substr(firstEnd + 2), "; a b,c,d,e\r\n" + test::sjis("; シフトJIS") + "\r\n");
 }
 
 }  // namespace
