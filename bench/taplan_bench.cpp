@@ -119,7 +119,7 @@ void ExactPlan30(benchmark::State& bench) {
                                .fromTop = bench.range(1) != 0};
   for (auto _ : bench) {
     const ExactPlan exact = findExactPlan(plan, settings);
-    if (exact.verdict != ExactVerdict::fits) bench.SkipWithError("no plan");
+    if (exact.verdict != ExactVerdict::Fits) bench.SkipWithError("no plan");
     benchmark::DoNotOptimize(exact.sides);
   }
 }

@@ -15,7 +15,7 @@ struct CardTrack {
 
 // The page the card is drawn on: the card alone at its real size, or the same
 // card on an A4 sheet with crop and fold marks and a 100 mm ruler.
-enum class CardSheet { card, a4 };
+enum class CardSheet { Card, A4 };
 
 struct CardContent {
   std::string title;  // UTF-8; the front panel and the spine

@@ -26,7 +26,7 @@ CardPage cardPage(CardSheet sheet) {
   CardPage page;
   const double cardWidth = cardWidthMm * pointsPerMm;
   const double cardHeight = cardHeightMm * pointsPerMm;
-  if (sheet == CardSheet::a4) {
+  if (sheet == CardSheet::A4) {
     page.width = a4WidthMm * pointsPerMm;
     page.height = a4HeightMm * pointsPerMm;
     page.card = {(page.width - cardWidth) / 2, a4CardTopMm * pointsPerMm, cardWidth, cardHeight};

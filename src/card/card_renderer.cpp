@@ -460,7 +460,7 @@ bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf
     report.listSize = FrontPanel(cr.get(), text, page.frontText).draw(content);
     drawSpine(cr.get(), text, page.spineText, content.title);
     drawFlap(cr.get(), text, page.flapText, content, report.listSize);
-    if (sheet == CardSheet::a4) drawMarks(cr.get(), text, page);
+    if (sheet == CardSheet::A4) drawMarks(cr.get(), text, page);
     cairo_show_page(cr.get());
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
       reason = std::string("cairo failed: ") + cairo_status_to_string(cairo_status(cr.get()));

@@ -52,7 +52,7 @@ struct ArgumentText {
     for (const char c : argument) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii) return false;
     if (utf8Arguments < 0) utf8Arguments = userLocaleIsUtf8() ? 1 : 0;  // asked once, and only when it matters
-    return utf8Arguments == 1 && detectEncoding(argument).encoding == TextEncoding::utf8;
+    return utf8Arguments == 1 && detectEncoding(argument).encoding == TextEncoding::Utf8;
   }
   std::string shown(std::string_view argument) {
     return isUnicode(argument) ? utf8ToCp932(argument) : std::string(argument);

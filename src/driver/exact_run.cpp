@@ -41,11 +41,11 @@ void noteIgnoredOptions(const RunOptions& options, Console& console) {
 OptOutcome planExactly(const RunOptions& options, const TapePlan& loadedPlan, TapePlan& workPlan, Console& console) {
   noteIgnoredOptions(options, console);
   const ExactPlan exact = findExactPlan(loadedPlan, exactSettingsOf(options, loadedPlan.targetSeconds));
-  if (exact.verdict == ExactVerdict::fits) {
+  if (exact.verdict == ExactVerdict::Fits) {
     fillTapePlan(loadedPlan, exact, workPlan);
     return OptOutcome::Success;
   }
-  if (exact.verdict == ExactVerdict::noneFits) {
+  if (exact.verdict == ExactVerdict::NoneFits) {
     noteNoPlanFits(options, loadedPlan, exact.smallestTolerance, exact.reason, console);
   } else {
     console.note("%s", exact.reason.c_str());
@@ -62,8 +62,8 @@ OptOutcome planExactly(const RunOptions& options, const TapePlan& loadedPlan, Ta
 bool anyPlanCanFit(const RunOptions& options, const TapePlan& loadedPlan, Console& console, int32_t& mostSeconds) {
   const ExactSettings settings = exactSettingsOf(options, loadedPlan.targetSeconds);
   const FitCheck check = anyPlanFits(loadedPlan, settings);
-  mostSeconds = check.verdict == ExactVerdict::fits ? check.mostSeconds : -1;
-  if (check.verdict != ExactVerdict::noneFits) return true;
+  mostSeconds = check.verdict == ExactVerdict::Fits ? check.mostSeconds : -1;
+  if (check.verdict != ExactVerdict::NoneFits) return true;
   const ToleranceAnswer smallest = smallestFittingTolerance(loadedPlan, settings);
   noteNoPlanFits(options, loadedPlan, smallest.seconds, smallest.reason, console);
   return false;
@@ -73,9 +73,9 @@ void adviseAfterFailure(const RunOptions& options, const TapePlan& loadedPlan, C
   if (!standardErrorIsTerminal()) return;
   const ExactSettings settings = exactSettingsOf(options, loadedPlan.targetSeconds);
   const FitCheck check = anyPlanFits(loadedPlan, settings);
-  if (check.verdict == ExactVerdict::fits) {
+  if (check.verdict == ExactVerdict::Fits) {
     console.note("%s", "a plan that fits exists: try --exact, or --best for a seed");
-  } else if (check.verdict == ExactVerdict::noneFits) {
+  } else if (check.verdict == ExactVerdict::NoneFits) {
     const ToleranceAnswer smallest = smallestFittingTolerance(loadedPlan, settings);
     noteNoPlanFits(options, loadedPlan, smallest.seconds, smallest.reason, console);
   }

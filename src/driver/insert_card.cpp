@@ -46,11 +46,11 @@ bool writeInsertCard(const RunOptions& options, const TapePlan& plan, const std:
   content.origin = origin;
 
   std::string pdf, reason;
-  if (!renderCardThroughModule(content, options.cardOnA4 ? CardSheet::a4 : CardSheet::card, pdf, reason)) {
+  if (!renderCardThroughModule(content, options.cardOnA4 ? CardSheet::A4 : CardSheet::Card, pdf, reason)) {
     console.note("no card made: %s", reason.c_str());
     return false;
   }
-  if (writeFileAtomically(options.cardPath, pdf, true, reason) != WriteStatus::written) {
+  if (writeFileAtomically(options.cardPath, pdf, true, reason) != WriteStatus::Written) {
     console.note("cannot write the card to '%s': %s", options.cardPath.c_str(), reason.c_str());
     return false;
   }

@@ -73,9 +73,9 @@ bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, s
 }
 
 Placement placementOf(const Input& in, int16_t slot) {
-  if (slot < in.forcedA) return Placement::sideAOnly;
-  if (slot < in.forcedA + in.forcedB) return Placement::sideBOnly;
-  return Placement::free;
+  if (slot < in.forcedA) return Placement::SideAOnly;
+  if (slot < in.forcedA + in.forcedB) return Placement::SideBOnly;
+  return Placement::Free;
 }
 
 // The highest total worth a table row under a window top: the top, or less
@@ -281,7 +281,7 @@ struct Walk {
 // are made again only once.
 void walkBack(const Input& in, SuffixTables& tables, int16_t planned, std::vector<Walk>& walks) {
   for (Walk& w : walks) {
-    w.sides.fill(ExactSide::unrecorded);
+    w.sides.fill(ExactSide::Unrecorded);
     w.alive = tables.after(0).has(w.a, w.b);
   }
   for (int16_t i = 0; i < planned; ++i) {
@@ -290,13 +290,13 @@ void walkBack(const Input& in, SuffixTables& tables, int16_t planned, std::vecto
     const PairTable& next = tables.after(static_cast<int16_t>(i + 1));
     for (Walk& w : walks) {
       if (!w.alive) continue;
-      if (placement != Placement::sideBOnly && next.has(w.a - s, w.b)) {
-        w.sides[toIndex(i)] = ExactSide::sideA;
+      if (placement != Placement::SideBOnly && next.has(w.a - s, w.b)) {
+        w.sides[toIndex(i)] = ExactSide::SideA;
         w.a -= s;
-      } else if (placement != Placement::sideAOnly && next.has(w.a, w.b - s)) {
-        w.sides[toIndex(i)] = ExactSide::sideB;
+      } else if (placement != Placement::SideAOnly && next.has(w.a, w.b - s)) {
+        w.sides[toIndex(i)] = ExactSide::SideB;
         w.b -= s;
-      } else if (placement != Placement::free || !next.has(w.a, w.b)) {
+      } else if (placement != Placement::Free || !next.has(w.a, w.b)) {
         w.alive = false;
       }
     }
@@ -305,7 +305,7 @@ void walkBack(const Input& in, SuffixTables& tables, int16_t planned, std::vecto
 }
 
 void noPlanFits(const TapePlan& plan, const ExactSettings& settings, ExactPlan& result) {
-  result.verdict = ExactVerdict::noneFits;
+  result.verdict = ExactVerdict::NoneFits;
   ToleranceAnswer tolerance = smallestFittingTolerance(plan, settings);
   result.smallestTolerance = tolerance.seconds;
   result.reason = std::move(tolerance.reason);
@@ -369,7 +369,7 @@ ExactPlan findPlan(const TapePlan& plan, const ExactSettings& settings) {
     result.reason = "the exact search cannot decide: its tables disagree";
     return result;
   }
-  result.verdict = ExactVerdict::fits;
+  result.verdict = ExactVerdict::Fits;
   result.trackCount = planned;
   return result;
 }
@@ -389,7 +389,7 @@ FitCheck checkFit(const TapePlan& plan, const ExactSettings& settings) {
     const Best best = bestFitting(table, in, total);
     if (best.found) chosen = best;  // with -T the longest prefix comes last
   });
-  check.verdict = chosen.found ? ExactVerdict::fits : ExactVerdict::noneFits;
+  check.verdict = chosen.found ? ExactVerdict::Fits : ExactVerdict::NoneFits;
   check.mostSeconds = chosen.sum;
   return check;
 }
@@ -487,10 +487,10 @@ void fillTapePlan(const TapePlan& loadedPlan, const ExactPlan& exact, TapePlan& 
   int16_t leftWithin = 0;
   for (int16_t slot = 0; slot < maxTracks; ++slot) {
     const int16_t track = static_cast<int16_t>(slot + 1);
-    const ExactSide side = slot < planned ? exact.sides[toIndex(slot)] : ExactSide::unrecorded;
-    if (side == ExactSide::sideA) {
+    const ExactSide side = slot < planned ? exact.sides[toIndex(slot)] : ExactSide::Unrecorded;
+    if (side == ExactSide::SideA) {
       workPlan.sideA[toIndex(a++)] = track;
-    } else if (side == ExactSide::sideB) {
+    } else if (side == ExactSide::SideB) {
       workPlan.sideB[toIndex(b++)] = track;
     } else {
       workPlan.leftover[toIndex(left++)] = track;

@@ -55,12 +55,12 @@ struct RunOptions;
 // given. -R, -P, -N, and -A or -B without -S only steer the random search.
 ExactSettings exactSettingsOf(const RunOptions& options, int32_t targetSeconds);
 
-enum class ExactVerdict : int8_t { fits, noneFits, cannotDecide };
+enum class ExactVerdict : int8_t { Fits, NoneFits, CannotDecide };
 
-enum class ExactSide : int8_t { sideA, sideB, unrecorded };
+enum class ExactSide : int8_t { SideA, SideB, Unrecorded };
 
 struct ExactPlan {
-  ExactVerdict verdict = ExactVerdict::cannotDecide;
+  ExactVerdict verdict = ExactVerdict::CannotDecide;
   // fits: where each slot's track goes; trackCount is the tracks planned (the
   // prefix with -T, else all), slots from there on are unrecorded.
   int16_t trackCount = 0;
@@ -82,7 +82,7 @@ ExactPlan findExactPlan(const TapePlan& plan, const ExactSettings& settings);
 // for a way back: two tables rather than a plan's ten, and one pass over the
 // tracks rather than about two and a half.
 struct FitCheck {
-  ExactVerdict verdict = ExactVerdict::cannotDecide;
+  ExactVerdict verdict = ExactVerdict::CannotDecide;
   int32_t mostSeconds = 0;  // fits
   std::string reason;       // cannotDecide
 };

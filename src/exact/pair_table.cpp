@@ -60,9 +60,9 @@ void PairTable::addTrack(const PairTable& from, int32_t seconds, Placement place
   if (side_ == 0) return;
   // A track as long as the rows are wide reaches no total kept: unrecorded.
   const bool fits = seconds < width_;
-  const bool toA = placement != Placement::sideBOnly && fits;
-  const bool toB = placement != Placement::sideAOnly && fits;
-  const bool unrecorded = placement == Placement::free;
+  const bool toA = placement != Placement::SideBOnly && fits;
+  const bool toB = placement != Placement::SideAOnly && fits;
+  const bool unrecorded = placement == Placement::Free;
   const uint64_t* clear = from.row(from.side_);
   const std::size_t q = toB ? word(seconds) : words_;
   const unsigned r = toB ? offset(seconds) : 0;

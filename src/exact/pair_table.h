@@ -9,7 +9,7 @@
 
 // Where a track may go: anywhere (side A, side B or unrecorded), or only onto
 // the side that -S forces it to.
-enum class Placement : uint8_t { free, sideAOnly, sideBOnly };
+enum class Placement : uint8_t { Free, SideAOnly, SideBOnly };
 
 class PairTable {
  public:

@@ -145,12 +145,12 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
   if (options->output.empty()) return {code, data};
   std::string reason;
   switch (writeFileAtomically(options->output, data, options->force, reason)) {
-    case WriteStatus::written:
+    case WriteStatus::Written:
       return {code, {}};
-    case WriteStatus::exists:
+    case WriteStatus::Exists:
       errors << "taplan-import: " << options->output << ": exists; --force replaces it\n";
       return {exitcode::writeFailed, {}};
-    case WriteStatus::failed:
+    case WriteStatus::Failed:
       break;
   }
   errors << "taplan-import: " << options->output << ": cannot write: " << reason << "\n";

@@ -6,19 +6,19 @@ std::optional<std::string> decodeText(std::string_view bytes, bool utf8Only, std
   const EncodingGuess guess = detectEncoding(bytes);
   const std::string_view body = bytes.substr(guess.bomLength);
   switch (guess.encoding) {
-    case TextEncoding::utf8:
+    case TextEncoding::Utf8:
       return std::string(body);
-    case TextEncoding::utf16le:
-    case TextEncoding::utf16be: {
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be: {
       std::string decoded;
       std::size_t bad = 0;
-      if (!utf16ToUtf8(body, guess.encoding == TextEncoding::utf16be, decoded, &bad)) {
+      if (!utf16ToUtf8(body, guess.encoding == TextEncoding::Utf16Be, decoded, &bad)) {
         reason = "not valid UTF-16 at byte " + std::to_string(bad + guess.bomLength);
         return std::nullopt;
       }
       return decoded;
     }
-    case TextEncoding::cp932:
+    case TextEncoding::Cp932:
       break;
   }
   std::size_t bad = 0;

@@ -70,7 +70,7 @@ WriteStatus writeFileAtomically(const std::string& path, std::string_view bytes,
   reason.clear();
   if (!replaceExisting && pathExists(path)) {
     reason = std::strerror(EEXIST);
-    return WriteStatus::exists;
+    return WriteStatus::Exists;
   }
 
   const std::size_t slash = path.rfind('/');
@@ -80,13 +80,13 @@ WriteStatus writeFileAtomically(const std::string& path, std::string_view bytes,
   int fd = mkstemp(temporary.data());
   if (fd < 0) {
     reason = std::strerror(errno);
-    return WriteStatus::failed;
+    return WriteStatus::Failed;
   }
   const auto fail = [&](int error) {
     if (fd >= 0) close(fd);
     unlink(temporary.c_str());
     reason = std::strerror(error);
-    return WriteStatus::failed;
+    return WriteStatus::Failed;
   };
 
   // mkstemp makes the file 0600; a written file should look like any new one.
@@ -103,12 +103,12 @@ WriteStatus writeFileAtomically(const std::string& path, std::string_view bytes,
     if (errno == EEXIST) {
       unlink(temporary.c_str());
       reason = std::strerror(EEXIST);
-      return WriteStatus::exists;
+      return WriteStatus::Exists;
     }
     // A file system that cannot refuse to replace: the check made above stands.
     if (errno != EINVAL && errno != ENOSYS) return fail(errno);
     if (rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
   }
   syncFolder(folder);
-  return WriteStatus::written;
+  return WriteStatus::Written;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-enum class WriteStatus { written, exists, failed };
+enum class WriteStatus { Written, Exists, Failed };
 
 // Writes `bytes` to `path` through a temporary file in the same folder, which gets
 // the mode a new file would (0666 less the umask). With `replaceExisting` false an

@@ -34,7 +34,7 @@ DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, T
     position_ = length_;
   }
   const EncodingGuess guess = detectEncoding(head_);
-  const bool utf16 = guess.encoding == TextEncoding::utf16le || guess.encoding == TextEncoding::utf16be;
+  const bool utf16 = guess.encoding == TextEncoding::Utf16Le || guess.encoding == TextEncoding::Utf16Be;
   if (utf16 || encoding == InputEncoding::Utf16) {
     if (!fileEnded_) {
       note(": too large to read as UTF-16");
@@ -42,7 +42,7 @@ DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, T
     }
     std::string text;
     std::size_t bad = 0;
-    const bool bigEndian = guess.encoding == TextEncoding::utf16be;
+    const bool bigEndian = guess.encoding == TextEncoding::Utf16Be;
     if (!utf16ToUtf8(std::string_view(head_).substr(utf16 ? guess.bomLength : 0), bigEndian, text, &bad)) {
       note(": not valid UTF-16 (byte offset " + std::to_string(bad + guess.bomLength) + ")");
       return Open::BadText;
@@ -51,8 +51,8 @@ DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, T
     mode_ = Mode::Utf8;
     return Open::Opened;
   }
-  if (encoding == InputEncoding::Utf8 || (guess.encoding == TextEncoding::utf8 && (fileEnded_ || guess.bomLength > 0))) {
-    headPosition_ = guess.encoding == TextEncoding::utf8 ? guess.bomLength : 0;
+  if (encoding == InputEncoding::Utf8 || (guess.encoding == TextEncoding::Utf8 && (fileEnded_ || guess.bomLength > 0))) {
+    headPosition_ = guess.encoding == TextEncoding::Utf8 ? guess.bomLength : 0;
     lineOffset_ = headPosition_;
     mode_ = Mode::Utf8;
   }

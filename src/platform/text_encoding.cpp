@@ -137,13 +137,13 @@ class Transliterator {
 }  // namespace
 
 EncodingGuess detectEncoding(std::string_view bytes) {
-  if (bytes.starts_with(utf8Bom)) return {TextEncoding::utf8, utf8Bom.size()};
-  if (bytes.starts_with(utf16LeBom)) return {TextEncoding::utf16le, utf16LeBom.size()};
-  if (bytes.starts_with(utf16BeBom)) return {TextEncoding::utf16be, utf16BeBom.size()};
+  if (bytes.starts_with(utf8Bom)) return {TextEncoding::Utf8, utf8Bom.size()};
+  if (bytes.starts_with(utf16LeBom)) return {TextEncoding::Utf16Le, utf16LeBom.size()};
+  if (bytes.starts_with(utf16BeBom)) return {TextEncoding::Utf16Be, utf16BeBom.size()};
   bool nonAscii = false;
   for (char c : bytes) nonAscii = nonAscii || static_cast<unsigned char>(c) >= 0x80;
-  if (nonAscii && isValidUtf8(bytes)) return {TextEncoding::utf8, 0};
-  return {TextEncoding::cp932, 0};
+  if (nonAscii && isValidUtf8(bytes)) return {TextEncoding::Utf8, 0};
+  return {TextEncoding::Cp932, 0};
 }
 
 bool isValidUtf8(std::string_view bytes, std::size_t* badOffset) {

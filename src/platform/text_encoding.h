@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-enum class TextEncoding { cp932, utf8, utf16le, utf16be };
+enum class TextEncoding { Cp932, Utf8, Utf16Le, Utf16Be };
 
 struct EncodingGuess {
   TextEncoding encoding;

@@ -27,8 +27,8 @@ TEST(CardPageTest, PanelsTileTheCardAtRealSizeAndTextKeepsTwoMillimetresFromEver
     double left, top;              // the card's corner on the page, mm
   };
   const std::vector<Row> rows = {
-      {"card", CardSheet::card, 91.2, 101.6, 0, 0},
-      {"a4", CardSheet::a4, 210, 297, 59.4, 40},  // centred across: (210 - 91.2) / 2
+      {"card", CardSheet::Card, 91.2, 101.6, 0, 0},
+      {"a4", CardSheet::A4, 210, 297, 59.4, 40},  // centred across: (210 - 91.2) / 2
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -129,7 +129,7 @@ TEST(FrontHeightTest, TitleTargetLineHeadingsRowsAndGaps) {
 
 TEST(FrontHeightTest, ThirtyTracksAlwaysFitAtTheSmallestSize) {
   // All on one side, the other side's one empty row: 31 rows.
-  EXPECT_LE(frontHeight(smallestTypeSize, 30, 1), cardPage(CardSheet::card).frontText.height);
+  EXPECT_LE(frontHeight(smallestTypeSize, 30, 1), cardPage(CardSheet::Card).frontText.height);
 }
 
 TEST(FitTrackListTest, ShrinksUntilEveryRowFitsWholeDownToSixPoints) {

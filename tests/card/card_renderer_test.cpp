@@ -71,7 +71,7 @@ TEST_F(CardRendererTest, PageIsTheCardOrA4ToATenthOfAMillimetre) {
     CardSheet sheet;
     double width, height;  // mm
   };
-  for (const Row& row : {Row{CardSheet::card, 91.2, 101.6}, Row{CardSheet::a4, 210, 297}}) {
+  for (const Row& row : {Row{CardSheet::Card, 91.2, 101.6}, Row{CardSheet::A4, 210, 297}}) {
     SCOPED_TRACE(row.width);
     const test::CommandOutput info =
         test::runCommand("pdfinfo " + test::shellWord(render(test::fullPlan(), row.sheet)));
@@ -90,7 +90,7 @@ TEST_F(CardRendererTest, PageIsTheCardOrA4ToATenthOfAMillimetre) {
 
 TEST_F(CardRendererTest, JapaneseFontIsEmbedded) {
   const test::CommandOutput fonts =
-      test::runCommand("pdffonts " + test::shellWord(render(test::japaneseTitle(), CardSheet::card)));
+      test::runCommand("pdffonts " + test::shellWord(render(test::japaneseTitle(), CardSheet::Card)));
   ASSERT_EQ(fonts.status, 0);
   bool embedded = false;
   for (const std::string& line : linesOf(fonts.text)) {
@@ -111,8 +111,8 @@ TEST_F(CardRendererTest, JapaneseFontIsEmbedded) {
 TEST_F(CardRendererTest, FrontPanelListsEveryTitleAndTimeInSideOrder) {
   for (const Plan& plan : plans()) {
     SCOPED_TRACE(plan.name);
-    const std::string pdf = render(plan.content, CardSheet::card);
-    const std::vector<std::string> lines = linesOf(textIn(pdf, cardPage(CardSheet::card).front));
+    const std::string pdf = render(plan.content, CardSheet::Card);
+    const std::vector<std::string> lines = linesOf(textIn(pdf, cardPage(CardSheet::Card).front));
     std::size_t next = 0;
     auto expectLine = [&](const std::string& first, const std::string& second) {
       while (next < lines.size() && lines[next].find(first) == std::string::npos) ++next;
@@ -134,8 +134,8 @@ TEST_F(CardRendererTest, FrontPanelListsEveryTitleAndTimeInSideOrder) {
 TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheUnrecordedAndTheOrigin) {
   for (const Plan& plan : plans()) {
     SCOPED_TRACE(plan.name);
-    const std::string pdf = render(plan.content, CardSheet::card);
-    const CardPage page = cardPage(CardSheet::card);
+    const std::string pdf = render(plan.content, CardSheet::Card);
+    const CardPage page = cardPage(CardSheet::Card);
     // Upright Japanese comes back one character a line: blanks are left out.
     const auto unspaced = [](std::string text) {
       std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
@@ -176,7 +176,7 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
     std::string pdf;
     std::string reason;
     CardFitReport fit;
-    ASSERT_TRUE(renderCardPdf(row.content, CardSheet::card, pdf, reason, &fit)) << reason;
+    ASSERT_TRUE(renderCardPdf(row.content, CardSheet::Card, pdf, reason, &fit)) << reason;
     EXPECT_EQ(fit.listSize, row.listSize);
     std::vector<std::string> expected;
     if (row.artistsCut) {
@@ -200,11 +200,11 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
 TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
   constexpr int dpi = 150;
   const double pixelsPerPoint = dpi / 72.0;
-  for (const CardSheet sheet : {CardSheet::card, CardSheet::a4}) {
+  for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4}) {
     const CardPage page = cardPage(sheet);
     const std::vector<CardRect> areas = {page.frontText, page.spineText, page.flapText};
     for (const Plan& plan : plans()) {
-      SCOPED_TRACE(testing::Message() << plan.name << (sheet == CardSheet::a4 ? " on A4" : ""));
+      SCOPED_TRACE(testing::Message() << plan.name << (sheet == CardSheet::A4 ? " on A4" : ""));
       const test::GreyImage image = test::renderGrey(render(plan.content, sheet), dpi);
       std::vector<int> inkIn(areas.size(), 0);
       int stray = 0;
@@ -237,8 +237,8 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
 // At 254 dpi a millimetre is 10 pixels: the ruler's baseline is the longest
 // line below the card, and its eleven long ticks span exactly 1000 pixels.
 TEST_F(CardRendererTest, A4RulerMeasuresAHundredMillimetres) {
-  const CardPage page = cardPage(CardSheet::a4);
-  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::a4), 254);
+  const CardPage page = cardPage(CardSheet::A4);
+  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::A4), 254);
   const auto dark = [&](int x, int y) { return image.at(x, y) < 128; };
   const int belowCard = static_cast<int>((page.card.bottom() / mm + 10) * 10);
   int baseline = -1;
@@ -270,8 +270,8 @@ TEST_F(CardRendererTest, A4RulerMeasuresAHundredMillimetres) {
 
 TEST_F(CardRendererTest, A4SheetHasCropMarksAtEveryCornerAndFoldMarksAtBothFolds) {
   constexpr int dpi = 254;  // 10 pixels a millimetre
-  const CardPage page = cardPage(CardSheet::a4);
-  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::a4), dpi);
+  const CardPage page = cardPage(CardSheet::A4);
+  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::A4), dpi);
   // Somewhere within half a millimetre of the point, in points on the page.
   const auto inkNear = [&](double x, double y) {
     const int cx = static_cast<int>(x / mm * 10);
@@ -316,7 +316,7 @@ TEST_F(CardRendererTest, MissingFontOrGlyphFailsWithAReasonAndNoBytes) {
     content.title = row.title;
     std::string pdf = "untouched";
     std::string reason;
-    EXPECT_FALSE(renderCardPdf(content, CardSheet::card, pdf, reason, nullptr, row.family));
+    EXPECT_FALSE(renderCardPdf(content, CardSheet::Card, pdf, reason, nullptr, row.family));
     EXPECT_EQ(pdf, "untouched");
     EXPECT_NE(reason.find(row.inReason), std::string::npos) << reason;
   }

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr ExactSide A = ExactSide::sideA;
-constexpr ExactSide B = ExactSide::sideB;
-constexpr ExactSide U = ExactSide::unrecorded;
+constexpr ExactSide A = ExactSide::SideA;
+constexpr ExactSide B = ExactSide::SideB;
+constexpr ExactSide U = ExactSide::Unrecorded;
 
 std::vector<ExactSide> sidesOf(const ExactPlan& plan, size_t count) {
   return {plan.sides.begin(), plan.sides.begin() + static_cast<std::ptrdiff_t>(count)};
@@ -136,17 +136,17 @@ void expectAsBruteForce(const std::vector<int32_t>& seconds, const ExactSettings
   const ExactPlan exact = findExactPlan(plan, s);
   const FitCheck check = anyPlanFits(plan, s);
   if (ref.fits) {
-    ASSERT_EQ(exact.verdict, ExactVerdict::fits) << exact.reason;
+    ASSERT_EQ(exact.verdict, ExactVerdict::Fits) << exact.reason;
     EXPECT_EQ(exact.trackCount, static_cast<int16_t>(ref.planned));
     EXPECT_EQ(exact.sideASeconds, ref.best.a);
     EXPECT_EQ(exact.sideBSeconds, ref.best.b);
     EXPECT_EQ(sidesText(sidesOf(exact, seconds.size())),
               sidesText(ref.best.sides) + std::string(seconds.size() - ref.planned, '-'));
-    EXPECT_EQ(check.verdict, ExactVerdict::fits);
+    EXPECT_EQ(check.verdict, ExactVerdict::Fits);
     EXPECT_EQ(check.mostSeconds, ref.best.a + ref.best.b);
   } else {
-    ASSERT_EQ(exact.verdict, ExactVerdict::noneFits) << exact.reason;
-    EXPECT_EQ(check.verdict, ExactVerdict::noneFits);
+    ASSERT_EQ(exact.verdict, ExactVerdict::NoneFits) << exact.reason;
+    EXPECT_EQ(check.verdict, ExactVerdict::NoneFits);
     if (exact.smallestTolerance < 0) {  // only past the sides the tables take
       EXPECT_GT(s.targetSeconds + ref.smallestTolerance, maxExactSide) << exact.reason;
       return;
@@ -157,10 +157,10 @@ void expectAsBruteForce(const std::vector<int32_t>& seconds, const ExactSettings
   if (ref.fits) return;
   // At the smallest tolerance a plan fits, and one second less none does.
   wider.toleranceSeconds = exact.smallestTolerance;
-  EXPECT_EQ(anyPlanFits(plan, wider).verdict, ExactVerdict::fits);
+  EXPECT_EQ(anyPlanFits(plan, wider).verdict, ExactVerdict::Fits);
   if (exact.smallestTolerance > 0) {
     wider.toleranceSeconds = exact.smallestTolerance - 1;
-    EXPECT_EQ(anyPlanFits(plan, wider).verdict, ExactVerdict::noneFits);
+    EXPECT_EQ(anyPlanFits(plan, wider).verdict, ExactVerdict::NoneFits);
   }
 }
 
@@ -190,82 +190,82 @@ TEST(ExactPlan, HandWorkedPlans) {
       // Window 90 .. 210, total 300. All recorded: 120 | 80+100 and 120+80 | 100
       // differ by 60 and 100; 120 | 180 wins, track 1 on side A.
       {"the smaller difference wins", {120, 80, 100}, {.targetSeconds = 150, .toleranceSeconds = 60},
-       ExactVerdict::fits, "ABB", -1},
+       ExactVerdict::Fits, "ABB", -1},
       // 100 | 100 both ways; the first track goes to side A, the empty one too.
-      {"a zero-second track goes to side A", {0, 100, 100}, {.targetSeconds = 100}, ExactVerdict::fits, "AAB", -1},
-      {"unless -S forces it to side B", {0, 100, 100}, {.targetSeconds = 100, .forcedB = 1}, ExactVerdict::fits,
+      {"a zero-second track goes to side A", {0, 100, 100}, {.targetSeconds = 100}, ExactVerdict::Fits, "AAB", -1},
+      {"unless -S forces it to side B", {0, 100, 100}, {.targetSeconds = 100, .forcedB = 1}, ExactVerdict::Fits,
        "BAB", -1},
       // Nothing reaches 990, but all 60 s fit under 1010: 10+20 | 30.
       {"everything recorded below the window", {10, 20, 30}, {.targetSeconds = 1000, .toleranceSeconds = 10},
-       ExactVerdict::fits, "AAB", -1},
+       ExactVerdict::Fits, "AAB", -1},
       // 95 | 100 lies in 90 .. 110 and records everything.
-      {"both sides in the window", {95, 100}, {.targetSeconds = 100, .toleranceSeconds = 10}, ExactVerdict::fits, "AB",
+      {"both sides in the window", {95, 100}, {.targetSeconds = 100, .toleranceSeconds = 10}, ExactVerdict::Fits, "AB",
        -1},
       // -+ makes the window 100 .. 110, where 95 fits no side; but with both
       // tracks recorded each side only needs to stay under 110.
       {"-+ and everything recorded", {95, 100}, {.targetSeconds = 100, .toleranceSeconds = 10, .plusOnly = true},
-       ExactVerdict::fits, "AB", -1},
+       ExactVerdict::Fits, "AB", -1},
       // 23:00 +-0:30 with two tracks of 23:42: each fits a side at a tolerance of 42.
-      {"the smallest tolerance", {1422, 1422}, {.targetSeconds = 1380, .toleranceSeconds = 30}, ExactVerdict::noneFits,
+      {"the smallest tolerance", {1422, 1422}, {.targetSeconds = 1380, .toleranceSeconds = 30}, ExactVerdict::NoneFits,
        "", 42},
       // Two 500 s tracks, target 100 +-0: the empty plan fits at 100.
-      {"the empty plan sets the smallest tolerance", {500, 500}, {.targetSeconds = 100}, ExactVerdict::noneFits, "",
+      {"the empty plan sets the smallest tolerance", {500, 500}, {.targetSeconds = 100}, ExactVerdict::NoneFits, "",
        100},
       // -+ needs both sides at 100 or more: 500 | 500 at 400.
-      {"the smallest tolerance with -+", {500, 500}, {.targetSeconds = 100, .plusOnly = true}, ExactVerdict::noneFits,
+      {"the smallest tolerance with -+", {500, 500}, {.targetSeconds = 100, .plusOnly = true}, ExactVerdict::NoneFits,
        "", 400},
       // A negative tolerance leaves no window (100 .. 95) and a top under both
       // tracks; 100 | 100 fits from a tolerance of 0 on.
       {"a negative tolerance", {100, 100}, {.targetSeconds = 100, .toleranceSeconds = -5, .plusOnly = true},
-       ExactVerdict::noneFits, "", 0},
+       ExactVerdict::NoneFits, "", 0},
       // 190 .. 210: no sum of 60, 60 and 300 lies in it, and 300 is over the top.
       // 300 | 60+60 fits at 100.
       {"nothing fits the whole list", {60, 60, 300}, {.targetSeconds = 200, .toleranceSeconds = 10},
-       ExactVerdict::noneFits, "", 100},
+       ExactVerdict::NoneFits, "", 100},
       // -T: the first two fit by recording both (60 | 60 under 210).
       {"-T takes the longest fitting prefix", {60, 60, 300},
-       {.targetSeconds = 200, .toleranceSeconds = 10, .fromTop = true}, ExactVerdict::fits, "AB-", -1},
+       {.targetSeconds = 200, .toleranceSeconds = 10, .fromTop = true}, ExactVerdict::Fits, "AB-", -1},
       // -T: an in-window plan of a prefix stays one for every longer prefix,
       // the tracks behind it unrecorded. 55 | 50 beats 50 | 55 by the first
       // track that differs: track 4 on side A.
       {"-T with a plan in the window", {50, 50, 100, 5}, {.targetSeconds = 50, .toleranceSeconds = 5, .fromTop = true},
-       ExactVerdict::fits, "AB-A", -1},
+       ExactVerdict::Fits, "AB-A", -1},
       // -T: no prefix fits 90 .. 110 (300 fits no side), and 100 | nothing
       // needs a tolerance of 100.
       {"-T with a first track too long", {300, 100}, {.targetSeconds = 100, .toleranceSeconds = 10, .fromTop = true},
-       ExactVerdict::noneFits, "", 100},
+       ExactVerdict::NoneFits, "", 100},
       // 65:00 +-0:10: nothing fits; 58:20 | 58:20 would at 6:40, but that
       // reaches 71:40, past the sides the tables take: the tolerance is unknown.
       {"a smallest tolerance past the limit", {3500, 3500, 1200}, {.targetSeconds = 3900, .toleranceSeconds = 10},
-       ExactVerdict::noneFits, "", -1},
+       ExactVerdict::NoneFits, "", -1},
       // No tracks: the empty plan fits when 0 lies under the top.
-      {"no tracks", {}, {.targetSeconds = 0}, ExactVerdict::fits, "", -1},
-      {"negative playing time", {100, -1}, {.targetSeconds = 100}, ExactVerdict::cannotDecide, "", -1},
+      {"no tracks", {}, {.targetSeconds = 0}, ExactVerdict::Fits, "", -1},
+      {"negative playing time", {100, -1}, {.targetSeconds = 100}, ExactVerdict::CannotDecide, "", -1},
       // 4100 s reachable under a 4100 s top: past what the tables take.
       {"a side past the limit", std::vector<int32_t>(30, 300), {.targetSeconds = 3600, .toleranceSeconds = 500},
-       ExactVerdict::cannotDecide, "", -1},
+       ExactVerdict::CannotDecide, "", -1},
       // The same window with tracks that fill only 3000 s: the tables stop there.
       {"a wide window the tracks cannot fill", std::vector<int32_t>(30, 100),
-       {.targetSeconds = 3600, .toleranceSeconds = 500}, ExactVerdict::fits, std::string(15, 'A') + std::string(15, 'B'),
+       {.targetSeconds = 3600, .toleranceSeconds = 500}, ExactVerdict::Fits, std::string(15, 'A') + std::string(15, 'B'),
        -1},
       {"a window past 32 bits", {100}, {.targetSeconds = std::numeric_limits<int32_t>::max(), .toleranceSeconds = 10},
-       ExactVerdict::cannotDecide, "", -1},
+       ExactVerdict::CannotDecide, "", -1},
       {"tracks adding up past 32 bits", {std::numeric_limits<int32_t>::max(), 1}, {.targetSeconds = 100},
-       ExactVerdict::cannotDecide, "", -1},
+       ExactVerdict::CannotDecide, "", -1},
   };
   for (const HandCase& c : cases) {
     SCOPED_TRACE(c.name);
     const ExactPlan exact = findExactPlan(test::planOf(c.seconds, c.settings.targetSeconds), c.settings);
     EXPECT_EQ(exact.verdict, c.verdict) << exact.reason;
     switch (c.verdict) {
-      case ExactVerdict::fits: EXPECT_EQ(sidesText(sidesOf(exact, c.seconds.size())), c.sides); break;
-      case ExactVerdict::noneFits:
+      case ExactVerdict::Fits: EXPECT_EQ(sidesText(sidesOf(exact, c.seconds.size())), c.sides); break;
+      case ExactVerdict::NoneFits:
         EXPECT_EQ(exact.smallestTolerance, c.smallestTolerance);
         EXPECT_EQ(exact.reason.empty(), c.smallestTolerance >= 0) << exact.reason;
         break;
-      case ExactVerdict::cannotDecide: EXPECT_FALSE(exact.reason.empty()); break;
+      case ExactVerdict::CannotDecide: EXPECT_FALSE(exact.reason.empty()); break;
     }
-    if (c.verdict != ExactVerdict::cannotDecide && c.seconds.size() <= 12) expectAsBruteForce(c.seconds, c.settings);
+    if (c.verdict != ExactVerdict::CannotDecide && c.seconds.size() <= 12) expectAsBruteForce(c.seconds, c.settings);
   }
 }
 
@@ -396,7 +396,7 @@ TEST(ExactPlan, FillsThePlanAsASearchLeavesIt) {
     SCOPED_TRACE(c.name);
     const TapePlan loaded = test::planOf(c.seconds, c.settings.targetSeconds);
     const ExactPlan exact = findExactPlan(loaded, c.settings);
-    ASSERT_EQ(exact.verdict, ExactVerdict::fits);
+    ASSERT_EQ(exact.verdict, ExactVerdict::Fits);
     TapePlan work{};
     fillTapePlan(loaded, exact, work);
     EXPECT_EQ(test::listOf(work.sideA, work.sideACount), c.a);
@@ -428,7 +428,7 @@ TEST(ExactPlan, ThirtyTracksOnC120Sides) {
   const ExactSettings settings{.targetSeconds = 3600, .toleranceSeconds = 30};
   const TapePlan plan = test::planOf(seconds, settings.targetSeconds);
   const ExactPlan exact = findExactPlan(plan, settings);
-  ASSERT_EQ(exact.verdict, ExactVerdict::fits) << exact.reason;
+  ASSERT_EQ(exact.verdict, ExactVerdict::Fits) << exact.reason;
   int32_t a = 0, b = 0;
   for (size_t i = 0; i < seconds.size(); ++i) {
     if (exact.sides[i] == A) a += seconds[i];

@@ -70,12 +70,12 @@ TEST_F(AtomicFile, WritesReplacesOrLeavesTheFileAlone) {
   };
   const std::string data("\"a\",\"b\",1:00\r\n\0\x1A", 16);
   const Case cases[] = {
-      {"a new file", std::nullopt, data, false, WriteStatus::written, data},
-      {"a new file that may replace", std::nullopt, data, true, WriteStatus::written, data},
-      {"an empty file", std::nullopt, "", false, WriteStatus::written, ""},
-      {"an existing file replaced", "old\n", "new\n", true, WriteStatus::written, "new\n"},
-      {"an existing file kept", "old\n", "new\n", false, WriteStatus::exists, "old\n"},
-      {"an existing empty file kept", "", "new\n", false, WriteStatus::exists, ""},
+      {"a new file", std::nullopt, data, false, WriteStatus::Written, data},
+      {"a new file that may replace", std::nullopt, data, true, WriteStatus::Written, data},
+      {"an empty file", std::nullopt, "", false, WriteStatus::Written, ""},
+      {"an existing file replaced", "old\n", "new\n", true, WriteStatus::Written, "new\n"},
+      {"an existing file kept", "old\n", "new\n", false, WriteStatus::Exists, "old\n"},
+      {"an existing empty file kept", "", "new\n", false, WriteStatus::Exists, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,14 +87,14 @@ TEST_F(AtomicFile, WritesReplacesOrLeavesTheFileAlone) {
     EXPECT_EQ(writeFileAtomically(path, c.bytes, c.replaceExisting, reason), c.status);
     EXPECT_EQ(contents(path), c.after);
     EXPECT_EQ(names(), std::set<std::string>{"out.txt"});
-    EXPECT_EQ(reason, c.status == WriteStatus::exists ? "File exists" : "");
+    EXPECT_EQ(reason, c.status == WriteStatus::Exists ? "File exists" : "");
   }
 }
 
 TEST_F(AtomicFile, WritesANameWithoutAFolderInTheWorkingDirectory) {
   const test::WorkingDirectory inside(dir.path());
   std::string reason;
-  EXPECT_EQ(writeFileAtomically("plain.txt", "x\n", false, reason), WriteStatus::written);
+  EXPECT_EQ(writeFileAtomically("plain.txt", "x\n", false, reason), WriteStatus::Written);
   EXPECT_EQ(contents(at("plain.txt")), "x\n");
   EXPECT_EQ(names(), std::set<std::string>{"plain.txt"});
 }
@@ -124,7 +124,7 @@ TEST_F(AtomicFile, GivesTheModeOfANewFileUnderTheUmask) {
     }
     const Umask mask(c.umask);
     std::string reason;
-    ASSERT_EQ(writeFileAtomically(path, "x", true, reason), WriteStatus::written) << reason;
+    ASSERT_EQ(writeFileAtomically(path, "x", true, reason), WriteStatus::Written) << reason;
     EXPECT_EQ(modeOf(path), c.mode);
   }
 }
@@ -140,10 +140,10 @@ TEST_F(AtomicFile, FailsWithTheSystemsReasonAndLeavesNothingBehind) {
     std::string reason;
   };
   const Case cases[] = {
-      {"a missing folder", at("nosuch/out.txt"), true, WriteStatus::failed, "No such file or directory"},
-      {"a path that is a folder", at("folder"), true, WriteStatus::failed, "Is a directory"},
-      {"a path that is a folder, kept", at("folder"), false, WriteStatus::exists, "File exists"},
-      {"a file taken for a folder", at("plain/out.txt"), true, WriteStatus::failed, "Not a directory"},
+      {"a missing folder", at("nosuch/out.txt"), true, WriteStatus::Failed, "No such file or directory"},
+      {"a path that is a folder", at("folder"), true, WriteStatus::Failed, "Is a directory"},
+      {"a path that is a folder, kept", at("folder"), false, WriteStatus::Exists, "File exists"},
+      {"a file taken for a folder", at("plain/out.txt"), true, WriteStatus::Failed, "Not a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +163,7 @@ TEST_F(AtomicFile, FailsInAFolderItMayNotWriteTo) {
   // Root writes anyway; the permission is then no test.
   if (access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user";
   std::string reason;
-  EXPECT_EQ(writeFileAtomically(folder + "/out.txt", "x", true, reason), WriteStatus::failed);
+  EXPECT_EQ(writeFileAtomically(folder + "/out.txt", "x", true, reason), WriteStatus::Failed);
   EXPECT_EQ(reason, "Permission denied");
   chmod(folder.c_str(), 0755);
   EXPECT_TRUE(fs::is_empty(folder));
@@ -183,7 +183,7 @@ TEST_F(AtomicFile, AWriteThatFailsHalfwayKeepsTheOldFile) {
   const WriteStatus status = writeFileAtomically(path, std::string(5000, 'x'), true, reason);
   setrlimit(RLIMIT_FSIZE, &previous);
   signal(SIGXFSZ, handler);
-  EXPECT_EQ(status, WriteStatus::failed);
+  EXPECT_EQ(status, WriteStatus::Failed);
   EXPECT_EQ(reason, "File too large");
   EXPECT_EQ(contents(path), "old\n");
   EXPECT_EQ(names(), std::set<std::string>{"out.txt"});

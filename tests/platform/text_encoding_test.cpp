@@ -22,20 +22,20 @@ TEST(DetectEncoding, ByteOrderMarkFirstThenStrictUtf8ThenCodePage932) {
     std::size_t bomLength;
   };
   const Case cases[] = {
-      {"empty", "", TextEncoding::cp932, 0},
-      {"ASCII only", "a,b,3:00\r\n", TextEncoding::cp932, 0},
-      {"UTF-8 mark alone", "\xEF\xBB\xBF", TextEncoding::utf8, 3},
-      {"UTF-8 mark before ASCII", "\xEF\xBB\xBF" "a,b", TextEncoding::utf8, 3},
-      {"UTF-8 mark before bytes that are not UTF-8", "\xEF\xBB\xBF\x8A\xD4", TextEncoding::utf8, 3},
-      {"UTF-16 little-endian mark", "\xFF\xFE" "a\0"s, TextEncoding::utf16le, 2},
-      {"UTF-16 big-endian mark", "\xFE\xFF" "\0a"s, TextEncoding::utf16be, 2},
-      {"UTF-8 Japanese without a mark", "総時間,1:00\n", TextEncoding::utf8, 0},
-      {"Shift-JIS Japanese", test::sjis("総時間,1:00\n"), TextEncoding::cp932, 0},
+      {"empty", "", TextEncoding::Cp932, 0},
+      {"ASCII only", "a,b,3:00\r\n", TextEncoding::Cp932, 0},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF", TextEncoding::Utf8, 3},
+      {"UTF-8 mark before ASCII", "\xEF\xBB\xBF" "a,b", TextEncoding::Utf8, 3},
+      {"UTF-8 mark before bytes that are not UTF-8", "\xEF\xBB\xBF\x8A\xD4", TextEncoding::Utf8, 3},
+      {"UTF-16 little-endian mark", "\xFF\xFE" "a\0"s, TextEncoding::Utf16Le, 2},
+      {"UTF-16 big-endian mark", "\xFE\xFF" "\0a"s, TextEncoding::Utf16Be, 2},
+      {"UTF-8 Japanese without a mark", "総時間,1:00\n", TextEncoding::Utf8, 0},
+      {"Shift-JIS Japanese", test::sjis("総時間,1:00\n"), TextEncoding::Cp932, 0},
       // ﾃｩ in Shift-JIS is C3 A9, which is also é in UTF-8: the rule says UTF-8.
-      {"Shift-JIS that is valid UTF-8", "\xC3\xA9", TextEncoding::utf8, 0},
-      {"UTF-8 with one overlong form", "総\xC0\xAE", TextEncoding::cp932, 0},
-      {"UTF-8 cut at the end", "総\xE6\x99", TextEncoding::cp932, 0},
-      {"a lone UTF-16 mark byte", "\xFF" "a", TextEncoding::cp932, 0},
+      {"Shift-JIS that is valid UTF-8", "\xC3\xA9", TextEncoding::Utf8, 0},
+      {"UTF-8 with one overlong form", "総\xC0\xAE", TextEncoding::Cp932, 0},
+      {"UTF-8 cut at the end", "総\xE6\x99", TextEncoding::Cp932, 0},
+      {"a lone UTF-16 mark byte", "\xFF" "a", TextEncoding::Cp932, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
