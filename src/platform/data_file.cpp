@@ -117,6 +117,41 @@ size_t wholeCharacters(const std::string& line) {
   return line.size();
 }
 
+size_t syntaxBytes(std::string_view text) {
+  size_t n = 0;
+  for (const char c : text) n += c == ',' || c == ';' || c == '"' ? 1 : 0;
+  return n;
+}
+
+// A field of UTF-8 data in code page 932. A transliteration may bring a ',' a
+// ';' or a '"' (from ﹐ ﹔ “): in the data they would split the field, start a
+// comment or quote, so those become their full-width forms ， ； ＂.
+std::string convertField(std::string_view field, std::vector<Substitution>& changes) {
+  std::string converted = utf8ToCp932(field, &changes);
+  if (changes.empty() || syntaxBytes(converted) <= syntaxBytes(field)) return converted;
+  // ASCII stands for itself; each run of other characters is converted alone,
+  // so whatever ASCII comes out of one came from a transliteration.
+  changes.clear();
+  converted.clear();
+  size_t i = 0;
+  while (i < field.size()) {
+    if (static_cast<unsigned char>(field[i]) < 0x80) {
+      converted += field[i++];
+      continue;
+    }
+    size_t end = i;
+    while (end < field.size() && static_cast<unsigned char>(field[end]) >= 0x80) ++end;
+    for (const char c : utf8ToCp932(field.substr(i, end - i), &changes)) {
+      if (c == ',') converted += "\x81\x43";
+      else if (c == ';') converted += "\x81\x47";
+      else if (c == '"') converted += "\x81\x68";
+      else converted += c;  // a trail byte is never one of the three
+    }
+    i = end;
+  }
+  return converted;
+}
+
 }  // namespace
 
 bool DataFile::decodeLine() {
@@ -154,7 +189,7 @@ bool DataFile::decodeLine() {
     const size_t end = std::min(line_.find(',', start), comment);
     const std::string_view field = std::string_view(line_).substr(start, end - start);
     std::vector<Substitution> changes;
-    const std::string converted = utf8ToCp932(field, &changes);
+    const std::string converted = convertField(field, changes);
     decoded_ += converted;
     if (!changes.empty()) {
       originals += (changedFields == 0 ? "'" : ", '") + trimmedField(field) + "'";

@@ -230,6 +230,9 @@ TEST(ReadDataFile, FindsTheEncodingAndConvertsBeforeTheRules) {
        "\"Café\",Motörhead,1,d ; ü\nok,b,2,d\n\"♥\",b,3,d\n", InputEncoding::Auto, true, true, {"Cafe", "ok", "?"},
        "taplan: DATA.TXT:1: 'Café', 'Motörhead' have no Shift-JIS form; read as 'Cafe', 'Motorhead'\n"
        "taplan: DATA.TXT:3: '♥' has no Shift-JIS form; read as '?'\n"},
+      // ﹔ and ﹐ transliterate to ';' and ',', which would cut or split the line
+      {"a transliteration never makes a comment or a field", "\"歌﹔x﹐y\",b,1,d\n", InputEncoding::Auto, true, true,
+       {sjis("歌；x，y")}, "taplan: DATA.TXT:1: '歌﹔x﹐y' has no Shift-JIS form; read as '歌；x，y'\n"},
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.name);
