@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/quiet_stderr.h"
+
 namespace {
 
 struct CdDeleter {
@@ -15,7 +17,12 @@ std::string text(const char* value) { return value != nullptr ? std::string(valu
 }  // namespace
 
 std::optional<CueSheetText> parseCueText(const std::string& utf8) {
-  std::unique_ptr<Cd, CdDeleter> cd(cue_parse_string(utf8.c_str()));
+  std::unique_ptr<Cd, CdDeleter> cd;
+  {
+    // libcue prints its parser's complaints itself; the import says what failed.
+    const QuietStandardError quiet;
+    cd.reset(cue_parse_string(utf8.c_str()));
+  }
   if (!cd) return std::nullopt;
   CueSheetText sheet;
   if (const Cdtext* cdtext = cd_get_cdtext(cd.get())) {
