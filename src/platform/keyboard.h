@@ -3,6 +3,8 @@
 // poll. Never blocks when asked whether a key waits.
 #pragma once
 
+#include <cstdint>
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -16,6 +18,13 @@ class Keyboard {
   // The searches are over: a keyboard that took the terminal gives it back now,
   // before the report, and never takes it again.
   virtual void release() {}
+
+  // How many of the next keyWaiting() calls are sure to say no. The searches
+  // count those polls themselves and hand them over with skipPolls, instead of
+  // one call each. A keyboard that cannot tell says 0 and is asked every time.
+  virtual uint64_t quietPolls() const { return 0; }
+  // Stands for `count` keyWaiting() calls that quietPolls() promised say no.
+  virtual void skipPolls(uint64_t count) { static_cast<void>(count); }
 };
 
 // No keyboard at all (standard input is not a terminal): never a key.
@@ -23,6 +32,7 @@ class NoKeyboard final : public Keyboard {
  public:
   bool keyWaiting() override { return false; }
   int readKey() override { return 0; }
+  uint64_t quietPolls() const override { return UINT64_MAX; }
 };
 
 // Drops every key that is waiting.

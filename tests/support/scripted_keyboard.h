@@ -24,6 +24,14 @@ class ScriptedKeyboard final : public Keyboard {
     return next_ < script_.size() && script_[next_].first <= polls_;
   }
   int readKey() override { return next_ < script_.size() ? script_[next_++].second : 0; }
+  // Quiet up to the poll before the next key is typed, so the searches' bulk
+  // counting is what the tests see.
+  uint64_t quietPolls() const override {
+    if (next_ >= script_.size()) return UINT64_MAX;
+    const uint64_t typed = script_[next_].first;
+    return typed > polls_ + 1 ? typed - polls_ - 1 : 0;
+  }
+  void skipPolls(uint64_t count) override { polls_ += count; }
 
   uint64_t polls() const { return polls_; }
   size_t keysRead() const { return next_; }
