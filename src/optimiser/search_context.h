@@ -17,6 +17,9 @@ struct OptimiserState {
   int16_t forcedBCount = 0;  // side B start count of the latest side A search
   int16_t bestSaved = 0;     // bestPlan holds this optimisation's first settled plan
   TapePlan bestPlan{};
+  // Searches that cannot succeed are counted, not drawn (see counted_tries.h).
+  // Only tests turn this off, to compare the two; it changes nothing else.
+  bool countHopeless = true;
 };
 
 struct SearchContext {

@@ -1,17 +1,19 @@
 #include "optimiser/side_b_search.h"
 
+#include <span>
+
+#include "optimiser/counted_tries.h"
+#include "optimiser/esc_poll.h"
 #include "optimiser/search_window.h"
 #include "optimiser/track_picker.h"
 #include "tracklist/wrapping.h"
 
 namespace {
 
-// Seconds of candidate position `position` (1-based) of the side B list.
-int32_t candidateSeconds(const TapePlan& plan, int16_t position) {
-  return secondsOf(plan, plan.sideB[candidateIndex(position)]);
-}
-
-OptOutcome settleSideB(TapePlan& plan, int16_t candidates, const TrackList& picked, OptOutcome outcome) {
+// Side B becomes the first plan.sideBCount marked candidates.
+OptOutcome settleSideB(TapePlan& plan, int16_t candidates, uint32_t marks, OptOutcome outcome) {
+  TrackList picked{};
+  PickFlags(marks).list(candidates, picked, 1);  // the drawn positions, ascending
   TrackList chosen{};
   for (int16_t i = 0; i < plan.sideBCount; ++i) chosen[toIndex(i)] = plan.sideB[candidateIndex(picked[toIndex(i)])];
   for (int16_t i = 0; i < plan.sideBCount; ++i) plan.sideB[toIndex(i)] = chosen[toIndex(i)];
@@ -25,6 +27,20 @@ OptOutcome settleSideB(TapePlan& plan, int16_t candidates, const TrackList& pick
   return outcome;
 }
 
+OptOutcome interrupted(TapePlan& plan, int16_t candidates, int16_t size, uint32_t marks) {
+  plan.sideBCount = size;
+  plan.leftoverCount = static_cast<int16_t>(candidates - size);
+  return settleSideB(plan, candidates, marks, OptOutcome::Interrupted);
+}
+
+// Every size tried: the last draw held every candidate; their total needs only
+// stay below the top.
+OptOutcome lastDraw(TapePlan& plan, int16_t candidates, uint32_t marks, int32_t total, const Window& window) {
+  if (total > window.upper) return OptOutcome::SideBFailed;
+  plan.sideBCount = candidates;
+  return settleSideB(plan, candidates, marks, OptOutcome::Success);
+}
+
 }  // namespace
 
 OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
@@ -32,44 +48,63 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
   if (candidates <= 0) return OptOutcome::Success;
   const Window window = searchWindow(context.options, target);
 
-  // The candidates' seconds by position, looked up once rather than per try.
-  std::array<int32_t, maxTracks + 1> seconds{};
-  for (int16_t position = 1; position <= candidates; ++position) seconds[toIndex(position)] = candidateSeconds(plan, position);
+  // The candidates' seconds by entry (position - 1), looked up once rather than per try.
+  std::array<int32_t, maxTracks> seconds{};
+  for (int16_t i = 0; i < candidates; ++i) seconds[toIndex(i)] = secondsOf(plan, plan.sideB[toIndex(i)]);
 
-  PickFlags flags;
-  TrackList picked{};
+  const int16_t forced = context.state.forcedBCount;
+  const SlotPicker picker(context.options.forceStart, candidates, forced);
+  EscPoll poll(context.keyboard);
+  RandomGenerator& random = context.random;
+
+  if (context.state.countHopeless &&
+      noTryCanFit(std::span(seconds.data(), toIndex(candidates)), context.options.forceStart ? forced : int16_t{0},
+                  window)) {
+    const CountedTries counted = countTries(random, poll, picker, 1);
+    uint32_t state = random.state();
+    uint32_t marks = 0;
+    if (counted.interrupted) {
+      static_cast<void>(picker.pick(state, counted.size, marks));  // cannot fail: counted tries never do
+      random.setState(state);
+      return interrupted(plan, candidates, counted.size, marks);
+    }
+    int32_t total = 0;
+    for (int16_t i = 0; i < candidates; ++i) total = wrapAdd32(total, seconds[toIndex(i)]);
+    return lastDraw(plan, candidates, picker.all(), total, window);
+  }
+
+  uint32_t state = random.state();
+  uint32_t marks = 0;
   int32_t total = 0;
   for (int16_t size = 1; size <= candidates; ++size) {
-    for (int tries = 0; tries < 10; ++tries) {
-      flags.clear();
-      if (!pickRandomSlots(context, candidates, size, flags, context.state.forcedBCount)) {
+    for (int tries = 0; tries < triesPerSize; ++tries) {
+      marks = 0;
+      if (!picker.pick(state, size, marks)) {
+        random.setState(state);
         return OptOutcome::SideBFailed;
       }
-      flags.list(candidates, picked, 1);  // the drawn positions, ascending
-      // The totals of the first 1 .. size-1 drawn candidates; never all of them.
-      total = seconds[toIndex(picked[0])];
+      // The totals of the first 1 .. size-1 marked candidates, ascending; never all of them.
+      uint32_t rest = marks & picker.all();
+      total = seconds[toIndex(__builtin_ctz(rest))];
       for (int16_t k = 1; k < size; ++k) {
         if (window.contains(total)) {
+          random.setState(state);
           plan.sideBCount = k;
           plan.leftoverCount = static_cast<int16_t>(candidates - k);
-          return settleSideB(plan, candidates, picked, OptOutcome::Success);
+          return settleSideB(plan, candidates, marks, OptOutcome::Success);
         }
-        total = wrapAdd32(total, seconds[toIndex(picked[toIndex(k)])]);
+        rest &= rest - 1;
+        total = wrapAdd32(total, seconds[toIndex(__builtin_ctz(rest))]);
       }
       // The poll comes after the window test here, so a fitting try wins over a pending Esc.
-      if (escapePressed(context.keyboard)) {
-        plan.sideBCount = size;
-        plan.leftoverCount = static_cast<int16_t>(candidates - size);
-        return settleSideB(plan, candidates, picked, OptOutcome::Interrupted);
+      if (poll.pressed()) {
+        random.setState(state);
+        return interrupted(plan, candidates, size, marks);
       }
     }
   }
-  // The last draw held every candidate; their total needs only stay below the top.
-  if (total <= window.upper) {
-    plan.sideBCount = candidates;
-    return settleSideB(plan, candidates, picked, OptOutcome::Success);
-  }
-  return OptOutcome::SideBFailed;
+  random.setState(state);
+  return lastDraw(plan, candidates, marks, total, window);
 }
 
 void rotateSideBCandidates(const SearchContext& context, TapePlan& plan) {

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 
-#include "optimiser/search_context.h"
+#include "optimiser/random_generator.h"
+#include "tracklist/tape_plan.h"
 
 // Marks of the picker, one per slot or candidate position (0 .. 29), kept as
 // bits: clearing is one store and finding the first free entry one instruction.
 class PickFlags {
  public:
+  PickFlags() = default;
+  explicit PickFlags(uint32_t bits) : bits_(bits) {}
   void clear() { bits_ = 0; }
   void mark(int16_t i) { bits_ |= bit(i); }
   bool marked(int16_t i) const { return (bits_ & bit(i)) != 0; }
@@ -44,14 +47,77 @@ class PickFlags {
     return inverse.list(count, out, base);
   }
 
- private:
-  static uint32_t bit(int16_t i) { return uint32_t{1} << static_cast<unsigned>(i); }
+  // Every entry below count (none for 0 or less, all 32 from 32 on).
   static uint32_t below(int16_t count) {
     return count <= 0 ? 0u : count >= 32 ? ~0u : (uint32_t{1} << static_cast<unsigned>(count)) - 1u;
   }
+
+ private:
+  static uint32_t bit(int16_t i) { return uint32_t{1} << static_cast<unsigned>(i); }
   uint32_t bits_ = 0;
 };
 
-// True when the entries are marked; false when a pick found no free entry.
-// The caller clears the flags before the call.
-[[nodiscard]] bool pickRandomSlots(SearchContext& context, int16_t count, int16_t n, PickFlags& flags, int16_t forced);
+// The picks of one search: the count, the forced marks and the remainder's
+// multiplier worked out once, then picks inline in the search's loop with the
+// generator state kept in a local.
+class SlotPicker {
+ public:
+  SlotPicker(bool forceStart, int16_t count, int16_t forced)
+      : count_(count > 0 ? static_cast<uint32_t>(count) : 0u),
+        // draw % count without a division per draw: for draws below 2^15 and
+        // counts up to 30 the quotient (draw * ceil(2^32 / count)) >> 32 is exact.
+        inverse_(count > 0 ? (uint64_t{1} << 32) / count_ + 1 : 0),
+        all_(PickFlags::below(count)),
+        // The forced marks may reach past count on side B; the caller ignores those.
+        forcedBits_(forceStart ? PickFlags::below(forced < maxTracks ? forced : maxTracks) : 0u),
+        forcedMarked_(forceStart ? forced : int16_t{0}),
+        count16_(count) {}
+
+  // Marks n entries on top of `marks` (the searches start from none): the
+  // forced ones, then at least one drawn, even when the forced marks already
+  // number n or more. False when a pick found no free entry.
+  bool pick(uint32_t& state, int16_t n, uint32_t& marks) const {
+    if (n <= 0) return true;
+    uint32_t bits = marks | forcedBits_;
+    int marked = forcedMarked_;
+    bool found = true;
+    if (marked < count16_) {
+      uint32_t s = state;
+      do {
+        s = RandomGenerator::step(s);
+        const auto value = static_cast<uint32_t>(RandomGenerator::valueOf(s));
+        const uint32_t r = value - static_cast<uint32_t>((value * inverse_) >> 32) * count_;
+        const uint32_t drawn = uint32_t{1} << r;
+        // Taken: probe the next entry, wrapping; taken too: the first free from the start.
+        const uint32_t next = r + 1 == count_ ? 1u : drawn << 1;
+        const uint32_t free = ~bits & all_;
+        const uint32_t take = (free & drawn) != 0 ? drawn : (free & next) != 0 ? next : free & (0u - free);
+        if (take == 0) {
+          found = false;
+          break;
+        }
+        bits |= take;
+      } while (++marked < n);
+      state = s;
+    }
+    marks = bits;
+    return found;
+  }
+
+  // How many draws a pick of n from no marks makes.
+  int draws(int16_t n) const {
+    if (n <= 0 || forcedMarked_ >= count16_) return 0;
+    return n - forcedMarked_ > 1 ? n - forcedMarked_ : 1;
+  }
+
+  int16_t count() const { return count16_; }
+  uint32_t all() const { return all_; }
+
+ private:
+  uint32_t count_;
+  uint64_t inverse_;
+  uint32_t all_;
+  uint32_t forcedBits_;
+  int16_t forcedMarked_;
+  int16_t count16_;
+};

@@ -52,24 +52,30 @@ TEST(PickRandomSlots, MarksByTheFixedProbingRule) {
       {"n 1 of 1", false, 1, 1, 0, {0}, 1},
   };
   for (const PickCase& c : cases) {
-    test::Searcher s;
-    s.options.forceStart = c.forceStart;
-    PickFlags flags;
-    EXPECT_TRUE(pickRandomSlots(s.context, c.count, c.n, flags, c.forced)) << c.name;
+    SCOPED_TRACE(c.name);
+    const SlotPicker picker(c.forceStart, c.count, c.forced);
+    uint32_t state = 1;
+    uint32_t marks = 0;
+    EXPECT_TRUE(picker.pick(state, c.n, marks));
     std::vector<int16_t> marked;
     for (int16_t i = 0; i < maxTracks; ++i) {
-      if (flags.marked(i)) marked.push_back(i);
+      if (PickFlags(marks).marked(i)) marked.push_back(i);
     }
-    EXPECT_EQ(marked, c.marked) << c.name;
-    EXPECT_EQ(s.random.state(), test::stateAfter(c.draws)) << c.name;
+    EXPECT_EQ(marked, c.marked);
+    EXPECT_EQ(state, test::stateAfter(c.draws));
+    EXPECT_EQ(picker.draws(c.n), c.draws) << "the count the counted searches skip by";
   }
 }
 
 TEST(PickRandomSlots, FailsOnlyWhenEveryEntryIsTaken) {
-  test::Searcher s;
-  PickFlags flags;
-  for (int16_t i = 0; i < 3; ++i) flags.mark(i);
-  EXPECT_FALSE(pickRandomSlots(s.context, 3, 1, flags, 0));
+  const SlotPicker picker(false, 3, 0);
+  uint32_t state = 1;
+  uint32_t marks = 0b111;
+  EXPECT_FALSE(picker.pick(state, 1, marks));
+  EXPECT_EQ(state, test::stateAfter(1)) << "the draw that found no entry is made";
+  marks = 0b011;
+  EXPECT_TRUE(picker.pick(state, 1, marks));
+  EXPECT_EQ(marks, 0b111u);
 }
 
 }  // namespace

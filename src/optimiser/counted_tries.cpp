@@ -1,0 +1,51 @@
+#include "optimiser/counted_tries.h"
+
+#include "optimiser/subset_sums.h"
+
+bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Window& window) {
+  if (forcedMarks < 0) return false;
+  int64_t total = 0;
+  for (const int32_t s : seconds) {
+    if (s < 0) return false;
+    total += s;
+  }
+  if (total > INT32_MAX) return false;
+  const auto count = static_cast<int64_t>(seconds.size());
+  const int64_t lower = window.lower;
+  const int64_t upper = window.upper;
+  if (count == 0 || lower > upper) return true;
+
+  // The last entry is never inside a tested total: it is the last marked one
+  // whenever it is marked. A total of k forced entries is tested on its own.
+  const int64_t forced = forcedMarks < count - 1 ? forcedMarks : count - 1;
+  int64_t base = 0;
+  for (int64_t k = 0; k < forced; ++k) {
+    base += seconds[static_cast<size_t>(k)];
+    if (lower <= base && base <= upper) return false;
+  }
+  // Beyond the forced ones a total holds them all and some of the free
+  // entries before the last.
+  if (forced == count - 1) return true;
+  return !subsetSumMayFallWithin(seconds.subspan(static_cast<size_t>(forced), static_cast<size_t>(count - 1 - forced)),
+                                 lower - base, upper - base);
+}
+
+CountedTries countTries(RandomGenerator& random, EscPoll& poll, const SlotPicker& picker, int16_t firstSize) {
+  const int16_t lastSize = picker.count();
+  const int sizes = lastSize - firstSize + 1;
+  const uint64_t tries = sizes > 0 ? static_cast<uint64_t>(sizes) * triesPerSize : 0;
+  const uint64_t made = poll.pollsBeforeEsc(tries);
+  // All tries of the sizes before `size`, then `within` tries of `size`.
+  const auto drawsUpTo = [&picker, firstSize](int16_t size, uint64_t within) {
+    uint64_t draws = 0;
+    for (int16_t n = firstSize; n < size; ++n) draws += static_cast<uint64_t>(picker.draws(n)) * triesPerSize;
+    return draws + within * static_cast<uint64_t>(picker.draws(size));
+  };
+  if (made == tries) {
+    random.skip(drawsUpTo(static_cast<int16_t>(lastSize + 1), 0));
+    return {false, lastSize};
+  }
+  const auto size = static_cast<int16_t>(firstSize + static_cast<int>(made / triesPerSize));
+  random.skip(drawsUpTo(size, made % triesPerSize));
+  return {true, size};
+}

@@ -1,0 +1,69 @@
+#include "optimiser/subset_sums.h"
+
+#include <array>
+#include <numeric>
+
+namespace {
+
+constexpr int wordBits = 64;
+using Word = uint64_t;
+using Reachable = std::array<Word, static_cast<size_t>(subsetSumLimit / wordBits + 1)>;
+
+// Bits lo .. hi of one word (0 <= lo <= hi < 64).
+Word bitsBetween(int64_t lo, int64_t hi) {
+  const Word upTo = hi == wordBits - 1 ? ~Word{0} : (Word{1} << (hi + 1)) - 1;
+  return upTo & ~((Word{1} << lo) - 1);
+}
+
+}  // namespace
+
+bool subsetSumMayFallWithin(std::span<const int32_t> values, int64_t lower, int64_t upper) {
+  if (values.empty() || upper < 0 || lower > upper) return false;
+  int64_t total = 0;
+  int32_t divisor = 0;
+  bool zero = false;
+  for (const int32_t v : values) {
+    total += v;
+    zero = zero || v == 0;
+    divisor = std::gcd(divisor, v);
+  }
+  // A zero on its own is a subset of sum 0; other subsets sum more than 0.
+  if (zero && lower <= 0) return true;
+  if (lower < 1) lower = 1;
+  if (upper > total) upper = total;
+  if (lower > upper || divisor == 0) return false;
+
+  // Every sum is a multiple of the common divisor: count in its units.
+  const int64_t from = (lower + divisor - 1) / divisor;
+  const int64_t to = upper / divisor;
+  if (from > to) return false;
+  if (to > subsetSumLimit) return true;
+
+  // reachable[s] for the sums 0 .. to of the values taken so far; sums beyond
+  // `to` cannot come back into the range, so they are dropped.
+  Reachable reachable;
+  const int64_t top = to / wordBits;
+  for (int64_t w = 0; w <= top; ++w) reachable[static_cast<size_t>(w)] = 0;
+  reachable[0] = 1;
+  const Word topMask = bitsBetween(0, to % wordBits);
+  for (const int32_t v : values) {
+    const int64_t units = v / divisor;
+    if (units == 0 || units > to) continue;
+    const int64_t wordShift = units / wordBits;
+    const auto bitShift = static_cast<unsigned>(units % wordBits);
+    // From the top down, so each sum takes the value at most once.
+    for (int64_t w = top; w >= wordShift; --w) {
+      const int64_t source = w - wordShift;
+      Word moved = reachable[static_cast<size_t>(source)] << bitShift;
+      if (bitShift != 0 && source > 0) moved |= reachable[static_cast<size_t>(source - 1)] >> (wordBits - bitShift);
+      reachable[static_cast<size_t>(w)] |= moved;
+    }
+    reachable[static_cast<size_t>(top)] &= topMask;
+  }
+  for (int64_t w = from / wordBits; w <= top; ++w) {
+    const int64_t lo = w == from / wordBits ? from % wordBits : 0;
+    const int64_t hi = w == top ? to % wordBits : wordBits - 1;
+    if ((reachable[static_cast<size_t>(w)] & bitsBetween(lo, hi)) != 0) return true;
+  }
+  return false;
+}
