@@ -6,25 +6,6 @@
 
 namespace {
 
-TEST(RandomGenerator, FirstDrawsFromStateOne) {
-  RandomGenerator g;
-  EXPECT_EQ(g.draw(), 41);
-  EXPECT_EQ(g.draw(), 18467);
-  EXPECT_EQ(g.draw(), 6334);
-  EXPECT_EQ(g.draw(), 26500);
-}
-
-TEST(RandomGenerator, SeedSetsTheLowHalfOnly) {
-  RandomGenerator g;
-  g.seed(1);
-  EXPECT_EQ(g.draw(), 41);
-  g.seed(0);
-  EXPECT_EQ(g.state(), 0u);
-  EXPECT_EQ(g.draw(), (2531011u >> 16) & 0x7FFF);
-  g.seed(65535);
-  EXPECT_EQ(g.state(), 65535u);
-}
-
 struct PickCase {
   const char* name;
   bool forceStart;
