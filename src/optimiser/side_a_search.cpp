@@ -92,8 +92,8 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
         return SideA::Settled;
       }
       // The poll comes before the window test, so even a fitting try ends interrupted.
+      random.setState(state);  // a poll sees the generator as the try left it
       if (poll.pressed()) {
-        random.setState(state);
         PickFlags(marks).list(tracks, plan.sideA, 1);
         return interrupted(plan, tracks, size);
       }

@@ -97,10 +97,8 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
         total = wrapAdd32(total, seconds[toIndex(__builtin_ctz(rest))]);
       }
       // The poll comes after the window test here, so a fitting try wins over a pending Esc.
-      if (poll.pressed()) {
-        random.setState(state);
-        return interrupted(plan, candidates, size, marks);
-      }
+      random.setState(state);  // a poll sees the generator as the try left it
+      if (poll.pressed()) return interrupted(plan, candidates, size, marks);
     }
   }
   random.setState(state);
