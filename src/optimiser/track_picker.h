@@ -78,29 +78,34 @@ class SlotPicker {
   // number n or more. False when a pick found no free entry.
   bool pick(uint32_t& state, int16_t n, uint32_t& marks) const {
     if (n <= 0) return true;
-    uint32_t bits = marks | forcedBits_;
+    marks |= forcedBits_;
     int marked = forcedMarked_;
+    if (marked >= count16_) return true;
+    // The free entries below count; a pick clears the one it takes.
+    uint32_t free = ~marks & all_;
     bool found = true;
-    if (marked < count16_) {
-      uint32_t s = state;
-      do {
-        s = RandomGenerator::step(s);
-        const auto value = static_cast<uint32_t>(RandomGenerator::valueOf(s));
-        const uint32_t r = value - static_cast<uint32_t>((value * inverse_) >> 32) * count_;
-        const uint32_t drawn = uint32_t{1} << r;
-        // Taken: probe the next entry, wrapping; taken too: the first free from the start.
-        const uint32_t next = r + 1 == count_ ? 1u : drawn << 1;
-        const uint32_t free = ~bits & all_;
-        const uint32_t take = (free & drawn) != 0 ? drawn : (free & next) != 0 ? next : free & (0u - free);
-        if (take == 0) {
-          found = false;
-          break;
-        }
-        bits |= take;
-      } while (++marked < n);
-      state = s;
-    }
-    marks = bits;
+    uint32_t s = state;
+    do {
+      s = RandomGenerator::step(s);
+      // Tested apart from the choice below, so the choice stays branch-free.
+      if (free == 0) {
+        found = false;
+        break;
+      }
+      const auto value = static_cast<uint32_t>(RandomGenerator::valueOf(s));
+      const uint32_t r = value - static_cast<uint32_t>((value * inverse_) >> 32) * count_;
+      // Taken: probe the next entry, wrapping; taken too: the first free from
+      // the start. All three are worked out and one is selected (conditional
+      // moves), since a collision is a coin toss no branch predictor can learn.
+      const uint32_t rNext = r + 1 == count_ ? 0u : r + 1;
+      const uint32_t hit = free & (uint32_t{1} << r);
+      const uint32_t hitNext = free & (uint32_t{1} << rNext);
+      const uint32_t lowest = free & (0u - free);
+      const uint32_t otherwise = hitNext != 0 ? hitNext : lowest;
+      free &= ~(hit != 0 ? hit : otherwise);
+    } while (++marked < n);
+    state = s;
+    marks |= ~free & all_;
     return found;
   }
 
