@@ -9,7 +9,7 @@
 
 class EscPoll {
  public:
-  explicit EscPoll(Keyboard& keyboard) : keyboard_(keyboard), quiet_(keyboard.quietPolls()) {}
+  explicit EscPoll(Keyboard& keyboard) : keyboard_(keyboard), promised_(keyboard.quietPolls()) {}
   // The keyboard has seen every poll by the time the search returns.
   ~EscPoll() { handOver(); }
   EscPoll(const EscPoll&) = delete;
@@ -17,8 +17,7 @@ class EscPoll {
 
   // One poll: true when the key waiting was Esc.
   bool pressed() {
-    if (quiet_ > 0) {
-      --quiet_;
+    if (counted_ < promised_) {
       ++counted_;
       return false;
     }
@@ -30,15 +29,15 @@ class EscPoll {
   uint64_t pollsBeforeEsc(uint64_t polls) {
     uint64_t made = 0;
     while (made < polls) {
-      if (quiet_ > 0) {
-        const uint64_t take = quiet_ < polls - made ? quiet_ : polls - made;
-        quiet_ -= take;
-        counted_ += take;
-        made += take;
-      } else {
+      const uint64_t quiet = promised_ - counted_;
+      if (quiet == 0) {
         if (ask()) return made;
         ++made;
+        continue;
       }
+      const uint64_t take = quiet < polls - made ? quiet : polls - made;
+      counted_ += take;
+      made += take;
     }
     return polls;
   }
@@ -47,15 +46,17 @@ class EscPoll {
   bool ask() {
     handOver();
     const bool esc = escapePressed(keyboard_);
-    quiet_ = keyboard_.quietPolls();
+    promised_ = keyboard_.quietPolls();
     return esc;
   }
+  // Only counted_ changes poll by poll: one counter, not a pair updated together.
   void handOver() {
     if (counted_ != 0) keyboard_.skipPolls(counted_);
+    promised_ -= counted_;
     counted_ = 0;
   }
 
   Keyboard& keyboard_;
-  uint64_t quiet_;
-  uint64_t counted_ = 0;
+  uint64_t promised_;      // quiet polls the keyboard promised at the last ask
+  uint64_t counted_ = 0;  // of those, made and not yet handed over
 };
