@@ -1,5 +1,6 @@
-// Timings of the main runs, in process: a typical plan, the heaviest plan, and
-// reading a full data file. Not a test: run build/bench/taplan_bench.
+// Timings of the main runs, in process: a typical plan, the heaviest plans
+// (counted searches), the same with every try drawn, on a terminal and not,
+// and reading a full data file. Not a test: run build/bench/taplan_bench.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <unistd.h>
@@ -74,10 +75,43 @@ void HeaviestRunFirstDraw(benchmark::State& bench) {
 }
 BENCHMARK(HeaviestRunFirstDraw)->Unit(benchmark::kMillisecond);
 
-// The same with a terminal as the keyboard (a pseudo-terminal): its mode
-// changes after 2^20 polls and every 4096th poll then asks it for a key.
-void HeaviestRunFirstDrawOnATerminal(benchmark::State& bench) {
-  writeFile("TENS.TXT", trackFile(std::vector<int>(30, 600)));
+// 28 tracks of 10:00, then 6:45 and 6:35, "0 1005 -T -P": the prefixes
+// without the short tracks cannot fit, the last ones can.
+void MixedRunFirstDraw(benchmark::State& bench) {
+  std::vector<int> seconds(28, 600);
+  seconds.insert(seconds.end(), {405, 395});
+  writeFile("MIXED.TXT", trackFile(seconds));
+  for (auto _ : bench) benchmark::DoNotOptimize(runOnce({"0", "1005", "mixed.txt", "-T", "-P"}));
+}
+BENCHMARK(MixedRunFirstDraw)->Unit(benchmark::kMillisecond);
+
+// The heaviest with its last track at -1 s: a negative time, so no search is
+// counted and every try is drawn.
+std::vector<int> drawnSeconds() {
+  std::vector<int> seconds(30, 600);
+  seconds.back() = -1;
+  return seconds;
+}
+
+// The same time first: every prefix holds it, so every search of the run is
+// drawn, as many draws as the heaviest run makes.
+void AllDrawnRunFirstDraw(benchmark::State& bench) {
+  std::vector<int> seconds(30, 600);
+  seconds.front() = -1;
+  writeFile("ALLDRAWN.TXT", trackFile(seconds));
+  for (auto _ : bench) benchmark::DoNotOptimize(runOnce({"0", "1005", "alldrawn.txt", "-T", "-P"}));
+}
+BENCHMARK(AllDrawnRunFirstDraw)->Unit(benchmark::kMillisecond);
+
+void DrawnRunFirstDraw(benchmark::State& bench) {
+  writeFile("DRAWN.TXT", trackFile(drawnSeconds()));
+  for (auto _ : bench) benchmark::DoNotOptimize(runOnce({"0", "1005", "drawn.txt", "-T", "-P"}));
+}
+BENCHMARK(DrawnRunFirstDraw)->Unit(benchmark::kMillisecond);
+
+// A run with a terminal as the keyboard (a pseudo-terminal): its mode changes
+// after 2^20 polls and every 4096th poll then asks it for a key.
+void onATerminal(benchmark::State& bench, const std::vector<std::string>& args) {
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
     bench.SkipWithError("no pseudo-terminal");
@@ -85,12 +119,23 @@ void HeaviestRunFirstDrawOnATerminal(benchmark::State& bench) {
   }
   for (auto _ : bench) {
     TerminalKeyboard keyboard(slave, false);
-    benchmark::DoNotOptimize(runOnce({"0", "1005", "tens.txt", "-T", "-P"}, keyboard));
+    benchmark::DoNotOptimize(runOnce(args, keyboard));
   }
   close(master);
   close(slave);
 }
+
+void HeaviestRunFirstDrawOnATerminal(benchmark::State& bench) {
+  writeFile("TENS.TXT", trackFile(std::vector<int>(30, 600)));
+  onATerminal(bench, {"0", "1005", "tens.txt", "-T", "-P"});
+}
 BENCHMARK(HeaviestRunFirstDrawOnATerminal)->Unit(benchmark::kMillisecond);
+
+void DrawnRunFirstDrawOnATerminal(benchmark::State& bench) {
+  writeFile("DRAWN.TXT", trackFile(drawnSeconds()));
+  onATerminal(bench, {"0", "1005", "drawn.txt", "-T", "-P"});
+}
+BENCHMARK(DrawnRunFirstDrawOnATerminal)->Unit(benchmark::kMillisecond);
 
 void ReadDataFile30(benchmark::State& bench) {
   std::vector<int> seconds(30, 245);
