@@ -45,7 +45,14 @@ class EscPoll {
  private:
   bool ask() {
     handOver();
-    const bool esc = escapePressed(keyboard_);
+    if (!keyboard_.keyWaiting()) {
+      // A keyboard that could not promise a quiet poll is asked again only now
+      // and then: it is most likely one that never can.
+      if (++unpromised_ % recheckEvery == 0) promised_ = keyboard_.quietPolls();
+      return false;
+    }
+    const bool esc = escapeRead(keyboard_);
+    unpromised_ = 0;
     promised_ = keyboard_.quietPolls();
     return esc;
   }
@@ -56,7 +63,10 @@ class EscPoll {
     counted_ = 0;
   }
 
+  static constexpr uint64_t recheckEvery = 64;
+
   Keyboard& keyboard_;
+  uint64_t unpromised_ = 0;  // polls asked since the keyboard last promised none
   uint64_t promised_;      // quiet polls the keyboard promised at the last ask
   uint64_t counted_ = 0;  // of those, made and not yet handed over
 };

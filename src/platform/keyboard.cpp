@@ -4,8 +4,7 @@ void flushKeyboard(Keyboard& keyboard) {
   while (keyboard.keyWaiting()) keyboard.readKey();
 }
 
-bool escapePressed(Keyboard& keyboard) {
-  if (!keyboard.keyWaiting()) return false;
+bool escapeRead(Keyboard& keyboard) {
   const int key = keyboard.readKey();
   flushKeyboard(keyboard);
   return key == 27;

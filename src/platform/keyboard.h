@@ -38,6 +38,9 @@ class NoKeyboard final : public Keyboard {
 // Drops every key that is waiting.
 void flushKeyboard(Keyboard& keyboard);
 
+// Reads the waiting key and drops everything typed behind it; true when it was Esc.
+[[nodiscard]] bool escapeRead(Keyboard& keyboard);
+
 // The searches' Esc poll: true when a key was waiting and it was Esc. Whatever
 // the key, everything typed behind it is dropped.
-[[nodiscard]] bool escapePressed(Keyboard& keyboard);
+[[nodiscard]] inline bool escapePressed(Keyboard& keyboard) { return keyboard.keyWaiting() && escapeRead(keyboard); }
