@@ -28,10 +28,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto patience = std::chrono::seconds(60);  // only a hung run ever waits this long
 
-// 30 tracks of 10:00 and "0 1005 -T -P": side B never fits, over two million polls.
+// 30 tracks of 10:00 and "0 1005 -T -P": side B never fits, over two million
+// polls. The first track is -1 s: with a negative time no search is counted,
+// every try is drawn, and the run lasts long enough to type and signal at.
 std::string heavyData() {
   std::string text;
-  for (int i = 1; i <= 30; ++i) text += test::sjis("曲") + std::to_string(i) + ",Band,10:00,\r\n";
+  for (int i = 1; i <= 30; ++i) text += test::sjis("曲") + std::to_string(i) + (i == 1 ? ",Band,-1,\r\n" : ",Band,10:00,\r\n");
   return text;
 }
 const std::vector<std::string> heavyArgs = {"0", "1005", "-T", "-P"};
