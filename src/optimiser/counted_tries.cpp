@@ -30,22 +30,23 @@ bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Wi
                                  lower - base, upper - base);
 }
 
-CountedTries countTries(RandomGenerator& random, EscPoll& poll, const SlotPicker& picker, int16_t firstSize) {
+CountedTries countTries(RandomGenerator& random, EscPoll& poll, const SlotPicker& picker, int16_t firstSize,
+                        int16_t searches) {
   const int16_t lastSize = picker.count();
   const int sizes = lastSize - firstSize + 1;
-  const uint64_t tries = sizes > 0 ? static_cast<uint64_t>(sizes) * triesPerSize : 0;
+  const uint64_t perSearch = sizes > 0 ? static_cast<uint64_t>(sizes) * triesPerSize : 0;
+  const uint64_t tries = perSearch * static_cast<uint64_t>(searches > 0 ? searches : 0);
   const uint64_t made = poll.pollsBeforeEsc(tries);
-  // All tries of the sizes before `size`, then `within` tries of `size`.
-  const auto drawsUpTo = [&picker, firstSize](int16_t size, uint64_t within) {
-    uint64_t draws = 0;
-    for (int16_t n = firstSize; n < size; ++n) draws += static_cast<uint64_t>(picker.draws(n)) * triesPerSize;
-    return draws + within * static_cast<uint64_t>(picker.draws(size));
-  };
+  const uint64_t drawsPerSearch = picker.draws(firstSize, lastSize) * triesPerSize;
   if (made == tries) {
-    random.skip(drawsUpTo(static_cast<int16_t>(lastSize + 1), 0));
-    return {false, lastSize};
+    random.skip(drawsPerSearch * static_cast<uint64_t>(searches > 0 ? searches : 0));
+    return {false, searches, lastSize};
   }
-  const auto size = static_cast<int16_t>(firstSize + static_cast<int>(made / triesPerSize));
-  random.skip(drawsUpTo(size, made % triesPerSize));
-  return {true, size};
+  // All tries of the searches before, of the sizes before, then of this size.
+  const uint64_t search = made / perSearch;
+  const uint64_t within = made % perSearch;
+  const auto size = static_cast<int16_t>(firstSize + static_cast<int>(within / triesPerSize));
+  random.skip(search * drawsPerSearch + picker.draws(firstSize, static_cast<int16_t>(size - 1)) * triesPerSize +
+              within % triesPerSize * static_cast<uint64_t>(picker.draws(size)));
+  return {true, static_cast<int16_t>(search), size};
 }

@@ -24,13 +24,15 @@ inline constexpr int triesPerSize = 10;
 // could wrap and negative forced counts are never counted: false.
 [[nodiscard]] bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Window& window);
 
-// The tries of sizes firstSize .. picker.count(), ten each, counted: a poll per
-// try, in order. Without Esc the generator ends where the last try would leave
-// it. When a poll finds Esc, the generator stands where that try began, so the
-// caller draws it again for real and ends the search as that try would.
+// The tries of sizes firstSize .. picker.count(), ten each, counted, as one
+// search or as `searches` such searches in a row: a poll per try, in order.
+// Without Esc the generator ends where the last try would leave it. When a
+// poll finds Esc, the generator stands where that try began, so the caller
+// draws it again for real and ends the search as that try would.
 struct CountedTries {
   bool interrupted;
-  int16_t size;  // of the try that found Esc
+  int16_t search;  // searches made before the one that found Esc, or all of them
+  int16_t size;    // of the try that found Esc
 };
 [[nodiscard]] CountedTries countTries(RandomGenerator& random, EscPoll& poll, const SlotPicker& picker,
-                                      int16_t firstSize);
+                                      int16_t firstSize, int16_t searches = 1);

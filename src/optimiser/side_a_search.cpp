@@ -132,12 +132,7 @@ OptOutcome tryCandidates(SearchContext& context, TapePlan& plan) {
   const int16_t attempts = context.options.forceStart
                                ? static_cast<int16_t>(plan.sideBCount - context.state.forcedBCount)
                                : plan.sideBCount;
-  for (int16_t attempt = 0; attempt < attempts; ++attempt) {
-    const OptOutcome result = searchSideB(context, plan, plan.targetSeconds);
-    if (result != OptOutcome::SideBFailed) return result;
-    rotateSideBCandidates(context, plan);
-  }
-  return attempts > 0 ? OptOutcome::SideBFailed : OptOutcome::Success;
+  return searchSideBAttempts(context, plan, attempts);
 }
 
 }  // namespace

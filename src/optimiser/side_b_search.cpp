@@ -1,5 +1,6 @@
 #include "optimiser/side_b_search.h"
 
+#include <algorithm>
 #include <span>
 
 #include "optimiser/counted_tries.h"
@@ -103,6 +104,54 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
   }
   random.setState(state);
   return lastDraw(plan, candidates, marks, total, window);
+}
+
+OptOutcome searchSideBAttempts(SearchContext& context, TapePlan& plan, int16_t attempts) {
+  if (attempts <= 0) return OptOutcome::Success;
+  const int16_t candidates = plan.sideBCount;
+  if (attempts > 1 && candidates > 0 && context.state.countHopeless) {
+    // Counted all at once when every attempt is: the rotations only reorder the
+    // free candidates, so with one more (empty) entry behind them, every free
+    // candidate may stand inside a tested total; and all of them together must
+    // pass the top, so that no attempt takes them all.
+    std::array<int32_t, maxTracks + 1> seconds{};
+    int64_t total = 0;
+    for (int16_t i = 0; i < candidates; ++i) {
+      seconds[toIndex(i)] = secondsOf(plan, plan.sideB[toIndex(i)]);
+      total += seconds[toIndex(i)];
+    }
+    const Window window = searchWindow(context.options, plan.targetSeconds);
+    const int16_t forced = context.state.forcedBCount;
+    if (total > window.upper &&
+        noTryCanFit(std::span(seconds.data(), toIndex(candidates + 1)),
+                    context.options.forceStart ? forced : int16_t{0}, window)) {
+      const SlotPicker picker(context.options.forceStart, candidates, forced);
+      EscPoll poll(context.keyboard);
+      const CountedTries counted = countTries(context.random, poll, picker, 1, attempts);
+      rotateSideBCandidates(context, plan, counted.search);
+      if (!counted.interrupted) return OptOutcome::SideBFailed;
+      uint32_t state = context.random.state();
+      uint32_t marks = 0;
+      static_cast<void>(picker.pick(state, counted.size, marks));  // cannot fail: counted tries never do
+      context.random.setState(state);
+      return interrupted(plan, candidates, counted.size, marks);
+    }
+  }
+  for (int16_t attempt = 0; attempt < attempts; ++attempt) {
+    const OptOutcome result = searchSideB(context, plan, plan.targetSeconds);
+    if (result != OptOutcome::SideBFailed) return result;
+    rotateSideBCandidates(context, plan);
+  }
+  return OptOutcome::SideBFailed;
+}
+
+void rotateSideBCandidates(const SearchContext& context, TapePlan& plan, int16_t times) {
+  const int16_t first = context.state.forcedBCount;
+  if (plan.sideBCount - first <= 1 || first < 0 || times <= 0) return;
+  // As `times` single turns: each moves the last free candidate to the front.
+  const int16_t turn = static_cast<int16_t>(times % (plan.sideBCount - first));
+  std::rotate(plan.sideB.begin() + first, plan.sideB.begin() + (plan.sideBCount - turn),
+              plan.sideB.begin() + plan.sideBCount);
 }
 
 void rotateSideBCandidates(const SearchContext& context, TapePlan& plan) {

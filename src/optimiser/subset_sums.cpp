@@ -1,7 +1,7 @@
 #include "optimiser/subset_sums.h"
 
 #include <array>
-#include <numeric>
+#include <utility>
 
 namespace {
 
@@ -15,6 +15,21 @@ Word bitsBetween(int64_t lo, int64_t hi) {
   return upTo & ~((Word{1} << lo) - 1);
 }
 
+// Binary: no division, and equal values (the common case) take one step.
+int32_t commonDivisor(int32_t a, int32_t b) {
+  auto x = static_cast<uint32_t>(a), y = static_cast<uint32_t>(b);
+  if (x == 0) return b;
+  if (y == 0) return a;
+  const int shift = __builtin_ctz(x | y);
+  x >>= __builtin_ctz(x);
+  do {
+    y >>= __builtin_ctz(y);
+    if (x > y) std::swap(x, y);
+    y -= x;
+  } while (y != 0);
+  return static_cast<int32_t>(x << shift);
+}
+
 }  // namespace
 
 bool subsetSumMayFallWithin(std::span<const int32_t> values, int64_t lower, int64_t upper) {
@@ -25,7 +40,7 @@ bool subsetSumMayFallWithin(std::span<const int32_t> values, int64_t lower, int6
   for (const int32_t v : values) {
     total += v;
     zero = zero || v == 0;
-    divisor = std::gcd(divisor, v);
+    divisor = commonDivisor(divisor, v);
   }
   // A zero on its own is a subset of sum 0; other subsets sum more than 0.
   if (zero && lower <= 0) return true;

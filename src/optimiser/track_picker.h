@@ -4,6 +4,7 @@
 // decides the plans.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "optimiser/random_generator.h"
@@ -57,6 +58,17 @@ class PickFlags {
   uint32_t bits_ = 0;
 };
 
+// The multiplier that turns a remainder by count into multiplications:
+// floor(2^32 / count) + 1.
+constexpr uint64_t remainderMultiplier(uint32_t count) { return (uint64_t{1} << 32) / count + 1; }
+
+// Worked out once: every search makes a picker, and some make few picks.
+inline constexpr std::array<uint64_t, maxTracks + 1> remainderMultipliers = [] {
+  std::array<uint64_t, maxTracks + 1> table{};
+  for (uint32_t count = 1; count <= static_cast<uint32_t>(maxTracks); ++count) table[count] = remainderMultiplier(count);
+  return table;
+}();
+
 // The picks of one search: the count, the forced marks and the remainder's
 // multiplier worked out once, then picks inline in the search's loop with the
 // generator state kept in a local.
@@ -65,8 +77,10 @@ class SlotPicker {
   SlotPicker(bool forceStart, int16_t count, int16_t forced)
       : count_(count > 0 ? static_cast<uint32_t>(count) : 0u),
         // draw % count without a division per draw: for draws below 2^15 and
-        // counts up to 30 the quotient (draw * ceil(2^32 / count)) >> 32 is exact.
-        inverse_(count > 0 ? (uint64_t{1} << 32) / count_ + 1 : 0),
+        // counts up to 30 the quotient (draw * multiplier) >> 32 is exact.
+        inverse_(count <= 0          ? 0
+                 : count <= maxTracks ? remainderMultipliers[toIndex(count)]
+                                      : remainderMultiplier(count_)),
         all_(PickFlags::below(count)),
         // The forced marks may reach past count on side B; the caller ignores those.
         forcedBits_(forceStart ? PickFlags::below(forced < maxTracks ? forced : maxTracks) : 0u),
@@ -113,6 +127,21 @@ class SlotPicker {
   int draws(int16_t n) const {
     if (n <= 0 || forcedMarked_ >= count16_) return 0;
     return n - forcedMarked_ > 1 ? n - forcedMarked_ : 1;
+  }
+
+  // The draws of one pick of each size from..to.
+  uint64_t draws(int16_t from, int16_t to) const {
+    if (from < 1) from = 1;
+    if (from > to || forcedMarked_ >= count16_) return 0;
+    // One draw each up to forced + 1 marks, then n - forced.
+    const int ones = (to < forcedMarked_ + 1 ? to : forcedMarked_ + 1) - from + 1;
+    const int first = from > forcedMarked_ + 2 ? from : forcedMarked_ + 2;
+    uint64_t total = ones > 0 ? static_cast<uint64_t>(ones) : 0;
+    if (first <= to) {
+      const auto terms = static_cast<uint64_t>(to - first + 1);
+      total += terms * static_cast<uint64_t>(first - forcedMarked_ + to - forcedMarked_) / 2;
+    }
+    return total;
   }
 
   int16_t count() const { return count16_; }

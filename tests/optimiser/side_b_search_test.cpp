@@ -117,4 +117,21 @@ TEST(RotateSideBCandidates, ComesBackAfterAsManyTurnsAsFreeCandidates) {
   }
 }
 
+TEST(RotateSideBCandidates, ManyTurnsAtOnceAreAsManySingleTurns) {
+  for (int16_t forcedB = -1; forcedB <= 6; ++forcedB) {
+    for (int16_t times = 0; times <= 13; ++times) {
+      SCOPED_TRACE(testing::Message() << forcedB << " forced, " << times << " turns");
+      test::Searcher s;
+      s.state.forcedBCount = forcedB;
+      TapePlan once{};
+      once.sideBCount = 5;
+      once.sideB = {3, 5, 6, 8, 9, 11, 12};
+      TapePlan turned = once;
+      for (int16_t t = 0; t < times; ++t) rotateSideBCandidates(s.context, once);
+      rotateSideBCandidates(s.context, turned, times);
+      EXPECT_EQ(listOf(turned.sideB, 7), listOf(once.sideB, 7));
+    }
+  }
+}
+
 }  // namespace

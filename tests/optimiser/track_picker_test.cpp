@@ -48,6 +48,24 @@ TEST(PickRandomSlots, MarksByTheFixedProbingRule) {
   }
 }
 
+TEST(PickRandomSlots, DrawsOfARunOfSizesAddUp) {
+  for (const bool forceStart : {false, true}) {
+    for (int16_t count = 1; count <= maxTracks; ++count) {
+      for (int16_t forced = -2; forced <= 31; ++forced) {
+        const SlotPicker picker(forceStart, count, forced);
+        for (int16_t from = -1; from <= count; ++from) {
+          uint64_t sum = 0;
+          for (int16_t to = from; to <= count; ++to) {
+            if (to >= 1) sum += static_cast<uint64_t>(picker.draws(to));
+            ASSERT_EQ(picker.draws(from, to), sum) << count << " entries, " << forced << " forced, sizes " << from
+                                                   << " to " << to << (forceStart ? " with -S" : "");
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(PickRandomSlots, FailsOnlyWhenEveryEntryIsTaken) {
   const SlotPicker picker(false, 3, 0);
   uint32_t state = 1;
