@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/program_run.h"
+#include "optimiser/tape_planner.h"
 #include "exact/exact_plan.h"
 #include "platform/console.h"
 #include "platform/terminal_keyboard.h"
@@ -57,6 +58,30 @@ void TypicalRun(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(runOnce({"30", "23:00", "typical.txt"}));
 }
 BENCHMARK(TypicalRun)->Unit(benchmark::kMicrosecond);
+
+// The planning of the typical run alone, without reading or printing.
+void TypicalPlanning(benchmark::State& bench) {
+  const std::vector<int> seconds = {292, 238, 314, 261, 216, 245, 301, 192, 284, 337, 368, 229, 266, 298, 221};
+  RunOptions options;
+  options.toleranceSeconds = 30;
+  options.targetSeconds = 23 * 60;
+  TapePlan loaded{};
+  for (size_t k = 0; k < seconds.size(); ++k) {
+    loaded.tracks[k].seconds = seconds[k];
+    loaded.entryOrder[k] = static_cast<int16_t>(k);
+  }
+  loaded.trackCount = static_cast<int16_t>(seconds.size());
+  setPlanTarget(options, loaded);
+  NoKeyboard keyboard;
+  for (auto _ : bench) {
+    RandomGenerator random;
+    OptimiserState state;
+    TapePlan work{};
+    benchmark::DoNotOptimize(planTape(options, loaded, random, keyboard, state, work));
+    benchmark::DoNotOptimize(work);
+  }
+}
+BENCHMARK(TypicalPlanning)->Unit(benchmark::kMicrosecond);
 
 // 30 tracks, -T: one track of 1005 s that side A can meet, 29 of 600 s that
 // side B never can, so every prefix runs its rounds and side B attempts.

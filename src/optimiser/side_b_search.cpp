@@ -108,8 +108,13 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
 
 OptOutcome searchSideBAttempts(SearchContext& context, TapePlan& plan, int16_t attempts) {
   if (attempts <= 0) return OptOutcome::Success;
+  // Most first attempts succeed: the rest are only looked at when it fails.
+  const OptOutcome first = searchSideB(context, plan, plan.targetSeconds);
+  if (first != OptOutcome::SideBFailed) return first;
+  rotateSideBCandidates(context, plan);
+  const auto rest = static_cast<int16_t>(attempts - 1);
   const int16_t candidates = plan.sideBCount;
-  if (attempts > 1 && candidates > 0 && context.state.countHopeless) {
+  if (rest > 1 && candidates > 0 && context.state.countHopeless) {
     // Counted all at once when every attempt is: the rotations only reorder the
     // free candidates, so with one more (empty) entry behind them, every free
     // candidate may stand inside a tested total; and all of them together must
@@ -127,7 +132,7 @@ OptOutcome searchSideBAttempts(SearchContext& context, TapePlan& plan, int16_t a
                     context.options.forceStart ? forced : int16_t{0}, window)) {
       const SlotPicker picker(context.options.forceStart, candidates, forced);
       EscPoll poll(context.keyboard);
-      const CountedTries counted = countTries(context.random, poll, picker, 1, attempts);
+      const CountedTries counted = countTries(context.random, poll, picker, 1, rest);
       rotateSideBCandidates(context, plan, counted.search);
       if (!counted.interrupted) return OptOutcome::SideBFailed;
       uint32_t state = context.random.state();
@@ -137,7 +142,7 @@ OptOutcome searchSideBAttempts(SearchContext& context, TapePlan& plan, int16_t a
       return interrupted(plan, candidates, counted.size, marks);
     }
   }
-  for (int16_t attempt = 0; attempt < attempts; ++attempt) {
+  for (int16_t attempt = 0; attempt < rest; ++attempt) {
     const OptOutcome result = searchSideB(context, plan, plan.targetSeconds);
     if (result != OptOutcome::SideBFailed) return result;
     rotateSideBCandidates(context, plan);

@@ -61,24 +61,32 @@ bool subsetSumMayFallWithin(std::span<const int32_t> values, int64_t lower, int6
   for (int64_t w = 0; w <= top; ++w) reachable[static_cast<size_t>(w)] = 0;
   reachable[0] = 1;
   const Word topMask = bitsBetween(0, to % wordBits);
+  // Whether some sum so far lies in from .. to: looked at after every value,
+  // so a search that can fit (most of them) stops early.
+  const auto hit = [&reachable, from, to, top] {
+    for (int64_t w = from / wordBits; w <= top; ++w) {
+      const int64_t lo = w == from / wordBits ? from % wordBits : 0;
+      const int64_t hi = w == top ? to % wordBits : wordBits - 1;
+      if ((reachable[static_cast<size_t>(w)] & bitsBetween(lo, hi)) != 0) return true;
+    }
+    return false;
+  };
+  int64_t largest = 0;  // the largest sum so far: the words above it are still empty
   for (const int32_t v : values) {
     const int64_t units = v / divisor;
     if (units == 0 || units > to) continue;
     const int64_t wordShift = units / wordBits;
     const auto bitShift = static_cast<unsigned>(units % wordBits);
+    largest = largest + units < to ? largest + units : to;
     // From the top down, so each sum takes the value at most once.
-    for (int64_t w = top; w >= wordShift; --w) {
+    for (int64_t w = largest / wordBits; w >= wordShift; --w) {
       const int64_t source = w - wordShift;
       Word moved = reachable[static_cast<size_t>(source)] << bitShift;
       if (bitShift != 0 && source > 0) moved |= reachable[static_cast<size_t>(source - 1)] >> (wordBits - bitShift);
       reachable[static_cast<size_t>(w)] |= moved;
     }
     reachable[static_cast<size_t>(top)] &= topMask;
-  }
-  for (int64_t w = from / wordBits; w <= top; ++w) {
-    const int64_t lo = w == from / wordBits ? from % wordBits : 0;
-    const int64_t hi = w == top ? to % wordBits : wordBits - 1;
-    if ((reachable[static_cast<size_t>(w)] & bitsBetween(lo, hi)) != 0) return true;
+    if (largest >= from && hit()) return true;
   }
   return false;
 }
