@@ -30,14 +30,32 @@ class EscPoll {
     uint64_t made = 0;
     while (made < polls) {
       const uint64_t quiet = promised_ - counted_;
-      if (quiet == 0) {
-        if (ask()) return made;
-        ++made;
+      if (quiet != 0) {
+        const uint64_t take = quiet < polls - made ? quiet : polls - made;
+        counted_ += take;
+        made += take;
         continue;
       }
-      const uint64_t take = quiet < polls - made ? quiet : polls - made;
-      counted_ += take;
-      made += take;
+      handOver();
+      // Asked poll by poll, with the counts in locals, until a key comes or
+      // the keyboard promises quiet polls again.
+      uint64_t asked = unpromised_;
+      bool promised = false;
+      while (made < polls && !promised) {
+        if (keyboard_.keyWaiting()) {
+          unpromised_ = 0;
+          const bool esc = escapeRead(keyboard_);
+          promised_ = keyboard_.quietPolls();
+          if (esc) return made;
+          asked = 0;
+          promised = true;  // looked at again after a key, whatever it said
+        } else if (++asked % recheckEvery == 0) {
+          promised_ = keyboard_.quietPolls();
+          promised = promised_ != 0;
+        }
+        ++made;
+      }
+      unpromised_ = asked;
     }
     return polls;
   }
