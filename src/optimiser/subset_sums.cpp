@@ -40,13 +40,23 @@ bool subsetSumMayFallWithin(std::span<const int32_t> values, int64_t lower, int6
   for (const int32_t v : values) {
     total += v;
     zero = zero || v == 0;
-    divisor = commonDivisor(divisor, v);
+    if (divisor != 1) divisor = commonDivisor(divisor, v);
   }
   // A zero on its own is a subset of sum 0; other subsets sum more than 0.
   if (zero && lower <= 0) return true;
   if (lower < 1) lower = 1;
   if (upper > total) upper = total;
   if (lower > upper || divisor == 0) return false;
+
+  // A run of neighbouring values is a subset too, and one of them usually
+  // fits when anything does: the runs' sums are swept first, in one pass.
+  int64_t run = 0;
+  size_t begin = 0;
+  for (size_t end = 0; end < values.size(); ++end) {
+    run += values[end];
+    while (run > upper) run -= values[begin++];
+    if (begin <= end && run >= lower) return true;
+  }
 
   // Every sum is a multiple of the common divisor: count in its units.
   const int64_t from = (lower + divisor - 1) / divisor;
