@@ -208,6 +208,15 @@ bool TerminalKeyboard::askTerminal() {
 
 void TerminalKeyboard::listenNow() { listening_ = true; }
 
+uint64_t TerminalKeyboard::quietPolls() const {
+  if (dead_ || released_) return UINT64_MAX;
+  if (listening_ || askNext_) return 0;
+  const uint64_t next = polls_ + 1;
+  if (next < modeChangePolls) return modeChangePolls - next;
+  // The asked polls are the multiples of checkEvery (the mode change among them).
+  return (next + checkEvery - 1) / checkEvery * checkEvery - next;
+}
+
 bool TerminalKeyboard::keyWaiting() {
   ++polls_;
   if (dead_ || released_) return false;

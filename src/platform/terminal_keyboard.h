@@ -38,6 +38,10 @@ class TerminalKeyboard final : public Keyboard {
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   bool keyWaiting() override;
+  // Until the mode change, and between two asked polls after it, keyWaiting()
+  // says no without asking: the searches may count those polls themselves.
+  uint64_t quietPolls() const override;
+  void skipPolls(uint64_t count) override { polls_ += count; }
   // A lone Esc is 27, and so is an Esc with other keys bunched behind it; a
   // cursor or function key (Esc '[' ... or Esc 'O' x) is read whole and
   // reported as 0, the lead code of a two-code key.

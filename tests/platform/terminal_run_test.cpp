@@ -315,14 +315,20 @@ TEST_F(OnATerminal, AnArrowKeyIsNotEsc) {
 TEST_F(OnATerminal, SignalsRestoreTheTerminalAndEndTheRun) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ, SIGXCPU,
                      SIGVTALRM, SIGPROF}) {
-    TerminalRun run(dir_.path(), heavyArgs);
-    ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
-    ASSERT_TRUE(run.waitForModeChange()) << strsignal(signal);
-    kill(run.pid(), signal);
-    const int status = run.wait();
-    ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal);
-    EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_TRUE(run.asAtStart()) << strsignal(signal);
+    // On a loaded machine the run may end between the mode change and the
+    // signal; then it is tried again, a few times at most.
+    for (int attempt = 1;; ++attempt) {
+      TerminalRun run(dir_.path(), heavyArgs);
+      ASSERT_TRUE(run.waitFor("taplan 0 1005 -T -P"));
+      ASSERT_TRUE(run.waitForModeChange()) << strsignal(signal);
+      kill(run.pid(), signal);
+      const int status = run.wait();
+      if (WIFEXITED(status) && attempt < 4) continue;
+      ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal);
+      EXPECT_EQ(WTERMSIG(status), signal);
+      EXPECT_TRUE(run.asAtStart()) << strsignal(signal);
+      break;
+    }
   }
 }
 
