@@ -71,12 +71,9 @@ bool anyPlanCanFit(const RunOptions& options, const TapePlan& loadedPlan, Consol
 
 void adviseAfterFailure(const RunOptions& options, const TapePlan& loadedPlan, Console& console) {
   if (!standardErrorIsTerminal()) return;
-  const ExactSettings settings = exactSettingsOf(options, loadedPlan.targetSeconds);
-  const FitCheck check = anyPlanFits(loadedPlan, settings);
-  if (check.verdict == ExactVerdict::Fits) {
+  // When none fits, the check itself names the smallest tolerance that would.
+  int32_t most = -1;
+  if (anyPlanCanFit(options, loadedPlan, console, most) && most >= 0) {
     console.note("%s", "a plan that fits exists: try --exact, or --best for a seed");
-  } else if (check.verdict == ExactVerdict::NoneFits) {
-    const ToleranceAnswer smallest = smallestFittingTolerance(loadedPlan, settings);
-    noteNoPlanFits(options, loadedPlan, smallest.seconds, smallest.reason, console);
   }
 }

@@ -159,11 +159,4 @@ void rotateSideBCandidates(const SearchContext& context, TapePlan& plan, int16_t
               plan.sideB.begin() + plan.sideBCount);
 }
 
-void rotateSideBCandidates(const SearchContext& context, TapePlan& plan) {
-  const int16_t first = context.state.forcedBCount;
-  const int16_t last = static_cast<int16_t>(plan.sideBCount - 1);
-  if (plan.sideBCount - first <= 1 || first < 0) return;
-  const int16_t moved = plan.sideB[toIndex(last)];
-  for (int16_t i = last; i > first; --i) plan.sideB[toIndex(i)] = plan.sideB[toIndex(i - 1)];
-  plan.sideB[toIndex(first)] = moved;
-}
+void rotateSideBCandidates(const SearchContext& context, TapePlan& plan) { rotateSideBCandidates(context, plan, 1); }
