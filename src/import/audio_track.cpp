@@ -87,7 +87,12 @@ std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::str
   if (track.date.empty() && !facts->date.empty()) {
     log.note(shown, "date '" + facts->date + "' is neither YYYY-MM-DD nor YYYY: left out");
   }
-  track.seconds = roundedSeconds(facts->milliseconds);
+  const int64_t seconds = roundedSeconds(facts->milliseconds);
+  if (seconds > longestTrackSeconds) {
+    log.fault(shown, tooLongForADataFile(seconds));
+    return std::nullopt;
+  }
+  track.seconds = static_cast<int32_t>(seconds);
   audio.disc = facts->disc;
   audio.number = facts->track;
   audio.titleTagged = !facts->title.empty();

@@ -20,7 +20,7 @@ std::string trackName(const std::string& shown, const CueTrack& t) {
 }
 
 // Lengths in 1/75000 s, so frames (1/75 s) and milliseconds mix exactly.
-int32_t secondsOfUnits(int64_t units) { return static_cast<int32_t>((units + 37500) / 75000); }
+int64_t secondsOfUnits(int64_t units) { return (units + 37500) / 75000; }
 
 }  // namespace
 
@@ -92,6 +92,11 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
       log.fault(name, "left out: it would end before it starts");
       continue;
     }
+    const int64_t seconds = secondsOfUnits(units);
+    if (seconds > longestTrackSeconds) {
+      log.fault(name, tooLongForADataFile(seconds));
+      continue;
+    }
     ImportedTrack track;
     track.source = name;
     std::string slashed = t.file;  // a sheet written on Windows may name "C:\rips\a.wav"
@@ -99,7 +104,7 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
     track.title = t.title.empty() ? twoDigits(t.number) + " " + fileStem(slashed) : t.title;
     track.artist = t.performer.empty() ? sheet->performer : t.performer;
     track.date = releaseDate(sheet->date);
-    track.seconds = secondsOfUnits(units);
+    track.seconds = static_cast<int32_t>(seconds);
     tracks.push_back(track);
   }
   return tracks;

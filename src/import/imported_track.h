@@ -14,6 +14,14 @@ struct ImportedTrack {
 };
 
 // Milliseconds to whole seconds, to the nearest (a half rounds up).
-inline int32_t roundedSeconds(int64_t milliseconds) {
-  return static_cast<int32_t>((milliseconds + 500) / 1000);
+inline int64_t roundedSeconds(int64_t milliseconds) { return (milliseconds + 500) / 1000; }
+
+// The longest time the data file's 8-byte time field holds as m:ss (99999:59,
+// some 1,666 hours): a longer track, which only a damaged sheet or file gives,
+// is left out rather than written as a line the planner refuses.
+inline constexpr int64_t longestTrackSeconds = int64_t{99999} * 60 + 59;
+
+// The message for a track over that, naming its length.
+inline std::string tooLongForADataFile(int64_t seconds) {
+  return "left out: " + std::to_string(seconds / 60) + " minutes is longer than a data file's time field holds (99999:59)";
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "import/audio_track.h"
+#include "import/imported_track.h"
 #include "import/input_file.h"
 #include "import/text_decoding.h"
 
@@ -41,7 +42,9 @@ void readExtinf(const std::string& rest, PlaylistEntry& entry) {
   const char* begin = rest.c_str();
   char* end = nullptr;
   const double seconds = std::strtod(begin, &end);
-  if (end != begin && std::isfinite(seconds) && seconds > 0 && seconds < 1e7) {
+  // A length under half a second rounds to none, and one the data file cannot
+  // hold is no length either: the entry's file, if any, says.
+  if (end != begin && std::isfinite(seconds) && seconds >= 0.5 && seconds < static_cast<double>(longestTrackSeconds)) {
     entry.extinfSeconds = static_cast<int32_t>(std::lround(seconds));
   }
   // The comma after the attributes; a quoted attribute value may hold one.

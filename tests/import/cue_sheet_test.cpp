@@ -85,6 +85,20 @@ TEST(CueSheet, MissingAudioFileLeavesOutOnlyWhatCannotBeTimed) {
   EXPECT_NE(r.messages.str().find("album.cue: track 03: left out"), std::string::npos) << r.messages.str();
 }
 
+TEST(CueSheet, ATrackLongerThanADataFileHoldsIsLeftOut) {
+  // A damaged sheet: track 2 starts 100,000 minutes in, so track 1 runs that
+  // long, more than "99999:59" holds; track 2 runs to the file's end.
+  const Reading r(
+      "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+      "  TRACK 02 AUDIO\n    INDEX 01 100000:00:00\n",
+      {{"a.wav", int64_t{6000000000} + 30000}});
+  r.expect({{"02 a", "", 30}});
+  EXPECT_TRUE(r.log.anyFault());
+  EXPECT_NE(r.messages.str().find("album.cue: track 01: left out: 100000 minutes is longer than a data file's time field"),
+            std::string::npos)
+      << r.messages.str();
+}
+
 TEST(CueSheet, ShiftJisTitleEndingInABackslashByteReadsRight) {
   // ソ and 表 end in 0x5C, which libcue would take as an escape before the quote.
   const std::string sheet = test::sjis(

@@ -17,6 +17,10 @@ TEST(ParsePlaylist, EntriesWithWhatTheirExtinfSays) {
       "file:///music/with%20space.flac\n"
       "#EXTINF:12.6,\n"
       "http://example.invalid/stream\n"
+      "#EXTINF:.3,\n"        // rounds to no time at all
+      "tiny.wav\n"
+      "#EXTINF:6000000,\n"   // longer than a data file's time field holds
+      "huge.wav\n"
       "#EXTINF:99,Orphan - Never Used";
   struct Row {
     int line;
@@ -31,6 +35,8 @@ TEST(ParsePlaylist, EntriesWithWhatTheirExtinfSays) {
       {7, "plain.ogg", 0, "", ""},
       {9, "/music/with space.flac", 0, "Artist", "Song - Live"},
       {11, "http://example.invalid/stream", 13, "", ""},
+      {13, "tiny.wav", 0, "", ""},
+      {15, "huge.wav", 0, "", ""},
   };
   const std::vector<PlaylistEntry> entries = parsePlaylist(text);
   ASSERT_EQ(entries.size(), std::size(rows));
@@ -38,6 +44,7 @@ TEST(ParsePlaylist, EntriesWithWhatTheirExtinfSays) {
     SCOPED_TRACE(rows[i].location);
     EXPECT_EQ(entries[i].line, rows[i].line);
     EXPECT_EQ(entries[i].location, rows[i].location);
+    EXPECT_EQ(entries[i].extinfSeconds.has_value(), rows[i].seconds != 0);
     EXPECT_EQ(entries[i].extinfSeconds.value_or(0), rows[i].seconds);
     EXPECT_EQ(entries[i].extinfArtist, rows[i].artist);
     EXPECT_EQ(entries[i].extinfTitle, rows[i].title);
