@@ -35,8 +35,8 @@ TEST(Allocation, HeaviestOptimisationAndReportAllocateNothing) {
   // 30 tracks: one of 1005 s that side A can meet, 29 of 600 s that side B
   // never can; with -T every prefix runs its rounds and side B attempts.
   static RunState state;
-  state.options.toleranceSeconds = 0;
-  state.options.entryOrderFirst = true;
+  state.invocation.plan.toleranceSeconds = 0;
+  state.invocation.plan.entryOrderFirst = true;
   TapePlan& loaded = state.loadedPlan;
   loaded = test::planOf({}, 1005);
   for (int16_t k = 0; k < maxTracks; ++k) {
@@ -52,10 +52,11 @@ TEST(Allocation, HeaviestOptimisationAndReportAllocateNothing) {
   NoKeyboard keyboard;
 
   const long before = allocations.load();
-  const OptOutcome outcome = planTape(state.options, loaded, state.random, keyboard, state.optimiser, state.workPlan);
+  const OptOutcome outcome = planTape(state.invocation.plan, loaded, state.random, keyboard, state.optimiser, state.workPlan);
   printTrackList(console, loaded);
-  printTargetLines(console, state.options, state.workPlan);
-  const bool printed = printResultReport(console, state.options, loaded, state.workPlan, outcome);
+  printTargetLines(console, state.invocation.plan, state.workPlan);
+  const ArrangedPlan arranged = arrangeResult(state.invocation.plan, loaded, state.workPlan, outcome, {});
+  const bool printed = printResultReport(console, state.invocation.plan, arranged);
   const long after = allocations.load();
 
   EXPECT_TRUE(printed);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "optimiser/search_window.h"
+
 namespace {
 
 constexpr double a4WidthMm = 210.0;
@@ -48,20 +50,6 @@ CardPage cardPage(CardSheet sheet) {
 
 // --- Texts ---
 
-std::string cardTime(int64_t seconds) {
-  // Unsigned, so that even the most negative value has a magnitude.
-  const uint64_t magnitude = seconds < 0 ? 0 - static_cast<uint64_t>(seconds) : static_cast<uint64_t>(seconds);
-  const uint64_t hours = magnitude / 3600;
-  const uint64_t minutes = magnitude / 60 % 60;
-  const uint64_t secs = magnitude % 60;
-  auto twoDigits = [](uint64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
-  std::string text = seconds < 0 ? "-" : "";
-  if (hours > 0)
-    text += std::to_string(hours) + ":" + twoDigits(minutes);
-  else
-    text += std::to_string(minutes);
-  return text + ":" + twoDigits(secs);
-}
 
 std::string tapeName(int32_t targetSeconds) {
   struct Tape {
@@ -77,8 +65,7 @@ std::string tapeName(int32_t targetSeconds) {
 
 std::string targetLine(int32_t targetSeconds, int32_t toleranceSeconds, bool plusOnly) {
   const std::string tape = tapeName(targetSeconds);
-  const std::string window = cardTime(targetSeconds) + (plusOnly ? " +" : " ±") + cardTime(toleranceSeconds);
-  return (tape.empty() ? "" : tape + "　") + "目標 " + window;
+  return (tape.empty() ? "" : tape + "　") + "目標 " + windowText(targetSeconds, toleranceSeconds, plusOnly);
 }
 
 // --- Type sizes ---

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "card/card_content.h"
+#include "tracklist/time_text.h"
 
 inline constexpr double pointsPerMm = 72.0 / 25.4;
 
@@ -43,10 +44,6 @@ struct CardPage {
 CardPage cardPage(CardSheet sheet);
 
 // --- Texts ---
-
-// "4:52", "23:05", "1:02:03": minutes unpadded below an hour. Takes the wide
-// type so a side's total of any tracks is shown as it is.
-std::string cardTime(int64_t seconds);
 
 // The smallest standard tape whose side holds the target (C-46, C-54, C-60,
 // C-90, C-120), or "" when the target is longer than a C-120 side. By the

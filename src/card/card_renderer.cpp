@@ -251,7 +251,7 @@ void measureSide(TextSetter& text, const std::vector<CardTrack>& side, ListMeasu
     m.number = std::max(m.number, text.naturalWidth(std::to_string(i + 1)));
     m.title = std::max(m.title, text.naturalWidth(side[i].title));
     m.artist = std::max(m.artist, text.naturalWidth(side[i].artist));
-    m.time = std::max(m.time, text.naturalWidth(cardTime(side[i].seconds)));
+    m.time = std::max(m.time, text.naturalWidth(clockText(side[i].seconds)));
   }
 }
 
@@ -290,7 +290,7 @@ class FrontPanel {
     // The heading's line has no other columns: the total may be wider than
     // the times below it.
     text_.line(heading, area_.x, y, area_.width / 2, size);
-    text_.line(cardTime(totalOf(tracks)), area_.x + area_.width / 2, y, area_.width / 2, size, PANGO_ALIGN_RIGHT);
+    text_.line(clockText(totalOf(tracks)), area_.x + area_.width / 2, y, area_.width / 2, size, PANGO_ALIGN_RIGHT);
     rule(y + pitch - 0.1 * size);
     y += pitch;
     if (tracks.empty()) {
@@ -309,7 +309,7 @@ class FrontPanel {
       text_.line(std::to_string(i + 1), area_.x, y, fit_.number, size, PANGO_ALIGN_RIGHT);
       text_.line(tracks[i].title, titleX, y, fit_.title, size);
       text_.line(tracks[i].artist, artistX, y, fit_.artist, size);
-      text_.line(cardTime(tracks[i].seconds), timeX, y, fit_.time, size, PANGO_ALIGN_RIGHT);
+      text_.line(clockText(tracks[i].seconds), timeX, y, fit_.time, size, PANGO_ALIGN_RIGHT);
       y += pitch;
     }
     return y;
@@ -363,7 +363,7 @@ void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardCon
     list = "未収録　";
     for (std::size_t i = 0; i < content.unrecorded.size(); ++i) {
       if (i > 0) list += " / ";
-      list += content.unrecorded[i].title + " " + cardTime(content.unrecorded[i].seconds);
+      list += content.unrecorded[i].title + " " + clockText(content.unrecorded[i].seconds);
     }
   }
   const std::string origin = content.origin.empty() ? "taplan" : "taplan · " + content.origin;

@@ -6,22 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/utf8_output.h"
-
-std::string clockText(int32_t seconds) {
-  const int64_t value = seconds;
-  const int64_t magnitude = value < 0 ? -value : value;
-  const int64_t hours = magnitude / 3600, minutes = magnitude / 60 % 60, secs = magnitude % 60;
-  std::string text = value < 0 ? "-" : "";
-  const auto twoDigits = [](int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-  if (hours > 0) return text + std::to_string(hours) + ":" + twoDigits(minutes) + ":" + twoDigits(secs);
-  return text + std::to_string(minutes) + ":" + twoDigits(secs);
-}
-
-std::string groupedNumber(long number) {
-  std::string digits = std::to_string(number < 0 ? -number : number);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return (number < 0 ? "-" : "") + digits;
-}
+#include "tracklist/time_text.h"
 
 namespace {
 
@@ -37,10 +22,10 @@ void drawProgress(Console& console, int finished, int seeds) {
 
 }  // namespace
 
-SeedResult sweepForBestSeed(const RunOptions& options, const TapePlan& loadedPlan, Keyboard& keyboard,
+SeedResult sweepForBestSeed(const RunOptions& options, int seeds, const TapePlan& loadedPlan, Keyboard& keyboard,
                             Console& console, bool& interrupted, int& finished) {
   using Clock = std::chrono::steady_clock;
-  SeedSweep sweep(options, loadedPlan, options.bestSeeds);
+  SeedSweep sweep(options, loadedPlan, seeds);
   const unsigned cores = std::thread::hardware_concurrency();
   sweep.start(cores > 0 ? static_cast<int>(cores) : 1);
 

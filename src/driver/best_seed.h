@@ -10,14 +10,8 @@
 
 class Console;
 
-// Sweeps seeds 0 .. options.bestSeeds - 1 over `loadedPlan` (its target set)
+// Sweeps seeds 0 .. seeds - 1 over `loadedPlan` (its target set)
 // and gives back the best; `interrupted` tells whether Esc ended it early,
 // `finished` how many seeds ran.
-SeedResult sweepForBestSeed(const RunOptions& options, const TapePlan& loadedPlan, Keyboard& keyboard,
+SeedResult sweepForBestSeed(const RunOptions& options, int seeds, const TapePlan& loadedPlan, Keyboard& keyboard,
                             Console& console, bool& interrupted, int& finished);
-
-// "46:58", or "1:02:03" from an hour on: how the notes show a time.
-std::string clockText(int32_t seconds);
-
-// "65,536".
-std::string groupedNumber(long number);

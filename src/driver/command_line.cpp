@@ -6,6 +6,7 @@
 #include "platform/text_encoding.h"
 #include "platform/utf8_output.h"
 #include "texts.h"
+#include "tracklist/data_format.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
 
@@ -19,7 +20,8 @@ bool optionNumber(const std::string& work, int32_t& number) {
   return true;
 }
 
-void handleOption(const std::string& work, RunOptions& options, RandomGenerator& random) {
+void handleOption(const std::string& work, Invocation& run, RandomGenerator& random) {
+  RunOptions& options = run.plan;
   int32_t number = 0;
   switch (work.size() > 1 ? work[1] : '\0') {
     case '+': options.plusOnly = true; break;
@@ -29,13 +31,13 @@ void handleOption(const std::string& work, RunOptions& options, RandomGenerator&
     case 'B':
       if (optionNumber(work, number)) options.sideBStart = low16(number);
       break;
-    case 'D': options.csvOutput = true; break;
+    case 'D': run.csvOutput = true; break;
     case 'N': options.noOptimize = true; break;
     case 'P': options.noSideASearch = true; break;
     case 'R':
       if (optionNumber(work, number)) {
         random.seed(static_cast<uint16_t>(static_cast<uint32_t>(number) & 0xFFFFu));
-        options.seedGiven = true;
+        run.seedGiven = true;
       }
       break;
     case 'S': options.forceStart = true; break;
@@ -116,7 +118,8 @@ void showUsage(Console& console) {
 }
 
 ParseResult parseCommandLine(int argc, const char* const* argv, const LongOptionScan& longOptions,
-                             RunOptions& options, RandomGenerator& random, Console& console) {
+                             Invocation& run, RandomGenerator& random, Console& console) {
+  RunOptions& options = run.plan;
   options.toleranceSeconds = defaultToleranceSeconds;
   ArgumentText text;
   int positional = 0;
@@ -135,17 +138,15 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
         showUsage(console);
         return ParseResult::UsageShown;
       }
-      handleOption(work, options, random);
-      if (options.csvOutput) console.setForm(OutputForm::Data);
+      handleOption(work, run, random);
+      if (run.csvOutput) console.useDataForm(data_format::commentForm);
       continue;
     }
     switch (positional) {
       case 0: readTimeArgument(console, "tolerance", typed, work, options.toleranceSeconds); break;
       case 1: readTimeArgument(console, "target", typed, work, options.targetSeconds); break;
       case 2:
-        options.dataFileName = work;
-        options.dataFilePath = upcased;
-        options.dataFileTyped = typed;
+        run.dataFile = {typed, upcased, work};
         break;
       default: break;  // a fourth positional argument and later are ignored
     }

@@ -1,11 +1,11 @@
-// command_line.h - the arguments into run options: positional tolerance,
+// command_line.h - the arguments into the invocation: positional tolerance,
 // target and data file name, '-' or '/' options, the echo line, the usage screen.
 #pragma once
 
 #include <string>
 
 #include "driver/long_options.h"
-#include "tracklist/run_options.h"
+#include "driver/invocation.h"
 
 class Console;
 class RandomGenerator;
@@ -21,7 +21,7 @@ enum class ParseResult { Run, UsageShown };
 // valid UTF-8 with non-ASCII bytes is shown as that text (converted to code
 // page 932); the data file is still opened by the argument's own bytes.
 ParseResult parseCommandLine(int argc, const char* const* argv, const LongOptionScan& longOptions,
-                             RunOptions& options, RandomGenerator& random, Console& console);
+                             Invocation& run, RandomGenerator& random, Console& console);
 
 // Prints the usage screen.
 void showUsage(Console& console);

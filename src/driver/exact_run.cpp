@@ -3,43 +3,41 @@
 #include <string>
 
 #include "driver/best_seed.h"
+#include "optimiser/search_window.h"
 #include "exact/exact_plan.h"
 #include "platform/console.h"
 #include "platform/utf8_output.h"
 
 namespace {
 
-// "±0:30", or "+0:30" when the tolerance counts upwards only.
-std::string toleranceText(const RunOptions& options, int32_t tolerance) {
-  return (options.plusOnly ? "+" : "±") + clockText(tolerance);
-}
-
 void noteNoPlanFits(const RunOptions& options, const TapePlan& loadedPlan, int32_t smallest, const std::string& why,
                     Console& console) {
-  const std::string window = clockText(loadedPlan.targetSeconds) + " " + toleranceText(options, options.toleranceSeconds);
+  const std::string window = windowText(options, loadedPlan.targetSeconds);
   if (smallest >= 0) {
     console.note("no plan fits %s; the smallest tolerance that fits is %s", window.c_str(),
-                 toleranceText(options, smallest).c_str());
+                 toleranceText(options.plusOnly, smallest).c_str());
   } else {
     console.note("no plan fits %s; %s", window.c_str(), why.c_str());
   }
 }
 
-void noteIgnoredOptions(const RunOptions& options, Console& console) {
+void noteIgnoredOptions(const Invocation& run, Console& console) {
+  const RunOptions& options = run.plan;
   std::string ignored;
   const auto add = [&ignored](const char* option) { ignored += (ignored.empty() ? "" : ", ") + std::string(option); };
-  if (options.seedGiven) add("-R");
+  if (run.seedGiven) add("-R");
   if (options.noSideASearch) add("-P");
   if (options.noOptimize) add("-N");
   if (!options.forceStart && (options.sideAStart != 0 || options.sideBStart != 0)) add("-A and -B without -S");
-  if (options.bestSeeds > 0) add("--best");
+  if (run.bestSeeds > 0) add("--best");
   if (!ignored.empty()) console.note("--exact ignores %s: they only steer the random search", ignored.c_str());
 }
 
 }  // namespace
 
-OptOutcome planExactly(const RunOptions& options, const TapePlan& loadedPlan, TapePlan& workPlan, Console& console) {
-  noteIgnoredOptions(options, console);
+OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePlan& workPlan, Console& console) {
+  const RunOptions& options = run.plan;
+  noteIgnoredOptions(run, console);
   const ExactPlan exact = findExactPlan(loadedPlan, exactSettingsOf(options, loadedPlan.targetSeconds));
   if (exact.verdict == ExactVerdict::Fits) {
     fillTapePlan(loadedPlan, exact, workPlan);

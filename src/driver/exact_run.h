@@ -3,6 +3,7 @@
 // standard error when no plan fits or the exact search cannot decide.
 #pragma once
 
+#include "driver/invocation.h"
 #include "optimiser/opt_outcome.h"
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
@@ -12,7 +13,7 @@ class Console;
 // Plans `loadedPlan` (its target set) exactly into `workPlan`. Success with the
 // best plan that fits; Failed, with every track unrecorded and the reason
 // noted, when none fits or the exact search cannot decide.
-OptOutcome planExactly(const RunOptions& options, const TapePlan& loadedPlan, TapePlan& workPlan, Console& console);
+OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePlan& workPlan, Console& console);
 
 // Before a sweep: false, with the smallest tolerance noted, when no plan can
 // fit, so no seed can do better than fail. `mostSeconds` is the most a

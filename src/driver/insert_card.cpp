@@ -1,6 +1,6 @@
 #include "driver/insert_card.h"
 
-#include "card/card_loader.h"
+#include "driver/card_loader.h"
 #include "platform/atomic_file.h"
 #include "platform/console.h"
 #include "platform/text_encoding.h"
@@ -34,24 +34,31 @@ std::string defaultCardTitle(const std::string& dataFileName) {
   return name;
 }
 
-bool writeInsertCard(const RunOptions& options, const TapePlan& plan, const std::string& origin, Console& console) {
+std::string originText(const PlanOrigin& origin) {
+  return origin.kind == PlanOrigin::Kind::Exact ? "exact" : "seed " + std::to_string(origin.seed);
+}
+
+bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Console& console) {
+  const RunOptions& options = run.plan;
+  const CardRequest& card = run.card;
+  const TapePlan& plan = arranged.plan;
   CardContent content;
-  content.title = options.cardTitleGiven ? options.cardTitle : defaultCardTitle(options.dataFileTyped);
+  content.title = card.titleGiven ? card.title : defaultCardTitle(run.dataFile.typed);
   content.sideA = tracksOf(plan, plan.sideA, plan.sideACount);
   content.sideB = tracksOf(plan, plan.sideB, plan.sideBCount);
   content.unrecorded = tracksOf(plan, plan.leftover, plan.leftoverCount);
   content.targetSeconds = plan.targetSeconds;
   content.toleranceSeconds = options.toleranceSeconds;
   content.plusOnly = options.plusOnly;
-  content.origin = origin;
+  content.origin = originText(arranged.origin);
 
   std::string pdf, reason;
-  if (!renderCardThroughModule(content, options.cardOnA4 ? CardSheet::A4 : CardSheet::Card, pdf, reason)) {
+  if (!renderCardThroughModule(content, card.onA4 ? CardSheet::A4 : CardSheet::Card, pdf, reason)) {
     console.note("no card made: %s", reason.c_str());
     return false;
   }
-  if (writeFileAtomically(options.cardPath, pdf, true, reason) != WriteStatus::Written) {
-    console.note("cannot write the card to '%s': %s", options.cardPath.c_str(), reason.c_str());
+  if (writeFileAtomically(card.path, pdf, true, reason) != WriteStatus::Written) {
+    console.note("cannot write the card to '%s': %s", card.path.c_str(), reason.c_str());
     return false;
   }
   return true;

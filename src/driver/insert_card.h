@@ -4,16 +4,17 @@
 
 #include <string>
 
-#include "tracklist/run_options.h"
-#include "tracklist/tape_plan.h"
+#include "driver/invocation.h"
+#include "report/result_arrangement.h"
 
 class Console;
 
-// After the report: `plan` is the reported plan (its lists arranged), `origin`
-// where it came from ("seed 4711", "exact"). False, said on standard error,
-// when the card could not be made or written.
-[[nodiscard]] bool writeInsertCard(const RunOptions& options, const TapePlan& plan, const std::string& origin,
-                                   Console& console);
+// After the report, from the plan as it was reported. False, said on standard
+// error, when the card could not be made or written.
+[[nodiscard]] bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Console& console);
+
+// "seed 4711", "exact": where the plan came from, as the card shows it.
+std::string originText(const PlanOrigin& origin);
 
 // The card's title when none is given: the data file's name without its
 // folder and extension.

@@ -15,10 +15,10 @@ struct LongOption {
   const char* help;
   // Takes the value into the settings; false when the value is not one the
   // option knows.
-  bool (*apply)(std::string_view value, RunOptions& options);
+  bool (*apply)(std::string_view value, Invocation& options);
 };
 
-bool setInputEncoding(std::string_view value, RunOptions& options) {
+bool setInputEncoding(std::string_view value, Invocation& options) {
   if (value == "auto") options.inputEncoding = InputEncoding::Auto;
   else if (value == "utf-8" || value == "utf8") options.inputEncoding = InputEncoding::Utf8;
   else if (value == "utf-16" || value == "utf16") options.inputEncoding = InputEncoding::Utf16;
@@ -27,7 +27,7 @@ bool setInputEncoding(std::string_view value, RunOptions& options) {
   return true;
 }
 
-bool setOutputEncoding(std::string_view value, RunOptions& options) {
+bool setOutputEncoding(std::string_view value, Invocation& options) {
   if (value == "auto") options.outputEncoding = OutputEncoding::Auto;
   else if (value == "utf-8" || value == "utf8") options.outputEncoding = OutputEncoding::Utf8;
   else if (value == "cp932" || value == "shift-jis" || value == "sjis") options.outputEncoding = OutputEncoding::Cp932;
@@ -35,33 +35,33 @@ bool setOutputEncoding(std::string_view value, RunOptions& options) {
   return true;
 }
 
-bool noValue(std::string_view, RunOptions&) { return true; }
+bool noValue(std::string_view, Invocation&) { return true; }
 
-bool setCardPath(std::string_view value, RunOptions& options) {
+bool setCardPath(std::string_view value, Invocation& options) {
   if (value.empty()) return false;
-  options.cardPath = value;
+  options.card.path = value;
   return true;
 }
 
-bool setCardTitle(std::string_view value, RunOptions& options) {
-  options.cardTitle = value;
-  options.cardTitleGiven = true;
+bool setCardTitle(std::string_view value, Invocation& options) {
+  options.card.title = value;
+  options.card.titleGiven = true;
   return true;
 }
 
-bool setCardSize(std::string_view value, RunOptions& options) {
-  if (value == "A4" || value == "a4") options.cardOnA4 = true;
-  else if (value == "card") options.cardOnA4 = false;
+bool setCardSize(std::string_view value, Invocation& options) {
+  if (value == "A4" || value == "a4") options.card.onA4 = true;
+  else if (value == "card") options.card.onA4 = false;
   else return false;
   return true;
 }
 
-bool setExact(std::string_view, RunOptions& options) {
+bool setExact(std::string_view, Invocation& options) {
   options.exact = true;
   return true;
 }
 
-bool setBestSeeds(std::string_view value, RunOptions& options) {
+bool setBestSeeds(std::string_view value, Invocation& options) {
   if (value.empty()) {
     options.bestSeeds = allSeeds;
     return true;
@@ -99,7 +99,7 @@ const LongOption* findOption(std::string_view name) {
 
 }  // namespace
 
-LongParse scanLongOptions(int argc, const char* const* argv, RunOptions& options, LongOptionScan& scan) {
+LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options, LongOptionScan& scan) {
   scan.taken.assign(static_cast<size_t>(argc > 0 ? argc : 0), false);
   scan.positionalFrom = argc;
   LongParse result = LongParse::Run;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tracklist/run_options.h"
+#include "driver/invocation.h"
 
 class Console;
 
@@ -25,7 +25,7 @@ struct LongOptionScan {
 // Reads every long option among argv[1 ..] into `options`. An option that must
 // have a value takes it after '=' or from the next argument; an optional value
 // only follows '='.
-LongParse scanLongOptions(int argc, const char* const* argv, RunOptions& options, LongOptionScan& scan);
+LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options, LongOptionScan& scan);
 
 // One line for each long option, after the usage screen of --help.
 void showLongOptions(Console& console);

@@ -8,10 +8,12 @@
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "report/result_arrangement.h"
 #include "report/listings.h"
 #include "report/result_report.h"
 #include "texts.h"
 #include "tracklist/data_file_reader.h"
+#include "tracklist/time_text.h"
 
 namespace {
 
@@ -19,20 +21,24 @@ namespace {
 // command line gave; the plan printed is then exactly that seed's.
 // When no plan can fit, no seed can do better than fail: the sweep is skipped
 // and the seed the command line gave plans as usual.
-void chooseBestSeed(RunState& state, Console& console, Keyboard& keyboard) {
+// True when the sweep chose the seed.
+bool chooseBestSeed(RunState& state, Console& console, Keyboard& keyboard) {
+  const Invocation& run = state.invocation;
   int32_t most = -1;
-  if (!anyPlanCanFit(state.options, state.loadedPlan, console, most)) {
+  if (!anyPlanCanFit(run.plan, state.loadedPlan, console, most)) {
     console.note("%s", "the seed sweep is skipped");
-    return;
+    return false;
   }
   bool interrupted = false;
   int finished = 0;
-  const SeedResult best = sweepForBestSeed(state.options, state.loadedPlan, keyboard, console, interrupted, finished);
-  if (best.seed < 0) return;
+  const SeedResult best =
+      sweepForBestSeed(run.plan, run.bestSeeds, state.loadedPlan, keyboard, console, interrupted, finished);
+  if (best.seed < 0) return false;
   state.random.seed(static_cast<uint16_t>(best.seed));
   const std::string mostText = most >= 0 ? "; the most that fits is " + clockText(most) : "";
   console.note("best of %s seeds: -R%d records %s%s", groupedNumber(finished).c_str(),
                best.seed, clockText(best.recorded).c_str(), mostText.c_str());
+  return true;
 }
 
 int finish(Console& console, OptOutcome outcome) {
@@ -55,14 +61,15 @@ int finish(Console& console, OptOutcome outcome) {
 // else the exit code of a run that ends here.
 int readCommandLine(int argc, const char* const* argv, RunState& state, Console& console) {
   LongOptionScan longOptions;
-  switch (scanLongOptions(argc, argv, state.options, longOptions)) {
+  Invocation& run = state.invocation;
+  switch (scanLongOptions(argc, argv, run, longOptions)) {
     case LongParse::Run: break;
     case LongParse::Failed:
       console.note("%s", longOptions.error.c_str());
       console.notes().write("Try 'taplan --help'.\n");
       return exit_code::usageShown;
     case LongParse::Help:
-      console.useEncoding(state.options.outputEncoding);
+      console.useEncoding(run.outputEncoding);
       showUsage(console);
       showLongOptions(console);
       return exit_code::success;
@@ -70,8 +77,8 @@ int readCommandLine(int argc, const char* const* argv, RunState& state, Console&
       console.emitLine(Mark::Plain, "taplan %s\n", TAPLAN_VERSION);
       return exit_code::success;
   }
-  if (parseCommandLine(argc, argv, longOptions, state.options, state.random, console) == ParseResult::UsageShown) {
-    console.useEncoding(state.options.outputEncoding);
+  if (parseCommandLine(argc, argv, longOptions, run, state.random, console) == ParseResult::UsageShown) {
+    console.useEncoding(run.outputEncoding);
     return exit_code::usageShown;
   }
   return -1;
@@ -80,17 +87,15 @@ int readCommandLine(int argc, const char* const* argv, RunState& state, Console&
 // The data file into loadedPlan, its target set. Output follows the data: a
 // run that read UTF-8 writes UTF-8 wherever it goes.
 bool loadTracks(RunState& state, Console& console) {
-  const RunOptions& options = state.options;
+  const Invocation& run = state.invocation;
   bool unicode = false;
-  const bool read = readDataFile(
-      console, {options.dataFilePath, options.dataFileName, options.inputEncoding, options.dataFileTyped},
-      state.loadedPlan, unicode);
-  console.useEncoding(options.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
-                                                                                  : options.outputEncoding);
+  const bool read = readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode);
+  console.useEncoding(run.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
+                                                                              : run.outputEncoding);
   if (!read) return false;
-  console.emitLine(Mark::Commentable, texts::dataFileLine, options.dataFileName.c_str());
+  console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
-  setPlanTarget(options, state.loadedPlan);
+  setPlanTarget(run.plan, state.loadedPlan);
   return true;
 }
 
@@ -101,25 +106,29 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (const int code = readCommandLine(argc, argv, state, console); code >= 0) return code;
   if (!loadTracks(state, console)) return exit_code::dataFileFailed;
 
-  const RunOptions& options = state.options;
-  if (options.bestSeeds > 0 && !options.exact) chooseBestSeed(state, console, keyboard);
-  // Nothing has drawn yet: the generator's state is the seed the plan comes from.
-  const std::string origin = options.exact ? "exact" : "seed " + std::to_string(state.random.state());
-  const OptOutcome outcome =
-      options.exact ? planExactly(options, state.loadedPlan, state.workPlan, console)
-                    : planTape(options, state.loadedPlan, state.random, keyboard, state.optimiser, state.workPlan);
+  const Invocation& run = state.invocation;
+  const RunOptions& options = run.plan;
+  const bool swept = run.bestSeeds > 0 && !run.exact && chooseBestSeed(state, console, keyboard);
+  PlanOrigin origin{PlanOrigin::Kind::Exact, 0};
+  OptOutcome outcome = OptOutcome::Success;
+  if (run.exact) {
+    outcome = planExactly(run, state.loadedPlan, state.workPlan, console);
+  } else {
+    outcome = planTape(options, state.loadedPlan, state.random, keyboard, state.optimiser, state.workPlan);
+    origin = state.optimiser.origin;
+    if (swept) origin.kind = PlanOrigin::Kind::Sweep;
+  }
   keyboard.release();
 
   printTrackList(console, state.loadedPlan);
   printTargetLines(console, options, state.workPlan);
-  if (!printResultReport(console, options, state.loadedPlan, state.workPlan, outcome)) return exit_code::programError;
+  const ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
+  if (!printResultReport(console, options, arranged)) return exit_code::programError;
   const int code = finish(console, outcome);
 
-  const bool ordinaryRunFailed = !options.exact && options.bestSeeds == 0 &&
+  const bool ordinaryRunFailed = !run.exact && run.bestSeeds == 0 &&
                                  (code == exit_code::optimisationFailed || code == exit_code::sideBFailed);
   if (ordinaryRunFailed) adviseAfterFailure(options, state.loadedPlan, console);
-  if (!options.cardPath.empty() && !writeInsertCard(options, state.workPlan, origin, console)) {
-    return exit_code::cardFailed;
-  }
+  if (!run.card.path.empty() && !writeInsertCard(run, arranged, console)) return exit_code::cardFailed;
   return code;
 }

@@ -5,7 +5,7 @@
 
 #include "optimiser/random_generator.h"
 #include "optimiser/search_context.h"
-#include "tracklist/run_options.h"
+#include "driver/invocation.h"
 #include "tracklist/tape_plan.h"
 
 class Console;
@@ -13,7 +13,7 @@ class Keyboard;
 
 // Everything a run keeps from start to end. main makes one; tests make many.
 struct RunState {
-  RunOptions options;
+  Invocation invocation;
   RandomGenerator random;
   TapePlan loadedPlan{};
   TapePlan workPlan{};

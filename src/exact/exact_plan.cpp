@@ -9,6 +9,7 @@
 
 #include "exact/pair_table.h"
 #include "tracklist/run_options.h"
+#include "tracklist/time_text.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ struct Input {
   bool plusOnly = false;
   int64_t total = 0;  // of every track
 };
-
-std::string minutesText(int64_t seconds) {
-  const std::string rest = std::to_string(seconds % 60);
-  return std::to_string(seconds / 60) + (rest.size() < 2 ? ":0" : ":") + rest;
-}
 
 bool inInt32(int64_t value) {
   return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
@@ -196,8 +192,8 @@ int64_t smallestToleranceIn(const PairTable& table, const Input& in, int64_t tra
 }
 
 std::string tooLong(int64_t top) {
-  return "the exact search cannot decide: it takes sides up to " + minutesText(maxExactSide) +
-         ", and this window reaches " + minutesText(top);
+  return "the exact search cannot decide: it takes sides up to " + clockText(maxExactSide) +
+         ", and this window reaches " + clockText(top);
 }
 
 // --- The tables behind the plan -------------------------------------------
@@ -419,7 +415,7 @@ ToleranceAnswer findTolerance(const TapePlan& plan, const ExactSettings& setting
     }
     if (cut >= maxExactSide) {
       answer.reason = "the exact search cannot tell the smallest tolerance that fits: it takes sides up to " +
-                      minutesText(maxExactSide);
+                      clockText(maxExactSide);
       return answer;
     }
     tried *= 4;

@@ -8,6 +8,7 @@
 #include "optimiser/opt_outcome.h"
 #include "optimiser/random_generator.h"
 #include "platform/keyboard.h"
+#include "tracklist/plan_origin.h"
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
 
@@ -17,6 +18,7 @@ struct OptimiserState {
   int16_t forcedBCount = 0;  // side B start count of the latest side A search
   int16_t bestSaved = 0;     // bestPlan holds this optimisation's first settled plan
   TapePlan bestPlan{};
+  PlanOrigin origin{};       // the seed the latest planning started from
   // Searches that cannot succeed are counted, not drawn (see counted_tries.h).
   // Only tests turn this off, to compare the two; it changes nothing else.
   bool countHopeless = true;

@@ -19,6 +19,7 @@ OptOutcome planTape(const RunOptions& options, const TapePlan& loadedPlan, Rando
   state.forcedACount = 0;
   state.forcedBCount = 0;
   state.bestSaved = 0;
+  state.origin = {PlanOrigin::Kind::Seed, random.state()};
   SearchContext context{options, random, keyboard, state};
 
   // With no tracks there is no prefix to cut: one pass over the whole empty plan.

@@ -14,7 +14,7 @@
 void setPlanTarget(const RunOptions& options, TapePlan& plan);
 
 // Plans `loadedPlan` (its target already set) into `workPlan`, which is left as
-// the last pass made it. `state` starts afresh here; `random` goes on from
-// where it stands.
+// the last pass made it. `state` starts afresh here, and keeps the seed the
+// plan came from; `random` goes on from where it stands.
 [[nodiscard]] OptOutcome planTape(const RunOptions& options, const TapePlan& loadedPlan, RandomGenerator& random,
                                   Keyboard& keyboard, OptimiserState& state, TapePlan& workPlan);

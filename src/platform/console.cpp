@@ -41,10 +41,12 @@ void Console::emitLine(Mark mark, const char* format, ...) {
 
 void Console::writeComment(std::string_view text) {
   // Every line of a comment must read back as a comment: a line end inside the
-  // text starts a new ';' line, and so does a line that would outgrow the
+  // text starts a new comment line, and so does a line that would outgrow the
   // reader's piece, cut at a character boundary. A comment that fits is
   // written exactly as it stands.
-  sink_.write(";");
+  const char mark[2] = {comments_.mark, '\0'};
+  const char breakAndMark[3] = {'\n', comments_.mark, '\0'};
+  sink_.write(mark);
   column_ += 1;
   size_t from = 0;
   size_t i = 0;
@@ -58,9 +60,9 @@ void Console::writeComment(std::string_view text) {
       continue;
     }
     const size_t width = isLeadByte(c) && i + 1 < text.size() && text[i + 1] != '\n' ? 2 : 1;
-    if (lineStart || column_ + width > readerPiece) {
+    if (lineStart || column_ + width > comments_.lineBytes) {
       sink_.write(text.substr(from, i - from));
-      sink_.write(lineStart ? ";" : "\n;");
+      sink_.write(lineStart ? mark : breakAndMark);
       from = i;
       column_ = 1;
       lineStart = false;

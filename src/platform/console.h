@@ -1,10 +1,11 @@
 // console.h - the program's one door to standard output, and to standard error
 // for its own notes. emitLine prints every piece of every message and listing;
-// in data form (-D) a commentable piece gets a ';' in front so the output reads
-// back as a data file.
+// in data form (-D) a commentable piece becomes a comment, in the comment form
+// the caller names, so the output reads back as a data file.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/text_sink.h"
@@ -14,12 +15,23 @@ enum class Mark : int16_t { Plain = 0, Commentable = 1 };
 // How the run prints: the aligned listing, or the data form that reads back.
 enum class OutputForm { Listing, Data };
 
+// How a comment is written in the data form: the byte that starts it, and the
+// most bytes a line may have before the reader would take the rest apart.
+struct CommentForm {
+  char mark;
+  size_t lineBytes;
+};
+
 class Console {
  public:
   Console(TextSink& sink, TextSink& notes) : sink_(sink), notes_(notes) {}
 
   // The command line may ask for the data form before anything is printed.
-  void setForm(OutputForm form) { form_ = form; }
+  void useListingForm() { form_ = OutputForm::Listing; }
+  void useDataForm(CommentForm comments) {
+    form_ = OutputForm::Data;
+    comments_ = comments;
+  }
   OutputForm form() const { return form_; }
 
   // Formats one piece by printf's rules (widths count bytes) and prints it.
@@ -36,14 +48,12 @@ class Console {
   void useEncoding(OutputEncoding encoding) { sink_.useEncoding(encoding); }
 
  private:
-  // The bytes of a line the data file reader takes in one piece.
-  static constexpr size_t readerPiece = 127;
-
   void writeComment(std::string_view text);
 
   TextSink& sink_;
   TextSink& notes_;
   OutputForm form_ = OutputForm::Listing;
+  CommentForm comments_{};
   std::array<char, 1024> lineBuffer_{};
   size_t column_ = 0;  // bytes on the current output line, in data form
 };

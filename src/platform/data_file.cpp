@@ -15,9 +15,10 @@ DataFile::~DataFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, TextSink& notes,
-                              const std::string& label) {
+DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, const LineSyntax& syntax,
+                              TextSink& notes, const std::string& label) {
   notes_ = &notes;
+  syntax_ = &syntax;
   label_ = label;
   // A name the system cannot take (too long, say) is just a file that won't open.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -117,18 +118,20 @@ size_t wholeCharacters(const std::string& line) {
   return line.size();
 }
 
-size_t syntaxBytes(std::string_view text) {
+size_t syntaxBytes(std::string_view text, const LineSyntax& syntax) {
   size_t n = 0;
-  for (const char c : text) n += c == ',' || c == ';' || c == '"' ? 1 : 0;
+  for (const char c : text) {
+    for (const LineSyntax::Stand& stand : syntax.fullWidth) n += c == stand.ascii ? 1 : 0;
+  }
   return n;
 }
 
-// A field of UTF-8 data in code page 932. A transliteration may bring a ',' a
-// ';' or a '"' (from ﹐ ﹔ “): in the data they would split the field, start a
-// comment or quote, so those become their full-width forms ， ； ＂.
-std::string convertField(std::string_view field, std::vector<Substitution>& changes) {
+// A field of UTF-8 data in code page 932. A transliteration may bring a
+// syntax byte (a ',' from ﹐): in the data it would split the field, start a
+// comment or quote, so it becomes the form the syntax gives for it.
+std::string convertField(std::string_view field, const LineSyntax& syntax, std::vector<Substitution>& changes) {
   std::string converted = utf8ToCp932(field, &changes);
-  if (changes.empty() || syntaxBytes(converted) <= syntaxBytes(field)) return converted;
+  if (changes.empty() || syntaxBytes(converted, syntax) <= syntaxBytes(field, syntax)) return converted;
   // ASCII stands for itself; each run of other characters is converted alone,
   // so whatever ASCII comes out of one came from a transliteration.
   changes.clear();
@@ -142,10 +145,10 @@ std::string convertField(std::string_view field, std::vector<Substitution>& chan
     size_t end = i;
     while (end < field.size() && static_cast<unsigned char>(field[end]) >= 0x80) ++end;
     for (const char c : utf8ToCp932(field.substr(i, end - i), &changes)) {
-      if (c == ',') converted += "\x81\x43";
-      else if (c == ';') converted += "\x81\x47";
-      else if (c == '"') converted += "\x81\x68";
-      else converted += c;  // a trail byte is never one of the three
+      const char* stand = nullptr;  // a trail byte is never a syntax byte
+      for (const LineSyntax::Stand& form : syntax.fullWidth) stand = c == form.ascii ? form.cp932 : stand;
+      if (stand != nullptr) converted += stand;
+      else converted += c;
     }
     i = end;
   }
@@ -181,22 +184,23 @@ bool DataFile::decodeLine() {
     return false;
   }
   // Changes in the data are reported, field by field; a comment is converted quietly.
-  const size_t comment = std::min(line_.find(';'), line_.size());
+  const LineSyntax& syntax = *syntax_;
+  const size_t comment = std::min(line_.find(syntax.comment), line_.size());
   std::string originals, replacements;
   int changedFields = 0;
   size_t start = 0;
   while (start <= comment) {
-    const size_t end = std::min(line_.find(',', start), comment);
+    const size_t end = std::min(line_.find(syntax.separator, start), comment);
     const std::string_view field = std::string_view(line_).substr(start, end - start);
     std::vector<Substitution> changes;
-    const std::string converted = convertField(field, changes);
+    const std::string converted = convertField(field, syntax, changes);
     decoded_ += converted;
     if (!changes.empty()) {
       originals += (changedFields == 0 ? "'" : ", '") + trimmedField(field) + "'";
       replacements += (changedFields == 0 ? "'" : ", '") + trimmedField(cp932ToUtf8(converted)) + "'";
       ++changedFields;
     }
-    if (end < comment) decoded_ += ',';
+    if (end < comment) decoded_ += syntax.separator;
     start = end + 1;
   }
   if (comment < line_.size()) decoded_ += utf8ToCp932(std::string_view(line_).substr(comment));
@@ -244,9 +248,10 @@ int DataFile::textByte() {
   return c;
 }
 
-DataFile::Read DataFile::readPiece(PieceBuffer& piece) {
+DataFile::Read DataFile::readPiece(std::span<char> piece) {
+  if (piece.empty()) return Read::End;
   size_t n = 0;
-  while (n < pieceCapacity - 1) {
+  while (n < piece.size() - 1) {
     const int c = textByte();
     if (c == readError) return Read::Error;
     if (c == badText) return Read::BadText;

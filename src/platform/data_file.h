@@ -1,12 +1,15 @@
 // data_file.h - a named file read as DOS text, in pieces: CR LF reads as LF, the
-// first Ctrl-Z ends the file, and a piece ends after a LF or after 127 bytes.
-// A UTF-8 or UTF-16 file is turned into code page 932 before any of that. A read
-// error is reported as such, never as the end of the file.
+// first Ctrl-Z ends the file, and a piece ends after a LF or when the caller's
+// buffer is full. A UTF-8 or UTF-16 file is turned into code page 932 before any
+// of that. A read error is reported as such, never as the end of the file. The
+// fields of a line are the caller's: it names the bytes the conversion must
+// keep out of them.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // How a data file's bytes are to be read. Auto: a byte order mark, else UTF-8
@@ -15,10 +18,21 @@ enum class InputEncoding { Auto, Utf8, Utf16, Cp932 };
 
 class TextSink;
 
+// The bytes that give a line its structure (a comment, a field break) and the
+// code page 932 forms that stand for them where a conversion would bring one
+// into a field.
+struct LineSyntax {
+  char comment;
+  char separator;
+  struct Stand {
+    char ascii;
+    const char* cp932;
+  };
+  std::array<Stand, 3> fullWidth;
+};
+
 class DataFile {
  public:
-  static constexpr size_t pieceCapacity = 128;  // 127 bytes and the NUL
-  using PieceBuffer = std::array<char, pieceCapacity>;
   enum class Open { Opened, Failed, BadText };
   // BadText: the text is not in the encoding it must be in (already noted).
   enum class Read { Piece, End, Error, BadText };
@@ -37,12 +51,13 @@ class DataFile {
   // line by line as it is read; what had no code page 932 form, and text that
   // is not in its encoding, is noted on `notes` under `label` (the name as
   // shown, code page 932).
-  Open open(const std::string& path, InputEncoding encoding, TextSink& notes, const std::string& label);
+  Open open(const std::string& path, InputEncoding encoding, const LineSyntax& syntax, TextSink& notes,
+            const std::string& label);
   // True when the file is read as UTF-8 or UTF-16.
   bool unicode() const { return mode_ == Mode::Utf8; }
-  // Fills `piece` with the next piece, NUL-terminated (a NUL inside it simply
-  // ends its text early).
-  Read readPiece(PieceBuffer& piece);
+  // Fills `piece` with the next piece, at most its size less one bytes and
+  // NUL-terminated (a NUL inside it simply ends its text early).
+  Read readPiece(std::span<char> piece);
   // The bytes the last piece really held, a NUL among them counted.
   size_t lastPieceLength() const { return pieceLength_; }
   // False when the system reports that the close failed.
@@ -77,6 +92,7 @@ class DataFile {
   long lineNumber_ = 1;
   uint64_t lineOffset_ = 0;  // of the line in the file, for messages
   TextSink* notes_ = nullptr;
+  const LineSyntax* syntax_ = nullptr;
   std::string label_;
   size_t pieceLength_ = 0;
   int pending_ = noByte;  // byte read ahead behind a CR

@@ -10,11 +10,11 @@ void printColumnHeader(Console& console) {
   static constexpr char rule[] =
       "-----------------------------------------------------------------------------";  // 77
   if (form == OutputForm::Listing) {
-    console.emitLine(Mark::Commentable, "   %-*s %-*s %*s %*s\n", 26, texts::captionTitle, 26,
-                     texts::captionArtist, 8, texts::captionTime, 8, texts::captionRunningTotal);
+    console.emitLine(Mark::Commentable, "   %-*s %-*s %*s %*s\n", titleWidth, texts::captionTitle, artistWidth,
+                     texts::captionArtist, timeWidth, texts::captionTime, timeWidth, texts::captionRunningTotal);
   } else {
-    console.emitLine(Mark::Commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", 26, texts::captionTitle, 26,
-                     texts::captionArtist, 8, texts::captionTime, 10, texts::captionReleased);
+    console.emitLine(Mark::Commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", titleWidth, texts::captionTitle, artistWidth,
+                     texts::captionArtist, timeWidth, texts::captionTime, releasedWidth, texts::captionReleased);
   }
   // One ';' leads the rule in data form: an empty commentable piece, then the dashes.
   console.emitLine(Mark::Commentable, "%s", "");
@@ -36,11 +36,11 @@ void printTrackList(Console& console, const TapePlan& plan) {
     const TimeString time(track.seconds);
     if (form == OutputForm::Listing) {
       const TimeString running(total);
-      console.emitLine(Mark::Plain, "%2d %-*s %-*s %-*s %-*s\n", i + 1, 26, track.title.data(), 26,
-                       track.artist.data(), 8, time.c_str(), 8, running.c_str());
+      console.emitLine(Mark::Plain, "%2d %-*s %-*s %-*s %-*s\n", i + 1, titleWidth, track.title.data(), artistWidth,
+                       track.artist.data(), timeWidth, time.c_str(), timeWidth, running.c_str());
     } else {
-      console.emitLine(Mark::Commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", 26, track.title.data(), 26,
-                       track.artist.data(), 8, time.c_str(), 10, track.released.data());
+      console.emitLine(Mark::Commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", titleWidth, track.title.data(), artistWidth,
+                       track.artist.data(), timeWidth, time.c_str(), releasedWidth, track.released.data());
     }
   }
   printTotalLine(console, texts::totalLabel, total);

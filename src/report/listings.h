@@ -2,10 +2,17 @@
 // in the aligned listing form or the data form of -D.
 #pragma once
 
+#include "tracklist/data_format.h"
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
 
 class Console;
+
+// The columns are as wide as the fields may be.
+inline constexpr int titleWidth = static_cast<int>(data_format::titleBytes);
+inline constexpr int artistWidth = static_cast<int>(data_format::artistBytes);
+inline constexpr int timeWidth = static_cast<int>(data_format::timeBytes);
+inline constexpr int releasedWidth = static_cast<int>(data_format::releasedBytes);
 
 // Each prints in the console's form.
 void printColumnHeader(Console& console);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/console.h"
-#include "texts.h"
 
 namespace {
 
@@ -49,7 +47,7 @@ void completePlan(const TapePlan& loadedPlan, TapePlan& workPlan) {
   workPlan.leftoverCount = static_cast<int16_t>(loadedPlan.trackCount - sides);
 }
 
-int16_t checkConsistency(Console& console, const TapePlan& loadedPlan, const TapePlan& workPlan) {
+int16_t checkConsistency(const TapePlan& loadedPlan, const TapePlan& workPlan) {
   struct ListToCheck {
     const TrackList& list;
     int16_t count;
@@ -92,8 +90,16 @@ int16_t checkConsistency(Console& console, const TapePlan& loadedPlan, const Tap
       }
     }
   }
-  if (code != 0) console.emitLine(Mark::Commentable, texts::programError, code);
   return code;
+}
+
+ArrangedPlan arrangeResult(const RunOptions& options, const TapePlan& loadedPlan, const TapePlan& workPlan,
+                           OptOutcome outcome, PlanOrigin origin) {
+  ArrangedPlan arranged{workPlan, outcome, origin, 0};
+  completePlan(loadedPlan, arranged.plan);
+  arranged.programError = checkConsistency(loadedPlan, arranged.plan);
+  if (arranged.programError == 0) arrangePlan(options, loadedPlan, arranged.plan, outcome);
+  return arranged;
 }
 
 void arrangePlan(const RunOptions& options, const TapePlan& loadedPlan, TapePlan& workPlan, OptOutcome outcome) {

@@ -1,5 +1,6 @@
 #include "report/result_report.h"
 
+#include "optimiser/search_window.h"
 #include "platform/console.h"
 #include "report/listings.h"
 #include "report/result_arrangement.h"
@@ -19,12 +20,12 @@ int32_t printListBlock(Console& console, const TapePlan& plan, const TrackList& 
     total = wrapAdd32(total, track.seconds);
     const TimeString time(track.seconds);
     if (form == OutputForm::Listing) {
-      console.emitLine(Mark::Plain, "%2d %-*s %-*s %*s %-*s %3d\n", i + 1, 26, track.title.data(), 26,
-                       track.artist.data(), 8, time.c_str(), 8, TimeString(total).c_str(),
+      console.emitLine(Mark::Plain, "%2d %-*s %-*s %*s %-*s %3d\n", i + 1, titleWidth, track.title.data(), artistWidth,
+                       track.artist.data(), timeWidth, time.c_str(), timeWidth, TimeString(total).c_str(),
                        entryPositionOf(plan, t) + 1);
     } else {
-      console.emitLine(Mark::Plain, " \"%-*s\",\"%-*s\",%*s,%-*s\n", 26, track.title.data(), 26,
-                       track.artist.data(), 8, time.c_str(), 10, track.released.data());
+      console.emitLine(Mark::Plain, " \"%-*s\",\"%-*s\",%*s,%-*s\n", titleWidth, track.title.data(), artistWidth,
+                       track.artist.data(), timeWidth, time.c_str(), releasedWidth, track.released.data());
     }
   }
   printTotalLine(console, texts::totalLabel, total);
@@ -33,12 +34,13 @@ int32_t printListBlock(Console& console, const TapePlan& plan, const TrackList& 
 
 }  // namespace
 
-bool printResultReport(Console& console, const RunOptions& options, const TapePlan& loadedPlan,
-                       TapePlan& workPlan, OptOutcome outcome) {
+bool printResultReport(Console& console, const RunOptions& options, const ArrangedPlan& arranged) {
   printColumnHeader(console);
-  completePlan(loadedPlan, workPlan);
-  if (checkConsistency(console, loadedPlan, workPlan) != 0) return false;
-  arrangePlan(options, loadedPlan, workPlan, outcome);
+  if (arranged.programError != 0) {
+    console.emitLine(Mark::Commentable, texts::programError, arranged.programError);
+    return false;
+  }
+  const TapePlan& workPlan = arranged.plan;
 
   console.emitLine(Mark::Commentable, "%s", texts::sideAHeading);
   const int32_t totalA = printListBlock(console, workPlan, workPlan.sideA, workPlan.sideACount);
@@ -51,10 +53,10 @@ bool printResultReport(Console& console, const RunOptions& options, const TapePl
   } else {
     // Always target +/- tolerance here, whether -+ narrowed the searches or not.
     const int32_t target = workPlan.targetSeconds;
-    const int32_t low = wrapSub32(target, options.toleranceSeconds);
-    const int32_t high = wrapAdd32(target, options.toleranceSeconds);
     const int32_t missing = wrapSub32(target, totalB);
-    if ((totalB < low || totalB > high) && missing > 0) printTotalLine(console, texts::remainderLabel, missing);
+    if (!balanceWindow(options, target).contains(totalB) && missing > 0) {
+      printTotalLine(console, texts::remainderLabel, missing);
+    }
   }
   console.emitLine(Mark::Plain, "\n");
 

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "optimiser/opt_outcome.h"
+#include "report/result_arrangement.h"
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
 
 class Console;
 
-// Arranges workPlan and prints it. False when the plan failed its consistency
-// check (the program error is printed; the run ends with code 4).
-bool printResultReport(Console& console, const RunOptions& options, const TapePlan& loadedPlan,
-                       TapePlan& workPlan, OptOutcome outcome);
+// Prints the arranged plan. False when the plan failed its consistency check
+// (the program error is printed; the run ends with code 4).
+bool printResultReport(Console& console, const RunOptions& options, const ArrangedPlan& arranged);

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "texts.h"
 #include "platform/shift_jis.h"
+#include "tracklist/data_format.h"
 #include "tracklist/time_value.h"
 
 namespace {
@@ -57,7 +58,7 @@ class LineWatch {
 
   // The piece as read, before comments and blanks are cut; `length` counts a
   // NUL inside it.
-  void look(const DataFile::PieceBuffer& piece, size_t length) {
+  void look(const data_format::PieceBuffer& piece, size_t length) {
     if (length == 0) return;
     if (std::strlen(piece.data()) < length && !nul_) {
       nul_ = true;
@@ -68,7 +69,7 @@ class LineWatch {
       note("a lone CR (how old Mac text files end their lines): what follows it reads as the same line");
     }
     if (++pieces_ == 1) {
-      comment_ = std::strchr(piece.data(), ';') != nullptr;
+      comment_ = std::strchr(piece.data(), data_format::commentByte) != nullptr;
     } else if (pieces_ == 2) {
       note("longer than 127 bytes: read as several lines, the next from byte 128 on");
     }
@@ -142,11 +143,11 @@ bool parseTrackLine(Console& console, const char* line, TapePlan& plan) { return
 
 bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const LinePlace& place) {
   const Field title = cutField(line);
-  if (title.text.size() > 26) return refuse(console, plan, texts::titleTooLong, title.text);
+  if (title.text.size() > data_format::titleBytes) return refuse(console, plan, texts::titleTooLong, title.text);
   const Field artist = cutField(title.rest);
-  if (artist.text.size() > 26) return refuse(console, plan, texts::artistTooLong, artist.text);
+  if (artist.text.size() > data_format::artistBytes) return refuse(console, plan, texts::artistTooLong, artist.text);
   const Field time = cutField(artist.rest);
-  if (time.text.size() > 8) return refuse(console, plan, texts::timeTooLong, time.text);
+  if (time.text.size() > data_format::timeBytes) return refuse(console, plan, texts::timeTooLong, time.text);
 
   std::array<char, 9> timeText{};
   storeText(timeText, time.text);
@@ -162,7 +163,7 @@ bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const Li
   }
 
   const Field released = cutField(time.rest);  // anything after a fourth comma is ignored
-  if (released.text.size() > 10) return refuse(console, plan, texts::releasedTooLong, released.text);
+  if (released.text.size() > data_format::releasedBytes) return refuse(console, plan, texts::releasedTooLong, released.text);
 
   // Checked after the fields, so a surplus line with a faulty field reports the field.
   if (plan.trackCount >= maxTracks) {
@@ -182,14 +183,15 @@ bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const Li
 
 bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan) {
   bool unicode = false;
-  return readDataFile(console, DataFileSource{fileName, fileName}, plan, unicode);
+  return readDataFile(console, DataFileArgument{fileName, fileName, fileName}, InputEncoding::Auto, plan, unicode);
 }
 
-bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan, bool& unicode) {
-  const std::string& fileName = source.shown;
+bool readDataFile(Console& console, const DataFileArgument& argument, InputEncoding encoding, TapePlan& plan,
+                  bool& unicode) {
+  const std::string& fileName = argument.shown;
   DataFile file;
-  const std::string path = resolveDataFileName(source.typed.empty() ? source.path : source.typed, source.path);
-  const DataFile::Open opened = file.open(path, source.encoding, console.notes(), fileName);
+  const std::string path = resolveDataFileName(argument.typed, argument.path);
+  const DataFile::Open opened = file.open(path, encoding, data_format::lineSyntax, console.notes(), fileName);
   if (opened == DataFile::Open::Failed) {
     console.emitLine(Mark::Commentable, texts::fileOpenError, fileName.c_str());
     return false;
@@ -198,8 +200,8 @@ bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan
   unicode = file.unicode();
   plan.trackCount = 0;
   bool result = true;
-  DataFile::PieceBuffer piece{};
-  DataFile::PieceBuffer shown{};  // the piece before tabs and blanks go, for the invalid-line message
+  data_format::PieceBuffer piece{};
+  data_format::PieceBuffer shown{};  // the piece before tabs and blanks go, for the invalid-line message
   LineWatch watch(console, fileName);
   for (;; watch.next()) {
     const DataFile::Read read = file.readPiece(piece);
@@ -215,14 +217,14 @@ bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan
       break;
     }
     watch.look(piece, file.lastPieceLength());
-    if (char* comment = std::strchr(piece.data(), ';')) *comment = '\0';
+    if (char* comment = std::strchr(piece.data(), data_format::commentByte)) *comment = '\0';
     stripLineBreaks(piece.data());
     shown = piece;
     stripTabs(piece.data());
     stripBlanks(piece.data());
     if (piece[0] == '\0') continue;
     watch.dataInComment();
-    if (countChar(piece.data(), ',') < 3) {
+    if (countChar(piece.data(), data_format::fieldSeparator) < 3) {
       console.emitLine(Mark::Commentable, texts::invalidLine, shown.data());
       continue;
     }

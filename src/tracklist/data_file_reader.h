@@ -11,18 +11,19 @@
 
 class Console;
 
-// The data file to read: the path to open, the name to show, how it is encoded.
-struct DataFileSource {
-  std::string path;     // upper-cased
-  std::string shown;    // code page 932
-  InputEncoding encoding = InputEncoding::Auto;
-  std::string typed{};  // the name as the user typed it, tried first (empty: `path` alone)
+// The data file argument: as the user typed it (tried first), the path to
+// open (upper-cased), and the name as shown (code page 932, upper-cased).
+struct DataFileArgument {
+  std::string typed = "CDDATA.TXT";
+  std::string path = "CDDATA.TXT";
+  std::string shown = "CDDATA.TXT";
 };
 
 // True when the whole file was read; false on any failure (already reported).
 // `unicode` tells whether the file was read as UTF-8 or UTF-16 (set as soon
 // as the file is open, so also when reading fails later).
-[[nodiscard]] bool readDataFile(Console& console, const DataFileSource& source, TapePlan& plan, bool& unicode);
+[[nodiscard]] bool readDataFile(Console& console, const DataFileArgument& file, InputEncoding encoding,
+                                TapePlan& plan, bool& unicode);
 
 // The same for a name that is shown as it is opened, its encoding found.
 [[nodiscard]] bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan);

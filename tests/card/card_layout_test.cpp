@@ -45,29 +45,6 @@ TEST(CardPageTest, PanelsTileTheCardAtRealSizeAndTextKeepsTwoMillimetresFromEver
   }
 }
 
-TEST(CardTimeTest, MinutesUnpaddedBelowAnHour) {
-  struct Row {
-    int64_t seconds;
-    const char* text;
-  };
-  const std::vector<Row> rows = {
-      {0, "0:00"},
-      {59, "0:59"},
-      {292, "4:52"},
-      {1385, "23:05"},
-      {3599, "59:59"},
-      {3600, "1:00:00"},
-      {3723, "1:02:03"},
-      {360000, "100:00:00"},
-      {-30, "-0:30"},
-      {std::numeric_limits<int64_t>::min(), "-2562047788015215:30:08"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.seconds);
-    EXPECT_EQ(cardTime(row.seconds), row.text);
-  }
-}
-
 TEST(TapeNameTest, SmallestStandardTapeWhoseSideHoldsTheTarget) {
   struct Row {
     int32_t target;

@@ -125,8 +125,8 @@ TEST_F(CardRendererTest, FrontPanelListsEveryTitleAndTimeInSideOrder) {
     for (const auto& [heading, side] : {std::pair{"A面", &plan.content.sideA}, std::pair{"B面", &plan.content.sideB}}) {
       int64_t total = 0;
       for (const CardTrack& t : *side) total += t.seconds;
-      expectLine(heading, cardTime(total));
-      for (const CardTrack& t : *side) expectLine(t.title, cardTime(t.seconds));
+      expectLine(heading, clockText(total));
+      for (const CardTrack& t : *side) expectLine(t.title, clockText(t.seconds));
     }
   }
 }
@@ -146,7 +146,7 @@ TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheUnrecordedAndTheOrigin
     const std::string flap = textIn(pdf, page.flap);
     std::size_t at = 0;
     for (const CardTrack& t : plan.flapWhole ? plan.content.unrecorded : std::vector<CardTrack>{}) {
-      at = flap.find(t.title + " " + cardTime(t.seconds), at);
+      at = flap.find(t.title + " " + clockText(t.seconds), at);
       EXPECT_NE(at, std::string::npos) << t.title << " in\n" << flap;
     }
     EXPECT_NE(flap.find(plan.content.origin), std::string::npos) << flap;

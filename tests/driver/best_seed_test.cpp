@@ -11,16 +11,6 @@
 
 namespace {
 
-TEST(ClockText, MinutesUnderAnHourHoursFromThen) {
-  EXPECT_EQ(clockText(0), "0:00");
-  EXPECT_EQ(clockText(2818), "46:58");
-  EXPECT_EQ(clockText(3723), "1:02:03");
-  EXPECT_EQ(clockText(-90), "-1:30");
-  EXPECT_EQ(groupedNumber(65536), "65,536");
-  EXPECT_EQ(groupedNumber(999), "999");
-  EXPECT_EQ(groupedNumber(1234567), "1,234,567");
-}
-
 std::string withoutFirstLine(const std::string& text) { return text.substr(text.find('\n') + 1); }
 
 TEST(Best, PrintsExactlyWhatTheSeedItNamesPrints) {

@@ -15,7 +15,7 @@ using test::sjis;
 
 struct Parsed {
   ParseResult result;
-  RunOptions options;
+  Invocation run;
   uint32_t randomState;
   std::string output;
 };
@@ -28,9 +28,10 @@ Parsed parse(const std::vector<std::string>& args, bool dataFormFromStart = fals
   RandomGenerator random;
   const int argc = static_cast<int>(argv.size());
   LongOptionScan longOptions;
-  EXPECT_EQ(scanLongOptions(argc, argv.data(), out.options, longOptions), LongParse::Run);
-  const ParseResult result = parseCommandLine(argc, argv.data(), longOptions, out.options, random, out.console);
-  return {result, out.options, random.state(), out.text()};
+  Invocation run;
+  EXPECT_EQ(scanLongOptions(argc, argv.data(), run, longOptions), LongParse::Run);
+  const ParseResult result = parseCommandLine(argc, argv.data(), longOptions, run, random, out.console);
+  return {result, run, random.state(), out.text()};
 }
 
 std::string echoOf(const std::vector<std::string>& args) {
@@ -48,9 +49,10 @@ struct OptionCase {
   std::string flags;  // letters of the flags set: D N T P S +
 };
 
-std::string flagsOf(const RunOptions& o) {
+std::string flagsOf(const Invocation& run) {
+  const RunOptions& o = run.plan;
   std::string f;
-  if (o.csvOutput) f += 'D';
+  if (run.csvOutput) f += 'D';
   if (o.noOptimize) f += 'N';
   if (o.entryOrderFirst) f += 'T';
   if (o.noSideASearch) f += 'P';
@@ -99,14 +101,14 @@ TEST(ParseCommandLine, SetsTheRunOptions) {
     const Parsed p = parse(c.args);
     const std::string name = echoOf(c.args).substr(0, 60);
     EXPECT_EQ(p.result, ParseResult::Run) << name;
-    EXPECT_EQ(p.options.toleranceSeconds, c.tolerance) << name;
-    EXPECT_EQ(p.options.targetSeconds, c.target) << name;
-    EXPECT_EQ(p.options.dataFileName, c.file) << name;
-    EXPECT_EQ(p.options.sideAStart, c.sideAStart) << name;
-    EXPECT_EQ(p.options.sideBStart, c.sideBStart) << name;
+    EXPECT_EQ(p.run.plan.toleranceSeconds, c.tolerance) << name;
+    EXPECT_EQ(p.run.plan.targetSeconds, c.target) << name;
+    EXPECT_EQ(p.run.dataFile.shown, c.file) << name;
+    EXPECT_EQ(p.run.plan.sideAStart, c.sideAStart) << name;
+    EXPECT_EQ(p.run.plan.sideBStart, c.sideBStart) << name;
     EXPECT_EQ(p.randomState, c.randomState) << name;
-    EXPECT_EQ(flagsOf(p.options), c.flags) << name;
-    EXPECT_EQ(p.output, (p.options.csvOutput ? ";" : "") + echoOf(c.args)) << name;
+    EXPECT_EQ(flagsOf(p.run), c.flags) << name;
+    EXPECT_EQ(p.output, (p.run.csvOutput ? ";" : "") + echoOf(c.args)) << name;
   }
 }
 
@@ -132,8 +134,8 @@ TEST(ParseCommandLine, Utf8ArgumentsShowAsTextUnderAUtf8Locale) {
   {
     const UserLocale utf8("C.UTF-8");
     const Parsed p = parse({"1", "2", name});
-    EXPECT_EQ(p.options.dataFileName, sjis("歌のリスト.TXT"));
-    EXPECT_EQ(p.options.dataFilePath, "歌のリスト.TXT") << "opened by its own bytes";
+    EXPECT_EQ(p.run.dataFile.shown, sjis("歌のリスト.TXT"));
+    EXPECT_EQ(p.run.dataFile.path, "歌のリスト.TXT") << "opened by its own bytes";
     EXPECT_EQ(p.output, sjis("taplan 1 2 歌のリスト.txt\n\n"));
   }
   {
@@ -143,7 +145,7 @@ TEST(ParseCommandLine, Utf8ArgumentsShowAsTextUnderAUtf8Locale) {
   }
   const UserLocale utf8("C.UTF-8");
   const std::string shiftJis = sjis("ヂa");  // not UTF-8: read as Shift-JIS, as always
-  EXPECT_EQ(parse({"1", "2", shiftJis}).options.dataFileName, sjis("ヂA"));
+  EXPECT_EQ(parse({"1", "2", shiftJis}).run.dataFile.shown, sjis("ヂA"));
 }
 
 TEST(ParseCommandLine, EchoLineShowsArgumentsAsTyped) {
@@ -154,8 +156,8 @@ TEST(ParseCommandLine, EchoLineShowsArgumentsAsTyped) {
 
 TEST(ParseCommandLine, FaultyTimeValuePrintsThreeLinesAndReadsAsZero) {
   const Parsed p = parse({"1:2:3:4", "-D", "0:1:2:3"});
-  EXPECT_EQ(p.options.toleranceSeconds, 0);
-  EXPECT_EQ(p.options.targetSeconds, 0);
+  EXPECT_EQ(p.run.plan.toleranceSeconds, 0);
+  EXPECT_EQ(p.run.plan.targetSeconds, 0);
   // -D counts only from where it stands; the echo always has it
   EXPECT_EQ(p.output, sjis("時間(秒)文字が異常です。\n") + "1:2:3:4\n\n" + sjis(";時間(秒)文字が異常です。\n") +
                           ";0:1:2:3\n;\n;taplan 1:2:3:4 -D 0:1:2:3\n\n");
@@ -182,7 +184,7 @@ TEST(ParseCommandLine, UsageScreenStopsReadingAtOnce) {
   const Parsed p = parse({"-R5", "1:2:3:4", "-?", "-D", "-R9"});
   EXPECT_EQ(p.result, ParseResult::UsageShown);
   EXPECT_EQ(p.randomState, 5u) << "arguments before -? took effect";
-  EXPECT_FALSE(p.options.csvOutput) << "arguments after -? are never read";
+  EXPECT_FALSE(p.run.csvOutput) << "arguments after -? are never read";
   EXPECT_EQ(p.output, sjis("時間(秒)文字が異常です。\n") + "1:2:3:4\n\n" + usageScreen) << test::utf8(p.output);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 struct Scanned {
   LongParse result;
-  RunOptions options;
+  Invocation options;
   LongOptionScan scan;
 };
 

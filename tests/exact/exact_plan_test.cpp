@@ -409,11 +409,13 @@ TEST(ExactPlan, FillsThePlanAsASearchLeavesIt) {
     options.entryOrderFirst = c.settings.fromTop;
     test::Capture fromExact, byHand;
     fromExact.options = byHand.options = options;
-    ASSERT_TRUE(printResultReport(fromExact.console, fromExact.options, loaded, work, OptOutcome::Success));
+    ASSERT_TRUE(printResultReport(fromExact.console, fromExact.options,
+                                  arrangeResult(options, loaded, work, OptOutcome::Success, {})));
     EXPECT_EQ(fromExact.text().find("Program error"), std::string::npos);
     TapePlan hand = loaded;
     test::setLists(hand, c.a, c.b, c.left);
-    ASSERT_TRUE(printResultReport(byHand.console, byHand.options, loaded, hand, OptOutcome::Success));
+    ASSERT_TRUE(printResultReport(byHand.console, byHand.options,
+                                  arrangeResult(options, loaded, hand, OptOutcome::Success, {})));
     EXPECT_EQ(test::utf8(fromExact.text()), test::utf8(byHand.text()));
   }
 }

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> args = fuzz::splitArgs(data, size);
   const std::vector<const char*> argv = fuzz::argvOf(args);
-  RunOptions options;
+  Invocation options;
   RandomGenerator random;
   StringSink sink;
   StringSink notes;

@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 #include "platform/console.h"
 #include "tracklist/data_file_reader.h"
+#include "tracklist/data_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::scratchDir();
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StringSink sink;
   StringSink notes;
   Console console(sink, notes);
-  if (size > 0 && (data[0] & 1) != 0) console.setForm(OutputForm::Data);
+  if (size > 0 && (data[0] & 1) != 0) console.useDataForm(data_format::commentForm);
   static TapePlan plan;
   plan = TapePlan{};
   // Success or failure alike, the plan must stay whole.

@@ -1,4 +1,5 @@
 #include "platform/data_file.h"
+#include "tracklist/data_format.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@ TEST(DataFile, OpensALowerCaseFileByItsUpperCaseName) {
   DataFile file;
   StringSink notes;
   const std::string path = resolveDataFileName("CDDATA.TXT", "CDDATA.TXT");
-  ASSERT_EQ(file.open(path, InputEncoding::Auto, notes, "CDDATA.TXT"), DataFile::Open::Opened);
-  DataFile::PieceBuffer piece{};
+  ASSERT_EQ(file.open(path, InputEncoding::Auto, data_format::lineSyntax, notes, "CDDATA.TXT"), DataFile::Open::Opened);
+  data_format::PieceBuffer piece{};
   EXPECT_EQ(file.readPiece(piece), DataFile::Read::Piece);
   EXPECT_STREQ(piece.data(), "x\n");
   EXPECT_EQ(file.readPiece(piece), DataFile::Read::Piece);

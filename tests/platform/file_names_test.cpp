@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/data_file.h"
+#include "tracklist/data_format.h"
 #include "support/string_sink.h"
 #include "support/test_support.h"
 
@@ -166,7 +167,7 @@ TEST(ResolveDataFileName, AFolderThatCannotBeListedStillOpensTheNameAsTyped) {
     StringSink notes;
     DataFile file;
     const std::string path = resolveDataFileName("locked/List.txt", "LOCKED/LIST.TXT");
-    if (path != "locked/List.txt" || file.open(path, InputEncoding::Cp932, notes, "x") != DataFile::Open::Opened) _exit(1);
+    if (path != "locked/List.txt" || file.open(path, InputEncoding::Cp932, data_format::lineSyntax, notes, "x") != DataFile::Open::Opened) _exit(1);
     if (resolveDataFileName("locked/list.txt", "LOCKED/LIST.TXT") != "LOCKED/LIST.TXT") _exit(2);
     _exit(0);
   }

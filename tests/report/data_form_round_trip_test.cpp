@@ -8,6 +8,7 @@
 
 #include "driver/program_run.h"
 #include "platform/console.h"
+#include "report/result_arrangement.h"
 #include "support/test_support.h"
 #include "tracklist/data_file_reader.h"
 
@@ -77,7 +78,13 @@ TEST(DataFormRoundTrip, EveryTrackComesBackOnceInReportOrder) {
     const test::InProcessRun result =
         test::runInProcess(randomArgs(rng, static_cast<int>(g.seconds.size())), keyboard, state);
     ASSERT_TRUE(result.code >= 0 && result.code <= 2) << "run " << run << " exit " << result.code;
-    const TapePlan& reported = state.workPlan;
+    // The plan as the report arranged it from what the planner left.
+    const OptOutcome outcome = result.code == 0   ? OptOutcome::Success
+                               : result.code == 1 ? OptOutcome::Failed
+                                                  : OptOutcome::SideBFailed;
+    const ArrangedPlan arranged =
+        arrangeResult(state.invocation.plan, state.loadedPlan, state.workPlan, outcome, state.optimiser.origin);
+    const TapePlan& reported = arranged.plan;
 
     dir.write("BACK.TXT", result.output);
     test::Capture readBack;

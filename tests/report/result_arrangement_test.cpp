@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "support/plans.h"
 #include "support/test_support.h"
 
@@ -90,10 +92,8 @@ TEST(CheckConsistency, FailsWithTheCodeOfWhatIsWrong) {
       {"collected values collide", 2, sameValues, 6},
   };
   for (const Case& c : cases) {
-    test::Capture out;
     const TapePlan loaded = withLists(c.loaded, {}, {}, {});
-    EXPECT_EQ(checkConsistency(out.console, loaded, c.work), c.code) << c.name;
-    EXPECT_EQ(out.text(), c.code == 0 ? "" : "Program error!(code=" + std::to_string(c.code) + ")\n") << c.name;
+    EXPECT_EQ(checkConsistency(loaded, c.work), c.code) << c.name;
   }
 }
 
@@ -101,8 +101,7 @@ TEST(CheckConsistency, HugeCountsReadNothingPastTheLists) {
   TapePlan plan = withLists(3, {1}, {2}, {3});
   plan.sideACount = 32767;
   plan.sideA.fill(1);
-  test::Capture out;
-  EXPECT_EQ(checkConsistency(out.console, withLists(3, {}, {}, {}), plan), 1);
+  EXPECT_EQ(checkConsistency(withLists(3, {}, {}, {}), plan), 1);
 }
 
 TEST(CompletePlan, AppendsTheTracksBehindAPrefixAsUnrecorded) {
@@ -137,8 +136,7 @@ TEST(CompletePlan, SidesLargerThanThePrefixWriteNothingOutsideTheList) {
   TapePlan work = withLists(1, {1}, {1}, {});
   completePlan(loaded, work);  // index -1 for slot 1: skipped, not written
   EXPECT_EQ(work.leftoverCount, 2);
-  test::Capture out;
-  EXPECT_NE(checkConsistency(out.console, loaded, work), 0);
+  EXPECT_NE(checkConsistency(loaded, work), 0);
 }
 
 // Tracks a b c rotated to c a b (entryOrder 2 0 1): side A holds c, side B a, b.
@@ -205,6 +203,28 @@ TEST(ArrangePlan, AnEmptySideIsNeverExchanged) {
   arrangePlan(RunOptions{}, planOf({1, 2}), work, OptOutcome::Success);
   EXPECT_EQ(work.sideACount, 0);
   EXPECT_EQ(listOf(work.sideB, 2), (std::vector<int16_t>{1, 2}));
+}
+
+TEST(ArrangeResult, LeavesThePlannedPlanAsItWasAndArrangesACopy) {
+  const TapePlan loaded = rotatedPlan();
+  const TapePlan planned = loaded;
+  const ArrangedPlan arranged = arrangeResult(RunOptions{}, loaded, planned, OptOutcome::Success,
+                                              {PlanOrigin::Kind::Seed, 4711});
+  TapePlan byHand = planned;
+  completePlan(loaded, byHand);
+  arrangePlan(RunOptions{}, loaded, byHand, OptOutcome::Success);
+  EXPECT_EQ(std::memcmp(&arranged.plan, &byHand, sizeof byHand), 0) << "the arranged copy";
+  EXPECT_EQ(std::memcmp(&planned, &loaded, sizeof loaded), 0) << "the planned plan untouched";
+  EXPECT_EQ(arranged.programError, 0);
+  EXPECT_EQ(arranged.origin.seed, 4711u);
+}
+
+TEST(ArrangeResult, AFailedCheckIsKeptAndNothingArranged) {
+  const TapePlan loaded = planOf({10, 20, 30});
+  const TapePlan planned = withLists(3, {1}, {1}, {2});
+  const ArrangedPlan arranged = arrangeResult(RunOptions{}, loaded, planned, OptOutcome::Success, {});
+  EXPECT_EQ(arranged.programError, 5);
+  EXPECT_EQ(test::listOf(arranged.plan.sideA, arranged.plan.sideACount), (std::vector<int16_t>{1}));
 }
 
 }  // namespace

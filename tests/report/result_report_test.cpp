@@ -17,15 +17,16 @@ struct Lists {
 
 // Tracks of 100, 50, 60, 40, 200 and 95 seconds, target 100, tolerance 10.
 std::string report(const Lists& lists, RunOptions options, OptOutcome outcome = OptOutcome::Success,
-                   bool* ok = nullptr) {
+                   bool* ok = nullptr, bool dataForm = false) {
   const TapePlan loaded = test::planOf({100, 50, 60, 40, 200, 95}, 100);
   TapePlan work = loaded;
   test::setLists(work, lists.a, lists.b, lists.left);
   if (options.toleranceSeconds == 0) options.toleranceSeconds = 10;
   test::Capture out;
   out.options = options;
-  out.useDataForm(options.csvOutput);
-  const bool printed = printResultReport(out.console, out.options, loaded, work, outcome);
+  out.useDataForm(dataForm);
+  const ArrangedPlan arranged = arrangeResult(out.options, loaded, work, outcome, {});
+  const bool printed = printResultReport(out.console, out.options, arranged);
   if (ok != nullptr) *ok = printed;
   return out.text();
 }
@@ -115,9 +116,7 @@ TEST(ResultReport, ListingFormWithEntryNumbers) {
 }
 
 TEST(ResultReport, DataFormTrackLinesArePlainData) {
-  RunOptions data;
-  data.csvOutput = true;
-  const std::string text = report({{1, 2}, {3, 4}, {5, 6}}, data);
+  const std::string text = report({{1, 2}, {3, 4}, {5, 6}}, {}, OptOutcome::Success, nullptr, true);
   const std::string rule = std::string(77, '-');
   const std::string expected =
       sjis(";\"タイトル") + blanks(18) + sjis("\",\"アーチスト") + blanks(16) + sjis("\",時間") + blanks(4) +

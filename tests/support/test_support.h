@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "support/scripted_keyboard.h"
 #include "support/string_sink.h"
+#include "tracklist/data_format.h"
 #include "tracklist/run_options.h"
 
 namespace test {
@@ -26,7 +27,10 @@ struct Capture {
   StringSink sink;
   StringSink notes;  // what went to standard error
   Console console{sink, notes};
-  void useDataForm(bool on = true) { console.setForm(on ? OutputForm::Data : OutputForm::Listing); }
+  void useDataForm(bool on = true) {
+    if (on) console.useDataForm(data_format::commentForm);
+    else console.useListingForm();
+  }
   const std::string& text() const { return sink.text; }
 };
 

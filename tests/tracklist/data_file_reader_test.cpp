@@ -241,7 +241,7 @@ TEST(ReadDataFile, FindsTheEncodingAndConvertsBeforeTheRules) {
     test::Capture out;
     TapePlan plan{};
     bool unicode = false;
-    EXPECT_EQ(readDataFile(out.console, {file, "DATA.TXT", c.encoding}, plan, unicode), c.read);
+    EXPECT_EQ(readDataFile(out.console, {file, file, "DATA.TXT"}, c.encoding, plan, unicode), c.read);
     EXPECT_EQ(unicode, c.unicode);
     std::vector<std::string> titles;
     for (int i = 0; i < plan.trackCount; ++i) titles.emplace_back(plan.tracks[toIndex(i)].title.data());

@@ -1,4 +1,4 @@
-#include "card/card_loader.h"
+#include "driver/card_loader.h"
 
 #include "platform/loadable_module.h"
 
