@@ -1,7 +1,12 @@
-// card_module.cpp - the entry of the card module (taplan-card.so): the
-// renderer behind one C name, for the program to load when a run asks for a
-// card. Built from the same sources as the card library the tests use.
+// card_module.cpp - the entry of the card module (taplan-card.so): its stamp,
+// and the renderer behind one C name, for the program to load when a run asks
+// for a card. Built from the same sources as the card library the tests use.
+#include "card/card_module_stamp.h"
 #include "card/card_renderer.h"
+
+extern "C" __attribute__((visibility("default"))) void taplanCardModuleStamp(CardModuleStamp* stamp) {
+  *stamp = cardModuleStamp();
+}
 
 extern "C" __attribute__((visibility("default"))) bool taplanRenderCardPdf(const CardContent* content, CardSheet sheet,
                                                                            std::string* pdf, std::string* reason) {

@@ -11,6 +11,7 @@
 #include "report/result_arrangement.h"
 #include "report/listings.h"
 #include "report/result_report.h"
+#include "build_info.h"
 #include "texts.h"
 #include "tracklist/data_file_reader.h"
 #include "tracklist/time_text.h"

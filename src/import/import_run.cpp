@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "build_info.h"
 #include "import/data_file_writer.h"
 #include "import/field_fitting.h"
 #include "import/import_inputs.h"

@@ -17,19 +17,30 @@ std::string executableDir() {
 
 }  // namespace
 
-void* moduleSymbol(const std::string& name, const std::string& installedDir, const char* symbol, std::string& error) {
-  error.clear();
-  for (const std::string& dir : {executableDir(), installedDir}) {
-    if (dir.empty()) continue;
-    // Kept loaded for the rest of the process: its code is called from then on.
-    void* module = dlopen((dir + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      error = dlerror();  // the last place looked at says most
-      continue;
-    }
-    if (void* address = dlsym(module, symbol)) return address;
-    error = dlerror();
+void* LoadedModule::symbol(const char* name, std::string& error) const {
+  if (handle == nullptr) return nullptr;
+  dlerror();
+  void* address = dlsym(handle, name);
+  if (address == nullptr) {
+    const char* why = dlerror();
+    error = why != nullptr ? why : std::string(name) + " not found in " + path;
   }
-  if (error.empty()) error = name + " not found";
-  return nullptr;
+  return address;
+}
+
+LoadedModule loadModule(const std::string& relativePath, std::string& error) {
+  LoadedModule module;
+  const std::string dir = executableDir();
+  if (dir.empty()) {
+    error = "the program's own folder is unknown (/proc/self/exe)";
+    return module;
+  }
+  module.path = dir + "/" + relativePath;
+  // Its code is called from then on: never unloaded.
+  module.handle = dlopen(module.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module.handle == nullptr) {
+    const char* why = dlerror();
+    error = why != nullptr ? why : module.path + " could not be loaded";
+  }
+  return module;
 }

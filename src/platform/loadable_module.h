@@ -5,7 +5,14 @@
 
 #include <string>
 
-// The address of `symbol` in the module file `name`, looked for beside the
-// executable first (a build tree), then in `installedDir`. Null, with `error`
-// saying why, when neither has it.
-void* moduleSymbol(const std::string& name, const std::string& installedDir, const char* symbol, std::string& error);
+struct LoadedModule {
+  std::string path;       // where it was looked for
+  void* handle = nullptr; // null: not loaded
+  // The address of `name` in the module; null, with `error` saying why.
+  void* symbol(const char* name, std::string& error) const;
+};
+
+// Loads the module at `relativePath` from the folder of the running
+// executable (found through /proc/self/exe, so an installed program and a
+// build tree both find their own). Kept loaded for the rest of the process.
+LoadedModule loadModule(const std::string& relativePath, std::string& error);

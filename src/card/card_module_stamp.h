@@ -1,0 +1,36 @@
+// card_module_stamp.h - what the program and the card module compare before
+// any C++ object crosses between them: the version they were built from, and
+// the C++ ABI that decides how a CardContent is laid out. Plain values only,
+// so that the comparison itself is safe whatever the module was built from.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "build_info.h"
+#include "card/card_content.h"
+
+struct CardModuleStamp {
+  char version[32] = {};
+  long gxxAbi = 0;
+  long cxx11Abi = 0;
+  unsigned long contentSize = 0;
+};
+
+inline CardModuleStamp cardModuleStamp() {
+  CardModuleStamp stamp;
+  std::strncpy(stamp.version, TAPLAN_VERSION, sizeof stamp.version - 1);
+#ifdef __GXX_ABI_VERSION
+  stamp.gxxAbi = __GXX_ABI_VERSION;
+#endif
+#ifdef _GLIBCXX_USE_CXX11_ABI
+  stamp.cxx11Abi = _GLIBCXX_USE_CXX11_ABI;
+#endif
+  stamp.contentSize = sizeof(CardContent);
+  return stamp;
+}
+
+inline bool sameStamp(const CardModuleStamp& a, const CardModuleStamp& b) {
+  return std::strncmp(a.version, b.version, sizeof a.version) == 0 && a.gxxAbi == b.gxxAbi &&
+         a.cxx11Abi == b.cxx11Abi && a.contentSize == b.contentSize;
+}
