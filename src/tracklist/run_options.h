@@ -1,10 +1,12 @@
-// run_options.h - what decides a plan: the tolerance, the target and the
-// search flags, set once from the command line and read-only afterwards (the
+// run_options.h - what decides a plan: the tolerance, the target, the search
+// flags and the tape model, set once from the command line and read-only afterwards (the
 // optimiser keeps its own lowered side A start). What a run asks for besides
 // (files, output form, which planner) is the driver's Invocation.
 #pragma once
 
 #include <cstdint>
+
+#include "tracklist/tape_model.h"
 
 // The tolerance of a run that names none.
 inline constexpr int32_t defaultToleranceSeconds = 10;
@@ -19,5 +21,6 @@ struct RunOptions {
   bool plusOnly = false;         // -+
   int16_t sideAStart = 0;        // -A
   int16_t sideBStart = 0;        // -B
+  TapeModel tape{};              // --tape, --side, --lead-in, --gap, --margin
 };
 
