@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Counts, indices and track numbers are 16-bit and seconds 32-bit, wrapping
+// where the original's did, because a seed's plan depends on every such
+// wrap-around: the same seed and data must give the same plan, byte for byte.
 inline constexpr int16_t maxTracks = 30;
 
 struct TrackEntry {
