@@ -1,5 +1,6 @@
-// import_options.h - taplan-import's command line, GNU style: long options with
-// '=' or the next argument as value, short ones, and '--' to end the options.
+// import_options.h - taplan-import's command line, GNU style (getopt_long):
+// long options with '=' or the next argument as value, short ones grouped,
+// inputs anywhere among them, and '--' to end the options.
 #pragma once
 
 #include <optional>
