@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "import/field_fitting.h"
+
 namespace {
 
 std::optional<int> positiveNumber(const std::string& text) {
@@ -25,7 +27,7 @@ bool readRange(const std::string& text, ImportOptions& options) {
 }
 
 // Codes of the long options without a short form, beyond any character.
-enum : int { kSjis = 256, kFirst, kTracks, kVersion };
+enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate };
 
 constexpr option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
@@ -36,6 +38,10 @@ constexpr option kLongOptions[] = {
     {"tracks", required_argument, nullptr, kTracks},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
+    {"cd", optional_argument, nullptr, kCd},
+    {"text", optional_argument, nullptr, kText},
+    {"artist", required_argument, nullptr, kArtist},
+    {"date", required_argument, nullptr, kDate},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -84,7 +90,23 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         longIndex >= 0 ? std::string("--") + kLongOptions[longIndex].name : "-" + std::string(1, static_cast<char>(code));
     switch (code) {
       case 1:
-        options.inputs.push_back(value);
+        options.inputs.push_back({ImportInput::Kind::Path, value});
+        break;
+      case kCd:
+        options.inputs.push_back({ImportInput::Kind::Disc, value});
+        break;
+      case kText:
+        options.inputs.push_back({ImportInput::Kind::Text, value == "-" ? "" : value});
+        break;
+      case kArtist:
+        options.artist = value;
+        break;
+      case kDate:
+        options.date = releaseDate(value);
+        if (options.date.size() != value.size()) {
+          error = "--date needs YYYY or YYYY-MM-DD, not '" + value + "'";
+          return std::nullopt;
+        }
         break;
       case 'o':
         if (value.empty()) {
@@ -138,7 +160,7 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
     }
   }
   // What follows "--" is left where getopt_long stopped.
-  for (int i = optind; i < argc; ++i) options.inputs.push_back(argv[static_cast<std::size_t>(i)]);
+  for (int i = optind; i < argc; ++i) options.inputs.push_back({ImportInput::Kind::Path, argv[static_cast<std::size_t>(i)]});
   if (options.first && options.from) {
     error = "--first and --tracks cannot be used together";
     return std::nullopt;

@@ -84,7 +84,9 @@ TEST(ImportOptions, InputsKeepTheirOrderAmongOptions) {
   const std::optional<ImportOptions> options =
       parseImportOptions({"b", "--sji", "a", "-o", "x.txt", "c", "--", "-r"}, error);
   ASSERT_TRUE(options.has_value()) << error;
-  EXPECT_EQ(options->inputs, (std::vector<std::string>{"b", "a", "c", "-r"}));
+  std::vector<std::string> names;
+  for (const ImportInput& input : options->inputs) names.push_back(input.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "c", "-r"}));
   EXPECT_TRUE(options->sjis);
   EXPECT_FALSE(options->recursive);
   EXPECT_EQ(options->output, "x.txt");
