@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kName = "taplan-import " TAPLAN_VERSION;  // the project's version, from the build
 
 constexpr const char* kHelp =
-    "Usage: taplan-import [OPTION]... INPUT...\n"
+    "Usage: taplan-import [OPTION]... [INPUT]...\n"
     "Write a taplan data file listing the tracks of audio files, folders,\n"
     "cue sheets (.cue) and playlists (.m3u, .m3u8), of a CD, or of a pasted list.\n"
     "\n"
