@@ -1,7 +1,7 @@
 // cd_text.h - CD-Text as text: the packs a drive returns (or a CD-Text file
 // beside a cue sheet holds) decoded in the block's own character set, MS-JIS
 // as code page 932; and the texts libcdio read from a sheet or TOC as Latin-1
-// given back their real encoding. Knows nothing of libcdio or drives.
+// given back their real encoding. Plain text and bytes: no libcdio types.
 #pragma once
 
 #include <map>

@@ -11,6 +11,7 @@
 
 #include "import/audio_fixtures.h"
 #include "import/disc_images.h"
+#include "import/disc_tracks.h"
 #include "import/import_run.h"
 #include "support/test_support.h"
 
@@ -61,6 +62,37 @@ constexpr const char* kThreeTracks =
     "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
     "  TRACK 02 AUDIO\n    INDEX 00 01:00:37\n    INDEX 01 01:02:37\n"
     "  TRACK 03 AUDIO\n    INDEX 01 02:03:00\n";
+
+// The table of contents to tracks, without libcdio: rounding to the nearest
+// second, the fallbacks for missing CD-Text, and what is left out.
+TEST(DiscTracks, EachAudioTrackTimedAndNamed) {
+  Disc disc;
+  disc.tracks = {{1, true, 4687}, {2, true, 4538}, {3, false, 9000}, {4, true, 37}, {5, true, 38},
+                 {6, true, (longestTrackSeconds + 1) * 75}};
+  disc.text = {{0, {"Album", "Band"}}, {1, {"One", ""}}, {2, {"", "Guest"}}};
+  std::ostringstream messages;
+  ImportLog log(messages);
+  const std::vector<ImportedTrack> tracks = discTracks(disc, "d.cue", log);
+  struct Row {
+    const char* title;
+    const char* artist;
+    int seconds;
+  };
+  const Row rows[] = {{"One", "Band", 62}, {"Track 02", "Guest", 61}, {"Track 05", "Band", 1}};
+  ASSERT_EQ(tracks.size(), std::size(rows)) << messages.str();
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].title);
+    EXPECT_EQ(tracks[i].title, rows[i].title);
+    EXPECT_EQ(tracks[i].artist, rows[i].artist);
+    EXPECT_EQ(tracks[i].seconds, rows[i].seconds);
+  }
+  EXPECT_EQ(tracks[0].source, "d.cue: track 01");
+  EXPECT_EQ(log.faultCount(), 2);
+  for (const char* says : {"d.cue: track 03: a data track: left out\n", "d.cue: track 04: left out: shorter than half a second\n",
+                           "d.cue: track 06: left out: "}) {
+    EXPECT_NE(messages.str().find(says), std::string::npos) << says << "\n" << messages.str();
+  }
+}
 
 TEST(DiscImport, ImagesReadAsTheDiscWould) {
   if (!TAPLAN_CD) GTEST_SKIP() << "built without libcdio";
