@@ -241,9 +241,21 @@ std::string unquoted(std::string title) {
   return title;
 }
 
+// Title - Artist in [begin, end): split at the last dash with blanks on both
+// sides, else all title.
+void splitTitle(const Line& line, std::size_t begin, std::size_t end, PastedLine& read) {
+  std::size_t dash = std::u32string::npos;
+  for (std::size_t i = begin + 1; i + 1 < end; ++i) {
+    if (line.fold[i] == '-' && isBlank(line.fold[i - 1]) && isBlank(line.fold[i + 1])) dash = i;
+  }
+  read.title = unquoted(textOf(line, begin, dash == std::u32string::npos ? end : dash));
+  read.artist = dash == std::u32string::npos ? std::string() : textOf(line, dash + 1, end);
+}
+
 // Title, Artist, Album, 3:45 in columns: the time is a whole column, the
 // first one a position when it is a number; the first two text columns are
-// title and artist, the rest is dropped. Nothing when no column is a time.
+// title and artist, the rest is dropped. Nothing when no column is a time or
+// only one holds text.
 std::optional<PastedLine> readColumns(const std::u32string& text) {
   std::vector<Line> columns;
   for (std::size_t from = 0; from <= text.size();) {
@@ -263,7 +275,7 @@ std::optional<PastedLine> readColumns(const std::u32string& text) {
     if (isWholeTime(columns[k], 0, columns[k].fold.size(), read.seconds)) timeColumn = k;
   }
   if (!timeColumn) return std::nullopt;
-  std::vector<std::string> texts;
+  std::vector<const Line*> texts;
   for (std::size_t k = 0; k < columns.size(); ++k) {
     if (k == *timeColumn) continue;
     const Line& c = columns[k];
@@ -271,12 +283,19 @@ std::optional<PastedLine> readColumns(const std::u32string& text) {
       read.position = numberAt(c.fold, 0, digitsFrom(c.fold, 0));
       continue;
     }
-    texts.push_back(textOf(c, 0, c.fold.size()));
+    texts.push_back(&c);
   }
   if (texts.empty()) return std::nullopt;
-  read.title = unquoted(texts[0]);
-  if (texts.size() > 1) read.artist = texts[1];
-  for (std::size_t k = 2; k < texts.size(); ++k) read.dropped += (read.dropped.empty() ? "" : ", ") + texts[k];
+  // One text beside the time may be "Title - Artist".
+  if (texts.size() == 1) {
+    splitTitle(*texts[0], 0, texts[0]->fold.size(), read);
+    return read;
+  }
+  read.title = unquoted(textOf(*texts[0], 0, texts[0]->fold.size()));
+  read.artist = textOf(*texts[1], 0, texts[1]->fold.size());
+  for (std::size_t k = 2; k < texts.size(); ++k) {
+    read.dropped += (read.dropped.empty() ? "" : ", ") + textOf(*texts[k], 0, texts[k]->fold.size());
+  }
   return read;
 }
 
@@ -327,21 +346,11 @@ PastedLine readPastedLine(std::string_view utf8, int previousPosition) {
     read.text = "no title beside the time";
     return read;
   }
-  // Title - Artist: the last dash with blanks on both sides.
-  std::size_t dash = std::u32string::npos;
-  for (std::size_t i = begin + 1; i + 1 < end; ++i) {
-    if (rest.fold[i] == '-' && isBlank(rest.fold[i - 1]) && isBlank(rest.fold[i + 1])) dash = i;
-  }
   read.kind = PastedLine::Kind::Track;
   read.seconds = time->seconds;
   read.position = position.number;
   read.dropped = after;
-  if (dash != std::u32string::npos) {
-    read.title = unquoted(textOf(rest, begin, dash));
-    read.artist = textOf(rest, dash + 1, end);
-  } else {
-    read.title = unquoted(textOf(rest, begin, end));
-  }
+  splitTitle(rest, begin, end, read);
   return read;
 }
 

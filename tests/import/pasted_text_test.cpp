@@ -36,6 +36,8 @@ TEST(PastedLine, ReadsTheFormsListsComeIn) {
       {"1\tTitle\tArtist\t3:45", 0, Kind::Track, "Title", "Artist", 225, 1, ""},
       {"Title\tArtist\tAlbum\t3:45\t", 0, Kind::Track, "Title", "Artist", 225, 0, "Album"},
       {"Title\t3:45", 0, Kind::Track, "Title", "", 225, 0, ""},
+      {"1\tTitle - Artist\t3:45", 0, Kind::Track, "Title", "Artist", 225, 1, ""},
+      {"7\tSeventh\t3:45", 0, Kind::Track, "Seventh", "", 225, 7, ""},
       {"Tab\tin (3:45) a title", 0, Kind::Track, "Tab in", "", 225, 0, "a title"},
       {"Long Suite 1:02:03", 0, Kind::Track, "Long Suite", "", 3723, 0, ""},
       {"Long Jam 75:20", 0, Kind::Track, "Long Jam", "", 4520, 0, ""},
