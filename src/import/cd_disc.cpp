@@ -101,15 +101,17 @@ std::map<int, DiscText> driveText(CdIo_t* cdio) {
   return texts;
 }
 
-// The CD-Text file a cue sheet names, decoded as a drive's CD-Text is.
-std::map<int, DiscText> sheetText(const fs::path& sheet) {
+// What a cue sheet gives beside its table of contents: the CD-Text file it
+// names, decoded as a drive's CD-Text is, and its REM DATE.
+void readSheet(const fs::path& sheet, Disc& disc) {
   std::string reason;
   const std::optional<std::string> bytes = readWholeFile(sheet.string(), reason);
-  if (!bytes) return {};
+  if (!bytes) return;
+  disc.date = remDateOf(*bytes);
   const std::string file = cdTextFileOf(*bytes);
-  if (file.empty()) return {};
+  if (file.empty()) return;
   const std::optional<std::string> packs = readWholeFile((sheet.parent_path() / file).string(), reason);
-  return packs ? decodeCdTextPacks(*packs) : std::map<int, DiscText>{};
+  if (packs) disc.text = decodeCdTextPacks(*packs);
 }
 
 // A TOC libcdio cannot parse as it is, opened from a copy it can: in the
@@ -166,7 +168,8 @@ DiscReading readDisc(const std::string& source) {
     bin.replace_extension(path.extension() == ".CUE" ? ".BIN" : ".bin");
     if (!fs::exists(bin, error)) {
       return failed(reading, DiscReading::Status::Unreadable,
-                    "its BIN image '" + bin.filename().string() + "' is not beside it (libcdio reads it by the sheet's name)");
+                    "its BIN image '" + bin.filename().string() +
+                        "' is not beside it (libcdio reads it by the sheet's name; a sheet of audio files is read without --cd)");
     }
     cdio.reset(cdio_open_cue(reading.device.c_str()));
   } else if (image && extension == "toc") {
@@ -214,7 +217,11 @@ DiscReading readDisc(const std::string& source) {
     reading.disc.tracks.push_back(track);
   }
 
-  reading.disc.text = image ? (extension == "cue" ? sheetText(path) : std::map<int, DiscText>{}) : driveText(cdio.get());
+  if (!image) {
+    reading.disc.text = driveText(cdio.get());
+  } else if (extension == "cue") {
+    readSheet(path, reading.disc);
+  }
   if (reading.disc.text.empty()) {
     if (const cdtext_t* cdtext = cdio_get_cdtext(cdio.get())) {
       for (int t = 0; t <= last; ++t) {

@@ -19,6 +19,7 @@ struct DiscTrack {
 struct Disc {
   std::vector<DiscTrack> tracks;
   std::map<int, DiscText> text;  // CD-Text by track, 0 for the disc; empty without
+  std::string date;              // a cue sheet image's REM DATE, as written; a disc has none
 };
 
 struct DiscReading {

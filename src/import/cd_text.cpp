@@ -123,31 +123,51 @@ std::string imageText(std::string_view latin1AsUtf8) {
   return std::string(latin1AsUtf8);
 }
 
-std::string cdTextFileOf(std::string_view sheet) {
-  std::size_t from = 0;
-  while (from < sheet.size()) {
+namespace {
+
+// The rest of the first line that opens with `words` (in either case, then a
+// blank), blanks and line end taken off; nothing when no line does.
+std::optional<std::string_view> lineAfter(std::string_view sheet, std::string_view words) {
+  for (std::size_t from = 0; from < sheet.size();) {
     std::size_t end = sheet.find('\n', from);
     if (end == std::string_view::npos) end = sheet.size();
     std::string_view line = sheet.substr(from, end - from);
     from = end + 1;
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-    constexpr std::string_view kCommand = "CDTEXTFILE";
-    if (line.size() <= kCommand.size() || (line[kCommand.size()] != ' ' && line[kCommand.size()] != '\t')) continue;
+    if (line.size() <= words.size() || (line[words.size()] != ' ' && line[words.size()] != '\t')) continue;
     bool same = true;
-    for (std::size_t i = 0; i < kCommand.size(); ++i) {
-      same = same && (line[i] == kCommand[i] || line[i] == kCommand[i] - 'A' + 'a');
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const char lower = words[i] >= 'A' && words[i] <= 'Z' ? static_cast<char>(words[i] - 'A' + 'a') : words[i];
+      same = same && (line[i] == words[i] || line[i] == lower);
     }
     if (!same) continue;
-    line.remove_prefix(kCommand.size());
+    line.remove_prefix(words.size());
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    if (!line.empty() && line.front() == '"') {
-      line.remove_prefix(1);
-      return std::string(line.substr(0, line.find('"')));
-    }
-    return std::string(line.substr(0, line.find_first_of(" \t")));
+    return line;
   }
-  return {};
+  return std::nullopt;
+}
+
+// A quoted value up to its closing quote, else the first word.
+std::string value(std::string_view rest) {
+  if (!rest.empty() && rest.front() == '"') {
+    rest.remove_prefix(1);
+    return std::string(rest.substr(0, rest.find('"')));
+  }
+  return std::string(rest.substr(0, rest.find_first_of(" \t")));
+}
+
+}  // namespace
+
+std::string cdTextFileOf(std::string_view sheet) {
+  const std::optional<std::string_view> rest = lineAfter(sheet, "CDTEXTFILE");
+  return rest ? value(*rest) : std::string();
+}
+
+std::string remDateOf(std::string_view sheet) {
+  const std::optional<std::string_view> rest = lineAfter(sheet, "REM DATE");
+  return rest ? value(*rest) : std::string();
 }
 
 std::string tocForLibcdio(std::string_view toc) {

@@ -25,6 +25,10 @@ std::string imageText(std::string_view latin1AsUtf8);
 // The file a cue sheet's CDTEXTFILE line names, as written; empty for none.
 std::string cdTextFileOf(std::string_view sheet);
 
+// What a cue sheet's REM DATE line says (a ripper's release date, which no
+// disc holds), as written; empty for none.
+std::string remDateOf(std::string_view sheet);
+
 // A cdrdao TOC as libcdio 2.1 can parse it: without the entries of a
 // LANGUAGE_MAP block written over several lines, as cdrdao writes it ("0 : EN"
 // reads to libcdio as an unknown word). Empty when the TOC needs no change.

@@ -1,5 +1,7 @@
 #include "import/disc_tracks.h"
 
+#include "import/field_fitting.h"
+
 namespace {
 
 constexpr int64_t kFramesPerSecond = 75;
@@ -34,6 +36,7 @@ std::vector<ImportedTrack> discTracks(const Disc& disc, const std::string& shown
     track.source = name;
     track.title = own.title.empty() ? "Track " + twoDigits(t.number) : own.title;
     track.artist = own.performer.empty() ? whole.performer : own.performer;
+    track.date = releaseDate(disc.date);
     track.seconds = static_cast<int32_t>(seconds);
     tracks.push_back(track);
   }

@@ -78,20 +78,22 @@ TEST(ImageText, SheetBytesGetTheirRealEncodingBack) {
   }
 }
 
-TEST(CdTextFile, NamedByTheSheet) {
+TEST(SheetLines, CdTextFileAndDateNamedByTheSheet) {
   struct Case {
     const char* sheet;
     const char* file;
+    const char* date;
   };
   const Case cases[] = {
-      {"CDTEXTFILE \"disc.cdt\"\nFILE \"a.bin\" BINARY\n", "disc.cdt"},
-      {"REM x\r\n  cdtextfile plain.cdt  \r\n", "plain.cdt"},
-      {"CDTEXTFILES \"no.cdt\"\n", ""},
-      {"FILE \"a.bin\" BINARY\n", ""},
+      {"CDTEXTFILE \"disc.cdt\"\nREM DATE 1999\nFILE \"a.bin\" BINARY\n", "disc.cdt", "1999"},
+      {"REM x\r\n  cdtextfile plain.cdt  \r\n  rem date \"2001-02-03\"\r\n", "plain.cdt", "2001-02-03"},
+      {"CDTEXTFILES \"no.cdt\"\nREM DATES 1999\n", "", ""},
+      {"FILE \"a.bin\" BINARY\n", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sheet);
     EXPECT_EQ(cdTextFileOf(c.sheet), c.file);
+    EXPECT_EQ(remDateOf(c.sheet), c.date);
   }
 }
 

@@ -70,6 +70,7 @@ TEST(DiscTracks, EachAudioTrackTimedAndNamed) {
   disc.tracks = {{1, true, 4687}, {2, true, 4538}, {3, false, 9000}, {4, true, 37}, {5, true, 38},
                  {6, true, (longestTrackSeconds + 1) * 75}};
   disc.text = {{0, {"Album", "Band"}}, {1, {"One", ""}}, {2, {"", "Guest"}}};
+  disc.date = "2001-02-03 (reissue)";
   std::ostringstream messages;
   ImportLog log(messages);
   const std::vector<ImportedTrack> tracks = discTracks(disc, "d.cue", log);
@@ -87,6 +88,7 @@ TEST(DiscTracks, EachAudioTrackTimedAndNamed) {
     EXPECT_EQ(tracks[i].seconds, rows[i].seconds);
   }
   EXPECT_EQ(tracks[0].source, "d.cue: track 01");
+  EXPECT_EQ(tracks[2].date, "2001-02-03");
   EXPECT_EQ(log.faultCount(), 2);
   for (const char* says : {"d.cue: track 03: a data track: left out\n", "d.cue: track 04: left out: shorter than half a second\n",
                            "d.cue: track 06: left out: "}) {
@@ -98,7 +100,7 @@ TEST(DiscImport, ImagesReadAsTheDiscWould) {
   if (!TAPLAN_CD) GTEST_SKIP() << "built without libcdio";
   const Images images;
   const std::string utf8 = images.withBin("utf8.cue",
-      "REM made by the test\nTITLE \"Disc Title\"\nPERFORMER \"Disc Band\"\nFILE \"utf8.bin\" BINARY\n"
+      "REM made by the test\nREM DATE 1998\nTITLE \"Disc Title\"\nPERFORMER \"Disc Band\"\nFILE \"utf8.bin\" BINARY\n"
       "  TRACK 01 AUDIO\n    TITLE \"First, One\"\n    PERFORMER \"Guest\"\n    INDEX 01 00:00:00\n"
       "  TRACK 02 AUDIO\n    TITLE \"夏 Second\"\n    INDEX 00 01:00:37\n    INDEX 01 01:02:37\n"
       "  TRACK 03 AUDIO\n    INDEX 01 02:03:00\n");
@@ -128,7 +130,8 @@ TEST(DiscImport, ImagesReadAsTheDiscWould) {
   const Case cases[] = {
       {"a cue sheet with CD-Text in UTF-8",
        {"--cd=" + utf8},
-       {"\"First， One\",\"Guest\",1:02,", "\"夏 Second\",\"Disc Band\",1:01,", "\"Track 03\",\"Disc Band\",0:01,"},
+       {"\"First， One\",\"Guest\",1:02,1998", "\"夏 Second\",\"Disc Band\",1:01,1998",
+        "\"Track 03\",\"Disc Band\",0:01,1998"},
        "title 'First, One' written as 'First， One'"},
       {"Shift-JIS sheet texts, a date given",
        {"--cd=" + sjis, "--date=1999"},
