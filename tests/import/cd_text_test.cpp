@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "import/disc_images.h"
+#include "platform/text_encoding.h"
 #include "support/test_support.h"
 
 namespace {
@@ -56,6 +59,19 @@ TEST(CdTextPacks, EachBlockInItsOwnCharacterSet) {
   }
   EXPECT_TRUE(decodeCdTextPacks("").empty());
   EXPECT_TRUE(decodeCdTextPacks("short").empty());
+}
+
+// What a drive returns is outside input: packs of any bytes, cut anywhere,
+// are decoded without a fault of the decoder's own (the sanitizers watch).
+TEST(CdTextPacks, AnyBytesAreDecodedSafely) {
+  std::mt19937 random(1975);
+  for (int n = 0; n < 5000; ++n) {
+    std::string packs(random() % 200, '\0');
+    for (char& c : packs) c = static_cast<char>(random() % 4 == 0 ? 0x80 + random() % 16 : random() % 256);
+    for (const auto& [track, text] : decodeCdTextPacks(packs)) {
+      EXPECT_TRUE(isValidUtf8(text.title) && isValidUtf8(text.performer)) << track;
+    }
+  }
 }
 
 TEST(ImageText, SheetBytesGetTheirRealEncodingBack) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "support/test_support.h"
@@ -131,6 +132,25 @@ TEST(PastedText, ShiftJisIsFoundAsInADataFile) {
   EXPECT_EQ(r.tracks[0].artist, "歌手");
   EXPECT_EQ(r.tracks[1].title, "表");
   EXPECT_EQ(r.tracks[1].seconds, 240);
+}
+
+// Lines of the characters the reader looks at, in any order, are read
+// without a fault of its own (the sanitizers watch) and never give a track
+// without a time or a title.
+TEST(PastedLine, AnyMixOfItsCharactersIsReadSafely) {
+  const std::vector<std::string> pieces = {"1", "0", "9", ":", ".", ")", "(", "[", "]", " ", "\t", "-", "–", "３",
+                                           "：", "A", "b", "面", "Side", "Disc ", "\"", "「", "」", "\xFF", "\xE3\x81"};
+  std::mt19937 random(20261220);
+  for (int n = 0; n < 20000; ++n) {
+    std::string line;
+    const std::size_t length = random() % 12;
+    for (std::size_t i = 0; i < length; ++i) line += pieces[random() % pieces.size()];
+    const PastedLine read = readPastedLine(line, static_cast<int>(random() % 3));
+    if (read.kind == Kind::Track) {
+      EXPECT_GT(read.seconds, 0) << line;
+      EXPECT_FALSE(read.title.empty()) << line;
+    }
+  }
 }
 
 }  // namespace
