@@ -173,11 +173,13 @@ DiscReading readDisc(const std::string& source) {
     }
     cdio.reset(cdio_open_cue(reading.device.c_str()));
   } else if (image && extension == "toc") {
+    // Its full name first: once in its folder, a relative one names another file.
+    const fs::path whole = fs::absolute(path, error);
     folder.emplace(path.parent_path());
     cdio.reset(cdio_open_cdrdao((folder->moved() ? path.filename() : path).c_str()));
-    if (!cdio) {
+    if (!cdio && !whole.empty()) {
       const std::string why = lastMessage();
-      cdio = openTocCopy(fs::absolute(path, error));
+      cdio = openTocCopy(whole);
       lastMessage() = why;
     }
   } else {

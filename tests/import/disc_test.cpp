@@ -164,6 +164,24 @@ TEST(DiscImport, ImagesReadAsTheDiscWould) {
   }
 }
 
+// A TOC named relative to the working folder, which its own FILE names are
+// not: cdrdao writes them relative to the TOC.
+TEST(DiscImport, TocByARelativeNameFindsItsFiles) {
+  if (!TAPLAN_CD) GTEST_SKIP() << "built without libcdio";
+  const Images images;
+  std::filesystem::create_directory(images.path("rip"));
+  test::writeSilence(images.path("rip/data.bin"), 750 + 4500);
+  images.dir.write("rip/disc.toc",
+                   "CD_DA\nCD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n  }\n  LANGUAGE 0 {\n    TITLE \"Rel\"\n    PERFORMER \"Band\"\n  }\n}\n"
+                   "TRACK AUDIO\nFILE \"data.bin\" 0 00:10:00\nTRACK AUDIO\nFILE \"data.bin\" 00:10:00 01:00:00\n");
+  const test::WorkingDirectory here(images.dir.path());
+  const Outcome r = importRun({"--cd=rip/disc.toc"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(trackLines(r.out), (std::vector<std::string>{"\"Track 01\",\"Band\",0:10,", "\"Track 02\",\"Band\",1:00,"}));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(images.dir.path())) << "the working folder is given back";
+  EXPECT_NE(r.out.find("; rip/disc.toc: 2 tracks"), std::string::npos) << r.out;
+}
+
 TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
   if (!TAPLAN_CD) GTEST_SKIP() << "built without libcdio";
   const Images images;
