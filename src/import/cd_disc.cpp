@@ -167,9 +167,10 @@ DiscReading readDisc(const std::string& source) {
     fs::path bin = path;
     bin.replace_extension(path.extension() == ".CUE" ? ".BIN" : ".bin");
     if (!fs::exists(bin, error)) {
-      return failed(reading, DiscReading::Status::Unreadable,
-                    "its BIN image '" + bin.filename().string() +
-                        "' is not beside it (libcdio reads it by the sheet's name; a sheet of audio files is read without --cd)");
+      return failed(
+          reading, DiscReading::Status::Unreadable,
+          "its BIN image '" + bin.filename().string() +
+              "' is not beside it (libcdio reads it by the sheet's name; a sheet of audio files is read without --cd)");
     }
     cdio.reset(cdio_open_cue(reading.device.c_str()));
   } else if (image && extension == "toc") {
@@ -187,8 +188,9 @@ DiscReading readDisc(const std::string& source) {
   }
   if (!cdio) {
     const std::string why = lastMessage();
-    return failed(reading, DiscReading::Status::Unreadable,
-                  why.empty() ? (image ? "not a disc image libcdio reads" : "cannot open the drive") : "cannot open: " + why);
+    return failed(
+        reading, DiscReading::Status::Unreadable,
+        why.empty() ? (image ? "not a disc image libcdio reads" : "cannot open the drive") : "cannot open: " + why);
   }
 
   const track_t first = cdio_get_first_track_num(cdio.get());
@@ -198,12 +200,14 @@ DiscReading readDisc(const std::string& source) {
                   image ? "no tracks in this image" : "no disc in the drive, or its table of contents cannot be read");
   }
   lsn_t lastSession = 0;
-  const bool sessions = !image && cdio_get_last_session(cdio.get(), &lastSession) == DRIVER_OP_SUCCESS && lastSession > 0;
+  const bool sessions =
+      !image && cdio_get_last_session(cdio.get(), &lastSession) == DRIVER_OP_SUCCESS && lastSession > 0;
   const int last = first + count - 1;
   for (int t = first; t <= last; ++t) {
     const auto number = static_cast<track_t>(t);
     const lsn_t start = cdio_get_track_lsn(cdio.get(), number);
-    const lsn_t end = cdio_get_track_lsn(cdio.get(), t < last ? static_cast<track_t>(t + 1) : static_cast<track_t>(CDIO_CDROM_LEADOUT_TRACK));
+    const lsn_t end = cdio_get_track_lsn(
+        cdio.get(), t < last ? static_cast<track_t>(t + 1) : static_cast<track_t>(CDIO_CDROM_LEADOUT_TRACK));
     if (start == CDIO_INVALID_LSN || end == CDIO_INVALID_LSN || end < start) {
       return failed(reading, DiscReading::Status::Unreadable,
                     "the table of contents gives no length for track " + std::to_string(t));
@@ -212,7 +216,8 @@ DiscReading readDisc(const std::string& source) {
     track.number = t;
     track.audio = cdio_get_track_format(cdio.get(), number) == TRACK_FORMAT_AUDIO;
     track.frames = end - start;
-    const bool dataNext = t < last && cdio_get_track_format(cdio.get(), static_cast<track_t>(t + 1)) != TRACK_FORMAT_AUDIO;
+    const bool dataNext =
+        t < last && cdio_get_track_format(cdio.get(), static_cast<track_t>(t + 1)) != TRACK_FORMAT_AUDIO;
     if (sessions && track.audio && dataNext && end >= lastSession && track.frames > kSessionGapFrames) {
       track.frames -= kSessionGapFrames;
     }

@@ -118,7 +118,8 @@ std::string imageText(std::string_view latin1AsUtf8) {
   }
   if (isValidUtf8(bytes)) return bytes;
   bool c1 = false;
-  for (const char c : bytes) c1 = c1 || (static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) <= 0x9F);
+  for (const char c : bytes)
+    c1 = c1 || (static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) <= 0x9F);
   if (c1 && isCp932(bytes)) return cp932ToUtf8(bytes);
   return std::string(latin1AsUtf8);
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 struct DiscText {
-  std::string title;      // UTF-8; empty when the disc has none
+  std::string title;  // UTF-8; empty when the disc has none
   std::string performer;
 };
 

@@ -43,7 +43,8 @@ std::vector<ImportedTrack> discTracks(const Disc& disc, const std::string& shown
   return tracks;
 }
 
-DiscOutcome importDisc(const std::string& source, ImportLog& log, std::vector<ImportedTrack>& tracks, std::string& shown) {
+DiscOutcome importDisc(const std::string& source, ImportLog& log, std::vector<ImportedTrack>& tracks,
+                       std::string& shown) {
   const DiscReading reading = readDisc(source);
   shown = reading.device;
   switch (reading.status) {

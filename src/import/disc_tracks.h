@@ -17,4 +17,5 @@ enum class DiscOutcome { Read, Unreadable, NotBuiltIn };
 
 // --cd[=SOURCE]: appends the disc's tracks; when it cannot be read, says why
 // (naming the device) and returns how. `shown` is what was read.
-DiscOutcome importDisc(const std::string& source, ImportLog& log, std::vector<ImportedTrack>& tracks, std::string& shown);
+DiscOutcome importDisc(const std::string& source, ImportLog& log, std::vector<ImportedTrack>& tracks,
+                       std::string& shown);

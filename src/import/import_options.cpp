@@ -86,8 +86,8 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
     // The argument just passed: the option itself when it was long, or when
     // it lacks its value (it was the last).
     const char* typed = argv[static_cast<std::size_t>(optind - 1)];
-    const std::string name =
-        longIndex >= 0 ? std::string("--") + kLongOptions[longIndex].name : "-" + std::string(1, static_cast<char>(code));
+    const std::string name = longIndex >= 0 ? std::string("--") + kLongOptions[longIndex].name
+                                            : "-" + std::string(1, static_cast<char>(code));
     switch (code) {
       case 1:
         options.inputs.push_back({ImportInput::Kind::Path, value});
@@ -160,7 +160,9 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
     }
   }
   // What follows "--" is left where getopt_long stopped.
-  for (int i = optind; i < argc; ++i) options.inputs.push_back({ImportInput::Kind::Path, argv[static_cast<std::size_t>(i)]});
+  for (int i = optind; i < argc; ++i) {
+    options.inputs.push_back({ImportInput::Kind::Path, argv[static_cast<std::size_t>(i)]});
+  }
   if (options.first && options.from) {
     error = "--first and --tracks cannot be used together";
     return std::nullopt;

@@ -149,7 +149,8 @@ std::optional<Time> lastTime(const Line& line) {
   while (before > 0 && isBlank(line.fold[before - 1])) --before;
   while (after < line.fold.size() && isBlank(line.fold[after])) ++after;
   if (before > 0 && after < line.fold.size() &&
-      ((line.fold[before - 1] == '(' && line.fold[after] == ')') || (line.fold[before - 1] == '[' && line.fold[after] == ']'))) {
+      ((line.fold[before - 1] == '(' && line.fold[after] == ')') ||
+       (line.fold[before - 1] == '[' && line.fold[after] == ']'))) {
     found->from = before - 1;
     found->to = after + 1;
   }
@@ -178,7 +179,8 @@ Position positionAt(const Line& line, int previous) {
   std::size_t at = 0;
   int number = 0;
   bool sure = false;
-  if (!f.empty() && f[0] >= 'a' && f[0] <= 'h' && line.text[0] <= 'Z' && digitsFrom(f, 1) >= 1 && digitsFrom(f, 1) <= 2) {
+  if (!f.empty() && f[0] >= 'a' && f[0] <= 'h' && line.text[0] <= 'Z' && digitsFrom(f, 1) >= 1 &&
+      digitsFrom(f, 1) <= 2) {
     at = 1 + digitsFrom(f, 1);  // a vinyl side's position, A1
     number = numberAt(f, 1, at);
     sure = true;
@@ -234,7 +236,8 @@ std::string unquoted(std::string title) {
   for (const auto& [open, close] : {std::pair{"\"", "\""}, {"“", "”"}, {"「", "」"}, {"『", "』"}}) {
     const std::string o = open;
     const std::string c = close;
-    if (title.size() > o.size() + c.size() && title.rfind(o, 0) == 0 && title.compare(title.size() - c.size(), c.size(), c) == 0) {
+    if (title.size() > o.size() + c.size() && title.rfind(o, 0) == 0 &&
+        title.compare(title.size() - c.size(), c.size(), c) == 0) {
       return title.substr(o.size(), title.size() - o.size() - c.size());
     }
   }
@@ -279,7 +282,8 @@ std::optional<PastedLine> readColumns(const std::u32string& text) {
   for (std::size_t k = 0; k < columns.size(); ++k) {
     if (k == *timeColumn) continue;
     const Line& c = columns[k];
-    if (k == 0 && digitsFrom(c.fold, 0) > 0 && digitsFrom(c.fold, 0) == c.fold.size() - (c.fold.back() == '.' ? 1 : 0) && c.fold.size() <= 4) {
+    if (k == 0 && digitsFrom(c.fold, 0) > 0 &&
+        digitsFrom(c.fold, 0) == c.fold.size() - (c.fold.back() == '.' ? 1 : 0) && c.fold.size() <= 4) {
       read.position = numberAt(c.fold, 0, digitsFrom(c.fold, 0));
       continue;
     }
@@ -398,11 +402,13 @@ std::vector<ImportedTrack> readPastedText(const std::string& bytes, const std::s
         if (broken) {
           ++groups;
           // The first group is marked only when it has a heading.
-          if (!heading.empty() || groups > 1) track.comment = heading.empty() ? "group " + std::to_string(groups) : heading;
+          if (!heading.empty() || groups > 1)
+            track.comment = heading.empty() ? "group " + std::to_string(groups) : heading;
           heading.clear();
           broken = false;
         }
-        if (!line.dropped.empty() && droppedLines++ == 0) firstDropped = "line " + std::to_string(lineNumber) + ": '" + line.dropped + "'";
+        if (!line.dropped.empty() && droppedLines++ == 0)
+          firstDropped = "line " + std::to_string(lineNumber) + ": '" + line.dropped + "'";
         if (line.position > 0) previous = line.position;
         tracks.push_back(track);
         break;
@@ -410,8 +416,9 @@ std::vector<ImportedTrack> readPastedText(const std::string& bytes, const std::s
     }
   }
   if (droppedLines > 0) {
-    log.note(shown, "left out what " + std::to_string(droppedLines) + (droppedLines == 1 ? " line holds" : " lines hold") +
-                        " beside title, artist and time (" + firstDropped + ")");
+    log.note(shown, "left out what " + std::to_string(droppedLines) +
+                        (droppedLines == 1 ? " line holds" : " lines hold") + " beside title, artist and time (" +
+                        firstDropped + ")");
   }
   return tracks;
 }

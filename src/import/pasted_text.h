@@ -14,8 +14,8 @@
 // One line as read. A fault is a line that holds neither a track nor a heading.
 struct PastedLine {
   enum class Kind { Track, Blank, Heading, Fault } kind = Kind::Blank;
-  std::string title;    // UTF-8, as written
-  std::string artist;   // empty when the line names none
+  std::string title;   // UTF-8, as written
+  std::string artist;  // empty when the line names none
   int32_t seconds = 0;
   int position = 0;     // a leading track number; 0 when none or a side's (A1)
   std::string dropped;  // what the line holds beside those, for the note

@@ -32,7 +32,8 @@ TEST(CdTextPacks, EachBlockInItsOwnCharacterSet) {
     std::string packs;
     std::map<int, std::pair<std::string, std::string>> expected;  // track: title, performer
   };
-  const std::string latin1 = test::cdTextPacks({"Disc", "Caf\xE9 One", "\t", longTitle}, {"Band", "", "Guest", ""}, 0x00);
+  const std::string latin1 =
+      test::cdTextPacks({"Disc", "Caf\xE9 One", "\t", longTitle}, {"Band", "", "Guest", ""}, 0x00);
   const std::string msJis = test::cdTextPacks({test::sjis("アルバム①"), test::sjis("夏の歌ソ"), test::sjis("表～二")},
                                               {test::sjis("歌手"), "", test::sjis("別人")}, 0x80);
   const Case cases[] = {
@@ -43,7 +44,8 @@ TEST(CdTextPacks, EachBlockInItsOwnCharacterSet) {
        msJis,
        {{0, {"アルバム①", "歌手"}}, {1, {"夏の歌ソ", ""}}, {2, {"表～二", "別人"}}}},
       {"as a drive replies, after a 4-byte header",
-       std::string{static_cast<char>((msJis.size() + 2) >> 8), static_cast<char>((msJis.size() + 2) & 0xFF), 0, 0} + msJis,
+       std::string{static_cast<char>((msJis.size() + 2) >> 8), static_cast<char>((msJis.size() + 2) & 0xFF), 0, 0} +
+           msJis,
        {{0, {"アルバム①", "歌手"}}, {1, {"夏の歌ソ", ""}}, {2, {"表～二", "別人"}}}},
   };
   for (const Case& c : cases) {
@@ -119,7 +121,8 @@ TEST(TocForLibcdio, LanguageMapEntriesLeftOut) {
     const char* expected;
   };
   const Case cases[] = {
-      {"CD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n    1: 9\n  }\n  LANGUAGE 0 {\n", "CD_TEXT {\n  LANGUAGE_MAP {\n  }\n  LANGUAGE 0 {\n"},
+      {"CD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n    1: 9\n  }\n  LANGUAGE 0 {\n",
+       "CD_TEXT {\n  LANGUAGE_MAP {\n  }\n  LANGUAGE 0 {\n"},
       {"CD_TEXT {\n  LANGUAGE_MAP { 0 : EN }\n", ""},
       {"TRACK AUDIO\nFILE \"a.bin\" 0 01:00:00\n", ""},
   };

@@ -67,8 +67,8 @@ constexpr const char* kThreeTracks =
 // second, the fallbacks for missing CD-Text, and what is left out.
 TEST(DiscTracks, EachAudioTrackTimedAndNamed) {
   Disc disc;
-  disc.tracks = {{1, true, 4687}, {2, true, 4538}, {3, false, 9000}, {4, true, 37}, {5, true, 38},
-                 {6, true, (longestTrackSeconds + 1) * 75}};
+  disc.tracks = {{1, true, 4687}, {2, true, 4538}, {3, false, 9000},
+                 {4, true, 37},   {5, true, 38},   {6, true, (longestTrackSeconds + 1) * 75}};
   disc.text = {{0, {"Album", "Band"}}, {1, {"One", ""}}, {2, {"", "Guest"}}};
   disc.date = "2001-02-03 (reissue)";
   std::ostringstream messages;
@@ -90,8 +90,8 @@ TEST(DiscTracks, EachAudioTrackTimedAndNamed) {
   EXPECT_EQ(tracks[0].source, "d.cue: track 01");
   EXPECT_EQ(tracks[2].date, "2001-02-03");
   EXPECT_EQ(log.faultCount(), 2);
-  for (const char* says : {"d.cue: track 03: a data track: left out\n", "d.cue: track 04: left out: shorter than half a second\n",
-                           "d.cue: track 06: left out: "}) {
+  for (const char* says : {"d.cue: track 03: a data track: left out\n",
+                           "d.cue: track 04: left out: shorter than half a second\n", "d.cue: track 06: left out: "}) {
     EXPECT_NE(messages.str().find(says), std::string::npos) << says << "\n" << messages.str();
   }
 }
@@ -99,24 +99,29 @@ TEST(DiscTracks, EachAudioTrackTimedAndNamed) {
 TEST(DiscImport, ImagesReadAsTheDiscWould) {
   if (!TAPLAN_CD) GTEST_SKIP() << "built without libcdio";
   const Images images;
-  const std::string utf8 = images.withBin("utf8.cue",
+  const std::string utf8 = images.withBin(
+      "utf8.cue",
       "REM made by the test\nREM DATE 1998\nTITLE \"Disc Title\"\nPERFORMER \"Disc Band\"\nFILE \"utf8.bin\" BINARY\n"
       "  TRACK 01 AUDIO\n    TITLE \"First, One\"\n    PERFORMER \"Guest\"\n    INDEX 01 00:00:00\n"
       "  TRACK 02 AUDIO\n    TITLE \"夏 Second\"\n    INDEX 00 01:00:37\n    INDEX 01 01:02:37\n"
       "  TRACK 03 AUDIO\n    INDEX 01 02:03:00\n");
-  const std::string sjis = images.withBin("sjis.cue",
-      test::sjis("PERFORMER \"歌手\"\nFILE \"sjis.bin\" BINARY\n"
-                 "  TRACK 01 AUDIO\n    TITLE \"夏の歌ソ\"\n    INDEX 01 00:00:00\n"
-                 "  TRACK 02 AUDIO\n    TITLE \"表\"\n    INDEX 00 01:00:37\n    INDEX 01 01:02:37\n"
-                 "  TRACK 03 AUDIO\n    TITLE \"三\"\n    INDEX 01 02:03:00\n"));
-  images.dir.write("msjis.cdt", test::cdTextPacks({test::sjis("アルバム"), test::sjis("夏の歌①"), test::sjis("表～二"), ""},
-                                                  {test::sjis("歌手"), "", test::sjis("別人"), ""}, 0x80));
-  const std::string msJis = images.withBin("msjis.cue", std::string("CDTEXTFILE \"msjis.cdt\"\nFILE \"msjis.bin\" BINARY\n") + kThreeTracks);
+  const std::string sjis = images.withBin(
+      "sjis.cue", test::sjis("PERFORMER \"歌手\"\nFILE \"sjis.bin\" BINARY\n"
+                             "  TRACK 01 AUDIO\n    TITLE \"夏の歌ソ\"\n    INDEX 01 00:00:00\n"
+                             "  TRACK 02 AUDIO\n    TITLE \"表\"\n    INDEX 00 01:00:37\n    INDEX 01 01:02:37\n"
+                             "  TRACK 03 AUDIO\n    TITLE \"三\"\n    INDEX 01 02:03:00\n"));
+  images.dir.write("msjis.cdt",
+                   test::cdTextPacks({test::sjis("アルバム"), test::sjis("夏の歌①"), test::sjis("表～二"), ""},
+                                     {test::sjis("歌手"), "", test::sjis("別人"), ""}, 0x80));
+  const std::string msJis =
+      images.withBin("msjis.cue", std::string("CDTEXTFILE \"msjis.cdt\"\nFILE \"msjis.bin\" BINARY\n") + kThreeTracks);
   const std::string bare = images.withBin("bare.cue", std::string("FILE \"bare.bin\" BINARY\n") + kThreeTracks);
   // cdrdao's own form, its data track last, its BIN named relative to it.
   test::writeSilence(images.path("toc.bin"), 4500 + 4537 + 750);
-  const std::string toc = images.dir.write("disc.toc",
-      "CD_ROM\nCD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n  }\n  LANGUAGE 0 {\n    TITLE \"Toc Disc\"\n    PERFORMER \"Toc Band\"\n  }\n}\n"
+  const std::string toc = images.dir.write(
+      "disc.toc",
+      "CD_ROM\nCD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n  }\n  LANGUAGE 0 {\n    TITLE \"Toc Disc\"\n    PERFORMER "
+      "\"Toc Band\"\n  }\n}\n"
       "TRACK AUDIO\nCD_TEXT {\n  LANGUAGE 0 {\n    TITLE \"T One 夏\"\n  }\n}\nFILE \"toc.bin\" 0 01:00:00\n"
       "TRACK AUDIO\nCD_TEXT {\n  LANGUAGE 0 {\n    TITLE \"T Two\"\n    PERFORMER \"Guest\"\n  }\n}\n"
       "FILE \"toc.bin\" 01:00:00 01:00:37\n"
@@ -141,7 +146,10 @@ TEST(DiscImport, ImagesReadAsTheDiscWould) {
        {"--cd=" + msJis},
        {"\"夏の歌①\",\"歌手\",1:02,", "\"表～二\",\"別人\",1:01,", "\"Track 03\",\"歌手\",0:01,"},
        ""},
-      {"no CD-Text", {"--cd=" + bare}, {"\"Track 01\",\"\",1:02,", "\"Track 02\",\"\",1:01,", "\"Track 03\",\"\",0:01,"}, ""},
+      {"no CD-Text",
+       {"--cd=" + bare},
+       {"\"Track 01\",\"\",1:02,", "\"Track 02\",\"\",1:01,", "\"Track 03\",\"\",0:01,"},
+       ""},
       {"no CD-Text, an artist given",
        {"--artist=Someone", "--cd=" + bare},
        {"\"Track 01\",\"Someone\",1:02,", "\"Track 02\",\"Someone\",1:01,", "\"Track 03\",\"Someone\",0:01,"},
@@ -172,13 +180,16 @@ TEST(DiscImport, TocByARelativeNameFindsItsFiles) {
   std::filesystem::create_directory(images.path("rip"));
   test::writeSilence(images.path("rip/data.bin"), 750 + 4500);
   images.dir.write("rip/disc.toc",
-                   "CD_DA\nCD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n  }\n  LANGUAGE 0 {\n    TITLE \"Rel\"\n    PERFORMER \"Band\"\n  }\n}\n"
+                   "CD_DA\nCD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n  }\n  LANGUAGE 0 {\n    TITLE \"Rel\"\n    "
+                   "PERFORMER \"Band\"\n  }\n}\n"
                    "TRACK AUDIO\nFILE \"data.bin\" 0 00:10:00\nTRACK AUDIO\nFILE \"data.bin\" 00:10:00 01:00:00\n");
   const test::WorkingDirectory here(images.dir.path());
   const Outcome r = importRun({"--cd=rip/disc.toc"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(trackLines(r.out), (std::vector<std::string>{"\"Track 01\",\"Band\",0:10,", "\"Track 02\",\"Band\",1:00,"}));
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(images.dir.path())) << "the working folder is given back";
+  EXPECT_EQ(trackLines(r.out),
+            (std::vector<std::string>{"\"Track 01\",\"Band\",0:10,", "\"Track 02\",\"Band\",1:00,"}));
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(images.dir.path()))
+      << "the working folder is given back";
   EXPECT_NE(r.out.find("; rip/disc.toc: 2 tracks"), std::string::npos) << r.out;
 }
 
@@ -187,7 +198,8 @@ TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
   const Images images;
   const std::string noBin = images.dir.write("nobin.cue", std::string("FILE \"nobin.bin\" BINARY\n") + kThreeTracks);
   const std::string garbage = images.withBin("garbage.cue", "this is no cue sheet\n");
-  const std::string dataOnly = images.withBin("data.cue", "FILE \"data.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+  const std::string dataOnly =
+      images.withBin("data.cue", "FILE \"data.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
   const std::string text = images.dir.write("notes.txt", "not a disc\n");
   const std::string list = images.dir.write("list.txt", "One 1:00\n");
   const std::string out = images.path("LIST.TXT");
@@ -223,7 +235,8 @@ TEST(DiscImport, WithoutLibcdioTheOptionSaysSo) {
 
 TEST(TextImport, PastedListFromStandardInputOrAFile) {
   const test::TempDir dir;
-  const std::string file = dir.write("list.txt", test::sjis("Side A\n1. 夏の歌 - 歌手 ３：４５\n\nSide B\n1. Two (4:00)\n"));
+  const std::string file =
+      dir.write("list.txt", test::sjis("Side A\n1. 夏の歌 - 歌手 ３：４５\n\nSide B\n1. Two (4:00)\n"));
   const std::string pasted = "01 One 03:00\n02 Two – Band 1:02:03\n";
   struct Case {
     const char* name;
@@ -231,10 +244,12 @@ TEST(TextImport, PastedListFromStandardInputOrAFile) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"standard input, an artist for lines without", {"--text", "--artist=Given"},
+      {"standard input, an artist for lines without",
+       {"--text", "--artist=Given"},
        {"\"One\",\"Given\",3:00,", "\"Two\",\"Band\",62:03,"}},
       {"'-' for standard input", {"--text=-"}, {"\"One\",\"\",3:00,", "\"Two\",\"Band\",62:03,"}},
-      {"a Shift-JIS file with headings", {"--text=" + file},
+      {"a Shift-JIS file with headings",
+       {"--text=" + file},
        {"; Side A", "\"夏の歌\",\"歌手\",3:45,", "; Side B", "\"Two\",\"\",4:00,"}},
   };
   for (const Case& c : cases) {
@@ -264,7 +279,8 @@ TEST(TextImport, PlannerReadsTheDiscAndThePastedList) {
   std::string onA = "-A1";
   if (TAPLAN_CD) {
     onA = "-A2";
-    cd = "--cd='" + images.withBin("disc.cue", "TITLE \"夏\"\nFILE \"disc.bin\" BINARY\n" + std::string(kThreeTracks)) + "' ";
+    cd = "--cd='" + images.withBin("disc.cue", "TITLE \"夏\"\nFILE \"disc.bin\" BINARY\n" + std::string(kThreeTracks)) +
+         "' ";
     sideA = "2:03";  // 62 + 61 s
     sideB = "4:46";  // 1 s, then the pasted 1:00 and 3:45
   }
@@ -272,7 +288,8 @@ TEST(TextImport, PlannerReadsTheDiscAndThePastedList) {
   const std::string import = "printf '1. One - Band 1:00\\nSide B\\n2. 夏の歌 第一 (３：４５)\\n' | '" +
                              std::string(TAPLAN_IMPORT_EXE) + "' " + cd + "--text -o LIST.TXT";
   ASSERT_TRUE(test::shell("cd '" + dir + "' && " + import + " 2> import.err")) << dir;
-  ASSERT_TRUE(test::shell("cd '" + dir + "' && '" + TAPLAN_EXE + "' 0 5 LIST.TXT -N " + onA + " > plan.out 2> plan.err"));
+  ASSERT_TRUE(
+      test::shell("cd '" + dir + "' && '" + TAPLAN_EXE + "' 0 5 LIST.TXT -N " + onA + " > plan.out 2> plan.err"));
   auto fileText = [&](const std::string& name) {
     std::ifstream in(dir + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

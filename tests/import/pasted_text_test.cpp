@@ -138,8 +138,9 @@ TEST(PastedText, ShiftJisIsFoundAsInADataFile) {
 // without a fault of its own (the sanitizers watch) and never give a track
 // without a time or a title.
 TEST(PastedLine, AnyMixOfItsCharactersIsReadSafely) {
-  const std::vector<std::string> pieces = {"1", "0", "9", ":", ".", ")", "(", "[", "]", " ", "\t", "-", "–", "３",
-                                           "：", "A", "b", "面", "Side", "Disc ", "\"", "「", "」", "\xFF", "\xE3\x81"};
+  const std::vector<std::string> pieces = {"1",    "0",     "9",  ":",  ".",  ")",    "(",       "[", "]",
+                                           " ",    "\t",    "-",  "–",  "３", "：",   "A",       "b", "面",
+                                           "Side", "Disc ", "\"", "「", "」", "\xFF", "\xE3\x81"};
   std::mt19937 random(20261220);
   for (int n = 0; n < 20000; ++n) {
     std::string line;
