@@ -54,8 +54,11 @@ std::string encoded(std::u32string_view text) {
 char32_t folded(char32_t c) {
   if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;  // full-width ASCII
   if (c == 0x3000 || c == 0x00A0 || c == 0x202F || c == '\t' || (c >= 0x2000 && c <= 0x200A)) return ' ';
-  if ((c >= 0x2010 && c <= 0x2015) || c == 0x2212 || c == 0xFE58 || c == 0xFE63 || c == 0x30FC) {
-    return c == 0x30FC ? c : '-';  // the katakana long vowel mark is part of a word
+  // Dashes of every kind, but not the katakana long vowel mark ー, which is
+  // part of a word.
+  if ((c >= 0x2010 && c <= 0x2015) || c == 0x2212 || c == 0x2E3A || c == 0x2E3B || c == 0xFE31 || c == 0xFE32 ||
+      c == 0xFE58 || c == 0xFE63) {
+    return '-';
   }
   if (c == 0x2236 || c == 0xFE55) return ':';
   if (c >= 'A' && c <= 'Z') return c + ('a' - 'A');

@@ -45,6 +45,8 @@ TEST(PastedLine, ReadsTheFormsListsComeIn) {
       {"夏の歌　３：４５", 0, Kind::Track, "夏の歌", "", 225, 0, ""},
       {"１．夏の歌 － 歌手 （３：４５）", 0, Kind::Track, "夏の歌", "歌手", 225, 1, ""},
       {"ラーメン ‐ 4:00", 0, Kind::Track, "ラーメン", "", 240, 0, ""},
+      {"Title ⸺ Artist ‒ 4:00", 0, Kind::Track, "Title", "Artist", 240, 0, ""},
+      {"Title − Artist 4:00", 0, Kind::Track, "Title", "Artist", 240, 0, ""},
       {"Title 3:45   \t ", 0, Kind::Track, "Title", "", 225, 0, ""},
       {"Title 3:45 ★ bonus", 0, Kind::Track, "Title", "", 225, 0, "★ bonus"},
       {"3:45 Title", 0, Kind::Track, "Title", "", 225, 0, ""},
