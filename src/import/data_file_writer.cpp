@@ -31,6 +31,7 @@ std::string composeDataFile(const std::vector<std::string>& comments, const std:
   // a line of Shift-JIS that can never be UTF-8 settles it.
   if (sjis) cp932Lines.push_back(commentBytes(kShiftJisMark));
   for (const DataLine& line : lines) {
+    if (!line.comment.empty()) cp932Lines.push_back(commentBytes(line.comment));
     // Quoted, so the reader keeps the blanks inside.
     cp932Lines.push_back("\"" + line.title + "\",\"" + line.artist + "\"," + minutesAndSeconds(line.seconds) + "," +
                          line.date);

@@ -14,6 +14,7 @@ struct DataLine {
   std::string artist;  // code page 932 bytes, fitted
   int32_t seconds = 0;
   std::string date;    // ASCII, at most 10 bytes
+  std::string comment; // UTF-8: a comment line before the track (a group's heading); empty for none
 };
 
 // `comments` are UTF-8 texts, one line each; they are made safe for a comment

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <system_error>
 #include <tuple>
@@ -9,6 +10,8 @@
 #include "import/audio_file.h"
 #include "import/audio_track.h"
 #include "import/cue_sheet.h"
+#include "import/input_file.h"
+#include "import/pasted_text.h"
 #include "import/playlist.h"
 
 namespace fs = std::filesystem;
@@ -92,4 +95,26 @@ void importInput(const std::string& input, bool recursive, ImportLog& log, std::
   if (tracks.size() == before && log.faultCount() == faultsBefore) {
     log.fault(input, fs::is_directory(status) ? "no audio files in this folder" : "no tracks");
   }
+}
+
+std::string importPastedList(const std::string& file, std::istream& standardInput, ImportLog& log,
+                             std::vector<ImportedTrack>& tracks) {
+  const std::string shown = file.empty() ? "standard input" : file;
+  std::string bytes;
+  if (file.empty()) {
+    bytes.assign(std::istreambuf_iterator<char>(standardInput), std::istreambuf_iterator<char>());
+  } else {
+    std::string reason;
+    const std::optional<std::string> read = readWholeFile(file, reason);
+    if (!read) {
+      log.fault(shown, reason);
+      return shown;
+    }
+    bytes = *read;
+  }
+  const int faultsBefore = log.faultCount();
+  const std::vector<ImportedTrack> read = readPastedText(bytes, shown, log);
+  if (read.empty() && log.faultCount() == faultsBefore) log.fault(shown, "no track lines");
+  tracks.insert(tracks.end(), read.begin(), read.end());
+  return shown;
 }

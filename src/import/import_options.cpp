@@ -1,6 +1,10 @@
 #include "import/import_options.h"
 
+#include <getopt.h>
+
 #include <charconv>
+
+#include "import/field_fitting.h"
 
 namespace {
 
@@ -22,85 +26,142 @@ bool readRange(const std::string& text, ImportOptions& options) {
   return true;
 }
 
+// Codes of the long options without a short form, beyond any character.
+enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate };
+
+constexpr option kLongOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"force", no_argument, nullptr, 'f'},
+    {"sjis", no_argument, nullptr, kSjis},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"first", required_argument, nullptr, kFirst},
+    {"tracks", required_argument, nullptr, kTracks},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"cd", optional_argument, nullptr, kCd},
+    {"text", optional_argument, nullptr, kText},
+    {"artist", required_argument, nullptr, kArtist},
+    {"date", required_argument, nullptr, kDate},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A leading '-' hands each input over in its place among the options (code
+// 1), a ':' reports a missing value apart from an unknown option.
+constexpr const char* kShortOptions = "-:o:frh";
+
+bool isOurs(int code) {
+  for (const option& o : kLongOptions) {
+    if (o.name != nullptr && o.val == code) return true;
+  }
+  return false;
+}
+
+// The option as typed, without a value given with '='.
+std::string typedName(const char* arg) {
+  const std::string text = arg;
+  return text.substr(0, text.rfind("--", 0) == 0 ? text.find('=') : std::string::npos);
+}
+
 }  // namespace
 
 std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error) {
+  // getopt_long reorders the pointers it is given, never the texts; it keeps
+  // its place in globals, which optind = 0 starts afresh.
+  std::vector<std::string> texts = args;
+  std::vector<char*> argv;
+  std::string program = "taplan-import";
+  argv.push_back(program.data());
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(argv.size() - 1);
+  opterr = 0;
+  optind = 0;
+
   ImportOptions options;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      options.inputs.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    // The option's name and, when given with '=' (or glued to -o), its value.
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (arg.rfind("--", 0) == 0) {
-      const std::size_t equals = arg.find('=');
-      if (equals != std::string::npos) {
-        name = arg.substr(0, equals);
-        value = arg.substr(equals + 1);
-      }
-    } else if (arg.size() > 2 && arg.find_first_not_of("rfh", 1) == std::string::npos) {
-      // Flags given together, as in -rf.
-      for (std::size_t k = 1; k < arg.size(); ++k) {
-        options.recursive = options.recursive || arg[k] == 'r';
-        options.force = options.force || arg[k] == 'f';
-        options.help = options.help || arg[k] == 'h';
-      }
-      continue;
-    } else if (arg.size() > 2) {
-      name = arg.substr(0, 2);
-      value = arg.substr(2);
-    }
-    const bool takesValue = name == "-o" || name == "--output" || name == "--first" || name == "--tracks";
-    if (takesValue && !value) {
-      if (i + 1 >= args.size()) {
-        error = "option '" + name + "' needs a value";
+  for (;;) {
+    int longIndex = -1;
+    const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, &longIndex);
+    if (code == -1) break;
+    const std::string value = optarg != nullptr ? optarg : "";
+    // The argument just passed: the option itself when it was long, or when
+    // it lacks its value (it was the last).
+    const char* typed = argv[static_cast<std::size_t>(optind - 1)];
+    const std::string name = longIndex >= 0 ? std::string("--") + kLongOptions[longIndex].name
+                                            : "-" + std::string(1, static_cast<char>(code));
+    switch (code) {
+      case 1:
+        options.inputs.push_back({ImportInput::Kind::Path, value});
+        break;
+      case kCd:
+        options.inputs.push_back({ImportInput::Kind::Disc, value});
+        break;
+      case kText:
+        options.inputs.push_back({ImportInput::Kind::Text, value == "-" ? "" : value});
+        break;
+      case kArtist:
+        options.artist = value;
+        break;
+      case kDate:
+        options.date = releaseDate(value);
+        if (options.date.size() != value.size()) {
+          error = "--date needs YYYY or YYYY-MM-DD, not '" + value + "'";
+          return std::nullopt;
+        }
+        break;
+      case 'o':
+        if (value.empty()) {
+          error = "option '" + name + "' needs a file name";
+          return std::nullopt;
+        }
+        options.output = value;
+        break;
+      case 'f':
+        options.force = true;
+        break;
+      case kSjis:
+        options.sjis = true;
+        break;
+      case 'r':
+        options.recursive = true;
+        break;
+      case kFirst:
+        options.first = positiveNumber(value);
+        if (!options.first) {
+          error = "--first needs a number of tracks from 1 on, not '" + value + "'";
+          return std::nullopt;
+        }
+        break;
+      case kTracks:
+        if (!readRange(value, options)) {
+          error = "--tracks needs A-B with 1 <= A <= B (or one number), not '" + value + "'";
+          return std::nullopt;
+        }
+        break;
+      case 'h':
+        options.help = true;
+        break;
+      case kVersion:
+        options.version = true;
+        break;
+      case ':':
+        error = "option '" + typedName(typed) + "' needs a value";
         return std::nullopt;
-      }
-      value = args[++i];
-    }
-    if (!takesValue && value && name.rfind("--", 0) == 0) {
-      error = "option '" + name + "' takes no value";
-      return std::nullopt;
-    }
-    if (name == "-o" || name == "--output") {
-      if (value->empty()) {
-        error = "option '" + name + "' needs a file name";
+      default:
+        // An unknown long option has no code; a known code here is a long flag
+        // given a value (--sjis=yes), as a known letter never fails alone.
+        if (optopt == 0) {
+          error = "unknown option '" + std::string(typed) + "'";
+        } else if (isOurs(optopt)) {
+          error = "option '" + typedName(typed) + "' takes no value";
+        } else {
+          error = "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+        }
         return std::nullopt;
-      }
-      options.output = *value;
-    } else if (name == "--first") {
-      options.first = positiveNumber(*value);
-      if (!options.first) {
-        error = "--first needs a number of tracks from 1 on, not '" + *value + "'";
-        return std::nullopt;
-      }
-    } else if (name == "--tracks") {
-      if (!readRange(*value, options)) {
-        error = "--tracks needs A-B with 1 <= A <= B (or one number), not '" + *value + "'";
-        return std::nullopt;
-      }
-    } else if ((name == "-f" || name == "--force") && !value) {
-      options.force = true;
-    } else if (name == "--sjis" && !value) {
-      options.sjis = true;
-    } else if ((name == "-r" || name == "--recursive") && !value) {
-      options.recursive = true;
-    } else if ((name == "-h" || name == "--help") && !value) {
-      options.help = true;
-    } else if (name == "--version") {
-      options.version = true;
-    } else {
-      error = "unknown option '" + arg + "'";
-      return std::nullopt;
     }
+  }
+  // What follows "--" is left where getopt_long stopped.
+  for (int i = optind; i < argc; ++i) {
+    options.inputs.push_back({ImportInput::Kind::Path, argv[static_cast<std::size_t>(i)]});
   }
   if (options.first && options.from) {
     error = "--first and --tracks cannot be used together";

@@ -1,13 +1,24 @@
-// import_options.h - taplan-import's command line, GNU style: long options with
-// '=' or the next argument as value, short ones, and '--' to end the options.
+// import_options.h - taplan-import's command line, GNU style (getopt_long):
+// long options with '=' or the next argument as value, short ones grouped,
+// inputs anywhere among them, and '--' to end the options.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+// An input as the command line names it: a path (file, folder, sheet,
+// playlist), a disc (--cd, empty for the default drive) or a pasted list
+// (--text, empty for standard input).
+struct ImportInput {
+  enum class Kind { Path, Disc, Text } kind = Kind::Path;
+  std::string name;
+};
+
 struct ImportOptions {
-  std::vector<std::string> inputs;
+  std::vector<ImportInput> inputs;  // in the order given
+  std::string artist;          // --artist: for tracks that name none
+  std::string date;            // --date: YYYY or YYYY-MM-DD, for tracks that have none
   std::string output;          // empty: standard output
   bool force = false;          // replace an existing output file
   bool sjis = false;           // code page 932 with CR LF, else UTF-8 with LF

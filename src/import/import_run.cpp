@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
 
 #include "build_info.h"
 #include "import/data_file_writer.h"
+#include "import/disc_tracks.h"
 #include "import/field_fitting.h"
 #include "import/import_inputs.h"
 #include "import/import_options.h"
@@ -20,10 +22,15 @@ namespace {
 constexpr const char* kName = "taplan-import " TAPLAN_VERSION;  // the project's version, from the build
 
 constexpr const char* kHelp =
-    "Usage: taplan-import [OPTION]... INPUT...\n"
+    "Usage: taplan-import [OPTION]... [INPUT]...\n"
     "Write a taplan data file listing the tracks of audio files, folders,\n"
-    "cue sheets (.cue) and playlists (.m3u, .m3u8).\n"
+    "cue sheets (.cue) and playlists (.m3u, .m3u8), of a CD, or of a pasted list.\n"
     "\n"
+    "      --cd[=SOURCE]  read the disc in the drive, or in device or disc image\n"
+    "                     SOURCE (a cue sheet with its BIN, a cdrdao TOC file)\n"
+    "      --text[=FILE]  read a pasted track list from FILE, else standard input\n"
+    "      --artist=NAME  the artist of tracks that name none\n"
+    "      --date=DATE    the date (YYYY or YYYY-MM-DD) of tracks that have none\n"
     "  -o, --output=FILE  write FILE (whole or not at all), not standard output\n"
     "  -f, --force        replace FILE when it exists\n"
     "      --sjis         write Shift-JIS (code page 932) with CR LF, not UTF-8\n"
@@ -35,7 +42,8 @@ constexpr const char* kHelp =
     "\n"
     "A data file holds at most 30 tracks. Exit status: 0 all read and written,\n"
     "1 too many tracks (or none chosen), 2 command line error, 3 written but\n"
-    "some input could not be read, 4 no tracks found, 5 output not written.\n";
+    "some input could not be read, 4 no tracks found, 5 output not written,\n"
+    "6 no drive, no disc or an unreadable one (--cd): nothing written.\n";
 
 std::string totalTime(int32_t seconds) {
   if (seconds < 3600) return minutesAndSeconds(seconds);
@@ -99,6 +107,11 @@ std::string fitted(const ImportedTrack& track, const char* field, const std::str
 }  // namespace
 
 ImportResult runImport(const std::vector<std::string>& args, std::ostream& errors) {
+  std::istringstream nothing;
+  return runImport(args, nothing, errors);
+}
+
+ImportResult runImport(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& errors) {
   std::string error;
   const std::optional<ImportOptions> options = parseImportOptions(args, error);
   if (!options) {
@@ -115,10 +128,18 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
   ImportLog log(errors);
   std::vector<ImportedTrack> tracks;
   std::vector<std::string> comments = {std::string(kName) + ", " + importTime()};
-  for (const std::string& input : options->inputs) {
+  for (const ImportInput& input : options->inputs) {
     const std::size_t before = tracks.size();
-    importInput(input, options->recursive, log, tracks);
-    comments.push_back(input + ": " + plural(tracks.size() - before, "track"));
+    std::string shown = input.name;
+    if (input.kind == ImportInput::Kind::Path) {
+      importInput(input.name, options->recursive, log, tracks);
+    } else if (input.kind == ImportInput::Kind::Text) {
+      shown = importPastedList(input.name, standardInput, log, tracks);
+    } else if (const DiscOutcome disc = importDisc(input.name, log, tracks, shown); disc != DiscOutcome::Read) {
+      errors << "taplan-import: nothing written\n";
+      return {disc == DiscOutcome::NotBuiltIn ? exitcode::usage : exitcode::noDisc, {}};
+    }
+    comments.push_back(shown + ": " + plural(tracks.size() - before, "track"));
   }
   if (tracks.empty()) {
     errors << "taplan-import: no tracks found: nothing written\n";
@@ -132,9 +153,10 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
   for (const ImportedTrack& track : tracks) {
     DataLine line;
     line.title = fitted(track, "title", track.title, kTitleBytes, log);
-    line.artist = fitted(track, "artist", track.artist, kArtistBytes, log);
+    line.artist = fitted(track, "artist", track.artist.empty() ? options->artist : track.artist, kArtistBytes, log);
     line.seconds = track.seconds;
-    line.date = track.date.substr(0, kDateBytes);
+    line.date = (track.date.empty() ? options->date : track.date).substr(0, kDateBytes);
+    line.comment = track.comment;
     total += track.seconds;
     lines.push_back(line);
   }

@@ -3,6 +3,7 @@
 // data file and write it. The exit codes are the man page's.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ inline constexpr int usage = 2;
 inline constexpr int inputFault = 3;     // written, but some input failed
 inline constexpr int noTracks = 4;
 inline constexpr int writeFailed = 5;
+inline constexpr int noDisc = 6;         // --cd: no drive, no disc or an unreadable one; nothing written
 }  // namespace exitcode
 
 struct ImportResult {
@@ -21,5 +23,8 @@ struct ImportResult {
   std::string standardOutput;  // for the caller to write (the data file, help or version)
 };
 
-// `args` without the program name; messages go to `errors`.
+// `args` without the program name; --text without a file reads `standardInput`;
+// messages go to `errors`.
+ImportResult runImport(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& errors);
+// The same with nothing on standard input.
 ImportResult runImport(const std::vector<std::string>& args, std::ostream& errors);

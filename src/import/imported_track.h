@@ -11,6 +11,7 @@ struct ImportedTrack {
   std::string artist;
   std::string date;    // YYYY-MM-DD, YYYY or empty
   int32_t seconds = 0;
+  std::string comment; // a comment line of its own before the track (a side's or disc's heading)
 };
 
 // Milliseconds to whole seconds, to the nearest (a half rounds up).

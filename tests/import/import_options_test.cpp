@@ -52,6 +52,46 @@ TEST(ImportOptions, ReadsTheGnuForms) {
   }
 }
 
+// Each wrong command line is one sentence naming the option as typed.
+TEST(ImportOptions, ErrorsNameTheOptionAsTyped) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"a", "-o"}, "option '-o' needs a value"},
+      {{"a", "--output"}, "option '--output' needs a value"},
+      {{"--output=", "a"}, "option '--output' needs a file name"},
+      {{"-o", "", "a"}, "option '-o' needs a file name"},
+      {{"--bogus=1", "a"}, "unknown option '--bogus=1'"},
+      {{"--sjis", "-xr", "a"}, "unknown option '-x'"},
+      {{"-rx", "a"}, "unknown option '-x'"},
+      {{"--force=yes", "a"}, "option '--force' takes no value"},
+      {{"--version=2"}, "option '--version' takes no value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    std::string error;
+    EXPECT_FALSE(parseImportOptions(c.args, error).has_value());
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// Options may come after the inputs, which keep their order; a unique
+// beginning of a long option is that option.
+TEST(ImportOptions, InputsKeepTheirOrderAmongOptions) {
+  std::string error;
+  const std::optional<ImportOptions> options =
+      parseImportOptions({"b", "--sji", "a", "-o", "x.txt", "c", "--", "-r"}, error);
+  ASSERT_TRUE(options.has_value()) << error;
+  std::vector<std::string> names;
+  for (const ImportInput& input : options->inputs) names.push_back(input.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "c", "-r"}));
+  EXPECT_TRUE(options->sjis);
+  EXPECT_FALSE(options->recursive);
+  EXPECT_EQ(options->output, "x.txt");
+}
+
 TEST(ImportOptions, FlagsSet) {
   std::string error;
   const std::optional<ImportOptions> options =

@@ -1,0 +1,194 @@
+#include "import/cd_text.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/shift_jis.h"
+#include "platform/text_encoding.h"
+
+namespace {
+
+constexpr std::size_t kPackBytes = 18;
+constexpr unsigned char kTitlePack = 0x80;
+constexpr unsigned char kPerformerPack = 0x81;
+constexpr unsigned char kBlockSizePack = 0x8F;
+constexpr unsigned char kMsJis = 0x80;
+
+std::string latin1ToUtf8(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (b >> 6));
+      out += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Every byte a lead byte and its trail byte, or a character of its own.
+bool isCp932(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (isLeadByte(b)) {
+      if (i + 1 >= bytes.size() || !isTrailByte(static_cast<unsigned char>(bytes[i + 1]))) return false;
+      ++i;
+    } else if (b == 0x80 || b == 0xA0 || b >= 0xFD) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// One kind of text (titles or performers) as its packs spell it out: strings
+// end in a NUL (two in double-byte text) and follow track by track; a TAB
+// string means "as the track before".
+struct TextRun {
+  std::string bytes;
+  int track = 0;
+  std::string previous;
+  std::map<int, std::string> byTrack;
+
+  void add(const unsigned char* pack, bool doubleByte) {
+    if (bytes.empty()) track = pack[1] & 0x7F;
+    const std::size_t step = doubleByte ? 2 : 1;
+    for (std::size_t j = 4; j + step <= 16; j += step) {
+      const bool end = pack[j] == 0 && (!doubleByte || pack[j + 1] == 0);
+      if (!end) {
+        bytes.append(reinterpret_cast<const char*>(pack + j), step);
+        continue;
+      }
+      while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();  // an odd-length string's padding
+      std::string text = bytes == "\t" || bytes == "\t\t" ? previous : bytes;
+      if (!text.empty()) byTrack[track] = text;
+      previous = text;
+      bytes.clear();
+      ++track;
+    }
+  }
+};
+
+}  // namespace
+
+std::map<int, DiscText> decodeCdTextPacks(std::string_view packs) {
+  std::map<int, DiscText> texts;
+  if (packs.size() % kPackBytes == 4) packs.remove_prefix(4);
+  const auto* data = reinterpret_cast<const unsigned char*>(packs.data());
+  const std::size_t count = packs.size() / kPackBytes;
+  auto blockOf = [](const unsigned char* pack) { return (pack[3] >> 4) & 0x07; };
+
+  // The first block's character set, from its first block size pack.
+  std::optional<unsigned char> charset;
+  for (std::size_t k = 0; k < count && !charset; ++k) {
+    const unsigned char* pack = data + k * kPackBytes;
+    if (pack[0] == kBlockSizePack && pack[1] == 0 && blockOf(pack) == 0) charset = pack[4];
+  }
+  TextRun titles;
+  TextRun performers;
+  bool doubleByte = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    const unsigned char* pack = data + k * kPackBytes;
+    if (blockOf(pack) != 0) continue;
+    const bool dbcc = (pack[3] & 0x80) != 0;
+    doubleByte = doubleByte || dbcc;
+    if (pack[0] == kTitlePack) titles.add(pack, dbcc);
+    if (pack[0] == kPerformerPack) performers.add(pack, dbcc);
+  }
+  const bool msJis = charset ? *charset == kMsJis : doubleByte;
+  auto text = [&](const std::string& bytes) { return msJis ? cp932ToUtf8(bytes) : latin1ToUtf8(bytes); };
+  for (const auto& [track, bytes] : titles.byTrack) texts[track].title = text(bytes);
+  for (const auto& [track, bytes] : performers.byTrack) texts[track].performer = text(bytes);
+  return texts;
+}
+
+std::string imageText(std::string_view latin1AsUtf8) {
+  std::string bytes;
+  for (std::size_t i = 0; i < latin1AsUtf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(latin1AsUtf8[i]);
+    if (b < 0x80) {
+      bytes += static_cast<char>(b);
+    } else if ((b == 0xC2 || b == 0xC3) && i + 1 < latin1AsUtf8.size()) {
+      bytes += static_cast<char>(((b & 0x03) << 6) | (static_cast<unsigned char>(latin1AsUtf8[++i]) & 0x3F));
+    } else {
+      return std::string(latin1AsUtf8);  // beyond Latin-1: not read as Latin-1
+    }
+  }
+  if (isValidUtf8(bytes)) return bytes;
+  bool c1 = false;
+  for (const char c : bytes)
+    c1 = c1 || (static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) <= 0x9F);
+  if (c1 && isCp932(bytes)) return cp932ToUtf8(bytes);
+  return std::string(latin1AsUtf8);
+}
+
+namespace {
+
+// The rest of the first line that opens with `words` (in either case, then a
+// blank), blanks and line end taken off; nothing when no line does.
+std::optional<std::string_view> lineAfter(std::string_view sheet, std::string_view words) {
+  for (std::size_t from = 0; from < sheet.size();) {
+    std::size_t end = sheet.find('\n', from);
+    if (end == std::string_view::npos) end = sheet.size();
+    std::string_view line = sheet.substr(from, end - from);
+    from = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (line.size() <= words.size() || (line[words.size()] != ' ' && line[words.size()] != '\t')) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const char lower = words[i] >= 'A' && words[i] <= 'Z' ? static_cast<char>(words[i] - 'A' + 'a') : words[i];
+      same = same && (line[i] == words[i] || line[i] == lower);
+    }
+    if (!same) continue;
+    line.remove_prefix(words.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    return line;
+  }
+  return std::nullopt;
+}
+
+// A quoted value up to its closing quote, else the first word.
+std::string value(std::string_view rest) {
+  if (!rest.empty() && rest.front() == '"') {
+    rest.remove_prefix(1);
+    return std::string(rest.substr(0, rest.find('"')));
+  }
+  return std::string(rest.substr(0, rest.find_first_of(" \t")));
+}
+
+}  // namespace
+
+std::string cdTextFileOf(std::string_view sheet) {
+  const std::optional<std::string_view> rest = lineAfter(sheet, "CDTEXTFILE");
+  return rest ? value(*rest) : std::string();
+}
+
+std::string remDateOf(std::string_view sheet) {
+  const std::optional<std::string_view> rest = lineAfter(sheet, "REM DATE");
+  return rest ? value(*rest) : std::string();
+}
+
+std::string tocForLibcdio(std::string_view toc) {
+  std::string out;
+  bool inMap = false;
+  bool changed = false;
+  for (std::size_t from = 0; from < toc.size();) {
+    std::size_t end = toc.find('\n', from);
+    end = end == std::string_view::npos ? toc.size() : end + 1;
+    const std::string_view line = toc.substr(from, end - from);
+    from = end;
+    const std::size_t first = line.find_first_not_of(" \t");
+    const char lead = first == std::string_view::npos ? '\0' : line[first];
+    if (inMap && lead >= '0' && lead <= '9') {
+      changed = true;
+      continue;
+    }
+    if (inMap && lead == '}') inMap = false;
+    if (line.find("LANGUAGE_MAP") != std::string_view::npos && line.find('}') == std::string_view::npos) inMap = true;
+    out += line;
+  }
+  return changed ? out : std::string();
+}

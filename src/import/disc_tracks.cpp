@@ -1,0 +1,68 @@
+#include "import/disc_tracks.h"
+
+#include "import/field_fitting.h"
+
+namespace {
+
+constexpr int64_t kFramesPerSecond = 75;
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace
+
+std::vector<ImportedTrack> discTracks(const Disc& disc, const std::string& shown, ImportLog& log) {
+  std::vector<ImportedTrack> tracks;
+  const auto found = disc.text.find(0);
+  const DiscText whole = found != disc.text.end() ? found->second : DiscText{};
+  for (const DiscTrack& t : disc.tracks) {
+    const std::string name = shown + ": track " + twoDigits(t.number);
+    if (!t.audio) {
+      log.note(name, "a data track: left out");
+      continue;
+    }
+    // To the nearest second, as every length the importer reads.
+    const int64_t seconds = (t.frames * 1000 + 37500) / (kFramesPerSecond * 1000);
+    if (seconds == 0) {
+      log.fault(name, "left out: shorter than half a second");
+      continue;
+    }
+    if (seconds > longestTrackSeconds) {
+      log.fault(name, tooLongForADataFile(seconds));
+      continue;
+    }
+    const auto text = disc.text.find(t.number);
+    const DiscText own = text != disc.text.end() ? text->second : DiscText{};
+    ImportedTrack track;
+    track.source = name;
+    track.title = own.title.empty() ? "Track " + twoDigits(t.number) : own.title;
+    track.artist = own.performer.empty() ? whole.performer : own.performer;
+    track.date = releaseDate(disc.date);
+    track.seconds = static_cast<int32_t>(seconds);
+    tracks.push_back(track);
+  }
+  return tracks;
+}
+
+DiscOutcome importDisc(const std::string& source, ImportLog& log, std::vector<ImportedTrack>& tracks,
+                       std::string& shown) {
+  const DiscReading reading = readDisc(source);
+  shown = reading.device;
+  switch (reading.status) {
+    case DiscReading::Status::Read:
+      break;
+    case DiscReading::Status::NotBuiltIn:
+      log.fault(shown, reading.reason);
+      return DiscOutcome::NotBuiltIn;
+    case DiscReading::Status::NoDrive:
+    case DiscReading::Status::Unreadable:
+      log.fault(shown, reading.reason);
+      return DiscOutcome::Unreadable;
+  }
+  const std::vector<ImportedTrack> read = discTracks(reading.disc, shown, log);
+  if (read.empty()) {
+    log.fault(shown, "no audio tracks on this disc");
+    return DiscOutcome::Unreadable;
+  }
+  tracks.insert(tracks.end(), read.begin(), read.end());
+  return DiscOutcome::Read;
+}

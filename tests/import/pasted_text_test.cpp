@@ -1,0 +1,159 @@
+#include "import/pasted_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "support/test_support.h"
+
+namespace {
+
+using Kind = PastedLine::Kind;
+
+// Every form a pasted line comes in, with what it holds.
+TEST(PastedLine, ReadsTheFormsListsComeIn) {
+  struct Case {
+    const char* line;
+    int previous;  // the position of the line before
+    Kind kind;
+    const char* title;
+    const char* artist;
+    int seconds;
+    int position;
+    const char* dropped;
+  };
+  const Case cases[] = {
+      {"1. Title – 3:45", 0, Kind::Track, "Title", "", 225, 1, ""},
+      {"01 Title 03:45", 0, Kind::Track, "Title", "", 225, 1, ""},
+      {"Title (3:45)", 0, Kind::Track, "Title", "", 225, 0, ""},
+      {"Title [3:45]", 0, Kind::Track, "Title", "", 225, 0, ""},
+      {"A1 Title 3:45", 0, Kind::Track, "Title", "", 225, 1, ""},
+      {"B2. Other Side 4:01", 0, Kind::Track, "Other Side", "", 241, 2, ""},
+      {"Title - Artist 3:45", 0, Kind::Track, "Title", "Artist", 225, 0, ""},
+      {"3. Title — Artist — 3:45", 2, Kind::Track, "Title", "Artist", 225, 3, ""},
+      {"Hi-Fi - Artist 3:45", 0, Kind::Track, "Hi-Fi", "Artist", 225, 0, ""},
+      {"Symphony - I. Allegro - Orchestra 10:02", 0, Kind::Track, "Symphony - I. Allegro", "Orchestra", 602, 0, ""},
+      {"1\tTitle\tArtist\t3:45", 0, Kind::Track, "Title", "Artist", 225, 1, ""},
+      {"Title\tArtist\tAlbum\t3:45\t", 0, Kind::Track, "Title", "Artist", 225, 0, "Album"},
+      {"Title\t3:45", 0, Kind::Track, "Title", "", 225, 0, ""},
+      {"1\tTitle - Artist\t3:45", 0, Kind::Track, "Title", "Artist", 225, 1, ""},
+      {"7\tSeventh\t3:45", 0, Kind::Track, "Seventh", "", 225, 7, ""},
+      {"Tab\tin (3:45) a title", 0, Kind::Track, "Tab in", "", 225, 0, "a title"},
+      {"Long Suite 1:02:03", 0, Kind::Track, "Long Suite", "", 3723, 0, ""},
+      {"Long Jam 75:20", 0, Kind::Track, "Long Jam", "", 4520, 0, ""},
+      {"夏の歌　３：４５", 0, Kind::Track, "夏の歌", "", 225, 0, ""},
+      {"１．夏の歌 － 歌手 （３：４５）", 0, Kind::Track, "夏の歌", "歌手", 225, 1, ""},
+      {"ラーメン ‐ 4:00", 0, Kind::Track, "ラーメン", "", 240, 0, ""},
+      {"Title ⸺ Artist ‒ 4:00", 0, Kind::Track, "Title", "Artist", 240, 0, ""},
+      {"Title − Artist 4:00", 0, Kind::Track, "Title", "Artist", 240, 0, ""},
+      {"Title 3:45   \t ", 0, Kind::Track, "Title", "", 225, 0, ""},
+      {"Title 3:45 ★ bonus", 0, Kind::Track, "Title", "", 225, 0, "★ bonus"},
+      {"3:45 Title", 0, Kind::Track, "Title", "", 225, 0, ""},
+      {"\"Quoted Title\" - Artist 3:45", 0, Kind::Track, "Quoted Title", "Artist", 225, 0, ""},
+      {"12:30 Blues 4:00", 0, Kind::Track, "12:30 Blues", "", 240, 0, ""},
+      {"1-05 Disc And Track 2:10", 0, Kind::Track, "Disc And Track", "", 130, 5, ""},
+      // A bare number is a position only as 1 or the next one.
+      {"99 Luftballons 3:52", 0, Kind::Track, "99 Luftballons", "", 232, 0, ""},
+      {"2 Become 1 4:05", 0, Kind::Track, "2 Become 1", "", 245, 0, ""},
+      {"2 Second 4:05", 1, Kind::Track, "Second", "", 245, 2, ""},
+      {"", 0, Kind::Blank, "", "", 0, 0, ""},
+      {"  \t　", 0, Kind::Blank, "", "", 0, 0, ""},
+      {"Side A", 0, Kind::Heading, "", "", 0, 0, ""},
+      {"Disc 2", 0, Kind::Heading, "", "", 0, 0, ""},
+      {"CD1: Live", 0, Kind::Heading, "", "", 0, 0, ""},
+      {"Side B (21:37)", 0, Kind::Heading, "", "", 0, 0, ""},
+      {"Ｂ面", 0, Kind::Heading, "", "", 0, 0, ""},
+      {"Side by Side 3:20", 0, Kind::Track, "Side by Side", "", 200, 0, ""},
+      {"Just A Title", 0, Kind::Fault, "", "", 0, 0, ""},
+      {"Title 3:75", 0, Kind::Fault, "", "", 0, 0, ""},
+      {"1. 3:45", 0, Kind::Fault, "", "", 0, 0, ""},
+      {"Silence 0:00", 0, Kind::Fault, "", "", 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const PastedLine read = readPastedLine(c.line, c.previous);
+    ASSERT_EQ(read.kind, c.kind) << read.text;
+    if (c.kind == Kind::Fault) {
+      EXPECT_FALSE(read.text.empty());
+      continue;
+    }
+    EXPECT_EQ(read.title, c.title);
+    EXPECT_EQ(read.artist, c.artist);
+    EXPECT_EQ(read.seconds, c.seconds);
+    EXPECT_EQ(read.position, c.position);
+    EXPECT_EQ(read.dropped, c.dropped);
+  }
+}
+
+struct Read {
+  std::ostringstream messages;
+  ImportLog log{messages};
+  std::vector<ImportedTrack> tracks;
+  Read(const std::string& bytes) : tracks(readPastedText(bytes, "list.txt", log)) {}
+  std::string err() const { return messages.str(); }
+};
+
+TEST(PastedText, GroupsOpenWithTheirHeading) {
+  const Read r(
+      "Side A\r\n1. One 3:00\r\n2. Two 3:01\r\n\r\nSide B\r\n1. Three 3:02\r\n\r\n\r\n2 Four 3:03\r\n3 Five 3:04\r\n");
+  ASSERT_EQ(r.tracks.size(), 5u) << r.err();
+  const char* comments[] = {"Side A", "", "Side B", "group 3", ""};
+  const char* titles[] = {"One", "Two", "Three", "Four", "Five"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.tracks[i].comment, comments[i]);
+    EXPECT_EQ(r.tracks[i].title, titles[i]);
+  }
+  EXPECT_EQ(r.tracks[1].source, "list.txt:3");
+  EXPECT_EQ(r.err(), "");
+}
+
+TEST(PastedText, AListWithoutHeadingsHasNoComments) {
+  const Read r("One 1:00\nTwo 2:00\n");
+  ASSERT_EQ(r.tracks.size(), 2u);
+  EXPECT_EQ(r.tracks[0].comment, "");
+  EXPECT_EQ(r.tracks[1].comment, "");
+}
+
+TEST(PastedText, FaultsNameTheLineAndDroppedTextIsSaidOnce) {
+  const Read r("Tracklist\nOne\tBand\tAlbum\t1:00\nTwo 2:00 (live)\nThree\n");
+  EXPECT_EQ(r.tracks.size(), 2u);
+  EXPECT_EQ(r.log.faultCount(), 2);
+  EXPECT_NE(r.err().find("list.txt:1: no time (m:ss) in this line: 'Tracklist'"), std::string::npos) << r.err();
+  EXPECT_NE(r.err().find("list.txt:4: no time (m:ss) in this line: 'Three'"), std::string::npos) << r.err();
+  EXPECT_NE(r.err().find("list.txt: left out what 2 lines hold beside title, artist and time (line 2: 'Album')"),
+            std::string::npos)
+      << r.err();
+}
+
+TEST(PastedText, ShiftJisIsFoundAsInADataFile) {
+  const Read r(test::sjis("1. 夏の歌 - 歌手 ３：４５\n2. 表 4:00\n"));
+  ASSERT_EQ(r.tracks.size(), 2u) << r.err();
+  EXPECT_EQ(r.tracks[0].title, "夏の歌");
+  EXPECT_EQ(r.tracks[0].artist, "歌手");
+  EXPECT_EQ(r.tracks[1].title, "表");
+  EXPECT_EQ(r.tracks[1].seconds, 240);
+}
+
+// Lines of the characters the reader looks at, in any order, are read
+// without a fault of its own (the sanitizers watch) and never give a track
+// without a time or a title.
+TEST(PastedLine, AnyMixOfItsCharactersIsReadSafely) {
+  const std::vector<std::string> pieces = {"1",    "0",     "9",  ":",  ".",  ")",    "(",       "[", "]",
+                                           " ",    "\t",    "-",  "–",  "３", "：",   "A",       "b", "面",
+                                           "Side", "Disc ", "\"", "「", "」", "\xFF", "\xE3\x81"};
+  std::mt19937 random(20261220);
+  for (int n = 0; n < 20000; ++n) {
+    std::string line;
+    const std::size_t length = random() % 12;
+    for (std::size_t i = 0; i < length; ++i) line += pieces[random() % pieces.size()];
+    const PastedLine read = readPastedLine(line, static_cast<int>(random() % 3));
+    if (read.kind == Kind::Track) {
+      EXPECT_GT(read.seconds, 0) << line;
+      EXPECT_FALSE(read.title.empty()) << line;
+    }
+  }
+}
+
+}  // namespace
