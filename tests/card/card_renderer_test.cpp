@@ -1,10 +1,11 @@
 // The rendered card read back with poppler-utils: page sizes, the embedded
-// Japanese font, every title and time in side order, and no ink past a
-// panel's text area.
+// Japanese font, every title and time in side order, the sides' bars, the
+// flap's note, the marks, and no ink past a panel's text area but theirs.
 #include "card/card_renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -37,6 +38,7 @@ const std::vector<Plan>& plans() {
       {"20 unrecorded", test::mostlyUnrecorded(), false},
       {"empty side B", test::emptySideB(), true},
       {"Japanese title", test::japaneseTitle(), true},
+      {"measured tape with start times and a note", test::measuredTape(), true},
   };
   return all;
 }
@@ -71,7 +73,8 @@ TEST_F(CardRendererTest, PageIsTheCardOrA4ToATenthOfAMillimetre) {
     CardSheet sheet;
     double width, height;  // mm
   };
-  for (const Row& row : {Row{CardSheet::Card, 91.2, 101.6}, Row{CardSheet::A4, 210, 297}}) {
+  for (const Row& row :
+       {Row{CardSheet::Card, 91.2, 101.6}, Row{CardSheet::A4, 210, 297}, Row{CardSheet::Letter, 215.9, 279.4}}) {
     SCOPED_TRACE(row.width);
     const test::CommandOutput info =
         test::runCommand("pdfinfo " + test::shellWord(render(test::fullPlan(), row.sheet)));
@@ -106,32 +109,80 @@ TEST_F(CardRendererTest, JapaneseFontIsEmbedded) {
   EXPECT_TRUE(embedded) << fonts.text;
 }
 
-// Each side's heading line with its total, then each track's line with its
-// title and, after it, its time, in side order.
+// The tape's line; each side's heading line with its total (its tape time),
+// then each track's line with its start (when shown), its title and, after
+// it, its time, in side order.
 TEST_F(CardRendererTest, FrontPanelListsEveryTitleAndTimeInSideOrder) {
   for (const Plan& plan : plans()) {
     SCOPED_TRACE(plan.name);
-    const std::string pdf = render(plan.content, CardSheet::Card);
+    const CardContent& c = plan.content;
+    const std::string pdf = render(c, CardSheet::Card);
     const std::vector<std::string> lines = linesOf(textIn(pdf, cardPage(CardSheet::Card).front));
     std::size_t next = 0;
-    auto expectLine = [&](const std::string& first, const std::string& second) {
-      while (next < lines.size() && lines[next].find(first) == std::string::npos) ++next;
-      ASSERT_LT(next, lines.size()) << "no line with \"" << first << "\" in order";
-      const std::string& line = lines[next++];
-      EXPECT_NE(line.find(second, line.find(first) + first.size()), std::string::npos) << line;
+    // The next line that holds the parts in this order.
+    auto expectLine = [&](const std::vector<std::string>& parts) {
+      const auto holds = [&](const std::string& line) {
+        std::size_t at = 0;
+        for (const std::string& part : parts) {
+          at = line.find(part, at);
+          if (at == std::string::npos) return false;
+          at += part.size();
+        }
+        return true;
+      };
+      while (next < lines.size() && !holds(lines[next])) ++next;
+      ASSERT_LT(next, lines.size()) << "no line with \"" << parts.front() << "\" and the rest in order";
+      ++next;
     };
-    expectLine(plan.content.title, "");
-    expectLine("目標", "");
-    for (const auto& [heading, side] : {std::pair{"A面", &plan.content.sideA}, std::pair{"B面", &plan.content.sideB}}) {
-      int64_t total = 0;
-      for (const CardTrack& t : *side) total += t.seconds;
-      expectLine(heading, clockText(total));
-      for (const CardTrack& t : *side) expectLine(t.title, clockText(t.seconds));
+    expectLine({c.title});
+    expectLine({tapeLine(c.tape, c.targetSeconds)});
+    for (const auto& [heading, side] : {std::pair{"A面", &c.sideA}, std::pair{"B面", &c.sideB}}) {
+      expectLine({heading, clockText(sideTotal(*side, c.tape))});
+      const std::vector<int64_t> starts = startTimes(*side, c.tape);
+      for (std::size_t i = 0; i < side->size(); ++i) {
+        const CardTrack& t = (*side)[i];
+        if (c.startTimes) expectLine({clockText(starts[i]), t.title, clockText(t.seconds)});
+        else expectLine({t.title, clockText(t.seconds)});
+      }
     }
+    EXPECT_EQ(textIn(pdf, cardPage(CardSheet::Card).front).find("目標"), std::string::npos)
+        << "the planning target is no part of the card";
   }
 }
 
-TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheUnrecordedAndTheOrigin) {
+// The measured tape's sides, worked by hand: 5 + 13:18 + 2 × 3 = 13:29 and
+// 5 + 7:28 + 3 = 7:36.
+TEST_F(CardRendererTest, TheTapeLineNamesTheTapeAndTheTotalsAreTapeTimes) {
+  struct Row {
+    const char* name;
+    TapeModel tape;
+    const char* tapeLine;
+    const char *totalA, *totalB;
+  };
+  const std::vector<Row> rows = {
+      {"a measured C-60 is a C-60", {60, 32 * 60 + 9, 5, 3, 10}, "C-60", "13:29", "7:36"},
+      {"a side alone shows its length", {0, 32 * 60 + 9, 5, 3, 10}, "片面 32:09", "13:29", "7:36"},
+      {"no model: the music", {}, "C-46", "13:18", "7:28"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CardContent c = test::measuredTape();
+    c.tape = row.tape;
+    c.targetSeconds = 20 * 60;
+    const std::vector<std::string> lines =
+        linesOf(textIn(render(c, CardSheet::Card), cardPage(CardSheet::Card).front));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[1], row.tapeLine);
+    const auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("A面"); });
+    ASSERT_NE(heading, lines.end());
+    EXPECT_TRUE(heading->ends_with(row.totalA)) << *heading;
+    const auto headingB = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("B面"); });
+    ASSERT_NE(headingB, lines.end());
+    EXPECT_TRUE(headingB->ends_with(row.totalB)) << *headingB;
+  }
+}
+
+TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheNoteTheUnrecordedAndTheOrigin) {
   for (const Plan& plan : plans()) {
     SCOPED_TRACE(plan.name);
     const std::string pdf = render(plan.content, CardSheet::Card);
@@ -145,6 +196,12 @@ TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheUnrecordedAndTheOrigin
     EXPECT_NE(unspaced(spine).find(unspaced(plan.content.title)), std::string::npos) << spine;
     const std::string flap = textIn(pdf, page.flap);
     std::size_t at = 0;
+    for (std::size_t from = 0; from < plan.content.note.size();) {
+      const std::size_t end = std::min(plan.content.note.find('\n', from), plan.content.note.size());
+      at = flap.find(plan.content.note.substr(from, end - from), at);
+      EXPECT_NE(at, std::string::npos) << "the note's line " << from << " in\n" << flap;
+      from = end + 1;
+    }
     for (const CardTrack& t : plan.flapWhole ? plan.content.unrecorded : std::vector<CardTrack>{}) {
       at = flap.find(t.title + " " + clockText(t.seconds), at);
       EXPECT_NE(at, std::string::npos) << t.title << " in\n" << flap;
@@ -196,15 +253,26 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
 
 // Rendered at 150 dpi, every dark pixel of the card lies inside one panel's
 // text area (which keeps 2 mm from the panel's edges), and every text area has
-// some. On A4 the marks lie outside the card and are left out of the count.
+// some. On a sheet the marks lie outside the card and are left out of the
+// count; on the card alone, so are its fold lines and its corners' marks.
 TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
   constexpr int dpi = 150;
   const double pixelsPerPoint = dpi / 72.0;
-  for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4}) {
+  for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4, CardSheet::Letter}) {
     const CardPage page = cardPage(sheet);
     const std::vector<CardRect> areas = {page.frontText, page.spineText, page.flapText};
+    const CardRect& c = page.card;
+    const auto onCardMarks = [&](double px, double py) {
+      if (sheet != CardSheet::Card) return false;
+      for (const double fold : {page.front.right(), page.spine.right()})
+        if (std::abs(px - fold) < 0.5 * mm) return true;
+      const double edgeX = std::min(px - c.x, c.right() - px);
+      const double edgeY = std::min(py - c.y, c.bottom() - py);
+      const double arm = (cornerMarkMm + 0.5) * mm;
+      return (edgeX < 0.5 * mm && edgeY < arm) || (edgeY < 0.5 * mm && edgeX < arm);
+    };
     for (const Plan& plan : plans()) {
-      SCOPED_TRACE(testing::Message() << plan.name << (sheet == CardSheet::A4 ? " on A4" : ""));
+      SCOPED_TRACE(testing::Message() << plan.name << " on sheet " << static_cast<int>(sheet));
       const test::GreyImage image = test::renderGrey(render(plan.content, sheet), dpi);
       std::vector<int> inkIn(areas.size(), 0);
       int stray = 0;
@@ -214,8 +282,8 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
           if (image.at(x, y) >= 192) continue;
           const double px = (x + 0.5) / pixelsPerPoint;
           const double py = (y + 0.5) / pixelsPerPoint;
-          const CardRect& c = page.card;
           if (px < c.x - mm || px > c.right() + mm || py < c.y - mm || py > c.bottom() + mm) continue;
+          if (onCardMarks(px, py)) continue;
           const double slack = 1 / pixelsPerPoint;  // antialiasing reaches one pixel on
           bool inside = false;
           for (std::size_t i = 0; i < areas.size(); ++i) {
