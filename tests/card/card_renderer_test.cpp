@@ -210,6 +210,11 @@ TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheNoteTheUnrecordedAndTh
   }
 }
 
+CardContent withNote(CardContent content) {
+  content.note = "1996.8.14 録音 TDK AD 60 Dolby B";
+  return content;
+}
+
 // The ellipsis leaves the PDF's text whole (pdftotext reads the full title
 // under a shortened one), so the renderer's own account is what tells.
 TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) {
@@ -227,6 +232,8 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
       // Band" (89.6), a number, a time and three gaps: about 246 for 168.7.
       {"empty side B", test::emptySideB(), 6.5, false, false},
       {"Japanese title", test::japaneseTitle(), 6.5, false, false},
+      // The note comes first: the unrecorded tracks give way to it.
+      {"a note before 20 unrecorded", withNote(test::mostlyUnrecorded()), 6, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -304,66 +311,161 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
 
 // At 254 dpi a millimetre is 10 pixels: the ruler's baseline is the longest
 // line below the card, and its eleven long ticks span exactly 1000 pixels.
-TEST_F(CardRendererTest, A4RulerMeasuresAHundredMillimetres) {
-  const CardPage page = cardPage(CardSheet::A4);
-  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::A4), 254);
-  const auto dark = [&](int x, int y) { return image.at(x, y) < 128; };
-  const int belowCard = static_cast<int>((page.card.bottom() / mm + 10) * 10);
-  int baseline = -1;
-  int longest = 0;
-  for (int y = belowCard; y < image.height; ++y) {
-    int run = 0;
-    for (int x = 0; x < image.width; ++x) run += dark(x, y);
-    if (run > longest) {
-      longest = run;
-      baseline = y;
+TEST_F(CardRendererTest, A4AndLetterRulerMeasuresAHundredMillimetres) {
+  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
+    SCOPED_TRACE(sheet == CardSheet::A4 ? "A4" : "letter");
+    const CardPage page = cardPage(sheet);
+    const test::GreyImage image = test::renderGrey(render(test::fullPlan(), sheet), 254);
+    const auto dark = [&](int x, int y) { return image.at(x, y) < 128; };
+    const int belowCard = static_cast<int>((page.card.bottom() / mm + 10) * 10);
+    int baseline = -1;
+    int longest = 0;
+    for (int y = belowCard; y < image.height; ++y) {
+      int run = 0;
+      for (int x = 0; x < image.width; ++x) run += dark(x, y);
+      if (run > longest) {
+        longest = run;
+        baseline = y;
+      }
     }
-  }
-  ASSERT_GT(longest, 950);
-  // 3 mm above the baseline only the 4 mm ticks of each centimetre reach.
-  std::vector<double> ticks;
-  const int y = baseline - 30;
-  for (int x = 0; x < image.width;) {
-    if (!dark(x, y)) {
-      ++x;
-      continue;
+    ASSERT_GT(longest, 950);
+    // 3 mm above the baseline only the 4 mm ticks of each centimetre reach.
+    std::vector<double> ticks;
+    const int y = baseline - 30;
+    for (int x = 0; x < image.width;) {
+      if (!dark(x, y)) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < image.width && dark(x, y)) ++x;
+      ticks.push_back((start + x - 1) / 2.0);
     }
-    const int start = x;
-    while (x < image.width && dark(x, y)) ++x;
-    ticks.push_back((start + x - 1) / 2.0);
+    ASSERT_EQ(ticks.size(), 11u);
+    EXPECT_NEAR(ticks.back() - ticks.front(), 1000, 2);
   }
-  ASSERT_EQ(ticks.size(), 11u);
-  EXPECT_NEAR(ticks.back() - ticks.front(), 1000, 2);
 }
 
-TEST_F(CardRendererTest, A4SheetHasCropMarksAtEveryCornerAndFoldMarksAtBothFolds) {
+TEST_F(CardRendererTest, A4AndLetterSheetsHaveCropMarksAtEveryCornerAndFoldMarksAtBothFolds) {
   constexpr int dpi = 254;  // 10 pixels a millimetre
-  const CardPage page = cardPage(CardSheet::A4);
-  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::A4), dpi);
-  // Somewhere within half a millimetre of the point, in points on the page.
-  const auto inkNear = [&](double x, double y) {
-    const int cx = static_cast<int>(x / mm * 10);
-    const int cy = static_cast<int>(y / mm * 10);
-    for (int dy = -5; dy <= 5; ++dy)
-      for (int dx = -5; dx <= 5; ++dx)
-        if (image.at(cx + dx, cy + dy) < 160) return true;
-    return false;
-  };
-  const CardRect& c = page.card;
-  for (double x : {c.x, c.right()}) {
-    for (double y : {c.y, c.bottom()}) {
-      SCOPED_TRACE(testing::Message() << "corner " << x / mm << ", " << y / mm);
-      const double out = x == c.x ? -1 : 1;
-      const double down = y == c.y ? -1 : 1;
-      EXPECT_TRUE(inkNear(x + out * 4.5 * mm, y));
-      EXPECT_TRUE(inkNear(x, y + down * 4.5 * mm));
-      EXPECT_FALSE(inkNear(x + out * 4.5 * mm, y + down * 4.5 * mm));
+  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
+    SCOPED_TRACE(sheet == CardSheet::A4 ? "A4" : "letter");
+    const CardPage page = cardPage(sheet);
+    const test::GreyImage image = test::renderGrey(render(test::fullPlan(), sheet), dpi);
+    // Somewhere within half a millimetre of the point, in points on the page.
+    const auto inkNear = [&](double x, double y) {
+      const int cx = static_cast<int>(x / mm * 10);
+      const int cy = static_cast<int>(y / mm * 10);
+      for (int dy = -5; dy <= 5; ++dy)
+        for (int dx = -5; dx <= 5; ++dx)
+          if (image.at(cx + dx, cy + dy) < 160) return true;
+      return false;
+    };
+    const CardRect& c = page.card;
+    for (double x : {c.x, c.right()}) {
+      for (double y : {c.y, c.bottom()}) {
+        SCOPED_TRACE(testing::Message() << "corner " << x / mm << ", " << y / mm);
+        const double out = x == c.x ? -1 : 1;
+        const double down = y == c.y ? -1 : 1;
+        EXPECT_TRUE(inkNear(x + out * 4.5 * mm, y));
+        EXPECT_TRUE(inkNear(x, y + down * 4.5 * mm));
+        EXPECT_FALSE(inkNear(x + out * 4.5 * mm, y + down * 4.5 * mm));
+      }
+    }
+    for (double x : {page.front.right(), page.spine.right()}) {
+      SCOPED_TRACE(testing::Message() << "fold at " << x / mm);
+      EXPECT_TRUE(inkNear(x, c.y - 3 * mm));
+      EXPECT_TRUE(inkNear(x, c.bottom() + 3 * mm));
     }
   }
-  for (double x : {page.front.right(), page.spine.right()}) {
-    SCOPED_TRACE(testing::Message() << "fold at " << x / mm);
-    EXPECT_TRUE(inkNear(x, c.y - 3 * mm));
-    EXPECT_TRUE(inkNear(x, c.bottom() + 3 * mm));
+}
+
+// The card alone: an L at each corner, its arms along the two edges and no
+// longer than the mark's length, and a dashed hairline down each fold.
+TEST_F(CardRendererTest, CardAloneHasCornerMarksAndFoldLines) {
+  constexpr int dpi = 254;  // 10 pixels a millimetre
+  const CardPage page = cardPage(CardSheet::Card);
+  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::Card), dpi);
+  const auto pixel = [](double points) { return static_cast<int>(points / mm * 10); };
+  // Ink in the first few pixels inside the edge, at a point along it.
+  const auto inkAtEdge = [&](int x, int y, int stepX, int stepY) {
+    for (int i = 0; i < 3; ++i)
+      if (image.at(x + i * stepX, y + i * stepY) < 200) return true;
+    return false;
+  };
+  const int right = image.width - 1;
+  const int bottom = image.height - 1;
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right, bottom}}) {
+    SCOPED_TRACE(testing::Message() << "corner " << x << ", " << y);
+    const int across = x == 0 ? 1 : -1;
+    const int down = y == 0 ? 1 : -1;
+    for (const double along : {0.5, 1.5, 2.5}) {
+      EXPECT_TRUE(inkAtEdge(x + across * static_cast<int>(along * 10), y, 0, down)) << along << " mm across";
+      EXPECT_TRUE(inkAtEdge(x, y + down * static_cast<int>(along * 10), across, 0)) << along << " mm down";
+    }
+    EXPECT_FALSE(inkAtEdge(x + across * 45, y, 0, down)) << "the arm ends";
+    EXPECT_FALSE(inkAtEdge(x, y + down * 45, across, 0)) << "the arm ends";
+    EXPECT_GT(image.at(x + across * 15, y + down * 15), 240) << "inside the L";
+  }
+  for (const double fold : {page.front.right(), page.spine.right()}) {
+    SCOPED_TRACE(testing::Message() << "fold at " << fold / mm);
+    // Dashes of 1 mm with 0.7 mm between: well over half the column inked,
+    // well under all of it.
+    int inked = 0;
+    for (int y = 0; y < image.height; ++y) {
+      bool ink = false;
+      for (int dx = -2; dx <= 2; ++dx) ink = ink || image.at(pixel(fold) + dx, y) < 230;
+      inked += ink;
+    }
+    EXPECT_GT(inked, image.height / 2);
+    EXPECT_LT(inked, image.height * 9 / 10);
+  }
+}
+
+// At 254 dpi, each side's bar is the rows of the front's text area that hold
+// nothing but the used tape's dark and the free tape's light grey; its dark
+// share is the side's time over the bar's length.
+TEST_F(CardRendererTest, EachSideHasABarOfUsedAndFreeTape) {
+  struct Row {
+    const char* name;
+    CardContent content;
+    double shareA, shareB;
+  };
+  CardContent noTape = test::japaneseTitle();  // 10:17 and 7:28 against 10:30
+  CardContent overA = noTape;
+  overA.targetSeconds = 9 * 60;  // against 9:30: side A over
+  CardContent emptyB = test::emptySideB();
+  emptyB.tape = {46, 23 * 60, 0, 0, 0};  // 14:31 of 23:00
+  const std::vector<Row> rows = {
+      {"a measured C-60: 13:29 and 7:36 of 32:09", test::measuredTape(), 809.0 / 1929, 456.0 / 1929},
+      {"no tape: against the window's upper end", noTape, 617.0 / 630, 448.0 / 630},
+      {"a side over fills its bar", overA, 1, 448.0 / 570},
+      {"an empty side's bar is all free", emptyB, 871.0 / 1380, 0},
+  };
+  constexpr int dpi = 254;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CardRect area = cardPage(CardSheet::Card).frontText;
+    const test::GreyImage image = test::renderGrey(render(row.content, CardSheet::Card), dpi);
+    const int left = static_cast<int>(area.x / mm * 10) + 1;
+    const int right = static_cast<int>(area.right() / mm * 10) - 1;
+    std::vector<double> shares;
+    bool inBar = false;
+    for (int y = static_cast<int>(area.y / mm * 10); y < static_cast<int>(area.bottom() / mm * 10); ++y) {
+      int dark = 0, light = 0, other = 0;
+      for (int x = left; x <= right; ++x) {
+        const int v = image.at(x, y);
+        if (v < 80) ++dark;
+        else if (v > 190 && v < 230) ++light;
+        else ++other;
+      }
+      const bool bar = other <= 2;  // the split's pixel may be neither
+      if (bar && !inBar) shares.push_back(static_cast<double>(dark) / (right - left + 1));
+      inBar = bar;
+    }
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_NEAR(shares[0], row.shareA, 0.01);
+    EXPECT_NEAR(shares[1], row.shareB, 0.01);
   }
 }
 
