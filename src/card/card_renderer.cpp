@@ -381,8 +381,10 @@ constexpr double originGrey = 0.35;
 // cut, the unrecorded tracks before the note.
 void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardContent& content, double largest) {
   std::vector<std::string> paragraphs;
+  // A line break of any kind starts a paragraph: Pango would show a lone
+  // carriage return as a character.
   for (std::size_t from = 0; from <= content.note.size();) {
-    const std::size_t end = std::min(content.note.find('\n', from), content.note.size());
+    const std::size_t end = std::min(content.note.find_first_of("\r\n", from), content.note.size());
     if (end > from) paragraphs.push_back(content.note.substr(from, end - from));
     from = end + 1;
   }

@@ -72,7 +72,7 @@ TEST(InsertCard, CardOptionsFillTheFlapAddStartTimesAndChooseTheSheet) {
   const std::vector<Row> rows = {
       {"the card alone", {}, {"seed 1", "2 City Lights"}, {"未収録", "Long Goodbye", "1:40 City Lights"}, ""},
       {"--card-unrecorded", {"--card-unrecorded"}, {"未収録", "Long Goodbye 8:20"}, {}, ""},
-      {"--card-note", {"--card-note", "1996.8.14\nTDK AD · Dolby B"}, {"1996.8.14", "TDK AD · Dolby B"}, {"未収録"}, ""},
+      {"--card-note", {"--card-note", "1996.8.14\r\nTDK AD · Dolby B"}, {"1996.8.14", "TDK AD · Dolby B"}, {"未収録"}, ""},
       {"--card-times", {"--card-times"}, {"1 0:00 夏の終わり", "2 1:40 City Lights"}, {}, ""},
       {"--card-size=letter", {"--card-size=letter"}, {"100 mm"}, {}, "(letter)"},
       {"--card-size=A4", {"--card-size=A4"}, {"100 mm"}, {}, "(A4)"},
