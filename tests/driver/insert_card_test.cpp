@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+#include "support/plans.h"
+#include "support/string_sink.h"
 #include "support/test_support.h"
 
 namespace {
@@ -91,6 +94,42 @@ TEST(InsertCard, CardOptionsFillTheFlapAddStartTimesAndChooseTheSheet) {
       const std::string info = pdfInfo(dir.path() + "/tape.pdf");
       EXPECT_NE(info.find(row.pageSize), std::string::npos) << info;
     }
+  }
+}
+
+// The run's tape model reaches the card: its name or side, and the sides'
+// tape times and start times worked by hand. Sides of 4:52, 5:25, 3:01 and
+// of 4:21, 3:07; with a lead-in of 5 and gaps of 3: 13:29 and 7:36.
+TEST(InsertCard, TheRunsTapeNamesTheTapeAndTimesTheSides) {
+  struct Row {
+    const char* name;
+    TapeModel tape;
+    std::vector<std::string> shown, notShown;
+  };
+  const std::vector<Row> rows = {
+      {"a measured C-60", {60, 32 * 60 + 9, 5, 3, 10}, {"C-60", "13:29", "7:36", "1 0:05 T1", "2 5:00 T2", "3 10:28 T3"},
+       {"32:09", "目標"}},
+      {"a side alone", {0, 32 * 60 + 9, 5, 3, 10}, {"片面 32:09", "13:29", "1 0:05 T1"}, {"C-"}},
+      {"no tape", {}, {"C-46", "13:18", "7:28", "1 0:00 T1", "2 4:52 T2"}, {"目標"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir dir;
+    Invocation run;
+    run.plan.toleranceSeconds = 30;
+    run.plan.tape = row.tape;
+    run.card.path = dir.path() + "/tape.pdf";
+    run.card.startTimes = true;
+    ArrangedPlan arranged;
+    arranged.plan = test::planOf({292, 325, 181, 261, 187}, 20 * 60);
+    test::setLists(arranged.plan, {1, 2, 3}, {4, 5}, {});
+    StringSink out, notes;
+    Console console(out, notes);
+    ASSERT_TRUE(writeInsertCard(run, arranged, console)) << notes.text;
+    const std::string text = pdfText(run.card.path);
+    for (const std::string& shown : row.shown) EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+    for (const std::string& notShown : row.notShown)
+      EXPECT_EQ(text.find(notShown), std::string::npos) << notShown << " in\n" << text;
   }
 }
 
