@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-
 namespace {
 
 constexpr double a4WidthMm = 210.0;
@@ -51,7 +50,6 @@ CardPage cardPage(CardSheet sheet) {
 }
 
 // --- Texts ---
-
 
 std::string tapeName(int32_t targetSeconds) {
   struct Tape {
