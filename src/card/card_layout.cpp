@@ -4,13 +4,13 @@
 #include <array>
 #include <cmath>
 
-#include "optimiser/search_window.h"
-
 namespace {
 
 constexpr double a4WidthMm = 210.0;
 constexpr double a4HeightMm = 297.0;
-constexpr double a4CardTopMm = 40.0;  // room above for the marks, below for the ruler
+constexpr double letterWidthMm = 215.9;  // 8.5 × 11 in
+constexpr double letterHeightMm = 279.4;
+constexpr double sheetCardTopMm = 40.0;  // room above for the marks, below for the ruler
 
 CardRect inset(const CardRect& r, double by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
 
@@ -28,10 +28,11 @@ CardPage cardPage(CardSheet sheet) {
   CardPage page;
   const double cardWidth = cardWidthMm * pointsPerMm;
   const double cardHeight = cardHeightMm * pointsPerMm;
-  if (sheet == CardSheet::A4) {
-    page.width = a4WidthMm * pointsPerMm;
-    page.height = a4HeightMm * pointsPerMm;
-    page.card = {(page.width - cardWidth) / 2, a4CardTopMm * pointsPerMm, cardWidth, cardHeight};
+  if (sheet == CardSheet::A4 || sheet == CardSheet::Letter) {
+    const bool a4 = sheet == CardSheet::A4;
+    page.width = (a4 ? a4WidthMm : letterWidthMm) * pointsPerMm;
+    page.height = (a4 ? a4HeightMm : letterHeightMm) * pointsPerMm;
+    page.card = {(page.width - cardWidth) / 2, sheetCardTopMm * pointsPerMm, cardWidth, cardHeight};
   } else {
     page.width = cardWidth;
     page.height = cardHeight;
@@ -50,7 +51,6 @@ CardPage cardPage(CardSheet sheet) {
 
 // --- Texts ---
 
-
 std::string tapeName(int32_t targetSeconds) {
   struct Tape {
     const char* name;
@@ -63,9 +63,39 @@ std::string tapeName(int32_t targetSeconds) {
   return "";
 }
 
-std::string targetLine(int32_t targetSeconds, int32_t toleranceSeconds, bool plusOnly) {
-  const std::string tape = tapeName(targetSeconds);
-  return (tape.empty() ? "" : tape + "　") + "目標 " + windowText(targetSeconds, toleranceSeconds, plusOnly);
+std::string tapeLine(const TapeModel& tape, int32_t targetSeconds) {
+  if (tape.tapeMinutes > 0) return "C-" + std::to_string(tape.tapeMinutes);
+  if (tape.hasTape()) return "片面 " + clockText(tape.sideSeconds);
+  return tapeName(targetSeconds);
+}
+
+// --- The sides' times ---
+
+int64_t sideTotal(const std::vector<CardTrack>& side, const TapeModel& tape) {
+  int64_t music = 0;
+  for (const CardTrack& t : side) music += t.seconds;
+  return tape.tapeTime(music, static_cast<int>(side.size()));
+}
+
+std::vector<int64_t> startTimes(const std::vector<CardTrack>& side, const TapeModel& tape) {
+  std::vector<int64_t> starts;
+  int64_t at = tape.leadInSeconds;
+  for (const CardTrack& t : side) {
+    starts.push_back(at);
+    at += int64_t{t.seconds} + tape.gapSeconds;
+  }
+  return starts;
+}
+
+int64_t barLength(const CardContent& content) {
+  if (content.tape.hasTape()) return content.tape.sideSeconds;
+  return int64_t{content.targetSeconds} + content.toleranceSeconds;
+}
+
+double usedShare(int64_t used, int64_t length) {
+  if (used <= 0) return 0;
+  if (length <= 0 || used >= length) return 1;
+  return static_cast<double>(used) / static_cast<double>(length);
 }
 
 // --- Type sizes ---
@@ -76,8 +106,8 @@ double fitSize(double natural, double width, double largest, double smallest) {
 
 double frontHeight(double size, int rowsA, int rowsB) {
   const double title = titleScale * size * linePitch;
-  const double lines = 1 + 2 + rowsA + rowsB;  // the target line, two headings, the rows
-  return title + size * (linePitch * lines + 2 * sideGap);
+  const double lines = 1 + 2 + rowsA + rowsB;  // the tape line, two headings, the rows
+  return title + size * (linePitch * lines + 2 * (sideGap + barDepth + barSpace));
 }
 
 ListFit listColumns(const ListMeasure& measure, double size, double width) {
@@ -87,7 +117,9 @@ ListFit listColumns(const ListMeasure& measure, double size, double width) {
   fit.gap = columnGap * size;
   fit.number = measure.number * scale;
   fit.time = measure.time * scale;
-  const double texts = std::max(0.0, width - fit.number - fit.time - 3 * fit.gap);
+  fit.start = measure.start * scale;
+  const double gaps = measure.start > 0 ? 4 : 3;
+  const double texts = std::max(0.0, width - fit.number - fit.start - fit.time - gaps * fit.gap);
   const double artistClaim = std::min(measure.artist * scale, artistShare * texts);
   fit.title = std::min(measure.title * scale, texts - artistClaim);
   fit.artist = texts - fit.title;

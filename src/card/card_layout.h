@@ -1,10 +1,11 @@
 // card_layout.h - the insert card's geometry and fitting rules, in points: where
-// the panels lie on each sheet, which tape a target calls for, the texts of
-// times, and the type size a list gets. Measures and draws nothing itself.
+// the panels lie on each sheet, which tape the card names, the sides' times
+// and bars, and the type size a list gets. Measures and draws nothing itself.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "card/card_content.h"
 #include "tracklist/time_text.h"
@@ -20,6 +21,9 @@ inline constexpr double flapWidthMm = 15.0;
 inline constexpr double cardWidthMm = frontWidthMm + spineWidthMm + flapWidthMm;
 // Text keeps this far from every panel edge, the folds included.
 inline constexpr double panelMarginMm = 2.0;
+// The card alone marks each corner with an L whose arms run this far along
+// the edges, inside the margin.
+inline constexpr double cornerMarkMm = 3.0;
 
 struct CardRect {
   double x = 0;
@@ -51,10 +55,28 @@ CardPage cardPage(CardSheet sheet);
 // a C-46 carries those seconds more than its nominal 23 minutes.
 std::string tapeName(int32_t targetSeconds);
 
-// The front panel's target line: the tape, then the target and its window,
-// "C-46　目標 23:00 ±0:30" (with -+: "+0:30"); without a standard tape the
-// target alone gives the side length.
-std::string targetLine(int32_t targetSeconds, int32_t toleranceSeconds, bool plusOnly);
+// The front panel's tape line: the tape's name from its minutes ("C-60", even
+// for a measured side of 32:09); a side length without a name as "片面 32:09";
+// without a tape, the standard tape the target calls for, or "" when none does.
+std::string tapeLine(const TapeModel& tape, int32_t targetSeconds);
+
+// --- The sides' times ---
+
+// What a side takes: its tape time (lead-in, music, the gaps between tracks);
+// the music alone when the plan uses no tape model. An empty side takes 0.
+int64_t sideTotal(const std::vector<CardTrack>& side, const TapeModel& tape);
+
+// Where each track starts on its side's clock: after the lead-in, the tracks
+// before it and a gap after each of them.
+std::vector<int64_t> startTimes(const std::vector<CardTrack>& side, const TapeModel& tape);
+
+// The length a side's bar stands for: the tape's side, else the upper end of
+// the window the plan was made for.
+int64_t barLength(const CardContent& content);
+
+// The share of the bar a side's time fills, from 0 to 1: a side over its
+// length fills it all.
+double usedShare(int64_t used, int64_t length);
 
 // --- Type sizes ---
 // Sizes go in half points from the largest down to the smallest readable one;
@@ -64,6 +86,8 @@ inline constexpr double smallestTypeSize = 6.0;
 inline constexpr double largestListSize = 9.0;
 inline constexpr double linePitch = 1.25;    // the distance of two lines, in type sizes
 inline constexpr double sideGap = 0.5;       // the space before each side's heading, in type sizes
+inline constexpr double barDepth = 0.2;      // a side's bar, under its heading's line, in type sizes
+inline constexpr double barSpace = 0.15;     // between the bar and the side's first row, in type sizes
 inline constexpr double titleScale = 1.5;    // the front title's size, in list sizes
 inline constexpr double columnGap = 0.6;     // between the columns of a row, in type sizes
 inline constexpr double artistShare = 0.2;   // of title and artist, what an artist may claim
@@ -81,6 +105,7 @@ struct ListMeasure {
   double title = 0;
   double artist = 0;
   double time = 0;  // the tracks' times; the totals stand on the headings' lines
+  double start = 0;  // the tracks' start times; 0: the card shows none
 };
 
 // The list's size and its columns' widths across `width`.
@@ -90,14 +115,15 @@ struct ListFit {
   double title = 0;
   double artist = 0;
   double time = 0;
+  double start = 0;  // 0: no start column, and no gap for it
   double gap = 0;
 };
 
 // The height the front panel's texts take at list size `size`: the title, the
-// target line, and each side's heading and rows.
+// tape line, and each side's heading (with its bar) and rows.
 double frontHeight(double size, int rowsA, int rowsB);
 
-// The column widths at `size`: number and time at their natural widths, the
+// The column widths at `size`: number, start and time at their natural widths, the
 // title as wide as its widest text but for what the artist may claim (its
 // widest text, at most a fifth of the two), the artist the rest.
 ListFit listColumns(const ListMeasure& measure, double size, double width);

@@ -240,20 +240,29 @@ class TextSetter {
 
 // --- The panels ---
 
-int64_t totalOf(const std::vector<CardTrack>& tracks) {
-  int64_t total = 0;
-  for (const CardTrack& t : tracks) total += t.seconds;
-  return total;
-}
-
-void measureSide(TextSetter& text, const std::vector<CardTrack>& side, ListMeasure& m) {
+void measureSide(TextSetter& text, const std::vector<CardTrack>& side, const CardContent& content, ListMeasure& m) {
+  const std::vector<int64_t> starts = startTimes(side, content.tape);
   for (std::size_t i = 0; i < side.size(); ++i) {
     m.number = std::max(m.number, text.naturalWidth(std::to_string(i + 1)));
     m.title = std::max(m.title, text.naturalWidth(side[i].title));
     m.artist = std::max(m.artist, text.naturalWidth(side[i].artist));
     m.time = std::max(m.time, text.naturalWidth(clockText(side[i].seconds)));
+    if (content.startTimes) m.start = std::max(m.start, text.naturalWidth(clockText(starts[i])));
   }
 }
+
+void fillRect(cairo_t* cr, double x, double y, double width, double height, double grey) {
+  if (width <= 0 || height <= 0) return;
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_rectangle(cr, x, y, width, height);
+  cairo_fill(cr);
+}
+
+// The shades of a side's bar: the tape used, the tape left.
+constexpr double usedGrey = 0.2;
+constexpr double freeGrey = 0.82;
+// Start times are set lighter than the list, as a counter beside it.
+constexpr double startGrey = 0.4;
 
 class FrontPanel {
  public:
@@ -264,8 +273,8 @@ class FrontPanel {
     ListMeasure measure;
     measure.rowsA = std::max<int>(1, static_cast<int>(content.sideA.size()));
     measure.rowsB = std::max<int>(1, static_cast<int>(content.sideB.size()));
-    measureSide(text_, content.sideA, measure);
-    measureSide(text_, content.sideB, measure);
+    measureSide(text_, content.sideA, content, measure);
+    measureSide(text_, content.sideB, content, measure);
     fit_ = fitTrackList(measure, area_.width, area_.height);
     const double size = fit_.size;
 
@@ -273,32 +282,36 @@ class FrontPanel {
     const double titleSize = fitSize(text_.naturalWidth(content.title), area_.width, titleScale * size, size);
     text_.line(content.title, area_.x, y, area_.width, titleSize);
     y += titleScale * size * linePitch;
-    text_.line(targetLine(content.targetSeconds, content.toleranceSeconds, content.plusOnly), area_.x, y, area_.width,
-               size);
+    text_.line(tapeLine(content.tape, content.targetSeconds), area_.x, y, area_.width, size);
     y += linePitch * size;
-    y = side("A面", content.sideA, y);
-    side("B面", content.sideB, y);
+    const int64_t length = barLength(content);
+    y = side("A面", content.sideA, content, length, y);
+    side("B面", content.sideB, content, length, y);
     return size;
   }
 
  private:
-  double side(const std::string& heading, const std::vector<CardTrack>& tracks, double y) {
+  double side(const std::string& heading, const std::vector<CardTrack>& tracks, const CardContent& content,
+              int64_t length, double y) {
     const double size = fit_.size;
     const double pitch = linePitch * size;
     const double timeX = area_.right() - fit_.time;
+    const int64_t total = sideTotal(tracks, content.tape);
     y += sideGap * size;
     // The heading's line has no other columns: the total may be wider than
     // the times below it.
     text_.line(heading, area_.x, y, area_.width / 2, size);
-    text_.line(clockText(totalOf(tracks)), area_.x + area_.width / 2, y, area_.width / 2, size, PANGO_ALIGN_RIGHT);
-    rule(y + pitch - 0.1 * size);
-    y += pitch;
+    text_.line(clockText(total), area_.x + area_.width / 2, y, area_.width / 2, size, PANGO_ALIGN_RIGHT);
+    bar(y + pitch, barDepth * size, usedShare(total, length));
+    y += pitch + (barDepth + barSpace) * size;
     if (tracks.empty()) {
       text_.line("—", area_.x + fit_.number + fit_.gap, y, fit_.title, size);
       return y + pitch;
     }
-    const double titleX = area_.x + fit_.number + fit_.gap;
+    const double startX = area_.x + fit_.number + fit_.gap;
+    const double titleX = fit_.start > 0 ? startX + fit_.start + fit_.gap : startX;
     const double artistX = titleX + fit_.title + fit_.gap;
+    const std::vector<int64_t> starts = startTimes(tracks, content.tape);
     for (std::size_t i = 0; i < tracks.size(); ++i) {
       // A plan's 30 tracks always fit at the smallest size; a longer list
       // is cut here rather than run off the card.
@@ -307,6 +320,11 @@ class FrontPanel {
         continue;
       }
       text_.line(std::to_string(i + 1), area_.x, y, fit_.number, size, PANGO_ALIGN_RIGHT);
+      if (fit_.start > 0) {
+        cairo_set_source_rgb(cr_, startGrey, startGrey, startGrey);
+        text_.line(clockText(starts[i]), startX, y, fit_.start, size, PANGO_ALIGN_RIGHT);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+      }
       text_.line(tracks[i].title, titleX, y, fit_.title, size);
       text_.line(tracks[i].artist, artistX, y, fit_.artist, size);
       text_.line(clockText(tracks[i].seconds), timeX, y, fit_.time, size, PANGO_ALIGN_RIGHT);
@@ -315,14 +333,13 @@ class FrontPanel {
     return y;
   }
 
-  // A hairline under a side's heading, across the panel.
-  void rule(double y) {
+  // Across the panel under a side's heading: the used tape dark from the
+  // left, the free tape light after it.
+  void bar(double y, double depth, double used) {
     cairo_save(cr_);
-    cairo_set_source_rgb(cr_, 0.45, 0.45, 0.45);
-    cairo_set_line_width(cr_, 0.3);
-    cairo_move_to(cr_, area_.x, y);
-    cairo_line_to(cr_, area_.right(), y);
-    cairo_stroke(cr_);
+    const double split = area_.width * used;
+    fillRect(cr_, area_.x, y, split, depth, usedGrey);
+    fillRect(cr_, area_.x + split, y, area_.width - split, depth, freeGrey);
     cairo_restore(cr_);
   }
 
@@ -355,34 +372,61 @@ void drawSpine(cairo_t* cr, TextSetter& text, const CardRect& area, const std::s
   });
 }
 
-// The unrecorded tracks run on as one paragraph; the plan's origin takes the
-// flap's last line. The type is never larger than the front list's.
+// The origin is a footnote, set light.
+constexpr double originGrey = 0.35;
+
+// The note's paragraphs, then the unrecorded tracks as one paragraph, at one
+// size never larger than the front list's; the plan's origin at the smallest
+// size on the flap's last line. What does not fit at the smallest size is
+// cut, the unrecorded tracks before the note.
 void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardContent& content, double largest) {
-  std::string list;
+  std::vector<std::string> paragraphs;
+  // A line break of any kind starts a paragraph: Pango would show a lone
+  // carriage return as a character.
+  for (std::size_t from = 0; from <= content.note.size();) {
+    const std::size_t end = std::min(content.note.find_first_of("\r\n", from), content.note.size());
+    if (end > from) paragraphs.push_back(content.note.substr(from, end - from));
+    from = end + 1;
+  }
   if (!content.unrecorded.empty()) {
-    list = "未収録　";
+    std::string list = "未収録　";
     for (std::size_t i = 0; i < content.unrecorded.size(); ++i) {
       if (i > 0) list += " / ";
       list += content.unrecorded[i].title + " " + clockText(content.unrecorded[i].seconds);
     }
+    paragraphs.push_back(list);
   }
   const std::string origin = content.origin.empty() ? "taplan" : "taplan · " + content.origin;
   turned(cr, area, [&](double length, double depth) {
+    const double originTop = depth - linePitch * smallestTypeSize;
     double size = smallestTypeSize;
     for (double s = largest; s >= smallestTypeSize; s -= 0.5) {
-      const int room = linesIn(depth, s) - 1;
-      if (list.empty() || text.wrappedLines(list, length, s) <= room) {
+      int lines = 0;
+      for (const std::string& p : paragraphs) lines += text.wrappedLines(p, length, s);
+      if (lines <= linesIn(originTop, s)) {
         size = s;
         break;
       }
     }
-    const int lines = linesIn(depth, size);
-    text.paragraph(list, 0, 0, length, size, lines - 1);
-    text.line(origin, 0, (lines - 1) * linePitch * size, length, size);
+    int room = linesIn(originTop, size);
+    double y = 0;
+    for (const std::string& p : paragraphs) {
+      if (room <= 0) {
+        text.shortened().push_back(p);
+        continue;
+      }
+      const int lines = std::min(room, text.wrappedLines(p, length, size));
+      text.paragraph(p, 0, y, length, size, room);
+      y += lines * linePitch * size;
+      room -= lines;
+    }
+    cairo_set_source_rgb(cr, originGrey, originGrey, originGrey);
+    text.line(origin, 0, originTop, length, smallestTypeSize);
+    cairo_set_source_rgb(cr, 0, 0, 0);
   });
 }
 
-// --- The A4 sheet's marks ---
+// --- Marks ---
 
 void stroke(cairo_t* cr, double x0, double y0, double x1, double y1) {
   cairo_move_to(cr, x0, y0);
@@ -390,7 +434,38 @@ void stroke(cairo_t* cr, double x0, double y0, double x1, double y1) {
   cairo_stroke(cr);
 }
 
-void drawMarks(cairo_t* cr, TextSetter& text, const CardPage& page) {
+// The card alone: its page edges are the cuts, and a print on larger paper
+// loses them, so each corner gets an L along its two edges and each fold a
+// dashed hairline from edge to edge, where the crease hides it.
+void drawCardMarks(cairo_t* cr, const CardPage& page) {
+  const double mm = pointsPerMm;
+  const CardRect& c = page.card;
+  constexpr double width = 0.4;
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, width);
+  // Inside the page by half the line, so the mark is printed whole.
+  const double in = width / 2;
+  for (double x : {c.x + in, c.right() - in}) {
+    for (double y : {c.y + in, c.bottom() - in}) {
+      const double across = x < c.x + c.width / 2 ? 1 : -1;
+      const double down = y < c.y + c.height / 2 ? 1 : -1;
+      cairo_move_to(cr, x + across * cornerMarkMm * mm, y);
+      cairo_line_to(cr, x, y);
+      cairo_line_to(cr, x, y + down * cornerMarkMm * mm);
+      cairo_stroke(cr);
+    }
+  }
+  cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+  cairo_set_line_width(cr, 0.25);
+  const double dash[] = {1 * mm, 0.7 * mm};
+  cairo_set_dash(cr, dash, 2, 0);
+  for (double x : {page.front.right(), page.spine.right()}) stroke(cr, x, c.y, x, c.bottom());
+  cairo_restore(cr);
+}
+
+// A4 and Letter: crop marks and fold marks outside the card, and a ruler.
+void drawSheetMarks(cairo_t* cr, TextSetter& text, const CardPage& page) {
   const double mm = pointsPerMm;
   const CardRect& c = page.card;
   cairo_save(cr);
@@ -460,7 +535,8 @@ bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf
     report.listSize = FrontPanel(cr.get(), text, page.frontText).draw(content);
     drawSpine(cr.get(), text, page.spineText, content.title);
     drawFlap(cr.get(), text, page.flapText, content, report.listSize);
-    if (sheet == CardSheet::A4) drawMarks(cr.get(), text, page);
+    if (sheet == CardSheet::Card) drawCardMarks(cr.get(), page);
+    else drawSheetMarks(cr.get(), text, page);
     cairo_show_page(cr.get());
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
       reason = std::string("cairo failed: ") + cairo_status_to_string(cairo_status(cr.get()));

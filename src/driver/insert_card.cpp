@@ -46,14 +46,16 @@ bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Consol
   content.title = card.titleGiven ? card.title : defaultCardTitle(run.dataFile.typed);
   content.sideA = tracksOf(plan, plan.sideA, plan.sideACount);
   content.sideB = tracksOf(plan, plan.sideB, plan.sideBCount);
-  content.unrecorded = tracksOf(plan, plan.leftover, plan.leftoverCount);
+  if (card.unrecorded) content.unrecorded = tracksOf(plan, plan.leftover, plan.leftoverCount);
   content.targetSeconds = plan.targetSeconds;
   content.toleranceSeconds = options.toleranceSeconds;
-  content.plusOnly = options.plusOnly;
+  content.tape = options.tape;
+  content.startTimes = card.startTimes;
+  content.note = card.note;
   content.origin = originText(arranged.origin);
 
   std::string pdf, reason;
-  if (!renderCardThroughModule(content, card.onA4 ? CardSheet::A4 : CardSheet::Card, pdf, reason)) {
+  if (!renderCardThroughModule(content, card.sheet, pdf, reason)) {
     console.note("no card made: %s", reason.c_str());
     return false;
   }

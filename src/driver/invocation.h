@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "card/card_content.h"
 #include "platform/data_file.h"
 #include "platform/text_sink.h"
 #include "tracklist/data_file_reader.h"
@@ -19,7 +20,10 @@ struct CardRequest {
   std::string path;  // empty: no card
   std::string title;  // UTF-8
   bool titleGiven = false;
-  bool onA4 = false;  // --card-size=A4
+  CardSheet sheet = CardSheet::Card;  // --card-size
+  std::string note;                   // --card-note, UTF-8
+  bool unrecorded = false;            // --card-unrecorded: list them on the back flap
+  bool startTimes = false;            // --card-times
 };
 
 struct Invocation {

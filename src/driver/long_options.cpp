@@ -50,9 +50,25 @@ bool setCardTitle(std::string_view value, Invocation& options) {
 }
 
 bool setCardSize(std::string_view value, Invocation& options) {
-  if (value == "A4" || value == "a4") options.card.onA4 = true;
-  else if (value == "card") options.card.onA4 = false;
+  if (value == "A4" || value == "a4") options.card.sheet = CardSheet::A4;
+  else if (value == "letter" || value == "Letter") options.card.sheet = CardSheet::Letter;
+  else if (value == "card") options.card.sheet = CardSheet::Card;
   else return false;
+  return true;
+}
+
+bool setCardNote(std::string_view value, Invocation& options) {
+  options.card.note = value;
+  return true;
+}
+
+bool setCardUnrecorded(std::string_view, Invocation& options) {
+  options.card.unrecorded = true;
+  return true;
+}
+
+bool setCardTimes(std::string_view, Invocation& options) {
+  options.card.startTimes = true;
   return true;
 }
 
@@ -85,7 +101,13 @@ constexpr LongOption longOptions[] = {
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
     {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card) as a PDF", setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},
-    {"card-size", Value::Required, "--card-size=card|A4", "the card alone, or at real size on an A4 sheet", setCardSize},
+    {"card-size", Value::Required, "--card-size=card|A4|letter", "the card alone, or at real size on A4 or US Letter",
+     setCardSize},
+    {"card-note", Value::Required, "--card-note TEXT", "the card's back flap: date, tape type, noise reduction",
+     setCardNote},
+    {"card-unrecorded", Value::None, "--card-unrecorded", "list the unrecorded tracks on the card's back flap",
+     setCardUnrecorded},
+    {"card-times", Value::None, "--card-times", "each track's start time on its side, on the card", setCardTimes},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };

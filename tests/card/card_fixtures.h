@@ -1,5 +1,6 @@
 // card_fixtures.h - the plans the card's tests draw: the longest lists with the
-// longest titles, an empty side B, a Japanese title.
+// longest titles, an empty side B, a Japanese title, a measured tape with
+// gaps, start times and a note.
 #pragma once
 
 #include <array>
@@ -62,7 +63,6 @@ inline CardContent emptySideB() {
   c.unrecorded = {{"潮風のメロディー", "星野みどり", 1205}, {"Long Goodbye", "The Harbour", 1502}};
   c.targetSeconds = 23 * 60;
   c.toleranceSeconds = 10;
-  c.plusOnly = true;
   c.origin = "exact";
   return c;
 }
@@ -75,6 +75,21 @@ inline CardContent japaneseTitle() {
   c.targetSeconds = 10 * 60;
   c.toleranceSeconds = 30;
   c.origin = "seed 1";
+  return c;
+}
+
+// A measured C-60 side (32:09) with a lead-in, gaps and a margin; the start
+// times shown, a two-line note and a track left over.
+inline CardContent measuredTape() {
+  CardContent c;
+  c.title = "Kissaten Tape 1996";
+  c.sideA = {{"夏の終わりのハーモニー", "星野みどり", 292}, {"真夜中のドア", "松本ゆり", 325}, {"Rain", "Trio", 181}};
+  c.sideB = {{"City Lights", "Tokyo Sunset Band", 261}, {"風をあつめて", "はっぴいえんど", 187}};
+  c.unrecorded = {{"Long Goodbye", "The Harbour", 1502}};
+  c.tape = {60, 32 * 60 + 9, 5, 3, 10};
+  c.startTimes = true;
+  c.note = "1996.8.14 録音\nTDK AD 60 · Dolby B";
+  c.origin = "seed 7";
   return c;
 }
 

@@ -29,6 +29,7 @@ TEST(CardPageTest, PanelsTileTheCardAtRealSizeAndTextKeepsTwoMillimetresFromEver
   const std::vector<Row> rows = {
       {"card", CardSheet::Card, 91.2, 101.6, 0, 0},
       {"a4", CardSheet::A4, 210, 297, 59.4, 40},  // centred across: (210 - 91.2) / 2
+      {"letter", CardSheet::Letter, 215.9, 279.4, 62.35, 40},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -61,21 +62,85 @@ TEST(TapeNameTest, SmallestStandardTapeWhoseSideHoldsTheTarget) {
   }
 }
 
-TEST(TargetLineTest, TapeThenTargetAndWindow) {
+TEST(TapeLineTest, TheNamedTapeElseTheSideElseTheTapeTheTargetCallsFor) {
   struct Row {
-    int32_t target, tolerance;
-    bool plusOnly;
+    const char* name;
+    TapeModel tape;
+    int32_t target;
     const char* line;
   };
   const std::vector<Row> rows = {
-      {1380, 30, false, "C-46　目標 23:00 ±0:30"},
-      {1380, 30, true, "C-46　目標 23:00 +0:30"},
-      {2700, 0, false, "C-90　目標 45:00 ±0:00"},
-      {3700, 10, false, "目標 1:01:40 ±0:10"},  // longer than any tape: the side length alone
+      {"a C-60", {60, 30 * 60, 0, 0, 0}, 0, "C-60"},
+      {"a measured C-60 stays a C-60", {60, 32 * 60 + 9, 5, 2, 10}, 0, "C-60"},
+      {"a C-46 planned for 30:00", {46, 23 * 60, 0, 0, 0}, 30 * 60, "C-46"},
+      {"a side without a name", {0, 32 * 60 + 9, 0, 0, 0}, 0, "片面 32:09"},
+      {"a side of an hour", {0, 3600, 0, 0, 0}, 0, "片面 1:00:00"},
+      {"no tape: by the target", {}, 23 * 60, "C-46"},
+      {"no tape, gaps only: by the target", {0, 0, 4, 2, 0}, 27 * 60 + 1, "C-60"},
+      {"no tape, longer than any", {}, 3700, ""},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.line);
-    EXPECT_EQ(targetLine(row.target, row.tolerance, row.plusOnly), row.line);
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(tapeLine(row.tape, row.target), row.line);
+  }
+}
+
+// A side of 4:52, 5:25 and 3:01 (13:38 of music).
+std::vector<CardTrack> threeTracks() { return {{"a", "", 292}, {"b", "", 325}, {"c", "", 181}}; }
+
+TEST(SideTimesTest, TotalIsTheTapeTimeAndEachStartFollowsTheLeadInTracksAndGaps) {
+  struct Row {
+    const char* name;
+    std::vector<CardTrack> side;
+    TapeModel tape;
+    int64_t total;
+    std::vector<int64_t> starts;
+  };
+  const std::vector<Row> rows = {
+      {"no model: the music", threeTracks(), {}, 798, {0, 292, 617}},
+      {"a tape alone adds nothing", threeTracks(), {60, 1800, 0, 0, 0}, 798, {0, 292, 617}},
+      // 5 + 798 + 2 gaps of 3; the margin is no part of a side's time.
+      {"lead-in and gaps", threeTracks(), {60, 1929, 5, 3, 10}, 809, {5, 300, 628}},
+      {"gaps without a tape", threeTracks(), {0, 0, 0, 4, 0}, 806, {0, 296, 625}},
+      {"one track: no gap", {{"a", "", 292}}, {0, 0, 5, 3, 0}, 297, {5}},
+      {"an empty side takes nothing", {}, {60, 1800, 5, 3, 10}, 0, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(sideTotal(row.side, row.tape), row.total);
+    EXPECT_EQ(startTimes(row.side, row.tape), row.starts);
+  }
+}
+
+TEST(BarTest, TheTapesSideElseTheWindowsUpperEndAndTheShareUsed) {
+  struct Row {
+    const char* name;
+    TapeModel tape;
+    int32_t target, tolerance;
+    int64_t length;
+  };
+  const std::vector<Row> rows = {
+      {"a C-60", {60, 1800, 0, 0, 0}, 0, 60, 1800},
+      {"a measured side, margin and all", {60, 1929, 0, 0, 10}, 0, 60, 1929},
+      {"no tape: target + tolerance", {}, 1380, 30, 1410},
+      {"gaps without a tape: the same", {0, 0, 4, 2, 0}, 600, 0, 600},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CardContent content;
+    content.tape = row.tape;
+    content.targetSeconds = row.target;
+    content.toleranceSeconds = row.tolerance;
+    EXPECT_EQ(barLength(content), row.length);
+  }
+  struct Share {
+    int64_t used, length;
+    double share;
+  };
+  for (const Share& row : {Share{900, 1800, 0.5}, Share{0, 1800, 0}, Share{1800, 1800, 1}, Share{1801, 1800, 1},
+                           Share{10, 0, 1}, Share{0, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << row.used << " of " << row.length);
+    EXPECT_DOUBLE_EQ(usedShare(row.used, row.length), row.share);
   }
 }
 
@@ -97,11 +162,12 @@ TEST(FitSizeTest, LargestHalfPointThatFitsElseTheSmallest) {
   }
 }
 
-TEST(FrontHeightTest, TitleTargetLineHeadingsRowsAndGaps) {
-  // 1.5 s × 1.25 for the title, 1.25 s for each of the target line, the two
-  // headings and the rows, 0.5 s before each heading: s × (6.625 + 1.25 rows).
-  EXPECT_DOUBLE_EQ(frontHeight(6, 15, 15), 6 * (6.625 + 1.25 * 30));
-  EXPECT_DOUBLE_EQ(frontHeight(9, 5, 1), 9 * (6.625 + 1.25 * 6));
+TEST(FrontHeightTest, TitleTapeLineHeadingsBarsRowsAndGaps) {
+  // 1.5 s × 1.25 for the title, 1.25 s for each of the tape line, the two
+  // headings and the rows, 0.5 s before each heading, 0.2 s for each bar and
+  // 0.15 s after it: s × (7.325 + 1.25 rows).
+  EXPECT_DOUBLE_EQ(frontHeight(6, 15, 15), 6 * (7.325 + 1.25 * 30));
+  EXPECT_DOUBLE_EQ(frontHeight(9, 5, 1), 9 * (7.325 + 1.25 * 6));
 }
 
 TEST(FrontHeightTest, ThirtyTracksAlwaysFitAtTheSmallestSize) {
@@ -122,13 +188,16 @@ TEST(FitTrackListTest, ShrinksUntilEveryRowFitsWholeDownToSixPoints) {
   // gaps of 0.6 s, so 170 - 4.8 s for title and artist.
   const std::vector<Row> rows = {
       {"10 rows: the largest size", {5, 5, 10, 50, 50, 20}, 170, panelHeight, 9, true, true},
-      {"20 rows: 31.625 s <= 276.66", {10, 10, 10, 50, 50, 20}, 170, panelHeight, 8.5, true, true},
-      {"30 rows: 44.125 s <= 276.66", {15, 15, 10, 50, 50, 20}, 170, panelHeight, 6, true, true},
+      {"20 rows: 32.325 s <= 276.66", {10, 10, 10, 50, 50, 20}, 170, panelHeight, 8.5, true, true},
+      {"30 rows: 44.825 s <= 276.66", {15, 15, 10, 50, 50, 20}, 170, panelHeight, 6, true, true},
       {"wide rows: 10 s + 5 s <= 170 - 4.8 s", {5, 5, 10, 100, 50, 20}, 170, 1000, 8.5, true, true},
       {"no artists: 20 s <= 170 - 4.8 s", {5, 5, 10, 200, 0, 20}, 170, 1000, 6.5, true, true},
       // At 6: 141.2 for both, the artist claims a fifth, 28.24.
       {"too wide at 6, the title fits: 90 <= 112.96", {5, 5, 10, 150, 100, 20}, 170, 1000, 6, true, false},
       {"too wide at 6, the title too: 120 > 112.96", {5, 5, 10, 200, 100, 20}, 170, 1000, 6, false, false},
+      // Start times of natural width 20: 2 s more and a fourth gap, so
+      // 170 - 7.4 s for title and artist: 7.5, where the row above has 8.5.
+      {"start times: 15 s <= 170 - 7.4 s", {5, 5, 10, 100, 50, 20, 20}, 170, 1000, 7.5, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -137,7 +206,8 @@ TEST(FitTrackListTest, ShrinksUntilEveryRowFitsWholeDownToSixPoints) {
     const double scale = fit.size / measureSize;
     EXPECT_EQ(fit.title >= row.measure.title * scale, row.titleWhole);
     EXPECT_EQ(fit.artist >= row.measure.artist * scale, row.artistWhole);
-    EXPECT_NEAR(fit.number + fit.title + fit.artist + fit.time + 3 * fit.gap, row.width, 1e-9);
+    const double gaps = row.measure.start > 0 ? 4 : 3;
+    EXPECT_NEAR(fit.number + fit.start + fit.title + fit.artist + fit.time + gaps * fit.gap, row.width, 1e-9);
   }
 }
 

@@ -1,10 +1,11 @@
 // The rendered card read back with poppler-utils: page sizes, the embedded
-// Japanese font, every title and time in side order, and no ink past a
-// panel's text area.
+// Japanese font, every title and time in side order, the sides' bars, the
+// flap's note, the marks, and no ink past a panel's text area but theirs.
 #include "card/card_renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -37,6 +38,7 @@ const std::vector<Plan>& plans() {
       {"20 unrecorded", test::mostlyUnrecorded(), false},
       {"empty side B", test::emptySideB(), true},
       {"Japanese title", test::japaneseTitle(), true},
+      {"measured tape with start times and a note", test::measuredTape(), true},
   };
   return all;
 }
@@ -71,7 +73,8 @@ TEST_F(CardRendererTest, PageIsTheCardOrA4ToATenthOfAMillimetre) {
     CardSheet sheet;
     double width, height;  // mm
   };
-  for (const Row& row : {Row{CardSheet::Card, 91.2, 101.6}, Row{CardSheet::A4, 210, 297}}) {
+  for (const Row& row :
+       {Row{CardSheet::Card, 91.2, 101.6}, Row{CardSheet::A4, 210, 297}, Row{CardSheet::Letter, 215.9, 279.4}}) {
     SCOPED_TRACE(row.width);
     const test::CommandOutput info =
         test::runCommand("pdfinfo " + test::shellWord(render(test::fullPlan(), row.sheet)));
@@ -106,32 +109,80 @@ TEST_F(CardRendererTest, JapaneseFontIsEmbedded) {
   EXPECT_TRUE(embedded) << fonts.text;
 }
 
-// Each side's heading line with its total, then each track's line with its
-// title and, after it, its time, in side order.
+// The tape's line; each side's heading line with its total (its tape time),
+// then each track's line with its start (when shown), its title and, after
+// it, its time, in side order.
 TEST_F(CardRendererTest, FrontPanelListsEveryTitleAndTimeInSideOrder) {
   for (const Plan& plan : plans()) {
     SCOPED_TRACE(plan.name);
-    const std::string pdf = render(plan.content, CardSheet::Card);
+    const CardContent& c = plan.content;
+    const std::string pdf = render(c, CardSheet::Card);
     const std::vector<std::string> lines = linesOf(textIn(pdf, cardPage(CardSheet::Card).front));
     std::size_t next = 0;
-    auto expectLine = [&](const std::string& first, const std::string& second) {
-      while (next < lines.size() && lines[next].find(first) == std::string::npos) ++next;
-      ASSERT_LT(next, lines.size()) << "no line with \"" << first << "\" in order";
-      const std::string& line = lines[next++];
-      EXPECT_NE(line.find(second, line.find(first) + first.size()), std::string::npos) << line;
+    // The next line that holds the parts in this order.
+    auto expectLine = [&](const std::vector<std::string>& parts) {
+      const auto holds = [&](const std::string& line) {
+        std::size_t at = 0;
+        for (const std::string& part : parts) {
+          at = line.find(part, at);
+          if (at == std::string::npos) return false;
+          at += part.size();
+        }
+        return true;
+      };
+      while (next < lines.size() && !holds(lines[next])) ++next;
+      ASSERT_LT(next, lines.size()) << "no line with \"" << parts.front() << "\" and the rest in order";
+      ++next;
     };
-    expectLine(plan.content.title, "");
-    expectLine("目標", "");
-    for (const auto& [heading, side] : {std::pair{"A面", &plan.content.sideA}, std::pair{"B面", &plan.content.sideB}}) {
-      int64_t total = 0;
-      for (const CardTrack& t : *side) total += t.seconds;
-      expectLine(heading, clockText(total));
-      for (const CardTrack& t : *side) expectLine(t.title, clockText(t.seconds));
+    expectLine({c.title});
+    expectLine({tapeLine(c.tape, c.targetSeconds)});
+    for (const auto& [heading, side] : {std::pair{"A面", &c.sideA}, std::pair{"B面", &c.sideB}}) {
+      expectLine({heading, clockText(sideTotal(*side, c.tape))});
+      const std::vector<int64_t> starts = startTimes(*side, c.tape);
+      for (std::size_t i = 0; i < side->size(); ++i) {
+        const CardTrack& t = (*side)[i];
+        if (c.startTimes) expectLine({clockText(starts[i]), t.title, clockText(t.seconds)});
+        else expectLine({t.title, clockText(t.seconds)});
+      }
     }
+    EXPECT_EQ(textIn(pdf, cardPage(CardSheet::Card).front).find("目標"), std::string::npos)
+        << "the planning target is no part of the card";
   }
 }
 
-TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheUnrecordedAndTheOrigin) {
+// The measured tape's sides, worked by hand: 5 + 13:18 + 2 × 3 = 13:29 and
+// 5 + 7:28 + 3 = 7:36.
+TEST_F(CardRendererTest, TheTapeLineNamesTheTapeAndTheTotalsAreTapeTimes) {
+  struct Row {
+    const char* name;
+    TapeModel tape;
+    const char* tapeLine;
+    const char *totalA, *totalB;
+  };
+  const std::vector<Row> rows = {
+      {"a measured C-60 is a C-60", {60, 32 * 60 + 9, 5, 3, 10}, "C-60", "13:29", "7:36"},
+      {"a side alone shows its length", {0, 32 * 60 + 9, 5, 3, 10}, "片面 32:09", "13:29", "7:36"},
+      {"no model: the music", {}, "C-46", "13:18", "7:28"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CardContent c = test::measuredTape();
+    c.tape = row.tape;
+    c.targetSeconds = 20 * 60;
+    const std::vector<std::string> lines =
+        linesOf(textIn(render(c, CardSheet::Card), cardPage(CardSheet::Card).front));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[1], row.tapeLine);
+    const auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("A面"); });
+    ASSERT_NE(heading, lines.end());
+    EXPECT_TRUE(heading->ends_with(row.totalA)) << *heading;
+    const auto headingB = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("B面"); });
+    ASSERT_NE(headingB, lines.end());
+    EXPECT_TRUE(headingB->ends_with(row.totalB)) << *headingB;
+  }
+}
+
+TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheNoteTheUnrecordedAndTheOrigin) {
   for (const Plan& plan : plans()) {
     SCOPED_TRACE(plan.name);
     const std::string pdf = render(plan.content, CardSheet::Card);
@@ -145,12 +196,23 @@ TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheUnrecordedAndTheOrigin
     EXPECT_NE(unspaced(spine).find(unspaced(plan.content.title)), std::string::npos) << spine;
     const std::string flap = textIn(pdf, page.flap);
     std::size_t at = 0;
+    for (std::size_t from = 0; from < plan.content.note.size();) {
+      const std::size_t end = std::min(plan.content.note.find('\n', from), plan.content.note.size());
+      at = flap.find(plan.content.note.substr(from, end - from), at);
+      EXPECT_NE(at, std::string::npos) << "the note's line " << from << " in\n" << flap;
+      from = end + 1;
+    }
     for (const CardTrack& t : plan.flapWhole ? plan.content.unrecorded : std::vector<CardTrack>{}) {
       at = flap.find(t.title + " " + clockText(t.seconds), at);
       EXPECT_NE(at, std::string::npos) << t.title << " in\n" << flap;
     }
     EXPECT_NE(flap.find(plan.content.origin), std::string::npos) << flap;
   }
+}
+
+CardContent withNote(CardContent content) {
+  content.note = "1996.8.14 録音 TDK AD 60 Dolby B";
+  return content;
 }
 
 // The ellipsis leaves the PDF's text whole (pdftotext reads the full title
@@ -170,6 +232,8 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
       // Band" (89.6), a number, a time and three gaps: about 246 for 168.7.
       {"empty side B", test::emptySideB(), 6.5, false, false},
       {"Japanese title", test::japaneseTitle(), 6.5, false, false},
+      // The note comes first: the unrecorded tracks give way to it.
+      {"a note before 20 unrecorded", withNote(test::mostlyUnrecorded()), 6, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -196,15 +260,26 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
 
 // Rendered at 150 dpi, every dark pixel of the card lies inside one panel's
 // text area (which keeps 2 mm from the panel's edges), and every text area has
-// some. On A4 the marks lie outside the card and are left out of the count.
+// some. On a sheet the marks lie outside the card and are left out of the
+// count; on the card alone, so are its fold lines and its corners' marks.
 TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
   constexpr int dpi = 150;
   const double pixelsPerPoint = dpi / 72.0;
-  for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4}) {
+  for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4, CardSheet::Letter}) {
     const CardPage page = cardPage(sheet);
     const std::vector<CardRect> areas = {page.frontText, page.spineText, page.flapText};
+    const CardRect& c = page.card;
+    const auto onCardMarks = [&](double px, double py) {
+      if (sheet != CardSheet::Card) return false;
+      for (const double fold : {page.front.right(), page.spine.right()})
+        if (std::abs(px - fold) < 0.5 * mm) return true;
+      const double edgeX = std::min(px - c.x, c.right() - px);
+      const double edgeY = std::min(py - c.y, c.bottom() - py);
+      const double arm = (cornerMarkMm + 0.5) * mm;
+      return (edgeX < 0.5 * mm && edgeY < arm) || (edgeY < 0.5 * mm && edgeX < arm);
+    };
     for (const Plan& plan : plans()) {
-      SCOPED_TRACE(testing::Message() << plan.name << (sheet == CardSheet::A4 ? " on A4" : ""));
+      SCOPED_TRACE(testing::Message() << plan.name << " on sheet " << static_cast<int>(sheet));
       const test::GreyImage image = test::renderGrey(render(plan.content, sheet), dpi);
       std::vector<int> inkIn(areas.size(), 0);
       int stray = 0;
@@ -214,8 +289,8 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
           if (image.at(x, y) >= 192) continue;
           const double px = (x + 0.5) / pixelsPerPoint;
           const double py = (y + 0.5) / pixelsPerPoint;
-          const CardRect& c = page.card;
           if (px < c.x - mm || px > c.right() + mm || py < c.y - mm || py > c.bottom() + mm) continue;
+          if (onCardMarks(px, py)) continue;
           const double slack = 1 / pixelsPerPoint;  // antialiasing reaches one pixel on
           bool inside = false;
           for (std::size_t i = 0; i < areas.size(); ++i) {
@@ -236,66 +311,161 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
 
 // At 254 dpi a millimetre is 10 pixels: the ruler's baseline is the longest
 // line below the card, and its eleven long ticks span exactly 1000 pixels.
-TEST_F(CardRendererTest, A4RulerMeasuresAHundredMillimetres) {
-  const CardPage page = cardPage(CardSheet::A4);
-  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::A4), 254);
-  const auto dark = [&](int x, int y) { return image.at(x, y) < 128; };
-  const int belowCard = static_cast<int>((page.card.bottom() / mm + 10) * 10);
-  int baseline = -1;
-  int longest = 0;
-  for (int y = belowCard; y < image.height; ++y) {
-    int run = 0;
-    for (int x = 0; x < image.width; ++x) run += dark(x, y);
-    if (run > longest) {
-      longest = run;
-      baseline = y;
+TEST_F(CardRendererTest, A4AndLetterRulerMeasuresAHundredMillimetres) {
+  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
+    SCOPED_TRACE(sheet == CardSheet::A4 ? "A4" : "letter");
+    const CardPage page = cardPage(sheet);
+    const test::GreyImage image = test::renderGrey(render(test::fullPlan(), sheet), 254);
+    const auto dark = [&](int x, int y) { return image.at(x, y) < 128; };
+    const int belowCard = static_cast<int>((page.card.bottom() / mm + 10) * 10);
+    int baseline = -1;
+    int longest = 0;
+    for (int y = belowCard; y < image.height; ++y) {
+      int run = 0;
+      for (int x = 0; x < image.width; ++x) run += dark(x, y);
+      if (run > longest) {
+        longest = run;
+        baseline = y;
+      }
     }
-  }
-  ASSERT_GT(longest, 950);
-  // 3 mm above the baseline only the 4 mm ticks of each centimetre reach.
-  std::vector<double> ticks;
-  const int y = baseline - 30;
-  for (int x = 0; x < image.width;) {
-    if (!dark(x, y)) {
-      ++x;
-      continue;
+    ASSERT_GT(longest, 950);
+    // 3 mm above the baseline only the 4 mm ticks of each centimetre reach.
+    std::vector<double> ticks;
+    const int y = baseline - 30;
+    for (int x = 0; x < image.width;) {
+      if (!dark(x, y)) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < image.width && dark(x, y)) ++x;
+      ticks.push_back((start + x - 1) / 2.0);
     }
-    const int start = x;
-    while (x < image.width && dark(x, y)) ++x;
-    ticks.push_back((start + x - 1) / 2.0);
+    ASSERT_EQ(ticks.size(), 11u);
+    EXPECT_NEAR(ticks.back() - ticks.front(), 1000, 2);
   }
-  ASSERT_EQ(ticks.size(), 11u);
-  EXPECT_NEAR(ticks.back() - ticks.front(), 1000, 2);
 }
 
-TEST_F(CardRendererTest, A4SheetHasCropMarksAtEveryCornerAndFoldMarksAtBothFolds) {
+TEST_F(CardRendererTest, A4AndLetterSheetsHaveCropMarksAtEveryCornerAndFoldMarksAtBothFolds) {
   constexpr int dpi = 254;  // 10 pixels a millimetre
-  const CardPage page = cardPage(CardSheet::A4);
-  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::A4), dpi);
-  // Somewhere within half a millimetre of the point, in points on the page.
-  const auto inkNear = [&](double x, double y) {
-    const int cx = static_cast<int>(x / mm * 10);
-    const int cy = static_cast<int>(y / mm * 10);
-    for (int dy = -5; dy <= 5; ++dy)
-      for (int dx = -5; dx <= 5; ++dx)
-        if (image.at(cx + dx, cy + dy) < 160) return true;
-    return false;
-  };
-  const CardRect& c = page.card;
-  for (double x : {c.x, c.right()}) {
-    for (double y : {c.y, c.bottom()}) {
-      SCOPED_TRACE(testing::Message() << "corner " << x / mm << ", " << y / mm);
-      const double out = x == c.x ? -1 : 1;
-      const double down = y == c.y ? -1 : 1;
-      EXPECT_TRUE(inkNear(x + out * 4.5 * mm, y));
-      EXPECT_TRUE(inkNear(x, y + down * 4.5 * mm));
-      EXPECT_FALSE(inkNear(x + out * 4.5 * mm, y + down * 4.5 * mm));
+  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
+    SCOPED_TRACE(sheet == CardSheet::A4 ? "A4" : "letter");
+    const CardPage page = cardPage(sheet);
+    const test::GreyImage image = test::renderGrey(render(test::fullPlan(), sheet), dpi);
+    // Somewhere within half a millimetre of the point, in points on the page.
+    const auto inkNear = [&](double x, double y) {
+      const int cx = static_cast<int>(x / mm * 10);
+      const int cy = static_cast<int>(y / mm * 10);
+      for (int dy = -5; dy <= 5; ++dy)
+        for (int dx = -5; dx <= 5; ++dx)
+          if (image.at(cx + dx, cy + dy) < 160) return true;
+      return false;
+    };
+    const CardRect& c = page.card;
+    for (double x : {c.x, c.right()}) {
+      for (double y : {c.y, c.bottom()}) {
+        SCOPED_TRACE(testing::Message() << "corner " << x / mm << ", " << y / mm);
+        const double out = x == c.x ? -1 : 1;
+        const double down = y == c.y ? -1 : 1;
+        EXPECT_TRUE(inkNear(x + out * 4.5 * mm, y));
+        EXPECT_TRUE(inkNear(x, y + down * 4.5 * mm));
+        EXPECT_FALSE(inkNear(x + out * 4.5 * mm, y + down * 4.5 * mm));
+      }
+    }
+    for (double x : {page.front.right(), page.spine.right()}) {
+      SCOPED_TRACE(testing::Message() << "fold at " << x / mm);
+      EXPECT_TRUE(inkNear(x, c.y - 3 * mm));
+      EXPECT_TRUE(inkNear(x, c.bottom() + 3 * mm));
     }
   }
-  for (double x : {page.front.right(), page.spine.right()}) {
-    SCOPED_TRACE(testing::Message() << "fold at " << x / mm);
-    EXPECT_TRUE(inkNear(x, c.y - 3 * mm));
-    EXPECT_TRUE(inkNear(x, c.bottom() + 3 * mm));
+}
+
+// The card alone: an L at each corner, its arms along the two edges and no
+// longer than the mark's length, and a dashed hairline down each fold.
+TEST_F(CardRendererTest, CardAloneHasCornerMarksAndFoldLines) {
+  constexpr int dpi = 254;  // 10 pixels a millimetre
+  const CardPage page = cardPage(CardSheet::Card);
+  const test::GreyImage image = test::renderGrey(render(test::fullPlan(), CardSheet::Card), dpi);
+  const auto pixel = [](double points) { return static_cast<int>(points / mm * 10); };
+  // Ink in the first few pixels inside the edge, at a point along it.
+  const auto inkAtEdge = [&](int x, int y, int stepX, int stepY) {
+    for (int i = 0; i < 3; ++i)
+      if (image.at(x + i * stepX, y + i * stepY) < 200) return true;
+    return false;
+  };
+  const int right = image.width - 1;
+  const int bottom = image.height - 1;
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right, bottom}}) {
+    SCOPED_TRACE(testing::Message() << "corner " << x << ", " << y);
+    const int across = x == 0 ? 1 : -1;
+    const int down = y == 0 ? 1 : -1;
+    for (const double along : {0.5, 1.5, 2.5}) {
+      EXPECT_TRUE(inkAtEdge(x + across * static_cast<int>(along * 10), y, 0, down)) << along << " mm across";
+      EXPECT_TRUE(inkAtEdge(x, y + down * static_cast<int>(along * 10), across, 0)) << along << " mm down";
+    }
+    EXPECT_FALSE(inkAtEdge(x + across * 45, y, 0, down)) << "the arm ends";
+    EXPECT_FALSE(inkAtEdge(x, y + down * 45, across, 0)) << "the arm ends";
+    EXPECT_GT(image.at(x + across * 15, y + down * 15), 240) << "inside the L";
+  }
+  for (const double fold : {page.front.right(), page.spine.right()}) {
+    SCOPED_TRACE(testing::Message() << "fold at " << fold / mm);
+    // Dashes of 1 mm with 0.7 mm between: well over half the column inked,
+    // well under all of it.
+    int inked = 0;
+    for (int y = 0; y < image.height; ++y) {
+      bool ink = false;
+      for (int dx = -2; dx <= 2; ++dx) ink = ink || image.at(pixel(fold) + dx, y) < 230;
+      inked += ink;
+    }
+    EXPECT_GT(inked, image.height / 2);
+    EXPECT_LT(inked, image.height * 9 / 10);
+  }
+}
+
+// At 254 dpi, each side's bar is the rows of the front's text area that hold
+// nothing but the used tape's dark and the free tape's light grey; its dark
+// share is the side's time over the bar's length.
+TEST_F(CardRendererTest, EachSideHasABarOfUsedAndFreeTape) {
+  struct Row {
+    const char* name;
+    CardContent content;
+    double shareA, shareB;
+  };
+  CardContent noTape = test::japaneseTitle();  // 10:17 and 7:28 against 10:30
+  CardContent overA = noTape;
+  overA.targetSeconds = 9 * 60;  // against 9:30: side A over
+  CardContent emptyB = test::emptySideB();
+  emptyB.tape = {46, 23 * 60, 0, 0, 0};  // 14:31 of 23:00
+  const std::vector<Row> rows = {
+      {"a measured C-60: 13:29 and 7:36 of 32:09", test::measuredTape(), 809.0 / 1929, 456.0 / 1929},
+      {"no tape: against the window's upper end", noTape, 617.0 / 630, 448.0 / 630},
+      {"a side over fills its bar", overA, 1, 448.0 / 570},
+      {"an empty side's bar is all free", emptyB, 871.0 / 1380, 0},
+  };
+  constexpr int dpi = 254;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const CardRect area = cardPage(CardSheet::Card).frontText;
+    const test::GreyImage image = test::renderGrey(render(row.content, CardSheet::Card), dpi);
+    const int left = static_cast<int>(area.x / mm * 10) + 1;
+    const int right = static_cast<int>(area.right() / mm * 10) - 1;
+    std::vector<double> shares;
+    bool inBar = false;
+    for (int y = static_cast<int>(area.y / mm * 10); y < static_cast<int>(area.bottom() / mm * 10); ++y) {
+      int dark = 0, light = 0, other = 0;
+      for (int x = left; x <= right; ++x) {
+        const int v = image.at(x, y);
+        if (v < 80) ++dark;
+        else if (v > 190 && v < 230) ++light;
+        else ++other;
+      }
+      const bool bar = other <= 2;  // the split's pixel may be neither
+      if (bar && !inBar) shares.push_back(static_cast<double>(dark) / (right - left + 1));
+      inBar = bar;
+    }
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_NEAR(shares[0], row.shareA, 0.01);
+    EXPECT_NEAR(shares[1], row.shareB, 0.01);
   }
 }
 

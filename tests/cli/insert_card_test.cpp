@@ -7,20 +7,27 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/console.h"
+#include "support/plans.h"
+#include "support/string_sink.h"
 #include "support/test_support.h"
 
 namespace {
 
-std::string pdfText(const std::string& pdf) {
+std::string commandOutput(const std::string& command) {
   std::string text;
-  if (FILE* pipe = popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+  if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[4096];
     for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
     pclose(pipe);
   }
   return text;
 }
+
+std::string pdfText(const std::string& pdf) { return commandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null"); }
+std::string pdfInfo(const std::string& pdf) { return commandOutput("pdfinfo '" + pdf + "' 2>/dev/null"); }
 
 std::string withoutFirstLine(const std::string& text) { return text.substr(text.find('\n') + 1); }
 
@@ -49,6 +56,80 @@ TEST(InsertCard, LeavesTheRunAsItWasAndWritesTheCard) {
     EXPECT_NE(text.find("夏のテープ"), std::string::npos) << text;
     EXPECT_NE(text.find("夏の終わり"), std::string::npos) << text;
     EXPECT_NE(text.find("seed 1"), std::string::npos) << text;
+  }
+}
+
+// The card's own options, each against the card without it: two tracks a
+// side and one left over.
+TEST(InsertCard, CardOptionsFillTheFlapAddStartTimesAndChooseTheSheet) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", test::sjis("\"夏の終わり\",\"星野\",1:40,1986\r\n\"City Lights\",\"Band\",100,1988\r\n"
+                                   "\"月のワルツ\",\"Trio\",1:40,1990\r\n\"Rain\",\"Trio\",1:40,1991\r\n"
+                                   "\"Long Goodbye\",\"Harbour\",8:20,1991\r\n"));
+  struct Row {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> shown, notShown;
+    const char* pageSize;  // as pdfinfo names it
+  };
+  const std::vector<Row> rows = {
+      {"the card alone", {}, {"seed 1", "2 City Lights"}, {"未収録", "Long Goodbye", "1:40 City Lights"}, ""},
+      {"--card-unrecorded", {"--card-unrecorded"}, {"未収録", "Long Goodbye 8:20"}, {}, ""},
+      {"--card-note", {"--card-note", "1996.8.14\r\nTDK AD · Dolby B"}, {"1996.8.14", "TDK AD · Dolby B"}, {"未収録"}, ""},
+      {"--card-times", {"--card-times"}, {"1 0:00 夏の終わり", "2 1:40 City Lights"}, {}, ""},
+      {"--card-size=letter", {"--card-size=letter"}, {"100 mm"}, {}, "(letter)"},
+      {"--card-size=A4", {"--card-size=A4"}, {"100 mm"}, {}, "(A4)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> args = {"0", "200", "list.txt", "--card", "tape.pdf"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string text = pdfText(dir.path() + "/tape.pdf");
+    for (const std::string& shown : row.shown) EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+    for (const std::string& notShown : row.notShown)
+      EXPECT_EQ(text.find(notShown), std::string::npos) << notShown << " in\n" << text;
+    if (*row.pageSize) {
+      const std::string info = pdfInfo(dir.path() + "/tape.pdf");
+      EXPECT_NE(info.find(row.pageSize), std::string::npos) << info;
+    }
+  }
+}
+
+// The run's tape model reaches the card: its name or side, and the sides'
+// tape times and start times worked by hand. Sides of 4:52, 5:25, 3:01 and
+// of 4:21, 3:07; with a lead-in of 5 and gaps of 3: 13:29 and 7:36.
+TEST(InsertCard, TheRunsTapeNamesTheTapeAndTimesTheSides) {
+  struct Row {
+    const char* name;
+    TapeModel tape;
+    std::vector<std::string> shown, notShown;
+  };
+  const std::vector<Row> rows = {
+      {"a measured C-60", {60, 32 * 60 + 9, 5, 3, 10}, {"C-60", "13:29", "7:36", "1 0:05 T1", "2 5:00 T2", "3 10:28 T3"},
+       {"32:09", "目標"}},
+      {"a side alone", {0, 32 * 60 + 9, 5, 3, 10}, {"片面 32:09", "13:29", "1 0:05 T1"}, {"C-"}},
+      {"no tape", {}, {"C-46", "13:18", "7:28", "1 0:00 T1", "2 4:52 T2"}, {"目標"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir dir;
+    Invocation run;
+    run.plan.toleranceSeconds = 30;
+    run.plan.tape = row.tape;
+    run.card.path = dir.path() + "/tape.pdf";
+    run.card.startTimes = true;
+    ArrangedPlan arranged;
+    arranged.plan = test::planOf({292, 325, 181, 261, 187}, 20 * 60);
+    test::setLists(arranged.plan, {1, 2, 3}, {4, 5}, {});
+    StringSink out, notes;
+    Console console(out, notes);
+    ASSERT_TRUE(writeInsertCard(run, arranged, console)) << notes.text;
+    const std::string text = pdfText(run.card.path);
+    for (const std::string& shown : row.shown) EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+    for (const std::string& notShown : row.notShown)
+      EXPECT_EQ(text.find(notShown), std::string::npos) << notShown << " in\n" << text;
   }
 }
 
