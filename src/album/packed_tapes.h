@@ -21,7 +21,7 @@
 #include "album/tape_set.h"
 
 struct PackingWork {
-  int64_t steps = 4'000'000;  // the exact search's placements, over the whole plan
+  int64_t steps = 1'000'000;  // the exact search's placements, over the whole plan
 };
 
 TapeSet planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limits, TapeRequest request,

@@ -1,0 +1,179 @@
+#include "album/album_run.h"
+
+#include <string>
+
+#include "album/album_order.h"
+#include "album/long_list_reader.h"
+#include "album/ordered_tapes.h"
+#include "album/packed_tapes.h"
+#include "album/side_limits.h"
+#include "album/tapes_report.h"
+#include "optimiser/search_window.h"
+#include "optimiser/tape_planner.h"
+#include "platform/console.h"
+#include "report/listings.h"
+#include "report/result_report.h"
+#include "texts.h"
+#include "tracklist/time_text.h"
+
+namespace {
+
+void useOutputEncoding(Console& console, const AlbumRequest& request, bool unicode) {
+  console.useEncoding(request.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
+                                                                                : request.outputEncoding);
+}
+
+void noteIgnoredOptions(const AlbumRequest& request, Console& console) {
+  const RunOptions& options = request.plan;
+  std::string ignored;
+  const auto add = [&ignored](const char* option) { ignored += (ignored.empty() ? "" : ", ") + std::string(option); };
+  if (request.seedGiven) add("-R");
+  if (options.noSideASearch) add("-P");
+  if (options.noOptimize) add("-N");
+  if (options.forceStart) add("-S");
+  if (options.sideAStart != 0 || options.sideBStart != 0) add("-A and -B");
+  if (request.bestSeeds) add("--best");
+  const char* mode = request.tapes == oneTape ? "--keep-order" : "--tapes";
+  if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", mode, ignored.c_str());
+}
+
+// What the sides must lie in, as the notes show it.
+std::string limitsText(const RunOptions& options, int32_t target, const SideLimits& limits) {
+  if (options.tape.hasTape()) return "sides of " + clockText(limits.lower) + " to " + clockText(limits.upper);
+  return windowText(options, target);
+}
+
+// The one-tape report reads only what decides this plan.
+RunOptions reportOptions(RunOptions options) {
+  options.noOptimize = false;
+  options.noSideASearch = false;
+  options.entryOrderFirst = false;
+  return options;
+}
+
+// --- One tape in album order ---
+
+void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
+  const RunOptions& options = request.plan;
+  TapePlan loaded{};
+  bool unicode = false;
+  const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode);
+  useOutputEncoding(console, request, unicode);
+  if (!read) {
+    run.end = AlbumEnd::DataFileFailed;
+    return;
+  }
+  console.emitLine(Mark::Commentable, texts::dataFileLine, request.dataFile.shown.c_str());
+  console.emitLine(Mark::Plain, "\n");
+  setPlanTarget(options, loaded);
+  noteIgnoredOptions(request, console);
+
+  std::vector<int32_t> seconds;
+  for (int slot = 0; slot < loaded.trackCount; ++slot) seconds.push_back(loaded.tracks[toIndex(slot)].seconds);
+  const SideLimits limits = sideLimitsOf(options, loaded.targetSeconds);
+  const OrderSplit split = splitInAlbumOrder(seconds, limits);
+
+  TapePlan plan = loaded;
+  plan.sideACount = plan.sideBCount = plan.leftoverCount = 0;
+  const int k = split.fits ? split.sideACount : 0, m = split.fits ? split.recordedCount : 0;
+  for (int slot = 0; slot < loaded.trackCount; ++slot) {
+    const int16_t t = trackNumberOf(slot);
+    if (slot < k) plan.sideA[toIndex(plan.sideACount++)] = t;
+    else if (slot < m) plan.sideB[toIndex(plan.sideBCount++)] = t;
+    else plan.leftover[toIndex(plan.leftoverCount++)] = t;
+  }
+  const OptOutcome outcome = split.fits ? OptOutcome::Success : OptOutcome::Failed;
+  if (!split.fits) {
+    const int64_t smallest = smallestSplitTolerance(seconds, options, loaded.targetSeconds);
+    const std::string window = limitsText(options, loaded.targetSeconds, limits);
+    if (smallest >= 0) {
+      console.note("no split in album order fits %s; the smallest tolerance that gives one is %s", window.c_str(),
+                   toleranceText(options.plusOnly && !options.tape.hasTape(), static_cast<int32_t>(smallest)).c_str());
+    } else {
+      console.note("no split in album order fits %s at any tolerance: the first track is longer than a side",
+                   window.c_str());
+    }
+  }
+
+  const RunOptions shown = reportOptions(options);
+  printTrackList(console, loaded);
+  printTargetLines(console, shown, plan);
+  run.oneTape = arrangeResult(shown, loaded, plan, outcome, PlanOrigin{PlanOrigin::Kind::Exact, 0});
+  if (!printResultReport(console, shown, *run.oneTape)) {
+    run.end = AlbumEnd::ProgramError;
+    return;
+  }
+  if (!split.fits) {
+    console.emitLine(Mark::Commentable, "%s", texts::optimisationFailed);
+    run.end = AlbumEnd::Failed;
+  }
+}
+
+// --- Several tapes ---
+
+void noteTapeSet(const AlbumRequest& request, const AlbumRun& run, const SideLimits& limits, Console& console) {
+  const TapeSet& set = run.tapes;
+  for (const int t : set.tooLong) {
+    console.note("track %d (%s) is longer than a side (%s): unrecorded", t + 1,
+                 clockText(run.tracks[static_cast<size_t>(t)].seconds).c_str(), clockText(limits.upper).c_str());
+  }
+  if (set.unrecorded.size() > set.tooLong.size()) {
+    console.note("%d tapes cannot hold every track: %zu unrecorded", set.tapeCount(),
+                 set.unrecorded.size() - set.tooLong.size());
+  }
+  if (!request.keepOrder && request.tapes == 0) {
+    if (set.provenFewest) {
+      console.note("%d tapes; at least %d are needed", set.tapeCount(), set.tapeCount());
+    } else {
+      console.note("%d tapes; at least %d may do", set.tapeCount(), set.lowerBound);
+    }
+  }
+  for (size_t s = 0; s < set.sides.size(); ++s) {
+    if (set.sides[s].tape < limits.lower) {
+      console.note("tape %zu side %c (%s) is below the lower end (%s)", s / 2 + 1, s % 2 == 0 ? 'A' : 'B',
+                   clockText(set.sides[s].tape).c_str(), clockText(limits.lower).c_str());
+    }
+  }
+}
+
+void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& run) {
+  const RunOptions& options = request.plan;
+  bool unicode = false;
+  const bool read = readLongTrackList(console, request.dataFile, request.inputEncoding, run.tracks, unicode);
+  useOutputEncoding(console, request, unicode);
+  if (!read) {
+    run.end = AlbumEnd::DataFileFailed;
+    return;
+  }
+  console.emitLine(Mark::Commentable, texts::dataFileLine, request.dataFile.shown.c_str());
+  console.emitLine(Mark::Plain, "\n");
+  noteIgnoredOptions(request, console);
+
+  std::vector<int32_t> seconds;
+  int64_t total = 0;
+  for (const TrackEntry& track : run.tracks) {
+    seconds.push_back(track.seconds);
+    total += track.seconds;
+  }
+  // As the one-tape run: the target option, else half the total.
+  run.targetSeconds = options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2);
+  const SideLimits limits = sideLimitsOf(options, run.targetSeconds);
+  const TapeRequest asked{request.tapes};
+  run.tapes = request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
+  noteTapeSet(request, run, limits, console);
+
+  printTapeSet(console, reportOptions(options), run.targetSeconds, run.tracks, run.tapes);
+  if (!run.tapes.unrecorded.empty()) {
+    console.emitLine(Mark::Commentable, "%s", texts::optimisationFailed);
+    run.end = AlbumEnd::Failed;
+  }
+}
+
+}  // namespace
+
+AlbumRun runAlbum(const AlbumRequest& request, Console& console) {
+  AlbumRun run;
+  if (request.tapes == oneTape) planOneTape(request, console, run);
+  else planSeveralTapes(request, console, run);
+  return run;
+}
