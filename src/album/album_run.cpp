@@ -118,22 +118,22 @@ void noteTapeSet(const AlbumRequest& request, const AlbumRun& run, const SideLim
                  clockText(run.tracks[static_cast<size_t>(t)].seconds).c_str(), clockText(limits.upper).c_str());
   }
   if (set.unrecorded.size() > set.tooLong.size()) {
-    console.note("%d tapes cannot hold every track: %zu unrecorded", set.tapeCount(),
-                 set.unrecorded.size() - set.tooLong.size());
+    console.note("%d %s cannot hold every track: %zu unrecorded", set.tapeCount(),
+                 set.tapeCount() == 1 ? "tape" : "tapes", set.unrecorded.size() - set.tooLong.size());
   }
   if (!request.keepOrder && request.tapes == 0) {
-    if (set.provenFewest) {
-      console.note("%d tapes; at least %d are needed", set.tapeCount(), set.tapeCount());
-    } else {
-      console.note("%d tapes; at least %d may do", set.tapeCount(), set.lowerBound);
-    }
+    const int count = set.tapeCount();
+    const int bound = set.provenFewest ? count : set.lowerBound;
+    const char* verb = set.provenFewest ? (bound == 1 ? "is needed" : "are needed") : "may do";
+    console.note("%d %s; at least %d %s", count, count == 1 ? "tape" : "tapes", bound, verb);
   }
+  std::string below;
   for (size_t s = 0; s < set.sides.size(); ++s) {
-    if (set.sides[s].tape < limits.lower) {
-      console.note("tape %zu side %c (%s) is below the lower end (%s)", s / 2 + 1, s % 2 == 0 ? 'A' : 'B',
-                   clockText(set.sides[s].tape).c_str(), clockText(limits.lower).c_str());
-    }
+    if (set.sides[s].tape >= limits.lower) continue;
+    below += (below.empty() ? "" : ", ") + std::string("tape ") + std::to_string(s / 2 + 1) + " side " +
+             (s % 2 == 0 ? "A" : "B") + " (" + clockText(set.sides[s].tape) + ")";
   }
+  if (!below.empty()) console.note("below the lower end of %s: %s", clockText(limits.lower).c_str(), below.c_str());
 }
 
 void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& run) {
