@@ -26,7 +26,10 @@ void useOutputEncoding(Console& console, const AlbumRequest& request, bool unico
 void noteIgnoredOptions(const AlbumRequest& request, Console& console) {
   const RunOptions& options = request.plan;
   std::string ignored;
-  const auto add = [&ignored](const char* option) { ignored += (ignored.empty() ? "" : ", ") + std::string(option); };
+  const auto add = [&ignored](const char* option) {
+    if (!ignored.empty()) ignored += ", ";
+    ignored += option;
+  };
   if (request.seedGiven) add("-R");
   if (options.noSideASearch) add("-P");
   if (options.noOptimize) add("-N");
@@ -39,7 +42,13 @@ void noteIgnoredOptions(const AlbumRequest& request, Console& console) {
 
 // What the sides must lie in, as the notes show it.
 std::string limitsText(const RunOptions& options, int32_t target, const SideLimits& limits) {
-  if (options.tape.hasTape()) return "sides of " + clockText(limits.lower) + " to " + clockText(limits.upper);
+  if (options.tape.hasTape()) {
+    std::string text = "sides of ";
+    text += clockText(limits.lower);
+    text += " to ";
+    text += clockText(limits.upper);
+    return text;
+  }
   return windowText(options, target);
 }
 
@@ -130,8 +139,12 @@ void noteTapeSet(const AlbumRequest& request, const AlbumRun& run, const SideLim
   std::string below;
   for (size_t s = 0; s < set.sides.size(); ++s) {
     if (set.sides[s].tape >= limits.lower) continue;
-    below += (below.empty() ? "" : ", ") + std::string("tape ") + std::to_string(s / 2 + 1) + " side " +
-             (s % 2 == 0 ? "A" : "B") + " (" + clockText(set.sides[s].tape) + ")";
+    if (!below.empty()) below += ", ";
+    below += "tape ";
+    below += std::to_string(s / 2 + 1);
+    below += s % 2 == 0 ? " side A (" : " side B (";
+    below += clockText(set.sides[s].tape);
+    below += ")";
   }
   if (!below.empty()) console.note("below the lower end of %s: %s", clockText(limits.lower).c_str(), below.c_str());
 }
