@@ -21,14 +21,32 @@ Sides sidesOf(const std::vector<int64_t>& sums, const TapeModel& tape, int k, in
   return {tape.tapeTime(at(k), k), tape.tapeTime(at(m) - at(k), m - k), at(m)};
 }
 
+// Whether (k, m) keeps the forced tracks where -S puts them.
+class Forced {
+ public:
+  Forced(ForcedTracks forced, int n)
+      : a_(std::clamp(forced.sideA, 0, n)), b_(std::clamp(forced.sideB, 0, n - a_)) {}
+  bool allows(int k, int m) const { return k >= a_ && (b_ == 0 || (k == a_ && m >= a_ + b_)); }
+
+ private:
+  int a_, b_;
+};
+
 }  // namespace
 
-OrderSplit splitInAlbumOrder(std::span<const int32_t> seconds, const SideLimits& limits) {
+ForcedTracks forcedTracksOf(const RunOptions& options) {
+  if (!options.forceStart) return {};
+  return {options.sideAStart, options.sideBStart};
+}
+
+OrderSplit splitInAlbumOrder(std::span<const int32_t> seconds, const SideLimits& limits, ForcedTracks forcedTracks) {
   const std::vector<int64_t> sums = prefixSums(seconds);
   const int n = static_cast<int>(seconds.size());
+  const Forced forced(forcedTracks, n);
   OrderSplit best;
   for (int m = 0; m <= n; ++m) {
     for (int k = 0; k <= m; ++k) {
+      if (!forced.allows(k, m)) continue;
       const Sides s = sidesOf(sums, limits.tape, k, m);
       const bool inWindow = limits.fits(s.a) && limits.fits(s.b);
       const bool allRecorded = m == n && s.a <= limits.upper && s.b <= limits.upper;
@@ -46,9 +64,11 @@ OrderSplit splitInAlbumOrder(std::span<const int32_t> seconds, const SideLimits&
   return best;
 }
 
-int64_t smallestSplitTolerance(std::span<const int32_t> seconds, const RunOptions& options, int32_t targetSeconds) {
+int64_t smallestSplitTolerance(std::span<const int32_t> seconds, const RunOptions& options, int32_t targetSeconds,
+                               ForcedTracks forcedTracks) {
   const std::vector<int64_t> sums = prefixSums(seconds);
   const int n = static_cast<int>(seconds.size());
+  const Forced forced(forcedTracks, n);
   const TapeModel& tape = options.tape;
   const int64_t target = targetSeconds;
   int64_t smallest = -1;
@@ -58,6 +78,7 @@ int64_t smallestSplitTolerance(std::span<const int32_t> seconds, const RunOption
   };
   for (int m = 0; m <= n; ++m) {
     for (int k = 0; k <= m; ++k) {
+      if (!forced.allows(k, m)) continue;
       const Sides s = sidesOf(sums, tape, k, m);
       const int64_t longer = std::max(s.a, s.b), shorter = std::min(s.a, s.b);
       if (tape.hasTape()) {

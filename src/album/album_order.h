@@ -7,6 +7,10 @@
 // records the most music; then the smaller difference of the sides' tape
 // times; then the smaller k; then the larger m (a zero-second track at the end
 // is still recorded).
+//
+// With -S the first `sideA` tracks stay on side A and the next `sideB` on side
+// B: k is at least sideA, and when sideB is above 0, k is sideA and m at
+// least sideA + sideB. Clamped as the exact search clamps them.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +27,17 @@ struct OrderSplit {
   int64_t recordedMusic = 0;
 };
 
-OrderSplit splitInAlbumOrder(std::span<const int32_t> seconds, const SideLimits& limits);
+struct ForcedTracks {
+  int sideA = 0;  // -S -A
+  int sideB = 0;  // -S -B
+};
+
+// The counts of a run: -A and -B with -S, else none.
+ForcedTracks forcedTracksOf(const RunOptions& options);
+
+OrderSplit splitInAlbumOrder(std::span<const int32_t> seconds, const SideLimits& limits, ForcedTracks forced = {});
 
 // The smallest tolerance of 0 or more at which a split fits, or -1 when none
 // does at any tolerance (a tape whose sides cannot take the first track).
-int64_t smallestSplitTolerance(std::span<const int32_t> seconds, const RunOptions& options, int32_t targetSeconds);
+int64_t smallestSplitTolerance(std::span<const int32_t> seconds, const RunOptions& options, int32_t targetSeconds,
+                               ForcedTracks forced = {});

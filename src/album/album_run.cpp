@@ -33,8 +33,12 @@ void noteIgnoredOptions(const AlbumRequest& request, Console& console) {
   if (request.seedGiven) add("-R");
   if (options.noSideASearch) add("-P");
   if (options.noOptimize) add("-N");
-  if (options.forceStart) add("-S");
-  if (options.sideAStart != 0 || options.sideBStart != 0) add("-A and -B");
+  // One tape in album order keeps -S's tracks where they are forced.
+  const bool oneTapeForced = request.tapes == oneTape && options.forceStart;
+  if (options.forceStart && !oneTapeForced) add("-S");
+  if ((options.sideAStart != 0 || options.sideBStart != 0) && !oneTapeForced) {
+    add(options.forceStart ? "-A and -B" : "-A and -B without -S");
+  }
   if (request.bestSeeds) add("--best");
   const char* mode = request.tapes == oneTape ? "--keep-order" : "--tapes";
   if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", mode, ignored.c_str());
@@ -80,7 +84,8 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   std::vector<int32_t> seconds;
   for (int slot = 0; slot < loaded.trackCount; ++slot) seconds.push_back(loaded.tracks[toIndex(slot)].seconds);
   const SideLimits limits = sideLimitsOf(options, loaded.targetSeconds);
-  const OrderSplit split = splitInAlbumOrder(seconds, limits);
+  const ForcedTracks forced = forcedTracksOf(options);
+  const OrderSplit split = splitInAlbumOrder(seconds, limits, forced);
 
   TapePlan plan = loaded;
   plan.sideACount = plan.sideBCount = plan.leftoverCount = 0;
@@ -93,13 +98,13 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   }
   const OptOutcome outcome = split.fits ? OptOutcome::Success : OptOutcome::Failed;
   if (!split.fits) {
-    const int64_t smallest = smallestSplitTolerance(seconds, options, loaded.targetSeconds);
+    const int64_t smallest = smallestSplitTolerance(seconds, options, loaded.targetSeconds, forced);
     const std::string window = limitsText(options, loaded.targetSeconds, limits);
     if (smallest >= 0) {
       console.note("no split in album order fits %s; the smallest tolerance that gives one is %s", window.c_str(),
                    toleranceText(options.plusOnly && !options.tape.hasTape(), static_cast<int32_t>(smallest)).c_str());
     } else {
-      console.note("no split in album order fits %s at any tolerance: the first track is longer than a side",
+      console.note("no split in album order fits %s at any tolerance: a side would run past the tape's end",
                    window.c_str());
     }
   }
@@ -170,6 +175,9 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   }
   // As the one-tape run: the target option, else half the total.
   run.targetSeconds = options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2);
+  if (options.targetSeconds <= 0 && !options.tape.hasTape()) {
+    console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
+  }
   const SideLimits limits = sideLimitsOf(options, run.targetSeconds);
   const TapeRequest asked{request.tapes};
   run.tapes = request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -21,7 +22,17 @@ RunOptions optionsOf(int32_t tolerance, bool plusOnly, TapeModel tape = {}) {
 
 // Every (k, m), judged by the rules as a user reads them: the sides' tape
 // times summed track by track, the best by (music, -difference, -k, m).
-OrderSplit bruteForce(const std::vector<int32_t>& seconds, const SideLimits& limits) {
+// -S as a user reads it: the first a tracks on side A, the next b on side B.
+bool keepsForced(int k, int m, int n, ForcedTracks forced) {
+  const int a = std::min(forced.sideA, n), b = std::min(forced.sideB, n - a);
+  for (int t = 0; t < a + b; ++t) {
+    const bool onA = t < k, onB = t >= k && t < m;
+    if (t < a ? !onA : !onB) return false;
+  }
+  return true;
+}
+
+OrderSplit bruteForce(const std::vector<int32_t>& seconds, const SideLimits& limits, ForcedTracks forced = {}) {
   const int n = static_cast<int>(seconds.size());
   const auto tapeOf = [&](int from, int to) {
     int64_t music = 0;
@@ -33,6 +44,7 @@ OrderSplit bruteForce(const std::vector<int32_t>& seconds, const SideLimits& lim
   std::tuple<int64_t, int64_t, int, int> bestKey{};
   for (int k = 0; k <= n; ++k) {
     for (int m = k; m <= n; ++m) {
+      if (!keepsForced(k, m, n, forced)) continue;
       const int64_t a = tapeOf(0, k), b = tapeOf(k, m);
       const bool fits = (limits.lower <= a && a <= limits.upper && limits.lower <= b && b <= limits.upper) ||
                         (m == n && a <= limits.upper && b <= limits.upper);
@@ -102,8 +114,10 @@ TEST(AlbumOrder, MatchesEveryKAndMOnRandomLists) {
     const RunOptions options = optionsOf(static_cast<int32_t>(random() % 200), random() % 3 == 0, tape);
     const int32_t target = static_cast<int32_t>(600 + random() % 900);
     const SideLimits limits = sideLimitsOf(options, target);
-    const OrderSplit got = splitInAlbumOrder(seconds, limits);
-    const OrderSplit want = bruteForce(seconds, limits);
+    const ForcedTracks forced =
+        round % 5 == 0 ? ForcedTracks{static_cast<int>(random() % 4), static_cast<int>(random() % 3)} : ForcedTracks{};
+    const OrderSplit got = splitInAlbumOrder(seconds, limits, forced);
+    const OrderSplit want = bruteForce(seconds, limits, forced);
     ASSERT_EQ(text(got), text(want)) << "round " << round;
     ASSERT_EQ(got.recordedMusic, want.recordedMusic) << "round " << round;
   }
@@ -119,10 +133,12 @@ TEST(AlbumOrder, SmallestToleranceIsTheFirstThatFits) {
     for (int i = 0; i < n; ++i) seconds.push_back(static_cast<int32_t>(100 + random() % 800));
     RunOptions options = optionsOf(0, random() % 3 == 0, tapes[round % 3]);
     const int32_t target = static_cast<int32_t>(600 + random() % 900);
-    const int64_t smallest = smallestSplitTolerance(seconds, options, target);
+    const ForcedTracks forced =
+        round % 4 == 0 ? ForcedTracks{static_cast<int>(random() % 3), static_cast<int>(random() % 3)} : ForcedTracks{};
+    const int64_t smallest = smallestSplitTolerance(seconds, options, target, forced);
     int64_t first = -1;
     for (int64_t tolerance = 0; tolerance <= 6000 && first < 0; ++tolerance) {
-      if (splitInAlbumOrder(seconds, sideLimitsAt(options, target, tolerance)).fits) first = tolerance;
+      if (splitInAlbumOrder(seconds, sideLimitsAt(options, target, tolerance), forced).fits) first = tolerance;
     }
     ASSERT_EQ(smallest, first) << "round " << round;
   }
