@@ -39,7 +39,7 @@ void noteIgnoredOptions(const AlbumRequest& request, Console& console) {
   if ((options.sideAStart != 0 || options.sideBStart != 0) && !oneTapeForced) {
     add(options.forceStart ? "-A and -B" : "-A and -B without -S");
   }
-  if (request.bestSeeds) add("--best");
+  if (request.bestGiven) add("--best");
   const char* mode = request.tapes == oneTape ? "--keep-order" : "--tapes";
   if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", mode, ignored.c_str());
 }

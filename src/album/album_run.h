@@ -29,7 +29,7 @@ struct AlbumRequest {
   int tapes = oneTape;     // --tapes[=N]: 0 for the fewest, else N
   // Options that only steer the seeded search, for the note that ignores them.
   bool seedGiven = false;  // -R
-  bool bestSeeds = false;  // --best
+  bool bestGiven = false;  // --best
 };
 
 enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError };

@@ -75,11 +75,16 @@ class Packing {
   // Exchanges between two sides that bring their tape times closer, while
   // they last or the work runs out: a cheap polish of a spread.
   void exchange(int64_t& steps) {
+    std::vector<std::vector<size_t>> members(bins_.size());
+    for (size_t i = 0; i < items_.size(); ++i) {
+      if (place_[i] >= 0) members[at(place_[i])].push_back(i);
+    }
     for (bool moved = true; moved && steps > 0;) {
       moved = false;
       for (size_t a = 0; a < bins_.size() && steps > 0; ++a) {
         for (size_t b = 0; b < bins_.size() && steps > 0; ++b) {
-          if (tapeOf(bins_[a]) > tapeOf(bins_[b]) && improvePair(a, b, steps)) moved = true;
+          --steps;
+          if (tapeOf(bins_[a]) > tapeOf(bins_[b]) && improvePair(a, b, members, steps)) moved = true;
         }
       }
     }
@@ -174,19 +179,19 @@ class Packing {
     return Search::None;
   }
 
-  bool improvePair(size_t a, size_t b, int64_t& steps) {
+  // The best move of one item from a to b, or swap of one from each, by the
+  // sum of the squares of the two sides' tape times.
+  bool improvePair(size_t a, size_t b, std::vector<std::vector<size_t>>& members, int64_t& steps) {
     const int64_t ta = tapeOf(bins_[a]), tb = tapeOf(bins_[b]);
     const int64_t before = ta * ta + tb * tb;
     int64_t best = before;
-    size_t moveFrom = items_.size(), moveTo = items_.size();  // moveTo == size(): a move, not a swap
+    const size_t none = items_.size();
+    size_t moveFrom = none, moveTo = none;  // moveTo == none: a move, not a swap
     const auto tapeWith = [this](const Bin& bin, int64_t dWeight, int dCount) {
       return bin.count + dCount == 0 ? 0 : offset_ + bin.weight + dWeight;
     };
-    std::vector<size_t> onA, onB;
-    for (size_t i = 0; i < items_.size(); ++i) {
-      if (place_[i] == static_cast<int>(a)) onA.push_back(i);
-      if (place_[i] == static_cast<int>(b)) onB.push_back(i);
-    }
+    std::vector<size_t>& onA = members[a];
+    std::vector<size_t>& onB = members[b];
     steps -= static_cast<int64_t>(onA.size() * (onB.size() + 1));
     for (const size_t x : onA) {
       const Item& ix = items_[x];
@@ -194,7 +199,7 @@ class Packing {
       if (nb <= limits_.upper && na * na + nb * nb < best) {
         best = na * na + nb * nb;
         moveFrom = x;
-        moveTo = items_.size();
+        moveTo = none;
       }
       for (const size_t y : onB) {
         const Item& iy = items_[y];
@@ -207,12 +212,17 @@ class Packing {
       }
     }
     if (best >= before) return false;
+    const auto take = [](std::vector<size_t>& list, size_t item) { list.erase(std::find(list.begin(), list.end(), item)); };
     remove(moveFrom);
-    if (moveTo < items_.size()) {
+    take(onA, moveFrom);
+    if (moveTo != none) {
       remove(moveTo);
+      take(onB, moveTo);
       add(moveTo, static_cast<int>(a));
+      onA.push_back(moveTo);
     }
     add(moveFrom, static_cast<int>(b));
+    onB.push_back(moveFrom);
     return true;
   }
 
