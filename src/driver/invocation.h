@@ -36,4 +36,6 @@ struct Invocation {
   bool exact = false;  // --exact: the best plan that fits, found exactly
   int bestSeeds = 0;   // --best[=N]: sweep seeds 0 .. N-1 (0: no sweep)
   CardRequest card;
+  bool keepOrder = false;  // --keep-order: the sides in the album's own order
+  int tapes = -1;          // --tapes[=N]: -1 one tape, 0 the fewest, else N
 };

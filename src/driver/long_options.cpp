@@ -92,6 +92,27 @@ bool setBestSeeds(std::string_view value, Invocation& options) {
   return true;
 }
 
+bool setKeepOrder(std::string_view, Invocation& options) {
+  options.keepOrder = true;
+  return true;
+}
+
+// --tapes: the fewest; --tapes=N: exactly N, 1 to 999.
+bool setTapes(std::string_view value, Invocation& options) {
+  if (value.empty()) {
+    options.tapes = 0;
+    return true;
+  }
+  int tapes = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9' || tapes > 999) return false;
+    tapes = tapes * 10 + (c - '0');
+  }
+  if (tapes < 1 || tapes > 999) return false;
+  options.tapes = tapes;
+  return true;
+}
+
 constexpr LongOption longOptions[] = {
     {"encoding", Value::Required, "--encoding=auto|utf-8|utf-16|cp932", "how the data file is encoded (auto: found out)",
      setInputEncoding},
@@ -99,6 +120,8 @@ constexpr LongOption longOptions[] = {
      setOutputEncoding},
     {"exact", Value::None, "--exact", "the plan that records the most, found exactly", setExact},
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
+    {"keep-order", Value::None, "--keep-order", "the album in its own order: side A, then side B", setKeepOrder},
+    {"tapes", Value::Optional, "--tapes[=N]", "the fewest tapes (or N) for up to 999 tracks", setTapes},
     {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card) as a PDF", setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},
     {"card-size", Value::Required, "--card-size=card|A4|letter", "the card alone, or at real size on A4 or US Letter",

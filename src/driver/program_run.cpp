@@ -1,5 +1,6 @@
 #include "driver/program_run.h"
 
+#include "album/album_run.h"
 #include "driver/best_seed.h"
 #include "driver/command_line.h"
 #include "driver/exact_run.h"
@@ -100,11 +101,28 @@ bool loadTracks(RunState& state, Console& console) {
   return true;
 }
 
+// --- Album order and several tapes ---
+// --keep-order and --tapes read, plan and print in album/; the card reads the
+// one tape's plan as the report showed it.
+int runAlbumPlan(const Invocation& run, Console& console) {
+  const AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding,
+                             run.keepOrder, run.tapes, run.seedGiven, run.bestSeeds > 0};
+  const AlbumRun album = runAlbum(request, console);
+  if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
+  if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
+  if (!run.card.path.empty()) {
+    if (!album.oneTape) console.note("%s", "--card: the cards of several tapes are not drawn yet");
+    else if (!writeInsertCard(run, *album.oneTape, console)) return exit_code::cardFailed;
+  }
+  return album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
+}
+
 }  // namespace
 
 int runProgram(int argc, const char* const* argv, RunState& state, Console& console, Keyboard& keyboard) {
   flushKeyboard(keyboard);
   if (const int code = readCommandLine(argc, argv, state, console); code >= 0) return code;
+  if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console);
   if (!loadTracks(state, console)) return exit_code::dataFileFailed;
 
   const Invocation& run = state.invocation;

@@ -1,0 +1,200 @@
+#include "album/album_run.h"
+
+#include <string>
+
+#include "album/album_order.h"
+#include "album/long_list_reader.h"
+#include "album/ordered_tapes.h"
+#include "album/packed_tapes.h"
+#include "album/side_limits.h"
+#include "album/tapes_report.h"
+#include "optimiser/search_window.h"
+#include "optimiser/tape_planner.h"
+#include "platform/console.h"
+#include "report/listings.h"
+#include "report/result_report.h"
+#include "texts.h"
+#include "tracklist/time_text.h"
+
+namespace {
+
+void useOutputEncoding(Console& console, const AlbumRequest& request, bool unicode) {
+  console.useEncoding(request.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
+                                                                                : request.outputEncoding);
+}
+
+void noteIgnoredOptions(const AlbumRequest& request, Console& console) {
+  const RunOptions& options = request.plan;
+  std::string ignored;
+  const auto add = [&ignored](const char* option) {
+    if (!ignored.empty()) ignored += ", ";
+    ignored += option;
+  };
+  if (request.seedGiven) add("-R");
+  if (options.noSideASearch) add("-P");
+  if (options.noOptimize) add("-N");
+  // One tape in album order keeps -S's tracks where they are forced.
+  const bool oneTapeForced = request.tapes == oneTape && options.forceStart;
+  if (options.forceStart && !oneTapeForced) add("-S");
+  if ((options.sideAStart != 0 || options.sideBStart != 0) && !oneTapeForced) {
+    add(options.forceStart ? "-A and -B" : "-A and -B without -S");
+  }
+  if (request.bestGiven) add("--best");
+  const char* mode = request.tapes == oneTape ? "--keep-order" : "--tapes";
+  if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", mode, ignored.c_str());
+}
+
+// What the sides must lie in, as the notes show it.
+std::string limitsText(const RunOptions& options, int32_t target, const SideLimits& limits) {
+  if (options.tape.hasTape()) {
+    std::string text = "sides of ";
+    text += clockText(limits.lower);
+    text += " to ";
+    text += clockText(limits.upper);
+    return text;
+  }
+  return windowText(options, target);
+}
+
+// The one-tape report reads only what decides this plan.
+RunOptions reportOptions(RunOptions options) {
+  options.noOptimize = false;
+  options.noSideASearch = false;
+  options.entryOrderFirst = false;
+  return options;
+}
+
+// --- One tape in album order ---
+
+void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
+  const RunOptions& options = request.plan;
+  TapePlan loaded{};
+  bool unicode = false;
+  const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode);
+  useOutputEncoding(console, request, unicode);
+  if (!read) {
+    run.end = AlbumEnd::DataFileFailed;
+    return;
+  }
+  console.emitLine(Mark::Commentable, texts::dataFileLine, request.dataFile.shown.c_str());
+  console.emitLine(Mark::Plain, "\n");
+  setPlanTarget(options, loaded);
+  noteIgnoredOptions(request, console);
+
+  std::vector<int32_t> seconds;
+  for (int slot = 0; slot < loaded.trackCount; ++slot) seconds.push_back(loaded.tracks[toIndex(slot)].seconds);
+  const SideLimits limits = sideLimitsOf(options, loaded.targetSeconds);
+  const ForcedTracks forced = forcedTracksOf(options);
+  const OrderSplit split = splitInAlbumOrder(seconds, limits, forced);
+
+  TapePlan plan = loaded;
+  plan.sideACount = plan.sideBCount = plan.leftoverCount = 0;
+  const int k = split.fits ? split.sideACount : 0, m = split.fits ? split.recordedCount : 0;
+  for (int slot = 0; slot < loaded.trackCount; ++slot) {
+    const int16_t t = trackNumberOf(slot);
+    if (slot < k) plan.sideA[toIndex(plan.sideACount++)] = t;
+    else if (slot < m) plan.sideB[toIndex(plan.sideBCount++)] = t;
+    else plan.leftover[toIndex(plan.leftoverCount++)] = t;
+  }
+  const OptOutcome outcome = split.fits ? OptOutcome::Success : OptOutcome::Failed;
+  if (!split.fits) {
+    const int64_t smallest = smallestSplitTolerance(seconds, options, loaded.targetSeconds, forced);
+    const std::string window = limitsText(options, loaded.targetSeconds, limits);
+    if (smallest >= 0) {
+      console.note("no split in album order fits %s; the smallest tolerance that gives one is %s", window.c_str(),
+                   toleranceText(options.plusOnly && !options.tape.hasTape(), static_cast<int32_t>(smallest)).c_str());
+    } else {
+      console.note("no split in album order fits %s at any tolerance: a side would run past the tape's end",
+                   window.c_str());
+    }
+  }
+
+  const RunOptions shown = reportOptions(options);
+  printTrackList(console, loaded);
+  printTargetLines(console, shown, plan);
+  run.oneTape = arrangeResult(shown, loaded, plan, outcome, PlanOrigin{PlanOrigin::Kind::Exact, 0});
+  if (!printResultReport(console, shown, *run.oneTape)) {
+    run.end = AlbumEnd::ProgramError;
+    return;
+  }
+  if (!split.fits) {
+    console.emitLine(Mark::Commentable, "%s", texts::optimisationFailed);
+    run.end = AlbumEnd::Failed;
+  }
+}
+
+// --- Several tapes ---
+
+void noteTapeSet(const AlbumRequest& request, const AlbumRun& run, const SideLimits& limits, Console& console) {
+  const TapeSet& set = run.tapes;
+  for (const int t : set.tooLong) {
+    console.note("track %d (%s) is longer than a side (%s): unrecorded", t + 1,
+                 clockText(run.tracks[static_cast<size_t>(t)].seconds).c_str(), clockText(limits.upper).c_str());
+  }
+  if (set.unrecorded.size() > set.tooLong.size()) {
+    console.note("%d %s cannot hold every track: %zu unrecorded", set.tapeCount(),
+                 set.tapeCount() == 1 ? "tape" : "tapes", set.unrecorded.size() - set.tooLong.size());
+  }
+  if (!request.keepOrder && request.tapes == 0) {
+    const int count = set.tapeCount();
+    const int bound = set.provenFewest ? count : set.lowerBound;
+    const char* verb = set.provenFewest ? (bound == 1 ? "is needed" : "are needed") : "may do";
+    console.note("%d %s; at least %d %s", count, count == 1 ? "tape" : "tapes", bound, verb);
+  }
+  std::string below;
+  for (size_t s = 0; s < set.sides.size(); ++s) {
+    if (set.sides[s].tape >= limits.lower) continue;
+    if (!below.empty()) below += ", ";
+    below += "tape ";
+    below += std::to_string(s / 2 + 1);
+    below += s % 2 == 0 ? " side A (" : " side B (";
+    below += clockText(set.sides[s].tape);
+    below += ")";
+  }
+  if (!below.empty()) console.note("below the lower end of %s: %s", clockText(limits.lower).c_str(), below.c_str());
+}
+
+void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& run) {
+  const RunOptions& options = request.plan;
+  bool unicode = false;
+  const bool read = readLongTrackList(console, request.dataFile, request.inputEncoding, run.tracks, unicode);
+  useOutputEncoding(console, request, unicode);
+  if (!read) {
+    run.end = AlbumEnd::DataFileFailed;
+    return;
+  }
+  console.emitLine(Mark::Commentable, texts::dataFileLine, request.dataFile.shown.c_str());
+  console.emitLine(Mark::Plain, "\n");
+  noteIgnoredOptions(request, console);
+
+  std::vector<int32_t> seconds;
+  int64_t total = 0;
+  for (const TrackEntry& track : run.tracks) {
+    seconds.push_back(track.seconds);
+    total += track.seconds;
+  }
+  // As the one-tape run: the target option, else half the total.
+  run.targetSeconds = options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2);
+  if (options.targetSeconds <= 0 && !options.tape.hasTape()) {
+    console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
+  }
+  const SideLimits limits = sideLimitsOf(options, run.targetSeconds);
+  const TapeRequest asked{request.tapes};
+  run.tapes = request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
+  noteTapeSet(request, run, limits, console);
+
+  printTapeSet(console, reportOptions(options), run.targetSeconds, run.tracks, run.tapes);
+  if (!run.tapes.unrecorded.empty()) {
+    console.emitLine(Mark::Commentable, "%s", texts::optimisationFailed);
+    run.end = AlbumEnd::Failed;
+  }
+}
+
+}  // namespace
+
+AlbumRun runAlbum(const AlbumRequest& request, Console& console) {
+  AlbumRun run;
+  if (request.tapes == oneTape) planOneTape(request, console, run);
+  else planSeveralTapes(request, console, run);
+  return run;
+}

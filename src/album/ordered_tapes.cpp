@@ -1,0 +1,186 @@
+#include "album/ordered_tapes.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The tracks to be recorded, in order, and the tape time of any run of them.
+class Runs {
+ public:
+  Runs(std::vector<int64_t> music, const TapeModel& tape) : tape_(tape), sums_(music.size() + 1, 0) {
+    for (size_t i = 0; i < music.size(); ++i) sums_[i + 1] = sums_[i] + music[i];
+  }
+  int size() const { return static_cast<int>(sums_.size()) - 1; }
+  int64_t music(int from, int to) const { return sums_[at(to)] - sums_[at(from)]; }
+  // Tracks from .. to-1; grows with `to` and shrinks with `from` (times are 0 or more).
+  int64_t tape(int from, int to) const { return tape_.tapeTime(music(from, to), to - from); }
+
+  // The last end e > from with tape(from, e) <= hi; `from` when not even one track fits.
+  int lastEndWithin(int from, int64_t hi) const {
+    int low = from, high = size();  // tape(from, low) fits (or low == from)
+    while (low < high) {
+      const int mid = low + (high - low + 1) / 2;
+      if (tape(from, mid) <= hi) low = mid;
+      else high = mid - 1;
+    }
+    return low;
+  }
+  // The first end e > from with tape(from, e) >= lo; size() + 1 when none.
+  int firstEndReaching(int from, int64_t lo) const {
+    int low = from + 1, high = size() + 1;
+    while (low < high) {
+      const int mid = low + (high - low) / 2;
+      if (tape(from, mid) >= lo) high = mid;
+      else low = mid + 1;
+    }
+    return low;
+  }
+
+ private:
+  static size_t at(int i) { return static_cast<size_t>(i); }
+  TapeModel tape_;
+  std::vector<int64_t> sums_;
+};
+
+// reach[j][i]: tracks i .. end can make exactly j sides, each of tape time in
+// [lo, hi] (an empty side only when lo <= 0).
+class Reach {
+ public:
+  Reach(const Runs& runs, int sides, int64_t lo, int64_t hi, bool keepAll)
+      : n_(runs.size()), keepAll_(keepAll), first_(toSize(n_ + 1)), last_(toSize(n_ + 1)), emptyFits_(lo <= 0 && hi >= 0) {
+    for (int i = 0; i <= n_; ++i) {
+      first_[toSize(i)] = runs.firstEndReaching(i, lo);
+      last_[toSize(i)] = runs.lastEndWithin(i, hi);
+    }
+    std::vector<char> row(toSize(n_ + 1), 0);
+    row[toSize(n_)] = 1;
+    if (keepAll_) rows_.push_back(row);
+    std::vector<int> count(toSize(n_ + 2), 0);  // count[e]: rows true among e .. n
+    for (int j = 1; j <= sides; ++j) {
+      for (int e = n_; e >= 0; --e) count[toSize(e)] = count[toSize(e + 1)] + row[toSize(e)];
+      std::vector<char> next(toSize(n_ + 1), 0);
+      for (int i = 0; i <= n_; ++i) {
+        const int from = first_[toSize(i)], to = last_[toSize(i)];
+        const bool run = from <= to && count[toSize(from)] - count[toSize(to + 1)] > 0;
+        next[toSize(i)] = run || (emptyFits_ && row[toSize(i)] != 0);
+      }
+      row.swap(next);
+      if (keepAll_) rows_.push_back(row);
+    }
+    feasible_ = row[0] != 0;
+  }
+
+  bool feasible() const { return feasible_; }
+
+  // The ends of the sides, each side in turn as long as it can be.
+  std::vector<int> ends(int sides) const {
+    std::vector<int> result;
+    int i = 0;
+    for (int j = sides; j >= 1; --j) {
+      const std::vector<char>& rest = rows_[toSize(j - 1)];
+      int chosen = -1;
+      for (int e = last_[toSize(i)]; e >= first_[toSize(i)] && e > i; --e) {
+        if (rest[toSize(e)] != 0) {
+          chosen = e;
+          break;
+        }
+      }
+      if (chosen < 0) chosen = i;  // the empty side: the table says it fits
+      result.push_back(chosen);
+      i = chosen;
+    }
+    return result;
+  }
+
+ private:
+  static size_t toSize(int i) { return static_cast<size_t>(i); }
+  int n_;
+  bool keepAll_;
+  std::vector<int> first_, last_;
+  bool emptyFits_;
+  std::vector<std::vector<char>> rows_;
+  bool feasible_ = false;
+};
+
+int greedySides(const Runs& runs, int64_t upper, int maxSides, int& covered) {
+  int i = 0, sides = 0;
+  while (i < runs.size() && sides < maxSides) {
+    const int e = runs.lastEndWithin(i, upper);
+    if (e == i) break;  // cannot happen for tracks that fit alone
+    i = e;
+    ++sides;
+  }
+  covered = i;
+  return sides;
+}
+
+}  // namespace
+
+int fewestSidesInOrder(std::span<const int32_t> seconds, const SideLimits& limits) {
+  std::vector<int64_t> music;
+  for (const int32_t s : seconds) music.push_back(std::max<int64_t>(s, 0));
+  const Runs runs(music, limits.tape);
+  int covered = 0;
+  return greedySides(runs, limits.upper, runs.size() + 1, covered);
+}
+
+TapeSet planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& limits, TapeRequest request) {
+  TapeSet set;
+  std::vector<int> kept;
+  std::vector<int64_t> music;
+  for (size_t i = 0; i < seconds.size(); ++i) {
+    const int64_t s = std::max<int64_t>(seconds[i], 0);
+    if (limits.tapeTime(s, 1) > limits.upper) {
+      set.unrecorded.push_back(static_cast<int>(i));
+      set.tooLong.push_back(static_cast<int>(i));
+    } else {
+      kept.push_back(static_cast<int>(i));
+      music.push_back(s);
+    }
+  }
+  Runs runs(music, limits.tape);
+  int covered = 0;
+  const int fewest = greedySides(runs, limits.upper, runs.size() + 1, covered);
+  const int tapes = request.tapes > 0 ? request.tapes : std::max(1, (fewest + 1) / 2);
+  const int sides = 2 * tapes;
+  set.lowerBound = std::max(1, (fewest + 1) / 2);
+  greedySides(runs, limits.upper, sides, covered);
+  if (covered < runs.size()) {
+    // Exactly N tapes too few: the leading run they hold, the rest unrecorded.
+    for (size_t i = static_cast<size_t>(covered); i < kept.size(); ++i) set.unrecorded.push_back(kept[i]);
+    std::sort(set.unrecorded.begin(), set.unrecorded.end());
+    kept.resize(static_cast<size_t>(covered));
+    music.resize(static_cast<size_t>(covered));
+    runs = Runs(music, limits.tape);
+  }
+
+  std::vector<int> ends(static_cast<size_t>(sides), runs.size());
+  if (runs.size() > 0 && limits.upper >= 0) {
+    // The shortest side as long as it can be, then the longest as short.
+    int64_t low = 0, high = limits.upper;
+    while (low < high) {
+      const int64_t mid = low + (high - low + 1) / 2;
+      if (Reach(runs, sides, mid, limits.upper, false).feasible()) low = mid;
+      else high = mid - 1;
+    }
+    const int64_t shortest = low;
+    low = shortest, high = limits.upper;
+    while (low < high) {
+      const int64_t mid = low + (high - low) / 2;
+      if (Reach(runs, sides, shortest, mid, false).feasible()) high = mid;
+      else low = mid + 1;
+    }
+    ends = Reach(runs, sides, shortest, low, true).ends(sides);
+  }
+  int from = 0;
+  for (const int end : ends) {
+    TapeSide side;
+    for (int i = from; i < end; ++i) side.tracks.push_back(kept[static_cast<size_t>(i)]);
+    side.music = runs.music(from, end);
+    side.tape = runs.tape(from, end);
+    set.sides.push_back(side);
+    from = end;
+  }
+  return set;
+}

@@ -1,0 +1,30 @@
+// side_limits.h - what one side may hold when an album is planned: the window,
+// or the tape model's capacity, in tape time, and a run of tracks' tape time.
+// Both sides of every tape obey the same limits.
+#pragma once
+
+#include <cstdint>
+
+#include "tracklist/run_options.h"
+#include "tracklist/tape_model.h"
+
+struct SideLimits {
+  int64_t lower = 0;  // a side fits from here ...
+  int64_t upper = 0;  // ... up to here: the hard end
+  TapeModel tape{};
+
+  bool fits(int64_t tapeSeconds) const { return lower <= tapeSeconds && tapeSeconds <= upper; }
+  int64_t tapeTime(int64_t musicSeconds, int trackCount) const { return tape.tapeTime(musicSeconds, trackCount); }
+};
+
+// With a tape: capacity - tolerance up to the capacity. Without: target -
+// tolerance (with -+ the target) up to target + tolerance.
+inline SideLimits sideLimitsAt(const RunOptions& options, int32_t targetSeconds, int64_t tolerance) {
+  if (options.tape.hasTape()) return {options.tape.capacity() - tolerance, options.tape.capacity(), options.tape};
+  const int64_t target = targetSeconds;
+  return {options.plusOnly ? target : target - tolerance, target + tolerance, options.tape};
+}
+
+inline SideLimits sideLimitsOf(const RunOptions& options, int32_t targetSeconds) {
+  return sideLimitsAt(options, targetSeconds, options.toleranceSeconds);
+}

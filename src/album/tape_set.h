@@ -1,0 +1,34 @@
+// tape_set.h - a plan over several tapes (--tapes): which tracks stand on each
+// side of each tape, what is left unrecorded and why, and how sure the count
+// of tapes is. The value the planners return and the report, the card and the
+// sheet read; tracks are named by their 0-based place in the data file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct TapeSide {
+  std::vector<int> tracks;  // in data file order
+  int64_t music = 0;        // seconds of music
+  int64_t tape = 0;         // tape time: lead-in and gaps counted
+};
+
+struct TapeSet {
+  std::vector<TapeSide> sides;  // tape 1 side A, tape 1 side B, tape 2 side A, ...
+  std::vector<int> unrecorded;  // in data file order
+  std::vector<int> tooLong;     // those of them longer than a side
+  int lowerBound = 1;           // the fewest tapes any plan could need
+  bool provenFewest = true;     // no plan needs fewer tapes than this one
+  bool exhaustive = true;       // the evenness is the best there is, not just the best found
+
+  int tapeCount() const { return static_cast<int>(sides.size() / 2); }
+};
+
+// What the planners are asked: the fewest tapes, or exactly `tapes`.
+struct TapeRequest {
+  int tapes = 0;  // 0: the fewest
+};
+
+// The shortest and the longest side's tape time (0 and 0 for no sides).
+int64_t shortestSide(const TapeSet& set);
+int64_t longestSide(const TapeSet& set);

@@ -1,0 +1,147 @@
+#include "album/album_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+RunOptions optionsOf(int32_t tolerance, bool plusOnly, TapeModel tape = {}) {
+  RunOptions options;
+  options.toleranceSeconds = tolerance;
+  options.plusOnly = plusOnly;
+  options.tape = tape;
+  return options;
+}
+
+// Every (k, m), judged by the rules as a user reads them: the sides' tape
+// times summed track by track, the best by (music, -difference, -k, m).
+// -S as a user reads it: the first a tracks on side A, the next b on side B.
+bool keepsForced(int k, int m, int n, ForcedTracks forced) {
+  const int a = std::min(forced.sideA, n), b = std::min(forced.sideB, n - a);
+  for (int t = 0; t < a + b; ++t) {
+    const bool onA = t < k, onB = t >= k && t < m;
+    if (t < a ? !onA : !onB) return false;
+  }
+  return true;
+}
+
+OrderSplit bruteForce(const std::vector<int32_t>& seconds, const SideLimits& limits, ForcedTracks forced = {}) {
+  const int n = static_cast<int>(seconds.size());
+  const auto tapeOf = [&](int from, int to) {
+    int64_t music = 0;
+    for (int i = from; i < to; ++i) music += seconds[static_cast<size_t>(i)];
+    if (to == from) return int64_t{0};
+    return limits.tape.leadInSeconds + music + int64_t{limits.tape.gapSeconds} * (to - from - 1);
+  };
+  OrderSplit best;
+  std::tuple<int64_t, int64_t, int, int> bestKey{};
+  for (int k = 0; k <= n; ++k) {
+    for (int m = k; m <= n; ++m) {
+      if (!keepsForced(k, m, n, forced)) continue;
+      const int64_t a = tapeOf(0, k), b = tapeOf(k, m);
+      const bool fits = (limits.lower <= a && a <= limits.upper && limits.lower <= b && b <= limits.upper) ||
+                        (m == n && a <= limits.upper && b <= limits.upper);
+      if (!fits) continue;
+      int64_t music = 0;
+      for (int i = 0; i < m; ++i) music += seconds[static_cast<size_t>(i)];
+      const std::tuple<int64_t, int64_t, int, int> key{music, -std::llabs(a - b), -k, m};
+      if (!best.fits || key > bestKey) {
+        best = {true, k, m, a, b, music};
+        bestKey = key;
+      }
+    }
+  }
+  return best;
+}
+
+std::string text(const OrderSplit& s) {
+  if (!s.fits) return "none";
+  return "k=" + std::to_string(s.sideACount) + " m=" + std::to_string(s.recordedCount) + " A=" +
+         std::to_string(s.sideATape) + " B=" + std::to_string(s.sideBTape);
+}
+
+TEST(AlbumOrder, HandWorkedSplits) {
+  struct Row {
+    const char* name;
+    std::vector<int32_t> seconds;
+    RunOptions options;
+    int32_t target;
+    const char* expected;
+  };
+  const TapeModel c60{60, 1800, 0, 0, 0};
+  const TapeModel c60Gaps{60, 1800, 5, 4, 10};
+  const TapeModel c60Margin{60, 1800, 0, 0, 10};
+  const Row rows[] = {
+      {"even split", {300, 300, 300, 300}, optionsOf(10, false), 600, "k=2 m=4 A=600 B=600"},
+      {"all recorded under the upper end; tie: the smaller k", {100, 100, 100}, optionsOf(10, false), 600,
+       "k=1 m=3 A=100 B=200"},
+      {"last track left off", {500, 500, 400, 600, 700}, optionsOf(60, false), 1000, "k=2 m=4 A=1000 B=1000"},
+      {"nothing fits", {900, 900, 900, 900}, optionsOf(10, false), 1000, "none"},
+      {"without -+ a side may fall short of the target", {590, 600, 700}, optionsOf(20, false), 600,
+       "k=1 m=2 A=590 B=600"},
+      {"-+ refuses a side under the target", {590, 600, 700}, optionsOf(20, true), 600, "none"},
+      {"-+ takes sides from the target up", {610, 600, 590}, optionsOf(20, true), 600, "k=1 m=2 A=610 B=600"},
+      {"a zero-second first track stays on side A", {0, 600, 600}, optionsOf(0, false), 600, "k=2 m=3 A=600 B=600"},
+      {"a tape: capacity minus tolerance up to the capacity", {900, 900, 800, 900}, optionsOf(100, false, c60), 0,
+       "k=2 m=4 A=1800 B=1700"},
+      {"a tape with lead-in, gaps and margin", {880, 880, 880, 880}, optionsOf(30, false, c60Gaps), 0,
+       "k=2 m=4 A=1769 B=1769"},
+      {"the margin alone", {895, 895, 895}, optionsOf(30, false, c60Margin), 0, "k=1 m=3 A=895 B=1790"},
+      {"lead-in and gaps push two tracks over the side", {895, 895, 895}, optionsOf(30, false, c60Gaps), 0, "none"},
+      {"an empty list", {}, optionsOf(10, false), 0, "k=0 m=0 A=0 B=0"},
+  };
+  for (const Row& row : rows) {
+    const OrderSplit got = splitInAlbumOrder(row.seconds, sideLimitsOf(row.options, row.target));
+    EXPECT_EQ(text(got), row.expected) << row.name;
+  }
+}
+
+TEST(AlbumOrder, MatchesEveryKAndMOnRandomLists) {
+  std::mt19937 random(25);
+  const TapeModel tapes[] = {{}, {0, 0, 4, 3, 0}, {46, 1380, 0, 0, 0}, {60, 1800, 6, 4, 20}};
+  for (int round = 0; round < 4000; ++round) {
+    const int n = static_cast<int>(random() % 9);
+    std::vector<int32_t> seconds;
+    for (int i = 0; i < n; ++i) seconds.push_back(static_cast<int32_t>(random() % 700));
+    const TapeModel& tape = tapes[round % 4];
+    const RunOptions options = optionsOf(static_cast<int32_t>(random() % 200), random() % 3 == 0, tape);
+    const int32_t target = static_cast<int32_t>(600 + random() % 900);
+    const SideLimits limits = sideLimitsOf(options, target);
+    const ForcedTracks forced =
+        round % 5 == 0 ? ForcedTracks{static_cast<int>(random() % 4), static_cast<int>(random() % 3)} : ForcedTracks{};
+    const OrderSplit got = splitInAlbumOrder(seconds, limits, forced);
+    const OrderSplit want = bruteForce(seconds, limits, forced);
+    ASSERT_EQ(text(got), text(want)) << "round " << round;
+    ASSERT_EQ(got.recordedMusic, want.recordedMusic) << "round " << round;
+  }
+}
+
+// The smallest tolerance is the first, counting up, at which a split fits.
+TEST(AlbumOrder, SmallestToleranceIsTheFirstThatFits) {
+  std::mt19937 random(1996);
+  const TapeModel tapes[] = {{}, {60, 1800, 6, 4, 20}, {0, 0, 0, 5, 0}};
+  for (int round = 0; round < 600; ++round) {
+    const int n = 1 + static_cast<int>(random() % 7);
+    std::vector<int32_t> seconds;
+    for (int i = 0; i < n; ++i) seconds.push_back(static_cast<int32_t>(100 + random() % 800));
+    RunOptions options = optionsOf(0, random() % 3 == 0, tapes[round % 3]);
+    const int32_t target = static_cast<int32_t>(600 + random() % 900);
+    const ForcedTracks forced =
+        round % 4 == 0 ? ForcedTracks{static_cast<int>(random() % 3), static_cast<int>(random() % 3)} : ForcedTracks{};
+    const int64_t smallest = smallestSplitTolerance(seconds, options, target, forced);
+    int64_t first = -1;
+    for (int64_t tolerance = 0; tolerance <= 6000 && first < 0; ++tolerance) {
+      if (splitInAlbumOrder(seconds, sideLimitsAt(options, target, tolerance), forced).fits) first = tolerance;
+    }
+    ASSERT_EQ(smallest, first) << "round " << round;
+  }
+}
+
+}  // namespace
