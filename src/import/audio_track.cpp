@@ -81,6 +81,7 @@ std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::str
   AudioTrack audio;
   ImportedTrack& track = audio.track;
   track.source = shown;
+  track.file = path;
   track.title = facts->title.empty() ? fileStem(path) : facts->title;
   track.artist = facts->artist.empty() ? facts->albumArtist : facts->artist;
   track.date = releaseDate(facts->date);

@@ -95,13 +95,34 @@ std::string fitted(const ImportedTrack& track, const char* field, const std::str
   return fit.cp932;
 }
 
+// Says why the output was not written; the exit code.
+int writeRefused(WriteStatus status, const std::string& output, const std::string& reason, std::ostream& errors) {
+  errors << "taplan-import: " << shownInMessage(output) << ": ";
+  switch (status) {
+    case WriteStatus::Exists:
+      errors << "exists; --force replaces it\n";
+      break;
+    case WriteStatus::NotRegular:
+      errors << shownInMessage(reason) << ": not replaced\n";
+      break;
+    case WriteStatus::SameAsInput:
+      errors << shownInMessage(reason) << ": not written over\n";
+      break;
+    case WriteStatus::Written:
+    case WriteStatus::Failed:
+      errors << "cannot write: " << reason << "\n";
+      break;
+  }
+  return exitcode::writeFailed;
+}
+
 }  // namespace
 
 ImportResult runImport(const std::vector<std::string>& args, std::ostream& errors) {
   std::string error;
   const std::optional<ImportOptions> options = parseImportOptions(args, error);
   if (!options) {
-    errors << "taplan-import: " << error << "\nTry 'taplan-import --help'.\n";
+    errors << "taplan-import: " << shownInMessage(error) << "\nTry 'taplan-import --help'.\n";
     return {exitcode::usage, {}};
   }
   if (options->help) return {exitcode::ok, kHelp};
@@ -109,6 +130,18 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
   if (options->inputs.empty()) {
     errors << "taplan-import: no input given\nTry 'taplan-import --help'.\n";
     return {exitcode::usage, {}};
+  }
+
+  // The destination is checked before any input is read, so a run that would
+  // write over one of them, or over a device, reads nothing.
+  WriteRules rules;
+  rules.replaceExisting = options->force;
+  rules.inputs = options->inputs;
+  std::string reason;
+  if (!options->output.empty()) {
+    if (const std::optional<WriteStatus> refused = checkDestination(options->output, rules, reason)) {
+      return {writeRefused(*refused, options->output, reason, errors), {}};
+    }
   }
 
   ImportLog log(errors);
@@ -143,16 +176,11 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
 
   const int code = log.anyFault() ? exitcode::inputFault : exitcode::ok;
   if (options->output.empty()) return {code, data};
-  std::string reason;
-  switch (writeFileAtomically(options->output, data, options->force, reason)) {
-    case WriteStatus::Written:
-      return {code, {}};
-    case WriteStatus::Exists:
-      errors << "taplan-import: " << options->output << ": exists; --force replaces it\n";
-      return {exitcode::writeFailed, {}};
-    case WriteStatus::Failed:
-      break;
+  // The files read on the way (a folder's, a playlist's) must not be it either.
+  for (const ImportedTrack& track : tracks) {
+    if (!track.file.empty()) rules.inputs.push_back(track.file);
   }
-  errors << "taplan-import: " << options->output << ": cannot write: " << reason << "\n";
-  return {exitcode::writeFailed, {}};
+  const WriteStatus status = writeFileAtomically(options->output, data, rules, reason);
+  if (status == WriteStatus::Written) return {code, {}};
+  return {writeRefused(status, options->output, reason, errors), {}};
 }

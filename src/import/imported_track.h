@@ -7,6 +7,7 @@
 
 struct ImportedTrack {
   std::string source;  // the input it came from, as the user named it, for messages
+  std::string file;    // the audio file it was read from, where it was one; empty else
   std::string title;   // UTF-8, as found (still to be fitted)
   std::string artist;
   std::string date;    // YYYY-MM-DD, YYYY or empty

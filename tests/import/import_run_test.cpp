@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "import/audio_fixtures.h"
+#include "import/import_log.h"
 #include "platform/text_encoding.h"
 #include "support/test_support.h"
 
@@ -134,6 +139,85 @@ TEST(ImportRun, OutputFileReplacedOnlyWithForce) {
   const Outcome noFolder = importRun({"-o", dir.path() + "/no/such/LIST.TXT", list});
   EXPECT_EQ(noFolder.code, 5);
   EXPECT_NE(noFolder.err.find("cannot write"), std::string::npos) << noFolder.err;
+}
+
+// Every destination -o may not write is refused before an input is read:
+// nothing is made, nothing read (the playlist's note about its missing file
+// never comes), and the exit code is 5.
+TEST(ImportRun, OutputThatIsNoRegularFileOrAnInputIsRefused) {
+  const test::TempDir dir;
+  const std::string list = extinfPlaylist(dir, 2);
+  const std::string listed = fileText(list);
+  ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.path() + "/folder");
+  std::filesystem::create_symlink("list.m3u", dir.path() + "/link.m3u");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a FIFO", {"-o", dir.path() + "/fifo", "--force", list}, "/fifo: is a FIFO, not a regular file: not replaced"},
+      {"a FIFO, not forced", {"-o", dir.path() + "/fifo", list}, "/fifo: is a FIFO, not a regular file: not replaced"},
+      {"a folder", {"-o", dir.path() + "/folder", "-f", list}, "/folder: is a folder, not a regular file: not replaced"},
+      {"the input", {"-o", list, "--force", list}, "/list.m3u: is the input '" + list + "': not written over"},
+      {"the input through a link", {"-o", dir.path() + "/link.m3u", "-f", dir.path() + "/./list.m3u"},
+       "/link.m3u: is the input '" + dir.path() + "/./list.m3u': not written over"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = importRun(c.args);
+    EXPECT_EQ(r.code, 5);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("song.mp3"), std::string::npos) << "an input was read: " << r.err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 4);
+    EXPECT_EQ(fileText(list), listed);
+  }
+}
+
+TEST(ImportRun, OutputThroughALinkReplacesItsTargetWithItsMode) {
+  const test::TempDir dir;
+  const std::string list = extinfPlaylist(dir, 2);
+  const std::string target = dir.write("LIST.TXT", "mine\n");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  std::filesystem::create_symlink("LIST.TXT", dir.path() + "/current.txt");
+  const Outcome r = importRun({"-o", dir.path() + "/current.txt", "--force", list});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/current.txt"));
+  EXPECT_EQ(trackLines(fileText(target)).size(), 2u);
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// Names, tags and sheets may hold any byte: each message is one line, and a
+// terminal is shown the controls, not made to obey them.
+TEST(ImportRun, ControlBytesInMessagesAreShownNotSent) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"plain text", "Tone, A", "Tone, A"},
+      {"Japanese", "夏の歌", "夏の歌"},
+      {"escape and bell", "a\x1b[2Jb\x07", "a^[[2Jb^G"},
+      {"line ends and tab", "one\ntwo\r\tthree", "one\\ntwo\\r\\tthree"},
+      {"delete", "x\x7f", "x^?"},
+      {"a C1 control", "a\xc2\x9b" "2J", "a\\u009b2J"},
+      {"a byte that is not UTF-8", "caf\xe9", "caf\\xe9"},
+      {"a cut sequence", "\xe6\x97", "\\xe6\\x97"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(shownInMessage(c.text), c.shown);
+  }
+  const test::TempDir dir;
+  const std::string list = dir.write("ctl.m3u8", "#EXTINF:61,Bad\x1b]0;owned\x07 - Title\nnew\nline.mp3\n");
+  const Outcome r = importRun({list});
+  for (char c : r.err) EXPECT_FALSE(c == '\x1b' || c == '\x07' || c == '\r') << r.err;
+  EXPECT_NE(r.err.find("Bad^[]0;owned^G"), std::string::npos) << r.err;
 }
 
 TEST(ImportRun, StandardOutputWriteErrorIsNoSuccess) {
