@@ -1,6 +1,8 @@
 #include "import/cue_sheet.h"
 
+#include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "import/audio_track.h"
 #include "import/cue_parser.h"
@@ -154,4 +156,27 @@ std::vector<ImportedTrack> importCueSheet(const std::string& path, const std::st
     return playingTime(found, why);
   };
   return readCueSheet(*bytes, shown, duration, log);
+}
+
+std::vector<std::string> cueSheetAudioFiles(const std::string& path) {
+  std::string reason;
+  const std::optional<std::string> bytes = readWholeFile(path, reason);
+  if (!bytes) return {};
+  const std::optional<std::string> text = decodeText(*bytes, false, reason);
+  if (!text) return {};
+  // Only which files it names is asked here; what it says of its lines is
+  // said when the sheet itself is read.
+  std::ostringstream quiet;
+  ImportLog log(quiet);
+  const std::optional<CueSheetText> sheet = parseCueText(cueTextForLibcue(*text, path, log));
+  if (!sheet) return {};
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::vector<std::string> files;
+  for (const CueTrack& track : sheet->tracks) {
+    const std::string found = locateAudio(folder, track.file);
+    if (found.empty()) return {};
+    if (std::find(files.begin(), files.end(), found) == files.end()) files.push_back(found);
+  }
+  return files;
 }

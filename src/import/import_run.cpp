@@ -1,9 +1,11 @@
 #include "import/import_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 
+#include "import/audio_track.h"
 #include "import/data_file_writer.h"
 #include "import/field_fitting.h"
 #include "import/import_inputs.h"
@@ -147,9 +149,11 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
   ImportLog log(errors);
   std::vector<ImportedTrack> tracks;
   std::vector<std::string> comments = {std::string(kName) + ", " + importTime()};
+  // With a choice, only the MPEG files kept have their frames counted.
+  const MpegTiming timing = options->first || options->from ? MpegTiming::Later : MpegTiming::Now;
   for (const std::string& input : options->inputs) {
     const std::size_t before = tracks.size();
-    importInput(input, options->recursive, log, tracks);
+    importInput(input, options->recursive, log, tracks, timing);
     comments.push_back(input + ": " + plural(tracks.size() - before, "track"));
   }
   if (tracks.empty()) {
@@ -158,6 +162,13 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
   }
   std::string chosen;
   if (!chooseTracks(tracks, *options, chosen, errors)) return {exitcode::tooManyTracks, {}};
+  tracks.erase(std::remove_if(tracks.begin(), tracks.end(),
+                              [&](ImportedTrack& track) { return !countMpegFrames(track, log); }),
+               tracks.end());
+  if (tracks.empty()) {
+    errors << "taplan-import: no tracks left: nothing written\n";
+    return {exitcode::noTracks, {}};
+  }
 
   std::vector<DataLine> lines;
   int32_t total = 0;

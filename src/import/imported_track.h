@@ -12,6 +12,9 @@ struct ImportedTrack {
   std::string artist;
   std::string date;    // YYYY-MM-DD, YYYY or empty
   int32_t seconds = 0;
+  // An MPEG file's length is had by counting its frames, the one slow step of
+  // an import: done once the tracks kept are known (see countMpegFrames).
+  bool framesToCount = false;
 };
 
 // Milliseconds to whole seconds, to the nearest (a half rounds up).

@@ -107,7 +107,8 @@ std::vector<PlaylistEntry> parsePlaylist(const std::string& utf8) {
   return entries;
 }
 
-std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::string& shown, ImportLog& log) {
+std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::string& shown, ImportLog& log,
+                                          MpegTiming timing) {
   std::vector<ImportedTrack> tracks;
   std::string reason;
   const std::optional<std::string> bytes = readWholeFile(path, reason);
@@ -136,7 +137,7 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
         for (char& c : file) c = c == '\\' ? '/' : c;  // written on Windows
       }
       if (canOpen(file, why)) {
-        audio = readAudioTrack(file, name + ": '" + entry.location + "'", log);
+        audio = readAudioTrack(file, name + ": '" + entry.location + "'", log, timing);
         if (!audio) continue;
       }
     }

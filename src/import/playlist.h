@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "import/audio_track.h"
 #include "import/import_log.h"
 #include "import/imported_track.h"
 
@@ -22,4 +23,5 @@ std::vector<PlaylistEntry> parsePlaylist(const std::string& utf8);
 
 // A playlist on disk: `.m3u8` is UTF-8, `.m3u` is detected like a data file.
 // Entries are read relative to the playlist's folder.
-std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::string& shown, ImportLog& log);
+std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::string& shown, ImportLog& log,
+                                          MpegTiming timing = MpegTiming::Now);
