@@ -132,10 +132,14 @@ void importInput(const std::string& input, bool recursive, ImportLog& log, std::
     importFolder(input, recursive, timing, seen, log, tracks, subfolders);
   } else {
     // What the bytes show wins over the name: audio named .cue is audio.
-    InputFile file;
-    std::string reason;
-    const bool audio = file.open(input, reason) && !audioFormatOfContent(file).empty();
+    // Other names are audio's, which is read by its bytes anyway.
     const std::string extension = lowerExtension(input);
+    bool audio = true;
+    if (extension == "cue" || extension == "m3u" || extension == "m3u8") {
+      InputFile file;
+      std::string reason;
+      audio = file.open(input, reason) && !audioFormatOfContent(file).empty();
+    }
     if (!audio && extension == "cue") {
       const std::vector<ImportedTrack> read = importCueSheet(input, input, log);
       tracks.insert(tracks.end(), read.begin(), read.end());

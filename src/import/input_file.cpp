@@ -95,6 +95,15 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string& r
 }
 
 bool canOpen(const std::string& path, std::string& reason) {
-  InputFile file;
-  return file.open(path, reason);
+  // Asked, not opened: the reader that follows opens it once.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || access(path.c_str(), R_OK) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = std::string("is ") + kindOf(info.st_mode) + ", not a regular file";
+    return false;
+  }
+  return true;
 }

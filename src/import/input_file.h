@@ -39,6 +39,6 @@ std::string specialFileKind(const std::string& path);
 // The whole file; nothing and the reason when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path, std::string& reason);
 
-// Whether the file is a regular file that can be opened for reading; `reason`
-// says why when not.
+// Whether the file is a regular file that may be opened for reading, asked
+// without opening it; `reason` says why when not.
 bool canOpen(const std::string& path, std::string& reason);

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <iterator>
 #include <sstream>
 
@@ -218,6 +220,68 @@ TEST(ImportRun, ControlBytesInMessagesAreShownNotSent) {
   const Outcome r = importRun({list});
   for (char c : r.err) EXPECT_FALSE(c == '\x1b' || c == '\x07' || c == '\r') << r.err;
   EXPECT_NE(r.err.find("Bad^[]0;owned^G"), std::string::npos) << r.err;
+}
+
+// What the real program does to each input, as strace sees it: how it
+// opened it (every flag word), and how many of its bytes it read.
+struct InputUse {
+  std::vector<std::string> opens;
+  uint64_t bytesRead = 0;
+};
+
+std::map<std::string, InputUse> traced(const std::string& dir, const std::string& args) {
+  std::map<std::string, InputUse> uses;
+  const std::string trace = dir + "/trace.txt";
+  if (!test::shell("cd '" + dir + "' && strace -f -y -s 0 -e trace=open,openat,creat,read,pread64 -o '" + trace +
+                   "' '" + TAPLAN_IMPORT_EXE + "' " + args + " >/dev/null 2>&1; test -s '" + trace + "'")) {
+    return uses;
+  }
+  const std::regex open(R"(open(at)?\(.*, (O_[A-Z_|]+)[,)].* = \d+<([^>]+)>)");
+  const std::regex creat(R"(creat\(.* = \d+<([^>]+)>)");
+  const std::regex read(R"((p)?read(64)?\(\d+<([^>]+)>,.* = (\d+))");
+  std::istringstream lines(fileText(trace));
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, open)) uses[m[3]].opens.push_back(m[2]);
+    if (std::regex_search(line, m, creat)) uses[m[1]].opens.push_back("creat");
+    if (std::regex_search(line, m, read)) uses[m[3]].bytesRead += std::stoull(m[4]);
+  }
+  return uses;
+}
+
+// Inputs are the user's music: each is opened once, for reading only, and
+// with --first the MPEG files left out are not read through.
+TEST(ImportRun, EachInputIsOpenedOnceForReadingOnly) {
+  const std::string& audio = test::audioFixtures();
+  ASSERT_FALSE(audio.empty());
+  const test::TempDir dir;
+  ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && mkdir in && cp '" + audio + "/vbr_bare.mp3' in/1.mp3 && cp '" +
+                          audio + "/cbr.mp3' in/2.mp3 && cp '" + audio + "/vbr_xing.mp3' in/3.mp3 && cp '" + audio +
+                          "/tagged.flac' '" + audio + "/tone2.aiff' '" + audio + "/vorbis.ogg' in/ && printf '" +
+                          "in/2.mp3\\nin/tagged.flac\\n' > list.m3u"));
+  const std::map<std::string, InputUse> all = traced(dir.path(), "-o out.txt in list.m3u");
+  if (all.empty()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string in = dir.path() + "/in/";
+  for (const char* name : {"1.mp3", "3.mp3", "tone2.aiff", "vorbis.ogg", "2.mp3", "tagged.flac"}) {
+    SCOPED_TRACE(name);
+    const auto found = all.find(in + name);
+    ASSERT_NE(found, all.end());
+    // Once from the folder; the playlist's two entries once more each.
+    const std::size_t opens = std::string(name) == "2.mp3" || std::string(name) == "tagged.flac" ? 2 : 1;
+    EXPECT_EQ(found->second.opens.size(), opens);
+    for (const std::string& flags : found->second.opens) {
+      EXPECT_EQ(flags.rfind("O_RDONLY", 0), 0u) << flags;
+      EXPECT_EQ(flags.find("O_CREAT"), std::string::npos) << flags;
+      EXPECT_EQ(flags.find("O_TRUNC"), std::string::npos) << flags;
+    }
+  }
+  EXPECT_EQ(all.count(dir.path() + "/out.txt"), 0u) << "the output is written through a temporary file";
+
+  const std::map<std::string, InputUse> first = traced(dir.path(), "--first=1 in/1.mp3 in/3.mp3");
+  const auto size = [&](const char* name) { return std::filesystem::file_size(in + name); };
+  EXPECT_GE(first.at(in + "1.mp3").bytesRead, size("1.mp3"));
+  EXPECT_LT(first.at(in + "3.mp3").bytesRead, size("3.mp3") / 2);
+  EXPECT_EQ(first.at(in + "3.mp3").opens.size(), 1u);
 }
 
 TEST(ImportRun, StandardOutputWriteErrorIsNoSuccess) {
