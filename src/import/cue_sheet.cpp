@@ -21,6 +21,13 @@ std::string trackName(const std::string& shown, const CueTrack& t) {
   return shown + ": track " + twoDigits(t.number);
 }
 
+// A position in CD frames as a sheet writes it, mm:ss:ff.
+std::string cueTime(int64_t frames) {
+  const int64_t f = frames < 0 ? 0 : frames;
+  return twoDigits(static_cast<int>(f / kFramesPerSecond / 60)) + ":" +
+         twoDigits(static_cast<int>(f / kFramesPerSecond % 60)) + ":" + twoDigits(static_cast<int>(f % kFramesPerSecond));
+}
+
 // Lengths in 1/75000 s, so frames (1/75 s) and milliseconds mix exactly.
 int64_t secondsOfUnits(int64_t units) { return (units + 37500) / 75000; }
 
@@ -76,21 +83,38 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
       log.fault(name, "left out: the next track has no INDEX 01 to end it");
       continue;
     }
+    // Every track lies within its audio file, where its length is known.
+    std::string why;
+    const std::optional<int64_t> ms = durationOf(t.file, why);
+    const int64_t fileUnits = ms ? *ms * kFramesPerSecond : 0;
+    if (ms && t.start * 1000 >= fileUnits) {
+      log.fault(name, "left out: its INDEX 01 at " + cueTime(t.start) + " lies past the end of its audio file '" +
+                          t.file + "' (" + cueTime(fileUnits / 1000) + ")");
+      continue;
+    }
     int64_t units = 0;
     if (next != nullptr && next->file == t.file) {
+      if (next->start <= t.start) {
+        log.fault(name, "left out: the next track starts no later in the same audio file '" + t.file +
+                            "' (a FILE line naming it again?)");
+        continue;
+      }
       units = (next->start - t.start) * 1000;
+      if (ms && next->start * 1000 > fileUnits) {
+        units = fileUnits - t.start * 1000;
+        log.note(name, "ends with its audio file '" + t.file + "' at " + cueTime(fileUnits / 1000) +
+                           ": the next track's INDEX 01 lies past it");
+      }
     } else {
-      std::string why;
-      const std::optional<int64_t> ms = durationOf(t.file, why);
       if (!ms) {
         log.fault(name, "left out: " + why);
         continue;
       }
-      units = *ms * kFramesPerSecond - t.start * 1000;
+      units = fileUnits - t.start * 1000;
       // What the next file holds before its first INDEX 01 is this track's end.
       if (next != nullptr && next->start > 0) units += next->start * 1000;
     }
-    if (units < 0) {
+    if (units <= 0) {
       log.fault(name, "left out: it would end before it starts");
       continue;
     }
