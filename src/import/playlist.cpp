@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "import/audio_track.h"
+#include "import/field_fitting.h"
 #include "import/imported_track.h"
 #include "import/input_file.h"
 #include "import/text_decoding.h"
@@ -91,6 +92,7 @@ std::vector<PlaylistEntry> parsePlaylist(const std::string& utf8) {
     if (line[0] == '#') {
       if (line.rfind("#EXTINF:", 0) == 0) {
         pending = PlaylistEntry{};
+        pending.extinf = true;
         readExtinf(line.substr(8), pending);
         havePending = true;
       }
@@ -149,10 +151,12 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
       continue;
     }
     if (!entry.extinfSeconds) {
-      log.fault(name, "'" + entry.location + "': " + why + ", and no #EXTINF length: left out");
+      const char* length = entry.extinf ? "its #EXTINF line gives no length" : "no #EXTINF line gives its length";
+      log.fault(name, "'" + entry.location + "': " + why + "; " + length + ": left out");
       continue;
     }
-    log.note(name, "'" + entry.location + "': " + why + ": its #EXTINF length is used");
+    log.note(name, "'" + entry.location + "': " + why + ": its #EXTINF length " +
+                       minutesAndSeconds(*entry.extinfSeconds) + " is used");
     ImportedTrack track;
     track.source = name;
     track.title = entry.extinfTitle.empty() ? fileStem(entry.location) : entry.extinfTitle;

@@ -13,6 +13,7 @@
 struct PlaylistEntry {
   int line = 0;           // 1-based, for messages
   std::string location;   // as written (file:// taken off and decoded)
+  bool extinf = false;                   // an #EXTINF line came before it
   std::optional<int32_t> extinfSeconds;  // nothing when absent or unknown (-1, 0)
   std::string extinfArtist;
   std::string extinfTitle;
