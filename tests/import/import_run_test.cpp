@@ -113,14 +113,14 @@ TEST(ImportRun, FieldsFittedAndEachChangeReported) {
   const std::vector<std::string> lines = trackLines(r.out);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "\"" + std::string(26, 'a') + "\",\"Artist\",1:01,");
-  EXPECT_EQ(lines[1], "\"" + std::string(26, 'b') + "\",\"Artist\",1:02,");
+  EXPECT_EQ(lines[1], "\"" + std::string(24, 'b') + "…\",\"Artist\",1:02,");
   EXPECT_EQ(lines[2], "\"Say ＂Hi＂， Bye\",\"Tom； Jerry\",1:03,");
-  EXPECT_EQ(lines[3], "\"歌\",\"一二三四五六七八九十百千万\",1:04,");
+  EXPECT_EQ(lines[3], "\"歌\",\"一二三四五六七八九十百千…\",1:04,");
   const std::string reports[] = {
-      list + ":4: title '" + std::string(27, 'b') + "' written as '" + std::string(26, 'b') + "': shortened to 26",
+      list + ":4: title '" + std::string(27, 'b') + "' written as '" + std::string(24, 'b') + "…': shortened to 26",
       list + ":6: title 'Say \"Hi\", Bye' written as 'Say ＂Hi＂， Bye'",
       list + ":6: artist 'Tom; Jerry' written as 'Tom； Jerry'",
-      list + ":8: artist '一二三四五六七八九十百千万ｱ' written as '一二三四五六七八九十百千万': shortened to 26",
+      list + ":8: artist '一二三四五六七八九十百千万ｱ' written as '一二三四五六七八九十百千…': shortened to 26",
   };
   for (const std::string& report : reports) EXPECT_NE(r.err.find(report), std::string::npos) << report << "\n" << r.err;
   EXPECT_EQ(r.err.find(list + ":2: title"), std::string::npos) << "26 bytes fit as they are";
@@ -345,7 +345,7 @@ TEST(ImportRun, PlannerReadsTheImportAndPlansIt) {
     if (c.inputs.size() > 1) {
       EXPECT_NE(out.find("Tone， A"), std::string::npos) << out;
       EXPECT_NE(out.find("夏の歌， 第一"), std::string::npos) << out;
-      EXPECT_NE(out.find("一二三四五六七八九十百千万 "), std::string::npos) << out;
+      EXPECT_NE(out.find("一二三四五六七八九十百千… "), std::string::npos) << out;
     }
   }
 }
