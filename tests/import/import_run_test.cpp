@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <iterator>
 #include <sstream>
 
@@ -236,15 +235,26 @@ std::map<std::string, InputUse> traced(const std::string& dir, const std::string
                    "' '" + TAPLAN_IMPORT_EXE + "' " + args + " >/dev/null 2>&1; test -s '" + trace + "'")) {
     return uses;
   }
-  const std::regex open(R"(open(at)?\(.*, (O_[A-Z_|]+)[,)].* = \d+<([^>]+)>)");
-  const std::regex creat(R"(creat\(.* = \d+<([^>]+)>)");
-  const std::regex read(R"((p)?read(64)?\(\d+<([^>]+)>,.* = (\d+))");
+  // strace -y writes a descriptor with its path: "3</music/a.mp3>".
+  const auto pathAfter = [](const std::string& line, std::size_t from) {
+    const std::size_t open = line.find('<', from);
+    const std::size_t close = open == std::string::npos ? open : line.find('>', open);
+    return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+  };
   std::istringstream lines(fileText(trace));
   for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, open)) uses[m[3]].opens.push_back(m[2]);
-    if (std::regex_search(line, m, creat)) uses[m[1]].opens.push_back("creat");
-    if (std::regex_search(line, m, read)) uses[m[3]].bytesRead += std::stoull(m[4]);
+    const std::size_t result = line.rfind(") = ");
+    if (result == std::string::npos || line.compare(result + 4, 1, "-") == 0) continue;
+    if (line.find(" open") != std::string::npos || line.find(" creat(") != std::string::npos) {
+      const std::size_t flags = line.find(", O_");
+      const std::size_t end = flags == std::string::npos ? flags : line.find_first_of(",)", flags + 2);
+      const std::string path = pathAfter(line, result);
+      const std::string how = flags == std::string::npos ? "creat" : line.substr(flags + 2, end - flags - 2);
+      if (!path.empty()) uses[path].opens.push_back(how);
+    } else if (line.find(" read(") != std::string::npos || line.find(" pread64(") != std::string::npos) {
+      const std::string path = pathAfter(line, line.find('('));
+      if (!path.empty()) uses[path].bytesRead += std::stoull(line.substr(result + 4));
+    }
   }
   return uses;
 }
