@@ -125,6 +125,7 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
     }
     ImportedTrack track;
     track.source = name;
+    track.file = t.file;  // as the sheet names it; importCueSheet puts where it was found
     std::string slashed = t.file;  // a sheet written on Windows may name "C:\rips\a.wav"
     for (char& c : slashed) c = c == '\\' ? '/' : c;
     track.title = t.title.empty() ? twoDigits(t.number) + " " + fileStem(slashed) : t.title;
@@ -170,8 +171,10 @@ std::vector<ImportedTrack> importCueSheet(const std::string& path, const std::st
   }
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::map<std::string, std::string> located;
   const FileDuration duration = [&](const std::string& file, std::string& why) -> std::optional<int64_t> {
     const std::string found = locateAudio(folder, file);
+    located[file] = found;
     if (found.empty()) {
       why = "not found";
       return std::nullopt;
@@ -179,7 +182,9 @@ std::vector<ImportedTrack> importCueSheet(const std::string& path, const std::st
     if (found != folder + file && found != file) log.note(shown, "audio file '" + file + "' read as '" + found + "'");
     return playingTime(found, why);
   };
-  return readCueSheet(*bytes, shown, duration, log);
+  std::vector<ImportedTrack> tracks = readCueSheet(*bytes, shown, duration, log);
+  for (ImportedTrack& track : tracks) track.file = located[track.file];
+  return tracks;
 }
 
 std::vector<std::string> cueSheetAudioFiles(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -157,7 +158,7 @@ TEST(ImportRun, OutputThatIsNoRegularFileOrAnInputIsRefused) {
     std::vector<std::string> args;
     std::string says;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"a FIFO", {"-o", dir.path() + "/fifo", "--force", list}, "/fifo: is a FIFO, not a regular file: not replaced"},
       {"a FIFO, not forced", {"-o", dir.path() + "/fifo", list}, "/fifo: is a FIFO, not a regular file: not replaced"},
       {"a folder", {"-o", dir.path() + "/folder", "-f", list}, "/folder: is a folder, not a regular file: not replaced"},
@@ -165,6 +166,13 @@ TEST(ImportRun, OutputThatIsNoRegularFileOrAnInputIsRefused) {
       {"the input through a link", {"-o", dir.path() + "/link.m3u", "-f", dir.path() + "/./list.m3u"},
        "/link.m3u: is the input '" + dir.path() + "/./list.m3u': not written over"},
   };
+  std::size_t made = 4;
+  // A device node only root may make: a copy of the null device's numbers.
+  if (mknod((dir.path() + "/device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    ++made;
+    cases.push_back({"a device", {"-o", dir.path() + "/device", "--force", list},
+                     "/device: is a character device, not a regular file: not replaced"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome r = importRun(c.args);
@@ -172,9 +180,42 @@ TEST(ImportRun, OutputThatIsNoRegularFileOrAnInputIsRefused) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("song.mp3"), std::string::npos) << "an input was read: " << r.err;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 4);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              static_cast<std::ptrdiff_t>(made));
     EXPECT_EQ(fileText(list), listed);
   }
+}
+
+// The files the inputs lead to count as inputs too: a cue sheet's image, a
+// folder's file. Read, they are still never written over.
+TEST(ImportRun, OutputThatIsAFileAnInputLeadsToIsRefused) {
+  const std::string& audio = test::audioFixtures();
+  ASSERT_FALSE(audio.empty());
+  const test::TempDir dir;
+  ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && mkdir album && cp '" + audio + "/whole.flac' disc.flac && cp '" +
+                          audio + "/tone2.aiff' album/"));
+  dir.write("disc.cue", "FILE \"disc.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  const std::string image = fileText(dir.path() + "/disc.flac");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"a cue sheet's image", {"-o", dir.path() + "/disc.flac", "--force", dir.path() + "/disc.cue"},
+       dir.path() + "/disc.flac"},
+      {"a folder's file", {"-f", "-o", dir.path() + "/album/tone2.aiff", dir.path() + "/album"},
+       dir.path() + "/album/tone2.aiff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = fileText(c.output);
+    const Outcome r = importRun(c.args);
+    EXPECT_EQ(r.code, 5);
+    EXPECT_NE(r.err.find(c.output + ": is the input '" + c.output + "': not written over"), std::string::npos) << r.err;
+    EXPECT_EQ(fileText(c.output), before);
+  }
+  EXPECT_EQ(fileText(dir.path() + "/disc.flac"), image);
 }
 
 TEST(ImportRun, OutputThroughALinkReplacesItsTargetWithItsMode) {
