@@ -15,7 +15,8 @@ struct HandleDeleter {
 };
 
 // libmpg123 asks for a frame header, then the frame, a few hundred bytes at a
-// time: served from one large read, so a file costs a few reads, not two a frame.
+// time: served from 256 KiB reads (a size that stays in the cache the copies
+// go through), so a file costs a few reads, not two a frame.
 class BufferedReader {
  public:
   explicit BufferedReader(const InputFile& file) : file_(file), buffer_(kBufferBytes) {}
@@ -28,7 +29,7 @@ class BufferedReader {
   }
 
  private:
-  static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kBufferBytes = std::size_t{1} << 18;
 
   ssize_t readNext(char* into, std::size_t count) {
     std::size_t done = 0;
