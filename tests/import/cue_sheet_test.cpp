@@ -198,25 +198,29 @@ TEST(CueSheet, EveryTrackLiesWithinItsAudioFile) {
   }
 }
 
-// libcue keeps 99 tracks of a sheet; the rest, from TRACK 100 on, are read too.
+// libcue keeps 99 tracks of a sheet; the rest, from TRACK 100 on, are read
+// too, whichever FILE line they follow (one just before the 100th included).
 TEST(CueSheet, TracksFrom100OnAreRead) {
-  std::string sheet = "PERFORMER \"Long\"\nFILE \"a.wav\" WAVE\n";
-  for (int i = 1; i <= 120; ++i) {
-    if (i == 110) sheet += "FILE \"b.wav\" WAVE\n";
-    const int at = i < 110 ? i - 1 : i - 110;
-    sheet += "  TRACK " + std::to_string(i) + " AUDIO\n    INDEX 01 " + (at < 10 ? "0" : "") + std::to_string(at) +
-             ":00:00\n";
+  for (const int second : {110, 100, 99, 2}) {
+    SCOPED_TRACE("b.wav from track " + std::to_string(second));
+    std::string sheet = "PERFORMER \"Long\"\nFILE \"a.wav\" WAVE\n";
+    for (int i = 1; i <= 120; ++i) {
+      if (i == second) sheet += "FILE \"b.wav\" WAVE\n";
+      const int at = i < second ? i - 1 : i - second;
+      sheet += "  TRACK " + std::to_string(i) + " AUDIO\n    INDEX 01 " + (at < 10 ? "0" : "") + std::to_string(at) +
+               ":00:00\n";
+    }
+    const Reading r(sheet, {{"a.wav", (second - 1) * 60000}, {"b.wav", (121 - second) * 60000}});
+    ASSERT_EQ(r.tracks.size(), 120u) << r.messages.str();
+    EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
+    for (std::size_t i = 0; i < r.tracks.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_EQ(r.tracks[i].seconds, 60);
+      EXPECT_EQ(r.tracks[i].artist, "Long");
+      EXPECT_EQ(r.tracks[i].title.back(), static_cast<int>(i + 1) < second ? 'a' : 'b');
+    }
+    EXPECT_EQ(r.tracks[119].source, "album.cue: track 120");
   }
-  const Reading r(sheet, {{"a.wav", 109 * 60000}, {"b.wav", 11 * 60000}});
-  ASSERT_EQ(r.tracks.size(), 120u) << r.messages.str();
-  EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
-  for (std::size_t i = 0; i < r.tracks.size(); ++i) {
-    SCOPED_TRACE(i + 1);
-    EXPECT_EQ(r.tracks[i].seconds, 60);
-    EXPECT_EQ(r.tracks[i].artist, "Long");
-    EXPECT_EQ(r.tracks[i].title.substr(r.tracks[i].title.size() - 1), i < 109 ? "a" : "b");
-  }
-  EXPECT_EQ(r.tracks[119].source, "album.cue: track 120");
 }
 
 }  // namespace
