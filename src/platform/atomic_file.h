@@ -38,7 +38,8 @@ std::optional<WriteStatus> checkDestination(const std::string& path, const Write
 
 // Writes `bytes` to `path` through a temporary file in the same folder, after
 // checkDestination. On failure or a fatal signal during the write nothing is left
-// behind, and `reason` holds the system's words for the step that failed.
+// behind, and `reason` holds the system's words for the step that failed. The
+// signal handlers know one temporary file: one write at a time per process.
 WriteStatus writeFileAtomically(const std::string& path, std::string_view bytes, const WriteRules& rules,
                                 std::string& reason);
 
