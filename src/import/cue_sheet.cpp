@@ -15,7 +15,11 @@ namespace {
 
 constexpr int64_t kFramesPerSecond = 75;
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n) {
+  std::string digits = std::to_string(n);
+  if (n >= 0 && n < 10) digits.insert(digits.begin(), '0');
+  return digits;
+}
 
 std::string trackName(const std::string& shown, const CueTrack& t) {
   return shown + ": track " + twoDigits(t.number);
