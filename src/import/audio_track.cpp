@@ -79,12 +79,16 @@ std::optional<int64_t> playingTime(const std::string& path, std::string& reason)
 
 std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
                                          MpegTiming timing) {
-  std::string reason;
-  const std::optional<AudioFacts> facts = readFacts(path, timing, reason);
-  if (!facts) {
-    log.fault(shown, reason);
-    return std::nullopt;
-  }
+  std::string fault;
+  std::optional<AudioTrack> audio = readAudioTrack(path, shown, log, timing, fault);
+  if (!audio) log.fault(shown, fault);
+  return audio;
+}
+
+std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
+                                         MpegTiming timing, std::string& fault) {
+  const std::optional<AudioFacts> facts = readFacts(path, timing, fault);
+  if (!facts) return std::nullopt;
   AudioTrack audio;
   ImportedTrack& track = audio.track;
   track.source = shown;
@@ -97,7 +101,7 @@ std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::str
   }
   const int64_t seconds = roundedSeconds(facts->milliseconds);
   if (seconds > longestTrackSeconds) {
-    log.fault(shown, tooLongForADataFile(seconds));
+    fault = tooLongForADataFile(seconds);
     return std::nullopt;
   }
   track.seconds = static_cast<int32_t>(seconds);

@@ -24,6 +24,9 @@ enum class MpegTiming { Now, Later };
 // `shown` is the name used in messages and as the title fallback.
 std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
                                          MpegTiming timing = MpegTiming::Now);
+// The same, the fault's reason given back in `fault` instead of logged.
+std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
+                                         MpegTiming timing, std::string& fault);
 
 // Counts the frames of a track read with MpegTiming::Later; false, with a fault
 // naming the track, when its length cannot be had.

@@ -131,6 +131,7 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
   for (const PlaylistEntry& entry : entries) {
     const std::string name = shown + ":" + std::to_string(entry.line);
     std::string why = "a URL, not a file";
+    bool damaged = false;  // the file is there, but not audio that can be read
     std::optional<AudioTrack> audio;
     if (!isUrl(entry.location)) {
       std::string file = entry.location[0] == '/' ? entry.location : folder + entry.location;
@@ -139,8 +140,8 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
         for (char& c : file) c = c == '\\' ? '/' : c;  // written on Windows
       }
       if (canOpen(file, why)) {
-        audio = readAudioTrack(file, name + ": '" + entry.location + "'", log, timing);
-        if (!audio) continue;
+        audio = readAudioTrack(file, name + ": '" + entry.location + "'", log, timing, why);
+        damaged = !audio;
       }
     }
     if (audio) {
@@ -155,8 +156,15 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
       log.fault(name, "'" + entry.location + "': " + why + "; " + length + ": left out");
       continue;
     }
-    log.note(name, "'" + entry.location + "': " + why + ": its #EXTINF length " +
-                       minutesAndSeconds(*entry.extinfSeconds) + " is used");
+    // A damaged file is a fault even with a length to go by: the audio the
+    // tape would be recorded from is not whole.
+    const std::string used = "'" + entry.location + "': " + why + ": its #EXTINF length " +
+                             minutesAndSeconds(*entry.extinfSeconds) + " is used";
+    if (damaged) {
+      log.fault(name, used);
+    } else {
+      log.note(name, used);
+    }
     ImportedTrack track;
     track.source = name;
     track.title = entry.extinfTitle.empty() ? fileStem(entry.location) : entry.extinfTitle;

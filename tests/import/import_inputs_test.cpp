@@ -301,15 +301,24 @@ TEST(ImportInputs, PlaylistMessagesSayWhatHappened) {
       "#EXTINF:-1,B - Unknown\nunknown.flac\n"
       "bare.flac\n"
       "#EXTINF:61,C - Stream\nhttp://example.org/s.mp3\n"
-      "#EXTINF:62,D - Pipe\npipe.flac\n");
+      "#EXTINF:62,D - Pipe\npipe.flac\n"
+      "#EXTINF:63,E - Broken\nbroken.flac\n"
+      "broken.flac\n");
+  here.write("broken.flac", "not audio at all\n");
   const Imported r({list});
-  EXPECT_EQ(r.titles(), "Gone/200 Stream/61 Pipe/62 ");
+  EXPECT_EQ(r.titles(), "Gone/200 Stream/61 Pipe/62 Broken/63 ");
   const std::string expected =
       "taplan-import: " + list + ":2: 'gone.flac': No such file or directory: its #EXTINF length 3:20 is used\n"
-      "taplan-import: " + list + ":4: 'unknown.flac': No such file or directory; its #EXTINF line gives no length: left out\n"
-      "taplan-import: " + list + ":5: 'bare.flac': No such file or directory; no #EXTINF line gives its length: left out\n"
+      "taplan-import: " + list + ":4: 'unknown.flac': No such file or directory; "
+      "its #EXTINF line gives no length: left out\n"
+      "taplan-import: " + list + ":5: 'bare.flac': No such file or directory; "
+      "no #EXTINF line gives its length: left out\n"
       "taplan-import: " + list + ":7: 'http://example.org/s.mp3': a URL, not a file: its #EXTINF length 1:01 is used\n"
-      "taplan-import: " + list + ":9: 'pipe.flac': is a FIFO, not a regular file: its #EXTINF length 1:02 is used\n";
+      "taplan-import: " + list + ":9: 'pipe.flac': is a FIFO, not a regular file: its #EXTINF length 1:02 is used\n"
+      "taplan-import: " + list + ":11: 'broken.flac': not an audio file this program reads: "
+      "its #EXTINF length 1:03 is used\n"
+      "taplan-import: " + list + ":12: 'broken.flac': not an audio file this program reads; "
+      "no #EXTINF line gives its length: left out\n";
   EXPECT_EQ(r.messages.str(), expected);
 }
 
