@@ -1,5 +1,6 @@
-// audio_file.h - what an audio file says about itself: its playing time and its
-// tags, read through TagLib. The only file that sees TagLib's types.
+// audio_file.h - what an audio file says about itself: its format (by its
+// bytes before its name), its playing time and its tags, read through TagLib
+// from an input already open. The only file that sees TagLib's types.
 // It does not correct lengths TagLib gets wrong (see mpeg_length.h) nor look
 // for files cut short (see flac_end.h).
 #pragma once
@@ -8,7 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "import/input_file.h"
+
 struct AudioFacts {
+  std::string format;  // as an extension, lower case: "mp3", "flac", ...
   int64_t milliseconds = 0;
   std::string title;  // UTF-8; empty when the tags have none
   std::string artist;
@@ -19,7 +23,12 @@ struct AudioFacts {
 };
 
 // Nothing (and `reason` says why) when the file is not audio TagLib can read.
-std::optional<AudioFacts> readAudioFile(const std::string& path, std::string& reason);
+// `path` names the file; its extension counts only when the bytes do not say.
+std::optional<AudioFacts> readAudioFile(const InputFile& file, const std::string& path, std::string& reason);
+
+// The format the first bytes of a file show (behind an ID3v2 tag), as an
+// extension: "flac", "mp3", "wav", ...; empty when they show none.
+std::string audioFormatOfContent(const InputFile& file);
 
 // File name extensions (lower case, no dot) of the formats read, for folders.
 bool isAudioExtension(const std::string& lowerExtension);

@@ -18,23 +18,29 @@ std::string formatSeconds(uint64_t samples, uint32_t rate) {
   return minutesAndSeconds(static_cast<int32_t>(rate > 0 ? (samples + rate / 2) / rate : 0));
 }
 
-// TagLib's facts with the length corrected where the header cannot be trusted.
-std::optional<AudioFacts> readFacts(const std::string& path, std::string& reason) {
-  if (!canOpen(path, reason)) return std::nullopt;
-  std::optional<AudioFacts> facts = readAudioFile(path, reason);
-  const std::string extension = lowerExtension(path);
-  if (facts && (extension == "mp3" || extension == "mp2")) {
+bool isMpeg(const std::string& format) { return format == "mp3" || format == "mp2"; }
+
+std::optional<int64_t> countedMilliseconds(const InputFile& file, std::string& reason) {
+  std::string why;
+  const std::optional<int64_t> counted = mpegMilliseconds(file, why);
+  if (!counted) reason = "not an audio file this program reads (" + why + ")";
+  return counted;
+}
+
+// TagLib's facts with the length corrected where the header cannot be trusted,
+// all from one read-only open of the file.
+std::optional<AudioFacts> readFacts(const std::string& path, MpegTiming timing, std::string& reason) {
+  InputFile file;
+  if (!file.open(path, reason)) return std::nullopt;
+  std::optional<AudioFacts> facts = readAudioFile(file, path, reason);
+  if (facts && isMpeg(facts->format) && timing == MpegTiming::Now) {
     // TagLib times a file without a Xing or VBRI header by its first frame.
-    std::string why;
-    const std::optional<int64_t> counted = mpegMilliseconds(path, why);
-    if (!counted) {
-      reason = "not an audio file this program reads (" + why + ")";
-      return std::nullopt;
-    }
+    const std::optional<int64_t> counted = countedMilliseconds(file, reason);
+    if (!counted) return std::nullopt;
     facts->milliseconds = *counted;
   }
-  if (facts && extension == "flac") {
-    if (const std::optional<FlacExtent> extent = flacExtent(path)) {
+  if (facts && facts->format == "flac") {
+    if (const std::optional<FlacExtent> extent = flacExtent(file)) {
       // In a whole file the last frame ends at the promised sample.
       if (extent->presentSamples < extent->promisedSamples) {
         reason = "cut short: the audio stops at " + formatSeconds(extent->presentSamples, extent->sampleRate) +
@@ -66,21 +72,27 @@ std::string lowerExtension(const std::string& path) {
 }
 
 std::optional<int64_t> playingTime(const std::string& path, std::string& reason) {
-  const std::optional<AudioFacts> facts = readFacts(path, reason);
+  const std::optional<AudioFacts> facts = readFacts(path, MpegTiming::Now, reason);
   if (!facts) return std::nullopt;
   return facts->milliseconds;
 }
 
-std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log) {
-  std::string reason;
-  const std::optional<AudioFacts> facts = readFacts(path, reason);
-  if (!facts) {
-    log.fault(shown, reason);
-    return std::nullopt;
-  }
+std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
+                                         MpegTiming timing) {
+  std::string fault;
+  std::optional<AudioTrack> audio = readAudioTrack(path, shown, log, timing, fault);
+  if (!audio) log.fault(shown, fault);
+  return audio;
+}
+
+std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
+                                         MpegTiming timing, std::string& fault) {
+  const std::optional<AudioFacts> facts = readFacts(path, timing, fault);
+  if (!facts) return std::nullopt;
   AudioTrack audio;
   ImportedTrack& track = audio.track;
   track.source = shown;
+  track.file = path;
   track.title = facts->title.empty() ? fileStem(path) : facts->title;
   track.artist = facts->artist.empty() ? facts->albumArtist : facts->artist;
   track.date = releaseDate(facts->date);
@@ -89,12 +101,33 @@ std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::str
   }
   const int64_t seconds = roundedSeconds(facts->milliseconds);
   if (seconds > longestTrackSeconds) {
-    log.fault(shown, tooLongForADataFile(seconds));
+    fault = tooLongForADataFile(seconds);
     return std::nullopt;
   }
   track.seconds = static_cast<int32_t>(seconds);
+  track.framesToCount = timing == MpegTiming::Later && isMpeg(facts->format);
   audio.disc = facts->disc;
   audio.number = facts->track;
   audio.titleTagged = !facts->title.empty();
   return audio;
+}
+
+bool countMpegFrames(ImportedTrack& track, ImportLog& log) {
+  if (!track.framesToCount) return true;
+  InputFile file;
+  std::string reason;
+  std::optional<int64_t> counted;
+  if (file.open(track.file, reason)) counted = countedMilliseconds(file, reason);
+  if (!counted) {
+    log.fault(track.source, reason);
+    return false;
+  }
+  const int64_t seconds = roundedSeconds(*counted);
+  if (seconds > longestTrackSeconds) {
+    log.fault(track.source, tooLongForADataFile(seconds));
+    return false;
+  }
+  track.seconds = static_cast<int32_t>(seconds);
+  track.framesToCount = false;
+  return true;
 }

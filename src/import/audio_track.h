@@ -17,8 +17,20 @@ struct AudioTrack {
   bool titleTagged = false;  // false when the title is the file name
 };
 
+// When an MPEG file's frames are counted: as it is read, or later, for the
+// tracks kept (then its `seconds` is only TagLib's estimate until then).
+enum class MpegTiming { Now, Later };
+
 // `shown` is the name used in messages and as the title fallback.
-std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log);
+std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
+                                         MpegTiming timing = MpegTiming::Now);
+// The same, the fault's reason given back in `fault` instead of logged.
+std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
+                                         MpegTiming timing, std::string& fault);
+
+// Counts the frames of a track read with MpegTiming::Later; false, with a fault
+// naming the track, when its length cannot be had.
+bool countMpegFrames(ImportedTrack& track, ImportLog& log);
 
 // Only the playing time, in milliseconds; nothing and `reason` when the file
 // cannot be timed.

@@ -3,6 +3,8 @@
 #include <libcue.h>
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "platform/quiet_stderr.h"
 
@@ -16,7 +18,9 @@ std::string text(const char* value) { return value != nullptr ? std::string(valu
 
 }  // namespace
 
-std::optional<CueSheetText> parseCueText(const std::string& utf8) {
+namespace {
+
+std::optional<CueSheetText> parseOnce(const std::string& utf8) {
   std::unique_ptr<Cd, CdDeleter> cd;
   {
     // libcue prints its parser's complaints itself; the import says what failed.
@@ -46,4 +50,70 @@ std::optional<CueSheetText> parseCueText(const std::string& utf8) {
     sheet.tracks.push_back(t);
   }
   return sheet;
+}
+
+// libcue keeps the first 99 tracks of a sheet and drops the rest unsaid.
+constexpr std::size_t kLibcueTracks = 99;
+
+struct Line {
+  std::size_t begin;
+  std::size_t end;  // after its line feed
+  std::string_view command;
+};
+
+std::vector<Line> linesOf(const std::string& text) {
+  std::vector<Line> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string_view line(text.data() + at, end - at);
+    const std::size_t first = line.find_first_not_of(" \t");
+    const std::size_t last = first == std::string_view::npos ? first : line.find_first_of(" \t\r\n", first);
+    lines.push_back({at, end, first == std::string_view::npos ? std::string_view() : line.substr(first, last - first)});
+    at = end;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::optional<CueSheetText> parseCueText(const std::string& utf8) {
+  const std::vector<Line> lines = linesOf(utf8);
+  std::vector<std::size_t> trackLines;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].command == "TRACK") trackLines.push_back(i);
+  }
+  if (trackLines.size() <= kLibcueTracks) return parseOnce(utf8);
+
+  // A longer sheet is read in pieces of 99 tracks, each behind the sheet's
+  // own lines (its PERFORMER, TITLE, REM) and the FILE line in force.
+  std::string head;
+  for (std::size_t i = 0; i < trackLines[0]; ++i) {
+    if (lines[i].command != "FILE") head += utf8.substr(lines[i].begin, lines[i].end - lines[i].begin);
+  }
+  std::optional<CueSheetText> whole;
+  std::string file;  // the FILE line in force where a piece begins
+  for (std::size_t piece = 0; piece * kLibcueTracks < trackLines.size(); ++piece) {
+    std::size_t from = trackLines[piece * kLibcueTracks];
+    const std::size_t next = (piece + 1) * kLibcueTracks;
+    std::size_t to = next < trackLines.size() ? trackLines[next] : lines.size();
+    // A FILE line just before the next piece's first track is the next piece's.
+    std::size_t end = to;
+    while (end > from && (lines[end - 1].command == "FILE" || lines[end - 1].command.empty())) --end;
+    if (piece == 0) from = 0;
+    std::string text = piece == 0 ? std::string() : head + file;
+    for (std::size_t i = from; i < end; ++i) text += utf8.substr(lines[i].begin, lines[i].end - lines[i].begin);
+    for (std::size_t i = 0; i < to; ++i) {
+      if (lines[i].command == "FILE") file = utf8.substr(lines[i].begin, lines[i].end - lines[i].begin);
+    }
+    std::optional<CueSheetText> part = parseOnce(text);
+    if (!part) return std::nullopt;
+    for (CueTrack& t : part->tracks) t.number += static_cast<int>(piece * kLibcueTracks);
+    if (!whole) {
+      whole = std::move(part);
+    } else {
+      whole->tracks.insert(whole->tracks.end(), part->tracks.begin(), part->tracks.end());
+    }
+  }
+  return whole;
 }

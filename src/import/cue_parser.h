@@ -24,6 +24,7 @@ struct CueSheetText {
   std::vector<CueTrack> tracks;
 };
 
-// Nothing when libcue refuses the text. `utf8` must already be UTF-8: libcue
+// Nothing when libcue refuses the text. A sheet of more than the 99 tracks
+// libcue keeps is read in pieces, so every track is there. `utf8` must already be UTF-8: libcue
 // reads a backslash as an escape, which a Shift-JIS second byte can be.
 std::optional<CueSheetText> parseCueText(const std::string& utf8);

@@ -1,6 +1,8 @@
 #include "import/cue_sheet.h"
 
+#include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "import/audio_track.h"
 #include "import/cue_parser.h"
@@ -13,10 +15,21 @@ namespace {
 
 constexpr int64_t kFramesPerSecond = 75;
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n) {
+  std::string digits = std::to_string(n);
+  if (n >= 0 && n < 10) digits.insert(digits.begin(), '0');
+  return digits;
+}
 
 std::string trackName(const std::string& shown, const CueTrack& t) {
   return shown + ": track " + twoDigits(t.number);
+}
+
+// A position in CD frames as a sheet writes it, mm:ss:ff.
+std::string cueTime(int64_t frames) {
+  const int64_t f = frames < 0 ? 0 : frames;
+  return twoDigits(static_cast<int>(f / kFramesPerSecond / 60)) + ":" +
+         twoDigits(static_cast<int>(f / kFramesPerSecond % 60)) + ":" + twoDigits(static_cast<int>(f % kFramesPerSecond));
 }
 
 // Lengths in 1/75000 s, so frames (1/75 s) and milliseconds mix exactly.
@@ -74,21 +87,38 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
       log.fault(name, "left out: the next track has no INDEX 01 to end it");
       continue;
     }
+    // Every track lies within its audio file, where its length is known.
+    std::string why;
+    const std::optional<int64_t> ms = durationOf(t.file, why);
+    const int64_t fileUnits = ms ? *ms * kFramesPerSecond : 0;
+    if (ms && t.start * 1000 >= fileUnits) {
+      log.fault(name, "left out: its INDEX 01 at " + cueTime(t.start) + " lies past the end of its audio file '" +
+                          t.file + "' (" + cueTime(fileUnits / 1000) + ")");
+      continue;
+    }
     int64_t units = 0;
     if (next != nullptr && next->file == t.file) {
+      if (next->start <= t.start) {
+        log.fault(name, "left out: the next track starts no later in the same audio file '" + t.file +
+                            "' (a FILE line naming it again?)");
+        continue;
+      }
       units = (next->start - t.start) * 1000;
+      if (ms && next->start * 1000 > fileUnits) {
+        units = fileUnits - t.start * 1000;
+        log.note(name, "ends with its audio file '" + t.file + "' at " + cueTime(fileUnits / 1000) +
+                           ": the next track's INDEX 01 lies past it");
+      }
     } else {
-      std::string why;
-      const std::optional<int64_t> ms = durationOf(t.file, why);
       if (!ms) {
         log.fault(name, "left out: " + why);
         continue;
       }
-      units = *ms * kFramesPerSecond - t.start * 1000;
+      units = fileUnits - t.start * 1000;
       // What the next file holds before its first INDEX 01 is this track's end.
       if (next != nullptr && next->start > 0) units += next->start * 1000;
     }
-    if (units < 0) {
+    if (units <= 0) {
       log.fault(name, "left out: it would end before it starts");
       continue;
     }
@@ -99,6 +129,7 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
     }
     ImportedTrack track;
     track.source = name;
+    track.file = t.file;  // as the sheet names it; importCueSheet puts where it was found
     std::string slashed = t.file;  // a sheet written on Windows may name "C:\rips\a.wav"
     for (char& c : slashed) c = c == '\\' ? '/' : c;
     track.title = t.title.empty() ? twoDigits(t.number) + " " + fileStem(slashed) : t.title;
@@ -144,8 +175,10 @@ std::vector<ImportedTrack> importCueSheet(const std::string& path, const std::st
   }
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::map<std::string, std::string> located;
   const FileDuration duration = [&](const std::string& file, std::string& why) -> std::optional<int64_t> {
     const std::string found = locateAudio(folder, file);
+    located[file] = found;
     if (found.empty()) {
       why = "not found";
       return std::nullopt;
@@ -153,5 +186,30 @@ std::vector<ImportedTrack> importCueSheet(const std::string& path, const std::st
     if (found != folder + file && found != file) log.note(shown, "audio file '" + file + "' read as '" + found + "'");
     return playingTime(found, why);
   };
-  return readCueSheet(*bytes, shown, duration, log);
+  std::vector<ImportedTrack> tracks = readCueSheet(*bytes, shown, duration, log);
+  for (ImportedTrack& track : tracks) track.file = located[track.file];
+  return tracks;
+}
+
+std::vector<std::string> cueSheetAudioFiles(const std::string& path) {
+  std::string reason;
+  const std::optional<std::string> bytes = readWholeFile(path, reason);
+  if (!bytes) return {};
+  const std::optional<std::string> text = decodeText(*bytes, false, reason);
+  if (!text) return {};
+  // Only which files it names is asked here; what it says of its lines is
+  // said when the sheet itself is read.
+  std::ostringstream quiet;
+  ImportLog log(quiet);
+  const std::optional<CueSheetText> sheet = parseCueText(cueTextForLibcue(*text, path, log));
+  if (!sheet) return {};
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::vector<std::string> files;
+  for (const CueTrack& track : sheet->tracks) {
+    const std::string found = locateAudio(folder, track.file);
+    if (found.empty()) return {};
+    if (std::find(files.begin(), files.end(), found) == files.end()) files.push_back(found);
+  }
+  return files;
 }

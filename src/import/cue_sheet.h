@@ -24,3 +24,7 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
 
 // A sheet on disk: its FILE names are read relative to its folder.
 std::vector<ImportedTrack> importCueSheet(const std::string& path, const std::string& shown, ImportLog& log);
+
+// The audio files a sheet on disk names, where they are found (as
+// importCueSheet finds them); empty when it cannot be read or names none found.
+std::vector<std::string> cueSheetAudioFiles(const std::string& path);

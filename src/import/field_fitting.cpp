@@ -95,13 +95,20 @@ FittedText fitText(std::string_view text, std::size_t maxBytes) {
   const std::size_t first = clean.find_first_not_of(' ');
   clean = first == std::string::npos ? std::string() : clean.substr(first, clean.find_last_not_of(' ') - first + 1);
 
-  const std::string_view cut = cutCp932(clean, maxBytes);
-  if (cut.size() < clean.size()) {
-    // One byte short of the limit when a double-byte character would straddle it.
-    fitted.changes.push_back("shortened to " + std::to_string(cut.size()) + " Shift-JIS bytes" +
-                             (cut.size() < maxBytes ? " (at most " + std::to_string(maxBytes) + ")" : ""));
+  if (clean.size() <= maxBytes) {
+    fitted.cp932 = clean;
+    return fitted;
   }
-  fitted.cp932 = std::string(cut);
+  // A cut text ends in the ellipsis, so a listing shows it was cut, not a
+  // stump that reads as the whole title.
+  const bool marked = maxBytes >= kEllipsis.size();
+  fitted.cp932 = std::string(cutCp932(clean, marked ? maxBytes - kEllipsis.size() : maxBytes));
+  if (marked) fitted.cp932 += kEllipsis;
+  // One byte short of the limit when a double-byte character would straddle it.
+  const std::size_t size = fitted.cp932.size();
+  fitted.changes.push_back("shortened to " + std::to_string(size) + " Shift-JIS bytes" +
+                           (size < maxBytes ? " (at most " + std::to_string(maxBytes) + ")" : "") +
+                           (marked ? ", ending in '\xE2\x80\xA6'" : ""));
   return fitted;
 }
 

@@ -14,6 +14,9 @@ inline constexpr std::size_t kTitleBytes = 26;
 inline constexpr std::size_t kArtistBytes = 26;
 inline constexpr std::size_t kDateBytes = 10;
 
+// The horizontal ellipsis in code page 932, which ends a text that was cut.
+inline constexpr std::string_view kEllipsis = "\x81\x63";
+
 struct FittedText {
   std::string cp932;                 // what goes into the data file, as code page 932 bytes
   std::vector<std::string> changes;  // plain English, one per kind of change; empty when none
@@ -22,7 +25,9 @@ struct FittedText {
 // A title or artist: ',' ';' '"' become their full-width forms, control
 // characters blanks, characters without a code page 932 form their
 // transliteration (else '?'), and the result is cut to `maxBytes` at a
-// character boundary. Text that is not valid UTF-8 is read as code page 932.
+// character boundary, ending in kEllipsis where the cut removed something.
+// Text that is not valid UTF-8 is read as code page 932. The caller keeps the
+// full text (ImportedTrack's title and artist stay as found).
 FittedText fitText(std::string_view text, std::size_t maxBytes);
 
 // The longest prefix of code page 932 bytes of at most `maxBytes` that does not

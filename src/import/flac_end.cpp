@@ -1,7 +1,6 @@
 #include "import/flac_end.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -16,13 +15,9 @@ struct StreamInfo {
   uint64_t totalSamples = 0;
 };
 
-std::vector<unsigned char> readAt(std::ifstream& in, uint64_t offset, std::size_t count) {
-  std::vector<unsigned char> bytes(count);
-  in.clear();
-  in.seekg(static_cast<std::streamoff>(offset));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
+std::vector<unsigned char> readAt(const InputFile& in, uint64_t offset, std::size_t count) {
+  const std::string bytes = in.readAt(offset, count);
+  return {bytes.begin(), bytes.end()};
 }
 
 uint32_t bigEndian(const unsigned char* p, int count) {
@@ -32,7 +27,7 @@ uint32_t bigEndian(const unsigned char* p, int count) {
 }
 
 // The stream information block, behind an ID3v2 tag if one comes first.
-std::optional<StreamInfo> readStreamInfo(std::ifstream& in) {
+std::optional<StreamInfo> readStreamInfo(const InputFile& in) {
   uint64_t at = 0;
   std::vector<unsigned char> head = readAt(in, 0, 10);
   if (head.size() == 10 && head[0] == 'I' && head[1] == 'D' && head[2] == '3') {
@@ -118,14 +113,10 @@ std::optional<FrameStart> frameHeader(const unsigned char* p, const unsigned cha
 
 }  // namespace
 
-std::optional<FlacExtent> flacExtent(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+std::optional<FlacExtent> flacExtent(const InputFile& in) {
   const std::optional<StreamInfo> info = readStreamInfo(in);
   if (!info || info->totalSamples == 0 || info->maxBlock == 0) return std::nullopt;
-  in.clear();
-  in.seekg(0, std::ios::end);
-  const auto size = static_cast<uint64_t>(in.tellg());
+  const uint64_t size = in.size();
   const uint64_t from = size > kTailBytes ? size - kTailBytes : 0;
   const std::vector<unsigned char> tail = readAt(in, from, static_cast<std::size_t>(size - from));
   const unsigned char* begin = tail.data();

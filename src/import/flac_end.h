@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "import/input_file.h"
+
 struct FlacExtent {
   uint64_t promisedSamples = 0;  // from the stream information block
   uint64_t presentSamples = 0;   // up to the end of the last frame that begins in the file
@@ -16,4 +18,4 @@ struct FlacExtent {
 
 // Nothing when the file is not FLAC as this reads it, the header gives no
 // total, or no frame is found near the end (then nothing can be told).
-std::optional<FlacExtent> flacExtent(const std::string& path);
+std::optional<FlacExtent> flacExtent(const InputFile& file);

@@ -1,11 +1,13 @@
 #include "import/import_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
 
 #include "build_info.h"
+#include "import/audio_track.h"
 #include "import/data_file_writer.h"
 #include "import/disc_tracks.h"
 #include "import/field_fitting.h"
@@ -104,6 +106,27 @@ std::string fitted(const ImportedTrack& track, const char* field, const std::str
   return fit.cp932;
 }
 
+// Says why the output was not written; the exit code.
+int writeRefused(WriteStatus status, const std::string& output, const std::string& reason, std::ostream& errors) {
+  errors << "taplan-import: " << shownInMessage(output) << ": ";
+  switch (status) {
+    case WriteStatus::Exists:
+      errors << "exists; --force replaces it\n";
+      break;
+    case WriteStatus::NotRegular:
+      errors << shownInMessage(reason) << ": not replaced\n";
+      break;
+    case WriteStatus::SameAsInput:
+      errors << shownInMessage(reason) << ": not written over\n";
+      break;
+    case WriteStatus::Written:
+    case WriteStatus::Failed:
+      errors << "cannot write: " << reason << "\n";
+      break;
+  }
+  return exitcode::writeFailed;
+}
+
 }  // namespace
 
 ImportResult runImport(const std::vector<std::string>& args, std::ostream& errors) {
@@ -115,7 +138,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   std::string error;
   const std::optional<ImportOptions> options = parseImportOptions(args, error);
   if (!options) {
-    errors << "taplan-import: " << error << "\nTry 'taplan-import --help'.\n";
+    errors << "taplan-import: " << shownInMessage(error) << "\nTry 'taplan-import --help'.\n";
     return {exitcode::usage, {}};
   }
   if (options->help) return {exitcode::ok, kHelp};
@@ -125,14 +148,31 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     return {exitcode::usage, {}};
   }
 
+  // The destination is checked before any input is read, so a run that would
+  // write over one of them, or over a device, reads nothing.
+  WriteRules rules;
+  rules.replaceExisting = options->force;
+  // A pasted list read from a file, and a disc image, are inputs as a path is.
+  for (const ImportInput& input : options->inputs) {
+    if (!input.name.empty()) rules.inputs.push_back(input.name);
+  }
+  std::string reason;
+  if (!options->output.empty()) {
+    if (const std::optional<WriteStatus> refused = checkDestination(options->output, rules, reason)) {
+      return {writeRefused(*refused, options->output, reason, errors), {}};
+    }
+  }
+
   ImportLog log(errors);
   std::vector<ImportedTrack> tracks;
   std::vector<std::string> comments = {std::string(kName) + ", " + importTime()};
+  // With a choice, only the MPEG files kept have their frames counted.
+  const MpegTiming timing = options->first || options->from ? MpegTiming::Later : MpegTiming::Now;
   for (const ImportInput& input : options->inputs) {
     const std::size_t before = tracks.size();
     std::string shown = input.name;
     if (input.kind == ImportInput::Kind::Path) {
-      importInput(input.name, options->recursive, log, tracks);
+      importInput(input.name, options->recursive, log, tracks, timing);
     } else if (input.kind == ImportInput::Kind::Text) {
       shown = importPastedList(input.name, standardInput, log, tracks);
     } else if (const DiscOutcome disc = importDisc(input.name, log, tracks, shown); disc != DiscOutcome::Read) {
@@ -147,6 +187,13 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   }
   std::string chosen;
   if (!chooseTracks(tracks, *options, chosen, errors)) return {exitcode::tooManyTracks, {}};
+  tracks.erase(std::remove_if(tracks.begin(), tracks.end(),
+                              [&](ImportedTrack& track) { return !countMpegFrames(track, log); }),
+               tracks.end());
+  if (tracks.empty()) {
+    errors << "taplan-import: no tracks left: nothing written\n";
+    return {exitcode::noTracks, {}};
+  }
 
   std::vector<DataLine> lines;
   int32_t total = 0;
@@ -166,16 +213,11 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
 
   const int code = log.anyFault() ? exitcode::inputFault : exitcode::ok;
   if (options->output.empty()) return {code, data};
-  std::string reason;
-  switch (writeFileAtomically(options->output, data, options->force, reason)) {
-    case WriteStatus::Written:
-      return {code, {}};
-    case WriteStatus::Exists:
-      errors << "taplan-import: " << options->output << ": exists; --force replaces it\n";
-      return {exitcode::writeFailed, {}};
-    case WriteStatus::Failed:
-      break;
+  // The files read on the way (a folder's, a playlist's) must not be it either.
+  for (const ImportedTrack& track : tracks) {
+    if (!track.file.empty()) rules.inputs.push_back(track.file);
   }
-  errors << "taplan-import: " << options->output << ": cannot write: " << reason << "\n";
-  return {exitcode::writeFailed, {}};
+  const WriteStatus status = writeFileAtomically(options->output, data, rules, reason);
+  if (status == WriteStatus::Written) return {code, {}};
+  return {writeRefused(status, options->output, reason, errors), {}};
 }

@@ -7,11 +7,15 @@
 
 struct ImportedTrack {
   std::string source;  // the input it came from, as the user named it, for messages
+  std::string file;    // the audio file it was read from, where it was one; empty else
   std::string title;   // UTF-8, as found (still to be fitted)
   std::string artist;
   std::string date;    // YYYY-MM-DD, YYYY or empty
   int32_t seconds = 0;
   std::string comment; // a comment line of its own before the track (a side's or disc's heading)
+  // An MPEG file's length is had by counting its frames, the one slow step of
+  // an import: done once the tracks kept are known (see countMpegFrames).
+  bool framesToCount = false;
 };
 
 // Milliseconds to whole seconds, to the nearest (a half rounds up).

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "import/audio_track.h"
+#include "import/field_fitting.h"
 #include "import/imported_track.h"
 #include "import/input_file.h"
 #include "import/text_decoding.h"
@@ -91,6 +92,7 @@ std::vector<PlaylistEntry> parsePlaylist(const std::string& utf8) {
     if (line[0] == '#') {
       if (line.rfind("#EXTINF:", 0) == 0) {
         pending = PlaylistEntry{};
+        pending.extinf = true;
         readExtinf(line.substr(8), pending);
         havePending = true;
       }
@@ -107,7 +109,8 @@ std::vector<PlaylistEntry> parsePlaylist(const std::string& utf8) {
   return entries;
 }
 
-std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::string& shown, ImportLog& log) {
+std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::string& shown, ImportLog& log,
+                                          MpegTiming timing) {
   std::vector<ImportedTrack> tracks;
   std::string reason;
   const std::optional<std::string> bytes = readWholeFile(path, reason);
@@ -128,6 +131,7 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
   for (const PlaylistEntry& entry : entries) {
     const std::string name = shown + ":" + std::to_string(entry.line);
     std::string why = "a URL, not a file";
+    bool damaged = false;  // the file is there, but not audio that can be read
     std::optional<AudioTrack> audio;
     if (!isUrl(entry.location)) {
       std::string file = entry.location[0] == '/' ? entry.location : folder + entry.location;
@@ -136,8 +140,8 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
         for (char& c : file) c = c == '\\' ? '/' : c;  // written on Windows
       }
       if (canOpen(file, why)) {
-        audio = readAudioTrack(file, name + ": '" + entry.location + "'", log);
-        if (!audio) continue;
+        audio = readAudioTrack(file, name + ": '" + entry.location + "'", log, timing, why);
+        damaged = !audio;
       }
     }
     if (audio) {
@@ -148,10 +152,19 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
       continue;
     }
     if (!entry.extinfSeconds) {
-      log.fault(name, "'" + entry.location + "': " + why + ", and no #EXTINF length: left out");
+      const char* length = entry.extinf ? "its #EXTINF line gives no length" : "no #EXTINF line gives its length";
+      log.fault(name, "'" + entry.location + "': " + why + "; " + length + ": left out");
       continue;
     }
-    log.note(name, "'" + entry.location + "': " + why + ": its #EXTINF length is used");
+    // A damaged file is a fault even with a length to go by: the audio the
+    // tape would be recorded from is not whole.
+    const std::string used = "'" + entry.location + "': " + why + ": its #EXTINF length " +
+                             minutesAndSeconds(*entry.extinfSeconds) + " is used";
+    if (damaged) {
+      log.fault(name, used);
+    } else {
+      log.note(name, used);
+    }
     ImportedTrack track;
     track.source = name;
     track.title = entry.extinfTitle.empty() ? fileStem(entry.location) : entry.extinfTitle;

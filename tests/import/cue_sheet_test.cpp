@@ -154,3 +154,73 @@ TEST(CueSheet, LowerCaseCommandsUnquotedTextsAndUnknownLinesAreRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every track lies within its audio file, or it is a fault naming it; nothing
+// is left out without a word.
+TEST(CueSheet, EveryTrackLiesWithinItsAudioFile) {
+  struct Case {
+    const char* name;
+    std::string sheet;
+    std::vector<Expected> tracks;
+    std::vector<std::string> says;
+    bool fault;
+  };
+  const std::string a = "FILE \"a.wav\" WAVE\n";
+  const Case cases[] = {
+      {"an INDEX past the end of the audio",
+       a + "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:20:00\n"
+           "  TRACK 03 AUDIO\n    INDEX 01 90:00:00\n",
+       {{"01 a", "", 20}, {"02 a", "", 40}},
+       {"album.cue: track 02: ends with its audio file 'a.wav' at 01:00:00: the next track's INDEX 01 lies past it",
+        "album.cue: track 03: left out: its INDEX 01 at 90:00:00 lies past the end of its audio file 'a.wav' (01:00:00)"},
+       true},
+      {"the same audio file named again from its start",
+       a + "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n" + a + "  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n",
+       {{"02 a", "", 60}},
+       {"album.cue: track 01: left out: the next track starts no later in the same audio file 'a.wav'"},
+       true},
+      {"the same audio file named again further on",
+       a + "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n" + a + "  TRACK 02 AUDIO\n    INDEX 01 00:25:00\n",
+       {{"01 a", "", 25}, {"02 a", "", 35}},
+       {},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reading r(c.sheet, {{"a.wav", 60000}});
+    r.expect(c.tracks);
+    for (const std::string& says : c.says) {
+      EXPECT_NE(r.messages.str().find(says), std::string::npos) << says << "\n" << r.messages.str();
+    }
+    EXPECT_EQ(r.log.anyFault(), c.fault) << r.messages.str();
+  }
+}
+
+// libcue keeps 99 tracks of a sheet; the rest, from TRACK 100 on, are read
+// too, whichever FILE line they follow (one just before the 100th included).
+TEST(CueSheet, TracksFrom100OnAreRead) {
+  for (const int second : {110, 100, 99, 2}) {
+    SCOPED_TRACE("b.wav from track " + std::to_string(second));
+    std::string sheet = "PERFORMER \"Long\"\nFILE \"a.wav\" WAVE\n";
+    for (int i = 1; i <= 120; ++i) {
+      if (i == second) sheet += "FILE \"b.wav\" WAVE\n";
+      const int at = i < second ? i - 1 : i - second;
+      sheet += "  TRACK " + std::to_string(i) + " AUDIO\n    INDEX 01 " + (at < 10 ? "0" : "") + std::to_string(at) +
+               ":00:00\n";
+    }
+    const Reading r(sheet, {{"a.wav", (second - 1) * 60000}, {"b.wav", (121 - second) * 60000}});
+    ASSERT_EQ(r.tracks.size(), 120u) << r.messages.str();
+    EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
+    for (std::size_t i = 0; i < r.tracks.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      EXPECT_EQ(r.tracks[i].seconds, 60);
+      EXPECT_EQ(r.tracks[i].artist, "Long");
+      EXPECT_EQ(r.tracks[i].title.back(), static_cast<int>(i + 1) < second ? 'a' : 'b');
+    }
+    EXPECT_EQ(r.tracks[119].source, "album.cue: track 120");
+  }
+}
+
+}  // namespace

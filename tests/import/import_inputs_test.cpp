@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <sstream>
 
 #include "import/audio_fixtures.h"
@@ -155,6 +162,164 @@ TEST(ImportInputs, M3u8MustBeUtf8) {
   const Imported r({list});
   EXPECT_TRUE(r.tracks.empty());
   EXPECT_TRUE(r.says(list + ": not valid UTF-8 at byte")) << r.messages.str();
+}
+
+// Special files never opened: each would block the import (a FIFO with no
+// writer) or act on being opened (a device). Given or met in a folder, each is
+// passed over with a note, and the audio beside it is read.
+TEST(ImportInputs, FifoDeviceAndSocketArePassedOverUnopened) {
+  const std::string& dir = test::audioFixtures();
+  ASSERT_FALSE(dir.empty());
+  const test::TempDir here;
+  ASSERT_TRUE(test::shell("mkdir '" + here.path() + "/in' && cp '" + dir + "/tone2.aiff' '" + here.path() + "/in/'"));
+  ASSERT_EQ(mkfifo((here.path() + "/in/pipe.mp3").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((here.path() + "/pipe.cue").c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = here.path() + "/in/sock.flac";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // A device node only root may make: a copy of the null device's numbers.
+  const bool device = mknod((here.path() + "/in/dev.wav").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  struct Case {
+    const char* name;
+    std::vector<std::string> inputs;
+    bool recursive;
+    std::vector<std::string> says;
+  };
+  std::vector<Case> cases = {
+      {"a FIFO given", {here.path() + "/pipe.cue", dir + "/tone3.wav"}, false,
+       {here.path() + "/pipe.cue: is a FIFO, not a regular file: passed over"}},
+      {"a folder holding a FIFO and a socket", {here.path() + "/in"}, false,
+       {"/in/pipe.mp3: is a FIFO, not a regular file: passed over",
+        "/in/sock.flac: is a socket, not a regular file: passed over"}},
+      {"the same, recursive from above", {here.path()}, true,
+       {"/in/pipe.mp3: is a FIFO, not a regular file: passed over"}},
+  };
+  if (device) {
+    cases.push_back({"a device given", {here.path() + "/in/dev.wav", dir + "/tone3.wav"}, false,
+                     {"/in/dev.wav: is a character device, not a regular file: passed over"}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Imported r(c.inputs, c.recursive);
+    EXPECT_EQ(r.tracks.size(), 1u) << r.messages.str();
+    for (const std::string& says : c.says) EXPECT_TRUE(r.says(says)) << says << "\n" << r.messages.str();
+    EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
+  }
+  close(sock);
+}
+
+// An input is read by what its bytes are: a FLAC file named .mp3 is FLAC (and
+// its cut-short check holds), audio named .cue or .m3u is audio.
+TEST(ImportInputs, AnInputIsReadByItsBytesBeforeItsName) {
+  const std::string& dir = test::audioFixtures();
+  ASSERT_FALSE(dir.empty());
+  const test::TempDir here;
+  struct Case {
+    const char* from;
+    const char* as;
+    const char* titles;  // "" when the file is refused
+    const char* says;
+  };
+  const Case cases[] = {
+      {"tagged.flac", "flac.mp3", "Tone, A/3 ", ""},
+      {"cut.flac", "cut.mp3", "", "cut short"},
+      {"vbr_bare.mp3", "mpeg.flac", "mpeg/4 ", ""},
+      {"tone3.wav", "wave.cue", "wave/3 ", ""},
+      {"vorbis.ogg", "vorbis.m3u", "Ogg Title/3 ", ""},
+      {"opus.opus", "opus.ogg", "Opus Title/2 ", ""},
+      {"pack.wv", "pack.wav", "pack/2 ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.as);
+    const std::string path = here.path() + "/" + c.as;
+    ASSERT_TRUE(test::shell("cp '" + dir + "/" + c.from + "' '" + path + "'"));
+    const Imported r({path});
+    EXPECT_EQ(r.titles(), c.titles) << r.messages.str();
+    EXPECT_EQ(r.log.anyFault(), *c.says != '\0') << r.messages.str();
+    EXPECT_TRUE(r.says(c.says)) << r.messages.str();
+  }
+}
+
+TEST(ImportInputs, AFolderOfFoldersSaysThatRecursiveReadsThem) {
+  const std::string& dir = test::audioFixtures();
+  ASSERT_FALSE(dir.empty());
+  const test::TempDir here;
+  ASSERT_TRUE(test::shell("cd '" + here.path() + "' && mkdir 'Disc 1' 'Disc 2' && cp '" + dir +
+                          "/tone2.aiff' 'Disc 1/' && cp '" + dir + "/tone3.wav' 'Disc 2/'"));
+  const Imported flat({here.path()});
+  EXPECT_TRUE(flat.tracks.empty());
+  EXPECT_TRUE(flat.says(here.path() + ": no audio files in this folder, only folders: -r reads the folders within"))
+      << flat.messages.str();
+  const Imported deep({here.path()}, true);
+  EXPECT_EQ(deep.titles(), "tone2/2 tone3/3 ");
+  EXPECT_FALSE(deep.log.anyFault()) << deep.messages.str();
+}
+
+// A folder holding an image and its cue sheet is the sheet's tracks, never the
+// image as one track too; a sheet that names files of the folder one by one
+// is no image's.
+TEST(ImportInputs, AFolderWithAnImageAndItsCueSheetGivesTheSheetsTracks) {
+  const std::string& dir = test::audioFixtures();
+  ASSERT_FALSE(dir.empty());
+  struct Case {
+    const char* name;
+    std::string sheet;
+    const char* titles;
+  };
+  const Case cases[] = {
+      {"an image and its sheet, written for the WAV",
+       "FILE \"whole.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"First\"\n    INDEX 01 00:00:00\n"
+       "  TRACK 02 AUDIO\n    TITLE \"Second\"\n    INDEX 01 00:08:00\n",
+       "First/8 Second/12 "},
+      {"a sheet naming the image where it was ripped",
+       "FILE \"D:\\rips\\whole.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
+       "01 whole/20 "},
+      {"a sheet whose audio is missing", "FILE \"other.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
+       "whole/20 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::TempDir here;
+    ASSERT_TRUE(test::shell("cp '" + dir + "/whole.flac' '" + here.path() + "/whole.flac'"));
+    here.write("disc.cue", c.sheet);
+    const Imported r({here.path()});
+    EXPECT_EQ(r.titles(), c.titles) << r.messages.str();
+    EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
+  }
+}
+
+// Each message about an entry says what happened to it, and nothing more.
+TEST(ImportInputs, PlaylistMessagesSayWhatHappened) {
+  const test::TempDir here;
+  ASSERT_EQ(mkfifo((here.path() + "/pipe.flac").c_str(), 0644), 0);
+  const std::string list = here.write("m.m3u",
+      "#EXTINF:200,A - Gone\ngone.flac\n"
+      "#EXTINF:-1,B - Unknown\nunknown.flac\n"
+      "bare.flac\n"
+      "#EXTINF:61,C - Stream\nhttp://example.org/s.mp3\n"
+      "#EXTINF:62,D - Pipe\npipe.flac\n"
+      "#EXTINF:63,E - Broken\nbroken.flac\n"
+      "broken.flac\n");
+  here.write("broken.flac", "not audio at all\n");
+  const Imported r({list});
+  EXPECT_EQ(r.titles(), "Gone/200 Stream/61 Pipe/62 Broken/63 ");
+  const std::string expected =
+      "taplan-import: " + list + ":2: 'gone.flac': No such file or directory: its #EXTINF length 3:20 is used\n"
+      "taplan-import: " + list + ":4: 'unknown.flac': No such file or directory; "
+      "its #EXTINF line gives no length: left out\n"
+      "taplan-import: " + list + ":5: 'bare.flac': No such file or directory; "
+      "no #EXTINF line gives its length: left out\n"
+      "taplan-import: " + list + ":7: 'http://example.org/s.mp3': a URL, not a file: its #EXTINF length 1:01 is used\n"
+      "taplan-import: " + list + ":9: 'pipe.flac': is a FIFO, not a regular file: its #EXTINF length 1:02 is used\n"
+      "taplan-import: " + list + ":11: 'broken.flac': not an audio file this program reads: "
+      "its #EXTINF length 1:03 is used\n"
+      "taplan-import: " + list + ":12: 'broken.flac': not an audio file this program reads; "
+      "no #EXTINF line gives its length: left out\n";
+  EXPECT_EQ(r.messages.str(), expected);
 }
 
 }  // namespace

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <sstream>
 
 #include "import/audio_fixtures.h"
+#include "import/import_log.h"
 #include "platform/text_encoding.h"
 #include "support/test_support.h"
 
@@ -106,14 +113,14 @@ TEST(ImportRun, FieldsFittedAndEachChangeReported) {
   const std::vector<std::string> lines = trackLines(r.out);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "\"" + std::string(26, 'a') + "\",\"Artist\",1:01,");
-  EXPECT_EQ(lines[1], "\"" + std::string(26, 'b') + "\",\"Artist\",1:02,");
+  EXPECT_EQ(lines[1], "\"" + std::string(24, 'b') + "…\",\"Artist\",1:02,");
   EXPECT_EQ(lines[2], "\"Say ＂Hi＂， Bye\",\"Tom； Jerry\",1:03,");
-  EXPECT_EQ(lines[3], "\"歌\",\"一二三四五六七八九十百千万\",1:04,");
+  EXPECT_EQ(lines[3], "\"歌\",\"一二三四五六七八九十百千…\",1:04,");
   const std::string reports[] = {
-      list + ":4: title '" + std::string(27, 'b') + "' written as '" + std::string(26, 'b') + "': shortened to 26",
+      list + ":4: title '" + std::string(27, 'b') + "' written as '" + std::string(24, 'b') + "…': shortened to 26",
       list + ":6: title 'Say \"Hi\", Bye' written as 'Say ＂Hi＂， Bye'",
       list + ":6: artist 'Tom; Jerry' written as 'Tom； Jerry'",
-      list + ":8: artist '一二三四五六七八九十百千万ｱ' written as '一二三四五六七八九十百千万': shortened to 26",
+      list + ":8: artist '一二三四五六七八九十百千万ｱ' written as '一二三四五六七八九十百千…': shortened to 26",
   };
   for (const std::string& report : reports) EXPECT_NE(r.err.find(report), std::string::npos) << report << "\n" << r.err;
   EXPECT_EQ(r.err.find(list + ":2: title"), std::string::npos) << "26 bytes fit as they are";
@@ -134,6 +141,198 @@ TEST(ImportRun, OutputFileReplacedOnlyWithForce) {
   const Outcome noFolder = importRun({"-o", dir.path() + "/no/such/LIST.TXT", list});
   EXPECT_EQ(noFolder.code, 5);
   EXPECT_NE(noFolder.err.find("cannot write"), std::string::npos) << noFolder.err;
+}
+
+// Every destination -o may not write is refused before an input is read:
+// nothing is made, nothing read (the playlist's note about its missing file
+// never comes), and the exit code is 5.
+TEST(ImportRun, OutputThatIsNoRegularFileOrAnInputIsRefused) {
+  const test::TempDir dir;
+  const std::string list = extinfPlaylist(dir, 2);
+  const std::string listed = fileText(list);
+  ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.path() + "/folder");
+  std::filesystem::create_symlink("list.m3u", dir.path() + "/link.m3u");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string says;
+  };
+  std::vector<Case> cases = {
+      {"a FIFO", {"-o", dir.path() + "/fifo", "--force", list}, "/fifo: is a FIFO, not a regular file: not replaced"},
+      {"a FIFO, not forced", {"-o", dir.path() + "/fifo", list}, "/fifo: is a FIFO, not a regular file: not replaced"},
+      {"a folder", {"-o", dir.path() + "/folder", "-f", list}, "/folder: is a folder, not a regular file: not replaced"},
+      {"the input", {"-o", list, "--force", list}, "/list.m3u: is the input '" + list + "': not written over"},
+      {"the input through a link", {"-o", dir.path() + "/link.m3u", "-f", dir.path() + "/./list.m3u"},
+       "/link.m3u: is the input '" + dir.path() + "/./list.m3u': not written over"},
+  };
+  std::size_t made = 4;
+  // A device node only root may make: a copy of the null device's numbers.
+  if (mknod((dir.path() + "/device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    ++made;
+    cases.push_back({"a device", {"-o", dir.path() + "/device", "--force", list},
+                     "/device: is a character device, not a regular file: not replaced"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = importRun(c.args);
+    EXPECT_EQ(r.code, 5);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("song.mp3"), std::string::npos) << "an input was read: " << r.err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+              static_cast<std::ptrdiff_t>(made));
+    EXPECT_EQ(fileText(list), listed);
+  }
+}
+
+// The files the inputs lead to count as inputs too: a cue sheet's image, a
+// folder's file. Read, they are still never written over.
+TEST(ImportRun, OutputThatIsAFileAnInputLeadsToIsRefused) {
+  const std::string& audio = test::audioFixtures();
+  ASSERT_FALSE(audio.empty());
+  const test::TempDir dir;
+  ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && mkdir album && cp '" + audio + "/whole.flac' disc.flac && cp '" +
+                          audio + "/tone2.aiff' album/"));
+  dir.write("disc.cue", "FILE \"disc.flac\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  const std::string image = fileText(dir.path() + "/disc.flac");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"a cue sheet's image", {"-o", dir.path() + "/disc.flac", "--force", dir.path() + "/disc.cue"},
+       dir.path() + "/disc.flac"},
+      {"a folder's file", {"-f", "-o", dir.path() + "/album/tone2.aiff", dir.path() + "/album"},
+       dir.path() + "/album/tone2.aiff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = fileText(c.output);
+    const Outcome r = importRun(c.args);
+    EXPECT_EQ(r.code, 5);
+    EXPECT_NE(r.err.find(c.output + ": is the input '" + c.output + "': not written over"), std::string::npos) << r.err;
+    EXPECT_EQ(fileText(c.output), before);
+  }
+  EXPECT_EQ(fileText(dir.path() + "/disc.flac"), image);
+}
+
+TEST(ImportRun, OutputThroughALinkReplacesItsTargetWithItsMode) {
+  const test::TempDir dir;
+  const std::string list = extinfPlaylist(dir, 2);
+  const std::string target = dir.write("LIST.TXT", "mine\n");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  std::filesystem::create_symlink("LIST.TXT", dir.path() + "/current.txt");
+  const Outcome r = importRun({"-o", dir.path() + "/current.txt", "--force", list});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/current.txt"));
+  EXPECT_EQ(trackLines(fileText(target)).size(), 2u);
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// Names, tags and sheets may hold any byte: each message is one line, and a
+// terminal is shown the controls, not made to obey them.
+TEST(ImportRun, ControlBytesInMessagesAreShownNotSent) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"plain text", "Tone, A", "Tone, A"},
+      {"Japanese", "夏の歌", "夏の歌"},
+      {"escape and bell", "a\x1b[2Jb\x07", "a^[[2Jb^G"},
+      {"line ends and tab", "one\ntwo\r\tthree", "one\\ntwo\\r\\tthree"},
+      {"delete", "x\x7f", "x^?"},
+      {"a C1 control", "a\xc2\x9b" "2J", "a\\u009b2J"},
+      {"a byte that is not UTF-8", "caf\xe9", "caf\\xe9"},
+      {"a cut sequence", "\xe6\x97", "\\xe6\\x97"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(shownInMessage(c.text), c.shown);
+  }
+  const test::TempDir dir;
+  const std::string list = dir.write("ctl.m3u8", "#EXTINF:61,Bad\x1b]0;owned\x07 - Title\nnew\nline.mp3\n");
+  const Outcome r = importRun({list});
+  for (char c : r.err) EXPECT_FALSE(c == '\x1b' || c == '\x07' || c == '\r') << r.err;
+  EXPECT_NE(r.err.find("Bad^[]0;owned^G"), std::string::npos) << r.err;
+}
+
+// What the real program does to each input, as strace sees it: how it
+// opened it (every flag word), and how many of its bytes it read.
+struct InputUse {
+  std::vector<std::string> opens;
+  uint64_t bytesRead = 0;
+};
+
+std::map<std::string, InputUse> traced(const std::string& dir, const std::string& args) {
+  std::map<std::string, InputUse> uses;
+  const std::string trace = dir + "/trace.txt";
+  if (!test::shell("cd '" + dir + "' && strace -f -y -s 0 -e trace=open,openat,creat,read,pread64 -o '" + trace +
+                   "' '" + TAPLAN_IMPORT_EXE + "' " + args + " >/dev/null 2>&1; test -s '" + trace + "'")) {
+    return uses;
+  }
+  // strace -y writes a descriptor with its path: "3</music/a.mp3>".
+  const auto pathAfter = [](const std::string& line, std::size_t from) {
+    const std::size_t open = line.find('<', from);
+    const std::size_t close = open == std::string::npos ? open : line.find('>', open);
+    return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+  };
+  std::istringstream lines(fileText(trace));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t result = line.rfind(") = ");
+    if (result == std::string::npos || line.compare(result + 4, 1, "-") == 0) continue;
+    if (line.find(" open") != std::string::npos || line.find(" creat(") != std::string::npos) {
+      const std::size_t flags = line.find(", O_");
+      const std::size_t end = flags == std::string::npos ? flags : line.find_first_of(",)", flags + 2);
+      const std::string path = pathAfter(line, result);
+      const std::string how = flags == std::string::npos ? "creat" : line.substr(flags + 2, end - flags - 2);
+      if (!path.empty()) uses[path].opens.push_back(how);
+    } else if (line.find(" read(") != std::string::npos || line.find(" pread64(") != std::string::npos) {
+      const std::string path = pathAfter(line, line.find('('));
+      if (!path.empty()) uses[path].bytesRead += std::stoull(line.substr(result + 4));
+    }
+  }
+  return uses;
+}
+
+// Inputs are the user's music: each is opened once, for reading only, and
+// with --first the MPEG files left out are not read through.
+TEST(ImportRun, EachInputIsOpenedOnceForReadingOnly) {
+  const std::string& audio = test::audioFixtures();
+  ASSERT_FALSE(audio.empty());
+  const test::TempDir dir;
+  ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && mkdir in && cp '" + audio + "/vbr_bare.mp3' in/1.mp3 && cp '" +
+                          audio + "/cbr.mp3' in/2.mp3 && cp '" + audio + "/vbr_xing.mp3' in/3.mp3 && cp '" + audio +
+                          "/tagged.flac' '" + audio + "/tone2.aiff' '" + audio + "/vorbis.ogg' in/ && printf '" +
+                          "in/2.mp3\\nin/tagged.flac\\n' > list.m3u"));
+  const std::map<std::string, InputUse> all = traced(dir.path(), "-o out.txt in list.m3u");
+  if (all.empty()) GTEST_SKIP() << "strace cannot trace here";
+  const std::string in = dir.path() + "/in/";
+  for (const char* name : {"1.mp3", "3.mp3", "tone2.aiff", "vorbis.ogg", "2.mp3", "tagged.flac"}) {
+    SCOPED_TRACE(name);
+    const auto found = all.find(in + name);
+    ASSERT_NE(found, all.end());
+    // Once from the folder; the playlist's two entries once more each.
+    const std::size_t opens = std::string(name) == "2.mp3" || std::string(name) == "tagged.flac" ? 2 : 1;
+    EXPECT_EQ(found->second.opens.size(), opens);
+    for (const std::string& flags : found->second.opens) {
+      EXPECT_EQ(flags.rfind("O_RDONLY", 0), 0u) << flags;
+      EXPECT_EQ(flags.find("O_CREAT"), std::string::npos) << flags;
+      EXPECT_EQ(flags.find("O_TRUNC"), std::string::npos) << flags;
+    }
+  }
+  EXPECT_EQ(all.count(dir.path() + "/out.txt"), 0u) << "the output is written through a temporary file";
+
+  const std::map<std::string, InputUse> first = traced(dir.path(), "--first=1 in/1.mp3 in/3.mp3");
+  const auto size = [&](const char* name) { return std::filesystem::file_size(in + name); };
+  EXPECT_GE(first.at(in + "1.mp3").bytesRead, size("1.mp3"));
+  EXPECT_LT(first.at(in + "3.mp3").bytesRead, size("3.mp3") / 2);
+  EXPECT_EQ(first.at(in + "3.mp3").opens.size(), 1u);
 }
 
 TEST(ImportRun, StandardOutputWriteErrorIsNoSuccess) {
@@ -197,7 +396,7 @@ TEST(ImportRun, PlannerReadsTheImportAndPlansIt) {
     if (c.inputs.size() > 1) {
       EXPECT_NE(out.find("Tone， A"), std::string::npos) << out;
       EXPECT_NE(out.find("夏の歌， 第一"), std::string::npos) << out;
-      EXPECT_NE(out.find("一二三四五六七八九十百千万 "), std::string::npos) << out;
+      EXPECT_NE(out.find("一二三四五六七八九十百千… "), std::string::npos) << out;
     }
   }
 }

@@ -4,9 +4,14 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -185,6 +190,167 @@ TEST_F(AtomicFile, AWriteThatFailsHalfwayKeepsTheOldFile) {
   signal(SIGXFSZ, handler);
   EXPECT_EQ(status, WriteStatus::Failed);
   EXPECT_EQ(reason, "File too large");
+  EXPECT_EQ(contents(path), "old\n");
+  EXPECT_EQ(names(), std::set<std::string>{"out.txt"});
+}
+
+// --- The rules of the second form ---
+
+// A destination of every kind, made in the test's folder: the rules decide
+// which may be written and which are refused, and a refusal leaves every
+// name as it was.
+TEST_F(AtomicFile, OnlyARegularFileThatIsNoInputIsReplaced) {
+  const std::string input = dir.write("in.wav", "audio");
+  dir.write("plain.txt", "old");
+  ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
+  fs::create_directory(at("folder"));
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = at("sock");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  // A device node only root may make; its numbers are those of the null device.
+  const bool device = mknod(at("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  fs::create_symlink("in.wav", at("link-to-input"));
+  ASSERT_EQ(link(input.c_str(), at("hard-link").c_str()), 0);
+  fs::create_symlink("fifo", at("link-to-fifo"));
+  fs::create_symlink("loop", at("loop"));
+
+  struct Case {
+    const char* name;
+    std::string path;
+    bool replaceExisting;
+    WriteStatus status;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {"a FIFO", at("fifo"), true, WriteStatus::NotRegular, "is a FIFO, not a regular file"},
+      {"a FIFO, not forced", at("fifo"), false, WriteStatus::NotRegular, "is a FIFO, not a regular file"},
+      {"a socket", socketPath, true, WriteStatus::NotRegular, "is a socket, not a regular file"},
+      {"a folder", at("folder"), true, WriteStatus::NotRegular, "is a folder, not a regular file"},
+      {"a link to a FIFO", at("link-to-fifo"), true, WriteStatus::NotRegular, "is a FIFO, not a regular file"},
+      {"the input", input, true, WriteStatus::SameAsInput, "is the input '" + input + "'"},
+      {"the input, spelt with ./", dir.path() + "/./in.wav", true, WriteStatus::SameAsInput,
+       "is the input '" + input + "'"},
+      {"a hard link to the input", at("hard-link"), true, WriteStatus::SameAsInput, "is the input '" + input + "'"},
+      {"a symbolic link to the input", at("link-to-input"), true, WriteStatus::SameAsInput,
+       "is the input '" + input + "'"},
+      {"a link to itself", at("loop"), true, WriteStatus::Failed, "Too many levels of symbolic links"},
+      {"a plain file, not forced", at("plain.txt"), false, WriteStatus::Exists, "File exists"},
+  };
+  if (device) {
+    cases.push_back({"a character device", at("device"), true, WriteStatus::NotRegular,
+                     "is a character device, not a regular file"});
+  }
+  const std::set<std::string> before = names();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRules rules;
+    rules.replaceExisting = c.replaceExisting;
+    rules.inputs = {input};
+    std::string reason;
+    EXPECT_EQ(checkDestination(c.path, rules, reason), std::optional<WriteStatus>(c.status));
+    EXPECT_EQ(writeFileAtomically(c.path, "new", rules, reason), c.status);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(contents(input), "audio");
+    EXPECT_TRUE(fs::is_empty(at("folder")));
+    struct stat info {};
+    EXPECT_TRUE(lstat(at("fifo").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(!device || (lstat(at("device").c_str(), &info) == 0 && S_ISCHR(info.st_mode)));
+  }
+  close(sock);
+}
+
+TEST_F(AtomicFile, ALinkKeepsItsPlaceAndItsTargetIsReplaced) {
+  fs::create_directory(at("real"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> target;  // the contents of real/list.txt beforehand, if it exists
+    const char* link;                   // what the link says
+  };
+  const Case cases[] = {
+      {"a relative link", "old", "real/list.txt"},
+      {"an absolute link", "old", nullptr},
+      {"a link to a missing file", std::nullopt, "real/list.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove(at("real/list.txt"), ignored);
+    fs::remove(at("list.txt"), ignored);
+    if (c.target) dir.write("real/list.txt", *c.target);
+    fs::create_symlink(c.link != nullptr ? std::string(c.link) : at("real/list.txt"), at("list.txt"));
+    WriteRules rules;
+    rules.replaceExisting = true;
+    std::string reason;
+    ASSERT_EQ(writeFileAtomically(at("list.txt"), "new", rules, reason), WriteStatus::Written) << reason;
+    EXPECT_TRUE(fs::is_symlink(at("list.txt")));
+    EXPECT_EQ(contents(at("real/list.txt")), "new");
+    EXPECT_EQ(names(), (std::set<std::string>{"list.txt", "real"}));
+    std::set<std::string> inside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(at("real"))) {
+      inside.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(inside, std::set<std::string>{"list.txt"});
+  }
+}
+
+TEST_F(AtomicFile, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
+  struct Case {
+    const char* name;
+    std::optional<unsigned> before;  // the mode of the file beforehand, if it exists
+    unsigned mode;
+  };
+  const Case cases[] = {
+      {"a new file", std::nullopt, 0644},
+      {"a 0600 file", 0600u, 0600},
+      {"a 0640 file", 0640u, 0640},
+      {"a 0755 file", 0755u, 0755},
+      {"a 0444 file", 0444u, 0444},
+  };
+  const Umask mask(022);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = at("mode.txt");
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    if (c.before) {
+      dir.write("mode.txt", "old");
+      ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(*c.before)), 0);
+    }
+    WriteRules rules;
+    rules.replaceExisting = true;
+    std::string reason;
+    ASSERT_EQ(writeFileAtomically(path, "x", rules, reason), WriteStatus::Written) << reason;
+    EXPECT_EQ(modeOf(path), c.mode);
+    EXPECT_EQ(contents(path), "x");
+  }
+}
+
+// A file size limit with SIGXFSZ left to end the process: the signal comes in
+// the middle of the write, and the temporary file must go with the process.
+TEST_F(AtomicFile, AFatalSignalDuringTheWriteLeavesNoTemporaryFile) {
+  const std::string path = dir.write("out.txt", "old\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    rlimit small{};
+    small.rlim_cur = 1000;
+    small.rlim_max = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    WriteRules rules;
+    rules.replaceExisting = true;
+    std::string reason;
+    writeFileAtomically(path, std::string(5000, 'x'), rules, reason);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
   EXPECT_EQ(contents(path), "old\n");
   EXPECT_EQ(names(), std::set<std::string>{"out.txt"});
 }
