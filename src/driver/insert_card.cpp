@@ -3,6 +3,7 @@
 #include "driver/card_loader.h"
 #include "platform/atomic_file.h"
 #include "platform/console.h"
+#include "platform/file_names.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -25,7 +26,33 @@ std::vector<CardTrack> tracksOf(const TapePlan& plan, const TrackList& list, int
   return tracks;
 }
 
+// The card replaces a regular file only, and never the data file, under
+// whatever name the user gave either.
+WriteRules cardRules(const Invocation& run) {
+  WriteRules rules;
+  rules.replaceExisting = true;
+  rules.inputs.push_back(resolveDataFileName(run.dataFile.typed, run.dataFile.path));
+  return rules;
+}
+
+void noteRefusal(WriteStatus status, const std::string& path, const std::string& reason, Console& console) {
+  if (status == WriteStatus::NotRegular || status == WriteStatus::SameAsInput) {
+    console.note("the card's file '%s' %s: no card written", path.c_str(), reason.c_str());
+  } else {
+    console.note("cannot write the card to '%s': %s", path.c_str(), reason.c_str());
+  }
+}
+
 }  // namespace
+
+bool cardDestinationAllowed(const Invocation& run, Console& console) {
+  std::string reason;
+  if (const std::optional<WriteStatus> refused = checkDestination(run.card.path, cardRules(run), reason)) {
+    noteRefusal(*refused, run.card.path, reason, console);
+    return false;
+  }
+  return true;
+}
 
 std::string defaultCardTitle(const std::string& dataFileName) {
   std::string name = dataFileName.substr(dataFileName.rfind('/') + 1);
@@ -59,8 +86,9 @@ bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Consol
     console.note("no card made: %s", reason.c_str());
     return false;
   }
-  if (writeFileAtomically(card.path, pdf, true, reason) != WriteStatus::Written) {
-    console.note("cannot write the card to '%s': %s", card.path.c_str(), reason.c_str());
+  const WriteStatus status = writeFileAtomically(card.path, pdf, cardRules(run), reason);
+  if (status != WriteStatus::Written) {
+    noteRefusal(status, card.path, reason, console);
     return false;
   }
   return true;

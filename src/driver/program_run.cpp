@@ -122,6 +122,9 @@ int runAlbumPlan(const Invocation& run, Console& console) {
 int runProgram(int argc, const char* const* argv, RunState& state, Console& console, Keyboard& keyboard) {
   flushKeyboard(keyboard);
   if (const int code = readCommandLine(argc, argv, state, console); code >= 0) return code;
+  if (!state.invocation.card.path.empty() && !cardDestinationAllowed(state.invocation, console)) {
+    return exit_code::cardFailed;
+  }
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console);
   if (!loadTracks(state, console)) return exit_code::dataFileFailed;
 

@@ -3,9 +3,13 @@
 #include "driver/insert_card.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,11 @@ std::string commandOutput(const std::string& command) {
 
 std::string pdfText(const std::string& pdf) { return commandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null"); }
 std::string pdfInfo(const std::string& pdf) { return commandOutput("pdfinfo '" + pdf + "' 2>/dev/null"); }
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 std::string withoutFirstLine(const std::string& text) { return text.substr(text.find('\n') + 1); }
 
@@ -142,6 +151,53 @@ TEST(InsertCard, AnUnwritablePathIs73AndLeavesNothing) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
   EXPECT_EQ(files, 1u) << "only the data file";
+}
+
+// The card replaces only a regular file that is not the data file: every
+// other destination is refused before the data file is read, with exit 73,
+// and is left as it was.
+TEST(InsertCard, OnlyARegularFileThatIsNotTheDataFileIsReplaced) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", "a,b,100,x\r\nc,d,100,y\r\n");
+  dir.write("old.pdf", "old");
+  ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.path() + "/folder");
+  std::filesystem::create_symlink("old.pdf", dir.path() + "/link.pdf");
+  // Only root may make a device node; its numbers are the null device's.
+  const bool device = mknod((dir.path() + "/device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  struct Case {
+    const char* name;
+    std::string card;
+    int code;
+    std::string err;  // "" for none
+  };
+  std::vector<Case> cases = {
+      {"a FIFO", "fifo", 73, "taplan: the card's file 'fifo' is a FIFO, not a regular file: no card written\n"},
+      {"a folder", "folder", 73, "taplan: the card's file 'folder' is a folder, not a regular file: no card written\n"},
+      {"the data file under another spelling", "./LIST.TXT", 73,
+       "taplan: the card's file './LIST.TXT' is the input '" + std::string("LIST.TXT") + "': no card written\n"},
+      {"a link to a regular file", "link.pdf", 0, ""},
+  };
+  if (device) {
+    cases.push_back({"a device", "device", 73,
+                     "taplan: the card's file 'device' is a character device, not a regular file: no card written\n"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, {"0", "100", "list.txt", "--card", c.card}, dir.path());
+    EXPECT_EQ(run.code, c.code);
+    if (c.code == 73) {
+      EXPECT_EQ(run.err, c.err);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.path() + "/fifo"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/folder"));
+  if (device) {
+    EXPECT_TRUE(std::filesystem::is_character_file(dir.path() + "/device"));
+  }
+  EXPECT_EQ(fileText(dir.path() + "/LIST.TXT"), "a,b,100,x\r\nc,d,100,y\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/link.pdf")) << "the link stays";
+  EXPECT_EQ(fileText(dir.path() + "/old.pdf").substr(0, 5), "%PDF-") << "the file it leads to is the card";
 }
 
 }  // namespace
