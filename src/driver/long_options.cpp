@@ -97,11 +97,22 @@ const LongOption* findOption(std::string_view name) {
   return nullptr;
 }
 
+bool isBareNumber(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool isLongOptionName(std::string_view name) { return findOption(name) != nullptr; }
 
 LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options, LongOptionScan& scan) {
   scan.taken.assign(static_cast<size_t>(argc > 0 ? argc : 0), false);
   scan.positionalFrom = argc;
+  scan.numberAfter.assign(scan.taken.size(), std::string());
   LongParse result = LongParse::Run;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -132,6 +143,8 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
       }
       value = argv[++i];
       scan.taken[static_cast<size_t>(i)] = true;
+    } else if (option->value == Value::Optional && i + 1 < argc && isBareNumber(argv[i + 1])) {
+      scan.numberAfter[static_cast<size_t>(i + 1)] = "--" + std::string(name);
     }
     if (!option->apply(value, options)) {
       scan.error = "invalid value '" + std::string(value) + "' for '--" + std::string(name) + "'";

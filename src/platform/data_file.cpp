@@ -22,7 +22,10 @@ DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, c
   label_ = label;
   // A name the system cannot take (too long, say) is just a file that won't open.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) return Open::Failed;
+  if (fd_ < 0) {
+    error_ = errno;
+    return Open::Failed;
+  }
   if (encoding == InputEncoding::Cp932) return Open::Opened;
 
   // Read ahead what decides the encoding; the reading rules then start from
@@ -74,6 +77,7 @@ int DataFile::fileByte() {
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
       failed_ = true;
+      error_ = errno;
       return readError;
     }
     if (got == 0) {
@@ -267,6 +271,7 @@ DataFile::Read DataFile::readPiece(std::span<char> piece) {
 bool DataFile::close() {
   if (fd_ < 0) return true;
   const int result = ::close(fd_);
+  if (result != 0) error_ = errno;
   fd_ = -1;
   return result == 0;
 }

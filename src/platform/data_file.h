@@ -62,6 +62,8 @@ class DataFile {
   size_t lastPieceLength() const { return pieceLength_; }
   // False when the system reports that the close failed.
   bool close();
+  // The system's reason for the last failed open, read or close (an errno).
+  int error() const { return error_; }
 
  private:
   enum class Mode { Cp932, Utf8 };
@@ -99,4 +101,5 @@ class DataFile {
   bool ended_ = false;    // end of file or Ctrl-Z seen
   bool failed_ = false;
   bool fileEnded_ = false;
+  int error_ = 0;
 };

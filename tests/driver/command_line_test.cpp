@@ -90,7 +90,8 @@ TEST(ParseCommandLine, SetsTheRunOptions) {
       {{"1", "2", sjis("ヂa") + "b" + sjis("ｱ")}, 1, 2, sjis("ヂ") + "AB" + sjis("ｱ"), 0, 0, 1, ""},
       {{"1", "2", longName}, 1, 2, std::string(100000, 'X'), 0, 0, 1, ""},
       // an absolute path holds a second '/': never a DOS switch
-      {{"1", "2", "/home/me/list.txt"}, 1, 2, "/HOME/ME/LIST.TXT", 0, 0, 1, ""},
+      // and is shown as typed
+      {{"1", "2", "/home/me/list.txt"}, 1, 2, "/home/me/list.txt", 0, 0, 1, ""},
       {{"/home/me/list.txt", "-D"}, 0, 0, "CDDATA.TXT", 0, 0, 1, "D"},
       {{"/A5", "/R12", "/d"}, 10, 0, "CDDATA.TXT", 5, 0, 12, "D"},
       // after "--" every argument is positional; long options are skipped
@@ -158,8 +159,8 @@ TEST(ParseCommandLine, FaultyTimeValuePrintsThreeLinesAndReadsAsZero) {
   const Parsed p = parse({"1:2:3:4", "-D", "0:1:2:3"});
   EXPECT_EQ(p.run.plan.toleranceSeconds, 0);
   EXPECT_EQ(p.run.plan.targetSeconds, 0);
-  // -D counts only from where it stands; the echo always has it
-  EXPECT_EQ(p.output, sjis("時間(秒)文字が異常です。\n") + "1:2:3:4\n\n" + sjis(";時間(秒)文字が異常です。\n") +
+  // -D anywhere makes every message a comment, even one printed before it is read
+  EXPECT_EQ(p.output, sjis(";時間(秒)文字が異常です。\n") + ";1:2:3:4\n;\n" + sjis(";時間(秒)文字が異常です。\n") +
                           ";0:1:2:3\n;\n;taplan 1:2:3:4 -D 0:1:2:3\n\n");
 }
 

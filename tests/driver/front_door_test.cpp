@@ -50,9 +50,8 @@ TEST(AbsolutePaths, AreDataFilesNotOptions) {
   const std::string path = data.write("list.txt", exampleTracks);
   const test::ProcessRun run = runProcess(TAPLAN_EXE, {"60", "0", path}, elsewhere.path());
   EXPECT_EQ(run.code, 0) << run.out;
-  std::string shown = path;
-  for (char& c : shown) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
-  EXPECT_NE(run.out.find(test::sjis("ﾃﾞｰﾀﾌｧｲﾙ名=[") + shown + "]"), std::string::npos) << run.out;
+  // shown as typed: a Linux path is not a DOS name
+  EXPECT_NE(run.out.find(test::sjis("ﾃﾞｰﾀﾌｧｲﾙ名=[") + path + "]"), std::string::npos) << run.out;
 }
 
 // Random Shift-JIS track lists of the kinds that convert both ways exactly.
