@@ -48,6 +48,8 @@ TEST(EmitLine, EveryLineOfADataFormCommentReadsBackAsAComment) {
       {"a double-byte character is never cut", "", x126.substr(1) + kanji + "\n",
        ";" + x126.substr(1) + "\n;" + kanji + "\n"},
       {"the plain text before it counts", "abc", x126, "abc;" + x126.substr(3) + "\n;" + x126.substr(123)},
+      {"a CR never ends the comment's line", "", "X\rY,Z,1:00,\r\n", ";X^MY,Z,1:00,^M\n"},
+      {"a Ctrl-Z never ends the file read back", "", "a\x1A" "b\n", ";a^Zb\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
