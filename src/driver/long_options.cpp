@@ -163,4 +163,8 @@ void showLongOptions(Console& console) {
     console.emitLine(Mark::Commentable, "  %-36s %s\n", option.form, option.help);
   }
   console.emitLine(Mark::Commentable, "  %-36s %s\n", "--", "every later argument is tolerance, target or file");
+  console.emitLine(Mark::Commentable, "%s",
+                   "\nArguments: TOLERANCE TARGET [FILE]: times as s, m:s or h:m:s (TARGET per side, 0: half the "
+                   "total); FILE defaults to CDDATA.TXT\n");
+  console.emitLine(Mark::Commentable, "%s", "Example: taplan 30 23:00 list.txt   (each side 22:30 to 23:30, from list.txt)\n");
 }

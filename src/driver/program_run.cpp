@@ -129,6 +129,8 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   const bool ordinaryRunFailed = !run.exact && run.bestSeeds == 0 &&
                                  (code == exit_code::optimisationFailed || code == exit_code::sideBFailed);
   if (ordinaryRunFailed) adviseAfterFailure(options, state.loadedPlan, console);
+  if (!run.exact && options.noOptimize) noteSplitOverWindow(options, arranged.plan, console);
+  if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
   if (run.card.path.empty()) return code;
   // A card of a failed plan would look like a plan to record: none is made,
   // and the run keeps the code that says why.
