@@ -55,12 +55,54 @@ DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, c
     mode_ = Mode::Utf8;
     return Open::Opened;
   }
-  if (encoding == InputEncoding::Utf8 || (guess.encoding == TextEncoding::Utf8 && (fileEnded_ || guess.bomLength > 0))) {
+  const bool utf8 = encoding == InputEncoding::Utf8 || (guess.encoding == TextEncoding::Utf8 && guess.bomLength > 0) ||
+                    (encoding == InputEncoding::Auto && guess.bomLength == 0 && looksUtf8());
+  if (utf8) {
     headPosition_ = guess.encoding == TextEncoding::Utf8 ? guess.bomLength : 0;
     lineOffset_ = headPosition_;
     mode_ = Mode::Utf8;
   }
   return Open::Opened;
+}
+
+bool DataFile::looksUtf8() {
+  if (failed_) return false;  // the read that failed is reported as such
+  Utf8Survey survey;
+  survey.feed(head_);
+  bool whole = fileEnded_;
+  if (!whole && survey.valid()) {
+    // Past what was read ahead: the rest is looked at too, without moving the
+    // file's offset, so reading goes on from where it stands.
+    auto offset = static_cast<off_t>(head_.size());
+    std::vector<char> chunk(size_t{1} << 20);
+    for (;;) {
+      const ssize_t got = ::pread(fd_, chunk.data(), chunk.size(), offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno != ESPIPE) return false;  // the reading will meet it too, and say so
+      if (got <= 0) {
+        whole = got == 0;
+        break;
+      }
+      survey.feed(std::string_view(chunk.data(), static_cast<size_t>(got)));
+      offset += got;
+      if (!survey.valid()) break;
+    }
+  }
+  if (whole) survey.finish();
+  if (survey.valid() && !whole) {
+    note(": longer than the " + std::to_string(detectionLimit >> 20) + " MiB looked at, and cannot be looked at twice; " +
+         (survey.multibyte() > 0 ? "they are UTF-8" : "they are ASCII") +
+         ", yet the file is read as Shift-JIS; --encoding=utf-8 reads it as UTF-8");
+    return false;
+  }
+  if (survey.valid()) return survey.multibyte() > 0;
+  // Mostly UTF-8 but for a stray byte or two: read as Shift-JIS, said where.
+  if (!survey.valid() && survey.multibyte() >= 2 * survey.badRuns()) {
+    note(":" + std::to_string(survey.firstBadLine()) + ": byte offset " + std::to_string(survey.firstBad()) +
+         " is not UTF-8, though the file's other non-ASCII text is: the whole file is read as Shift-JIS; "
+         "if it is UTF-8, correct that byte, or give --encoding=utf-8");
+  }
+  return false;
 }
 
 void DataFile::note(const std::string& text) {

@@ -37,8 +37,8 @@ class DataFile {
   // BadText: the text is not in the encoding it must be in (already noted).
   enum class Read { Piece, End, Error, BadText };
 
-  // Up to this much is read at the open to find the encoding; a longer file
-  // without a byte order mark is read as code page 932 unless told otherwise.
+  // Up to this much is read at the open to find the encoding; the rest of a
+  // longer file is looked at in place (a pipe's cannot be, which is noted).
   static constexpr size_t detectionLimit = size_t{64} << 20;
 
   DataFile() = default;
@@ -78,6 +78,9 @@ class DataFile {
   int rawByte();
   int textByte();
   bool decodeLine();
+  // Auto without a byte order mark: the whole file is valid UTF-8 with
+  // non-ASCII text. Notes a file read as Shift-JIS that looks like UTF-8.
+  bool looksUtf8();
   void note(const std::string& text);
 
   int fd_ = -1;
