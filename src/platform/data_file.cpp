@@ -10,6 +10,7 @@
 
 #include "platform/text_encoding.h"
 #include "platform/text_sink.h"
+#include "platform/utf8_output.h"
 
 DataFile::~DataFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -106,7 +107,7 @@ bool DataFile::looksUtf8() {
 }
 
 void DataFile::note(const std::string& text) {
-  if (notes_ != nullptr) writeNote(*notes_, cp932ToUtf8(label_) + text);
+  if (notes_ != nullptr) writeNote(*notes_, noteText(label_) + text);
 }
 
 int DataFile::fileByte() {
@@ -243,7 +244,7 @@ bool DataFile::decodeLine() {
     decoded_ += converted;
     if (!changes.empty()) {
       originals += (changedFields == 0 ? "'" : ", '") + trimmedField(field) + "'";
-      replacements += (changedFields == 0 ? "'" : ", '") + trimmedField(cp932ToUtf8(converted)) + "'";
+      replacements += (changedFields == 0 ? "'" : ", '") + trimmedField(noteText(converted)) + "'";
       ++changedFields;
     }
     if (end < comment) decoded_ += syntax.separator;

@@ -10,6 +10,7 @@
 #include "platform/data_file.h"
 #include "platform/file_names.h"
 #include "platform/text_encoding.h"
+#include "platform/utf8_output.h"
 #include "platform/console.h"
 #include "texts.h"
 #include "platform/shift_jis.h"
@@ -49,11 +50,11 @@ void storeText(std::array<char, N>& into, std::string_view text) {
 
 // "FILE:LINE: " for a note about a line; nothing when the place is unknown.
 std::string placeText(const LinePlace& place) {
-  return cp932ToUtf8(*place.file) + ":" + std::to_string(place.line) + ": ";
+  return noteText(*place.file) + ":" + std::to_string(place.line) + ": ";
 }
 
-// Data quoted in a note: UTF-8, as every note is.
-std::string quoted(std::string_view cp932) { return "'" + cp932ToUtf8(cp932) + "'"; }
+// Data quoted in a note, in the locale's encoding as every note is.
+std::string quoted(std::string_view cp932) { return "'" + noteText(cp932) + "'"; }
 
 bool refuse(Console& console, const TapePlan& plan, const char* message, std::string_view field, const char* name,
             size_t limit, const LinePlace& place) {
@@ -173,7 +174,7 @@ class LineWatch {
   }
 
  private:
-  void note(const std::string& text) { console_.note("%s:%ld: %s", cp932ToUtf8(file_).c_str(), line_, text.c_str()); }
+  void note(const std::string& text) { console_.note("%s:%ld: %s", noteText(file_).c_str(), line_, text.c_str()); }
 
   Console& console_;
   const std::string& file_;  // as shown: code page 932
@@ -290,7 +291,7 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
   const DataFile::Open opened = file.open(path, encoding, data_format::lineSyntax, console.notes(), fileName);
-  const std::string label = cp932ToUtf8(fileName);
+  const std::string label = noteText(fileName);
   if (opened == DataFile::Open::Failed) {
     console.emitLine(Mark::Commentable, texts::fileOpenError, fileName.c_str());
     console.note("%s: cannot open: %s", label.c_str(), std::strerror(file.error()));
