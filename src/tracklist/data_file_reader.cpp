@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/data_file.h"
 #include "platform/file_names.h"
@@ -72,9 +73,10 @@ const char* fieldName(int field) {
   return field < 4 ? names[field] : "field after the fourth";
 }
 
-// The first field of a cleaned line in which removing the blanks outside
-// quotes joins two words ("City Lights" reads as "CityLights"); -1 for none.
-int fieldJoinedByBlanks(const char* line) {
+// The fields of a cleaned line in which removing the blanks outside quotes
+// joins two words ("City Lights" reads as "CityLights").
+std::vector<int> fieldsJoinedByBlanks(const char* line) {
+  std::vector<int> fields;
   int field = 0;
   bool quoted = false;
   bool text = false;     // something but blanks so far in this field
@@ -90,13 +92,14 @@ int fieldJoinedByBlanks(const char* line) {
     if ((c == ' ' || wideBlank) && !quoted) {
       pending = pending || text;
     } else {
-      if (pending) return field;
+      if (pending && (fields.empty() || fields.back() != field)) fields.push_back(field);
+      pending = false;
       if (c == data_format::quoteByte) quoted = !quoted;
       text = true;
     }
     if (isLeadByte(c) && p[1] != '\0') ++p;
   }
-  return -1;
+  return fields;
 }
 
 // The text of field `index` of a line.
@@ -152,15 +155,20 @@ class LineWatch {
   // noted once per line, with the way to keep them.
   void blanks(const char* cleaned) {
     if (blanks_) return;
-    const int field = fieldJoinedByBlanks(cleaned);
-    if (field < 0) return;
+    const std::vector<int> fields = fieldsJoinedByBlanks(cleaned);
+    if (fields.empty()) return;
     blanks_ = true;
-    std::array<char, data_format::pieceBytes + 1> joined{};
-    const std::string before = fieldOf(cleaned, field);
-    std::memcpy(joined.data(), before.data(), std::min(before.size(), data_format::pieceBytes));
-    stripBlanks(joined.data());
-    note("blanks outside quotes are removed: the " + std::string(fieldName(field)) + " " + quoted(before) +
-         " reads as " + quoted(joined.data()) + "; write it in quotes (\"...\") to keep them");
+    std::string read;
+    for (const int field : fields) {
+      std::array<char, data_format::pieceBytes + 1> joined{};
+      const std::string before = fieldOf(cleaned, field);
+      std::memcpy(joined.data(), before.data(), std::min(before.size(), data_format::pieceBytes));
+      stripBlanks(joined.data());
+      read += (read.empty() ? "the " : ", the ") + std::string(fieldName(field)) + " " + quoted(before) + " reads as " +
+              quoted(joined.data());
+    }
+    note("blanks outside quotes are removed: " + read + "; write " + (fields.size() > 1 ? "each" : "it") +
+         " in quotes (\"...\") to keep them");
   }
 
   LinePlace place() const { return {&file_, line_}; }

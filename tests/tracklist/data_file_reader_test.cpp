@@ -203,8 +203,8 @@ TEST(ReadDataFile, NotesSayWhereAndWhy) {
       {"an invalid line, skipped", "just text\r\na,b,1,\r\n", "C.UTF-8",
        where + "1: not a track line: a track is title,artist,time[,release date], three commas at least; skipped\n"},
       {"blanks join two words", "City Lights,Tokyo Sunset Band,4:05,1990\r\n", "C.UTF-8",
-       where + "1: blanks outside quotes are removed: the title 'City Lights' reads as 'CityLights'; write it in "
-               "quotes (\"...\") to keep them\n"},
+       where + "1: blanks outside quotes are removed: the title 'City Lights' reads as 'CityLights', the artist "
+               "'Tokyo Sunset Band' reads as 'TokyoSunsetBand'; write each in quotes (\"...\") to keep them\n"},
       {"once per line, quotes keep them, blanks at the ends are harmless",
        " \"City Lights\" , Band ,4:05,\r\nx,Sunset  Band,1, 1990 \r\n", "C.UTF-8",
        where + "2: blanks outside quotes are removed: the artist 'Sunset  Band' reads as 'SunsetBand'; write it in "
