@@ -8,6 +8,7 @@
 #include "platform/utf8_output.h"
 #include "texts.h"
 #include "tracklist/data_format.h"
+#include "tracklist/time_text.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
 
@@ -87,7 +88,7 @@ void readTimeArgument(Console& console, const char* what, const std::string& typ
   }
   if (exactTimeValue(work.c_str()) != seconds) {
     console.note("%s '%s' is past 32 bits: the value wraps and reads as %s", what, typed.c_str(),
-                 TimeString(seconds).trimmed());
+                 clockText(seconds).c_str());
     return;
   }
   if (!readsWhole(work.c_str())) {
@@ -96,7 +97,7 @@ void readTimeArgument(Console& console, const char* what, const std::string& typ
                         : kind == PathKind::File ? "; it names a file, and the data file comes third"
                                                  : "";
     console.note("%s '%s' has bytes the time rules do not read; read as %s%s", what, typed.c_str(),
-                 TimeString(seconds).trimmed(), named);
+                 clockText(seconds).c_str(), named);
   }
 }
 
@@ -283,9 +284,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
     if (positional < 3) ++positional;
   }
   if (positional >= 2 && options.targetSeconds > 0 && options.toleranceSeconds >= options.targetSeconds) {
-    console.note("the tolerance %s is not smaller than the target %s; did you mean '%s'?",
-                 TimeString(options.toleranceSeconds).trimmed(), TimeString(options.targetSeconds).trimmed(),
-                 swappedCommand(argc, argv, timeArguments[0], timeArguments[1]).c_str());
+    const std::string swapped = options.toleranceSeconds > options.targetSeconds
+                                    ? "; did you mean '" + swappedCommand(argc, argv, timeArguments[0], timeArguments[1]) + "'?"
+                                    : ": an empty side fits the window";
+    console.note("the tolerance %s is not smaller than the target %s%s", clockText(options.toleranceSeconds).c_str(),
+                 clockText(options.targetSeconds).c_str(), swapped.c_str());
   }
 
   std::string echo = argc > 0 && argv[0] != nullptr ? text.shown(argv[0]) : "";

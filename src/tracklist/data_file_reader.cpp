@@ -16,6 +16,7 @@
 #include "texts.h"
 #include "platform/shift_jis.h"
 #include "tracklist/data_format.h"
+#include "tracklist/time_text.h"
 #include "tracklist/time_value.h"
 
 namespace {
@@ -254,10 +255,10 @@ bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const Li
   }
   if (hasPlace && exactTimeValue(timeText.data()) != seconds) {
     console.note("%stime %s is past 32 bits: the value wraps and reads as %s", placeText(place).c_str(),
-                 quoted(timeText.data()).c_str(), TimeString(seconds).trimmed());
+                 quoted(timeText.data()).c_str(), clockText(seconds).c_str());
   } else if (hasPlace && !readsWhole(timeText.data())) {
     console.note("%stime %s has bytes the time rules do not read; read as %s", placeText(place).c_str(),
-                 quoted(timeText.data()).c_str(), TimeString(seconds).trimmed());
+                 quoted(timeText.data()).c_str(), clockText(seconds).c_str());
   }
   if (hasPlace && seconds < 0) {
     console.note("%snegative time %s (%d seconds)", placeText(place).c_str(), quoted(timeText.data()).c_str(), seconds);

@@ -80,3 +80,27 @@ TEST(EmitLine, LongPiecesArePrintedWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Note, ControlBytesAreShownAndANoteStaysOneLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"plain text as it stands", "no card made: x", "taplan: no card made: x\n"},
+      {"line ends and tabs as escapes", "a\nb\rc\td", "taplan: a\\nb\\rc\\td\n"},
+      {"other controls in caret form", "title \x1B[31mred\x07\x7F", "taplan: title ^[[31mred^G^?\n"},
+      {"UTF-8 untouched", "夏の歌", "taplan: 夏の歌\n"},
+  };
+  for (const Case& c : cases) {
+    test::Capture out;
+    out.console.note("%s", c.text.c_str());
+    EXPECT_EQ(out.notes.text, c.written) << c.name;
+    EXPECT_EQ(out.text(), "") << c.name;
+  }
+}
+
+}  // namespace
