@@ -114,14 +114,6 @@ bool isBareNumber(const std::string& text) {
 // positional one (else null), `positional` how many came before it.
 void noteOptionReading(Console& console, const std::string& typed, const std::string& work, const char* next,
                        int positional) {
-  if (typed[0] == '/' && typed.size() > 1) {
-    const PathKind kind = pathKind(typed);
-    if (kind != PathKind::Missing) {
-      console.note("'%s' is read as the option '/%c', as on DOS, not as the %s %s; write '/%s' to name it",
-                   typed.c_str(), work[1], kind == PathKind::Folder ? "folder" : "file", typed.c_str(), typed.c_str());
-      return;
-    }
-  }
   if (work.size() < 2) {
     console.note("'%s' alone is no option: ignored", typed.c_str());
     return;
@@ -129,7 +121,17 @@ void noteOptionReading(Console& console, const std::string& typed, const std::st
   const char letter = work[1];
   const bool known = std::string_view("+ABDNPRST").find(letter) != std::string_view::npos;
   const bool numbered = letter == 'A' || letter == 'B' || letter == 'R';
+  // The option as read: its first byte and letter (a letter only when ASCII).
   const std::string read = std::string(1, work[0]) + (static_cast<unsigned char>(letter) < 0x80 ? std::string(1, letter) : "");
+  if (typed[0] == '/') {
+    const PathKind kind = pathKind(typed);
+    if (kind != PathKind::Missing) {
+      console.note("'%s' is read as the option '%s', as on DOS, not as the %s %s; write '/%s' to name it",
+                   typed.c_str(), read.c_str(), kind == PathKind::Folder ? "folder" : "file", typed.c_str(),
+                   typed.c_str());
+      return;
+    }
+  }
   // "-exact" for "--exact": one dash, and the rest a long option's name.
   const std::string rest = typed.substr(1, typed.find('=') == std::string::npos ? std::string::npos : typed.find('=') - 1);
   if (typed[0] == '-' && rest.size() > 1 && isLongOptionName(rest)) {
@@ -157,7 +159,7 @@ void noteOptionReading(Console& console, const std::string& typed, const std::st
   if (letter == 'R') {
     const auto seed = static_cast<uint16_t>(static_cast<uint32_t>(number) & 0xFFFFu);
     if (exact != seed) {
-      console.note("'%s' is past the seeds 0 to 65535: read as %s%u", typed.c_str(), read.c_str(), unsigned{seed});
+      console.note("'%s' is outside the seeds 0 to 65535: read as %s%u", typed.c_str(), read.c_str(), unsigned{seed});
     }
   } else if (exact != low16(number)) {
     console.note("'%s' is past 16 bits: read as %s%d", typed.c_str(), read.c_str(), int{low16(number)});

@@ -151,7 +151,7 @@ TEST(ParseCommandLine, NotesNameWhatIsReadOtherThanMeant) {
                              "'2' is read as the target\n"},
       {{"-R", "-D"}, ""},  // the next argument is an option: nothing was misread
       {{"-A70000", "-B-2"}, n + "'-A70000' is past 16 bits: read as -A4464\n"},
-      {{"-R65536"}, n + "'-R65536' is past the seeds 0 to 65535: read as -R0\n"},
+      {{"-R65536"}, n + "'-R65536' is outside the seeds 0 to 65535: read as -R0\n"},
       {{"4294967295", "99999999:00"},
        n + "tolerance '4294967295' is past 32 bits: the value wraps and reads as -0:01\n" +
            n + "target '99999999:00' is past 32 bits: the value wraps and reads as 473620:10:44\n"},
