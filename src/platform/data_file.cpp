@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -202,6 +203,33 @@ std::string convertField(std::string_view field, const LineSyntax& syntax, std::
   return converted;
 }
 
+// A UTF-8 field as a note quotes it: as it stands under a UTF-8 locale; else
+// in code page 932, as every other note is, each character it has no form
+// for written <U+00F6>.
+std::string originalText(const std::string& utf8) {
+  if (userLocaleIsUtf8()) return utf8;
+  std::string text;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    const std::string_view character = std::string_view(utf8).substr(i, length);
+    std::vector<Substitution> changes;
+    const std::string converted = utf8ToCp932(character, &changes);
+    if (changes.empty()) {
+      text += converted;
+    } else {
+      uint32_t code = length == 1 ? c : c & (0xFFu >> (length + 1));
+      for (size_t k = 1; k < character.size(); ++k) code = code << 6 | (static_cast<unsigned char>(character[k]) & 0x3Fu);
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "<U+%04X>", static_cast<unsigned>(code));
+      text += hex;
+    }
+    i += length;
+  }
+  return text;
+}
+
 }  // namespace
 
 bool DataFile::decodeLine() {
@@ -243,7 +271,7 @@ bool DataFile::decodeLine() {
     const std::string converted = convertField(field, syntax, changes);
     decoded_ += converted;
     if (!changes.empty()) {
-      originals += (changedFields == 0 ? "'" : ", '") + trimmedField(field) + "'";
+      originals += (changedFields == 0 ? "'" : ", '") + originalText(trimmedField(field)) + "'";
       replacements += (changedFields == 0 ? "'" : ", '") + trimmedField(noteText(converted)) + "'";
       ++changedFields;
     }

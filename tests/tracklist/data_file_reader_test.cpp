@@ -216,6 +216,13 @@ TEST(ReadDataFile, NotesSayWhereAndWhy) {
        where + "1: time '４分' has bytes the time rules do not read; read as 0:00\n"},
       {"and as it stands under another", sjis("a,b,４分,\r\n"), "C",
        where + "1: time '" + sjis("４分") + "' has bytes the time rules do not read; read as 0:00\n"},
+      {"a character with no Shift-JIS form, under a UTF-8 locale", "歌 Motörhead,b,1,\r\n", "C.UTF-8",
+       where + "1: '歌 Motörhead' has no Shift-JIS form; read as '歌 Motorhead'\n" + where +
+           "1: blanks outside quotes are removed: the title '歌 Motorhead' reads as '歌Motorhead'; write it in quotes "
+           "(\"...\") to keep them\n"},
+      {"and under another", "\"歌 Motörhead\",b,1,\r\n", "C",
+       where + "1: '" + sjis("歌") + " Mot<U+00F6>rhead' has no Shift-JIS form; read as '" + sjis("歌") +
+           " Motorhead'\n"},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
