@@ -101,14 +101,6 @@ void readTimeArgument(Console& console, const char* what, const std::string& typ
   }
 }
 
-bool isBareNumber(const std::string& text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 // Where an option is not read as its writer likely meant, a note says how it
 // was read. `next` is the following argument when it will be read as a
 // positional one (else null), `positional` how many came before it.

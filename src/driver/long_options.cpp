@@ -97,6 +97,8 @@ const LongOption* findOption(std::string_view name) {
   return nullptr;
 }
 
+}  // namespace
+
 bool isBareNumber(std::string_view text) {
   if (text.empty()) return false;
   for (const char c : text) {
@@ -104,8 +106,6 @@ bool isBareNumber(std::string_view text) {
   }
   return true;
 }
-
-}  // namespace
 
 bool isLongOptionName(std::string_view name) { return findOption(name) != nullptr; }
 

@@ -29,6 +29,9 @@ struct LongOptionScan {
 // True when `name` (without "--" and any "=value") is a long option.
 bool isLongOptionName(std::string_view name);
 
+// Digits only, at least one: an argument that looks like an option's number.
+bool isBareNumber(std::string_view text);
+
 // Reads every long option among argv[1 ..] into `options`. An option that must
 // have a value takes it after '=' or from the next argument; an optional value
 // only follows '='.
