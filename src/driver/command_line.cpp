@@ -2,11 +2,13 @@
 
 #include "optimiser/random_generator.h"
 #include "platform/console.h"
+#include "platform/file_names.h"
 #include "platform/shift_jis.h"
 #include "platform/text_encoding.h"
 #include "platform/utf8_output.h"
 #include "texts.h"
 #include "tracklist/data_format.h"
+#include "tracklist/time_text.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
 
@@ -67,14 +69,118 @@ bool isAbsolutePath(const std::string& argument) {
   return argument.size() > 1 && argument[0] == '/' && argument.find('/', 1) != std::string::npos;
 }
 
-void readTimeArgument(Console& console, const char* what, const std::string& typed, const std::string& work,
-                      int32_t& seconds) {
-  // A faulty time has printed why and reads as 0; the run goes on with it.
-  if (!parseTimeValue(console, work.c_str(), seconds)) return;
-  if (!readsWhole(work.c_str())) {
-    console.note("%s '%s' has bytes the time rules do not read; read as %s", what, typed.c_str(),
-                 TimeString(seconds).trimmed());
+// What a positional argument is read as, by how many came before it.
+const char* roleOf(int positional) {
+  switch (positional) {
+    case 0: return "the tolerance";
+    case 1: return "the target";
+    case 2: return "the data file";
+    default: return "nothing (ignored)";
   }
+}
+
+void readTimeArgument(Console& console, const char* what, const std::string& typed, const std::string& upcased,
+                      const std::string& work, int32_t& seconds) {
+  // A faulty time has printed why and reads as 0; the run goes on with it.
+  if (!parseTimeValue(console, work.c_str(), seconds)) {
+    console.note("%s '%s' has three colons or more; a time is s, m:s or h:m:s: read as 0:00", what, typed.c_str());
+    return;
+  }
+  if (exactTimeValue(work.c_str()) != seconds) {
+    console.note("%s '%s' is past 32 bits: the value wraps and reads as %s", what, typed.c_str(),
+                 clockText(seconds).c_str());
+    return;
+  }
+  if (!readsWhole(work.c_str())) {
+    const PathKind kind = pathKind(resolveDataFileName(typed, upcased));
+    const char* named = kind == PathKind::Folder ? "; it names a folder, and the data file comes third"
+                        : kind == PathKind::File ? "; it names a file, and the data file comes third"
+                                                 : "";
+    console.note("%s '%s' has bytes the time rules do not read; read as %s%s", what, typed.c_str(),
+                 clockText(seconds).c_str(), named);
+  }
+}
+
+// Where an option is not read as its writer likely meant, a note says how it
+// was read. `next` is the following argument when it will be read as a
+// positional one (else null), `positional` how many came before it.
+void noteOptionReading(Console& console, const std::string& typed, const std::string& work, const char* next,
+                       int positional) {
+  if (work.size() < 2) {
+    console.note("'%s' alone is no option: ignored", typed.c_str());
+    return;
+  }
+  const char letter = work[1];
+  const bool known = std::string_view("+ABDNPRST").find(letter) != std::string_view::npos;
+  const bool numbered = letter == 'A' || letter == 'B' || letter == 'R';
+  // The option as read: its first byte and letter (a letter only when ASCII).
+  const std::string read = std::string(1, work[0]) + (static_cast<unsigned char>(letter) < 0x80 ? std::string(1, letter) : "");
+  if (typed[0] == '/') {
+    const PathKind kind = pathKind(typed);
+    if (kind != PathKind::Missing) {
+      console.note("'%s' is read as the option '%s', as on DOS, not as the %s %s; write '/%s' to name it",
+                   typed.c_str(), read.c_str(), kind == PathKind::Folder ? "folder" : "file", typed.c_str(),
+                   typed.c_str());
+      return;
+    }
+  }
+  // "-exact" for "--exact": one dash, and the rest a long option's name.
+  const std::string rest = typed.substr(1, typed.find('=') == std::string::npos ? std::string::npos : typed.find('=') - 1);
+  if (typed[0] == '-' && rest.size() > 1 && isLongOptionName(rest)) {
+    std::string how = ", which is no option";
+    if (numbered) how = " with the number " + std::to_string(readDecimal(work.c_str() + 2));
+    else if (known) how = ", an option of its own";
+    console.note("'%s' is read as '%s'%s; did you mean '-%s'?", typed.c_str(), read.c_str(), how.c_str(),
+                 typed.c_str());
+    return;
+  }
+  if (!known) {
+    console.note("'%s' is no option: ignored ('taplan -?' lists the options)", typed.c_str());
+    return;
+  }
+  if (!numbered) return;
+  if (work.size() == 2) {
+    if (next != nullptr && isBareNumber(next)) {
+      console.note("'%s' takes its number in the same argument ('%s%s'): '%s' alone is ignored, and '%s' is read as %s",
+                   read.c_str(), read.c_str(), next, read.c_str(), next, roleOf(positional));
+    }
+    return;
+  }
+  const int64_t exact = exactDecimal(work.c_str() + 2);
+  const int32_t number = readDecimal(work.c_str() + 2);
+  if (letter == 'R') {
+    const auto seed = static_cast<uint16_t>(static_cast<uint32_t>(number) & 0xFFFFu);
+    if (exact != seed) {
+      console.note("'%s' is outside the seeds 0 to 65535: read as %s%u", typed.c_str(), read.c_str(), unsigned{seed});
+    }
+  } else if (exact != low16(number)) {
+    console.note("'%s' is past 16 bits: read as %s%d", typed.c_str(), read.c_str(), int{low16(number)});
+  }
+}
+
+// The arguments as a command line for a note, with two of them swapped.
+std::string swappedCommand(int argc, const char* const* argv, int first, int second) {
+  std::string command = "taplan";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i == first ? second : i == second ? first : i];
+    const bool quote = argument.empty() || argument.find_first_of(" \t'\"") != std::string::npos;
+    command += quote ? " '" + argument + "'" : " " + argument;
+  }
+  return command;
+}
+
+// The DOS arguments hold -D (before any -?): the whole output is in data form,
+// so a message printed while the arguments are read is a comment too.
+bool dataFormAsked(int argc, const char* const* argv, const LongOptionScan& longOptions) {
+  for (int i = 1; i < argc && i < longOptions.positionalFrom; ++i) {
+    if (i < static_cast<int>(longOptions.taken.size()) && longOptions.taken[static_cast<size_t>(i)]) continue;
+    const std::string_view argument = argv[i];
+    if (argument.size() < 2 || (argument[0] != '-' && argument[0] != '/')) continue;
+    if (argument[0] == '/' && argument.find('/', 1) != std::string_view::npos) continue;
+    if (argument[1] == '?') return false;
+    if (argument[1] == 'D' || argument[1] == 'd') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -121,10 +227,15 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
                              Invocation& run, RandomGenerator& random, Console& console) {
   RunOptions& options = run.plan;
   options.toleranceSeconds = defaultToleranceSeconds;
+  if (dataFormAsked(argc, argv, longOptions)) console.useDataForm(data_format::commentForm);
+  const auto taken = [&longOptions](int i) {
+    return i < static_cast<int>(longOptions.taken.size()) && longOptions.taken[static_cast<size_t>(i)];
+  };
   ArgumentText text;
   int positional = 0;
+  int timeArguments[2] = {0, 0};  // where the tolerance and the target were
   for (int i = 1; i < argc; ++i) {
-    if (i < static_cast<int>(longOptions.taken.size()) && longOptions.taken[static_cast<size_t>(i)]) continue;
+    if (taken(i)) continue;
     const std::string typed = argv[i];
     const bool unicode = text.isUnicode(typed);
     // UTF-8 is upper-cased before it becomes code page 932, whose trail bytes may look like letters.
@@ -138,19 +249,40 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
         showUsage(console);
         return ParseResult::UsageShown;
       }
+      const bool nextIsPositional = i + 1 < argc && !taken(i + 1) &&
+                                    (i + 1 >= longOptions.positionalFrom || (argv[i + 1][0] != '-' && argv[i + 1][0] != '/'));
+      noteOptionReading(console, typed, work, nextIsPositional ? argv[i + 1] : nullptr, positional);
       handleOption(work, run, random);
       if (run.csvOutput) console.useDataForm(data_format::commentForm);
       continue;
     }
-    switch (positional) {
-      case 0: readTimeArgument(console, "tolerance", typed, work, options.toleranceSeconds); break;
-      case 1: readTimeArgument(console, "target", typed, work, options.targetSeconds); break;
-      case 2:
-        run.dataFile = {typed, upcased, work};
-        break;
-      default: break;  // a fourth positional argument and later are ignored
+    if (i < static_cast<int>(longOptions.numberAfter.size()) && !longOptions.numberAfter[static_cast<size_t>(i)].empty()) {
+      const char* after = longOptions.numberAfter[static_cast<size_t>(i)].c_str();
+      console.note("'%s' after '%s' is read as %s: %s takes its number only after '=' ('%s=%s')", typed.c_str(), after,
+                   roleOf(positional), after, after, typed.c_str());
     }
+    switch (positional) {
+      case 0: readTimeArgument(console, "tolerance", typed, upcased, work, options.toleranceSeconds); break;
+      case 1: readTimeArgument(console, "target", typed, upcased, work, options.targetSeconds); break;
+      case 2:
+        // A Linux path is shown as typed; a DOS name as the DOS tool showed it.
+        if (isAbsolutePath(typed)) run.dataFile = {typed, typed, unicode ? utf8ToCp932(typed) : typed};
+        else run.dataFile = {typed, upcased, work};
+        break;
+      default:
+        console.note("'%s' is ignored: only tolerance, target and data file are read from the command line",
+                     typed.c_str());
+        break;
+    }
+    if (positional < 2) timeArguments[positional] = i;
     if (positional < 3) ++positional;
+  }
+  if (positional >= 2 && options.targetSeconds > 0 && options.toleranceSeconds >= options.targetSeconds) {
+    const std::string swapped = options.toleranceSeconds > options.targetSeconds
+                                    ? "; did you mean '" + swappedCommand(argc, argv, timeArguments[0], timeArguments[1]) + "'?"
+                                    : ": an empty side fits the window";
+    console.note("the tolerance %s is not smaller than the target %s%s", clockText(options.toleranceSeconds).c_str(),
+                 clockText(options.targetSeconds).c_str(), swapped.c_str());
   }
 
   std::string echo = argc > 0 && argv[0] != nullptr ? text.shown(argv[0]) : "";

@@ -7,6 +7,7 @@
 #include "exact/exact_plan.h"
 #include "platform/console.h"
 #include "platform/utf8_output.h"
+#include "tracklist/time_text.h"
 
 namespace {
 
@@ -38,7 +39,15 @@ void noteIgnoredOptions(const Invocation& run, Console& console) {
 OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePlan& workPlan, Console& console) {
   const RunOptions& options = run.plan;
   noteIgnoredOptions(run, console);
-  const ExactPlan exact = findExactPlan(loadedPlan, exactSettingsOf(options, loadedPlan.targetSeconds));
+  // A window whose lower end lies above its upper one holds no total at all.
+  const bool noWindow = options.toleranceSeconds < 0;
+  ExactPlan exact;
+  if (noWindow) {
+    exact.verdict = ExactVerdict::CannotDecide;
+    exact.reason = "a negative tolerance (" + clockText(options.toleranceSeconds) + ") leaves no window: no plan fits";
+  } else {
+    exact = findExactPlan(loadedPlan, exactSettingsOf(options, loadedPlan.targetSeconds));
+  }
   if (exact.verdict == ExactVerdict::Fits) {
     fillTapePlan(loadedPlan, exact, workPlan);
     return OptOutcome::Success;
@@ -74,4 +83,57 @@ void adviseAfterFailure(const RunOptions& options, const TapePlan& loadedPlan, C
   if (anyPlanCanFit(options, loadedPlan, console, most) && most >= 0) {
     console.note("%s", "a plan that fits exists: try --exact, or --best for a seed");
   }
+}
+
+namespace {
+
+int64_t sideSeconds(const TapePlan& plan, const TrackList& side, int16_t count) {
+  int64_t total = 0;
+  for (int i = 0; i < count; ++i) {
+    const int16_t t = side[toIndex(i)];
+    if (t >= 1 && t <= maxTracks) total += secondsOf(plan, t);
+  }
+  return total;
+}
+
+}  // namespace
+
+void noteSplitOverWindow(const RunOptions& options, const TapePlan& plan, Console& console) {
+  const Window window = searchWindow(options, plan.targetSeconds);
+  const struct {
+    const char* name;
+    int64_t seconds;
+  } sides[] = {{"A", sideSeconds(plan, plan.sideA, plan.sideACount)},
+               {"B", sideSeconds(plan, plan.sideB, plan.sideBCount)}};
+  for (const auto& side : sides) {
+    if (side.seconds <= window.upper) continue;
+    console.note("-N splits by count: side %s (%s) is %s over the window %s, which ends at %s", side.name,
+                 clockText(side.seconds).c_str(), clockText(side.seconds - window.upper).c_str(),
+                 windowText(options, plan.targetSeconds).c_str(), clockText(window.upper).c_str());
+  }
+}
+
+bool balancedSidesExist(const RunOptions& options, const TapePlan& loadedPlan, const TapePlan& plan,
+                        int32_t& halfSeconds) {
+  if (plan.leftoverCount != 0 || plan.sideACount + plan.sideBCount != loadedPlan.trackCount) return false;
+  const int64_t a = sideSeconds(plan, plan.sideA, plan.sideACount);
+  const int64_t b = sideSeconds(plan, plan.sideB, plan.sideBCount);
+  const int64_t total = a + b;
+  const int64_t gap = a > b ? a - b : b - a;
+  // Plainly lopsided: more apart than the window is wide, and by a quarter of the whole.
+  if (gap <= 2 * int64_t{options.toleranceSeconds} || gap * 4 <= total || total > INT32_MAX) return false;
+  halfSeconds = static_cast<int32_t>(total / 2);  // what the target 0 plans for
+  const FitCheck check = anyPlanFits(loadedPlan, exactSettingsOf(options, halfSeconds));
+  return check.verdict == ExactVerdict::Fits && check.mostSeconds == total;
+}
+
+void adviseOnLopsidedPlan(const RunOptions& options, const TapePlan& loadedPlan, const TapePlan& plan,
+                          Console& console) {
+  if (!standardErrorIsTerminal()) return;
+  int32_t half = 0;
+  if (!balancedSidesExist(options, loadedPlan, plan, half)) return;
+  console.note("every track is recorded, but side A holds %s and side B %s: balanced sides (%s each) exist; "
+               "give the target 0 for them, with --exact to be sure",
+               clockText(sideSeconds(plan, plan.sideA, plan.sideACount)).c_str(),
+               clockText(sideSeconds(plan, plan.sideB, plan.sideBCount)).c_str(), windowText(options, half).c_str());
 }

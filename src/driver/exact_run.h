@@ -1,4 +1,4 @@
-// exact_run.h - --exact and the advice after a failed search, as the user sees
+// exact_run.h - --exact and the advice after a search, as the user sees
 // them: the exact plan put where the report prints it, and the notes on
 // standard error when no plan fits or the exact search cannot decide.
 #pragma once
@@ -23,3 +23,17 @@ bool anyPlanCanFit(const RunOptions& options, const TapePlan& loadedPlan, Consol
 // After an ordinary run that failed (exit 1 or 2), when standard error is a
 // terminal: one line on what the user can do.
 void adviseAfterFailure(const RunOptions& options, const TapePlan& loadedPlan, Console& console);
+
+// After -N (split by count): a note for each side that ends past the window.
+void noteSplitOverWindow(const RunOptions& options, const TapePlan& plan, Console& console);
+
+// True when `plan` records every track with sides plainly lopsided, while
+// sides near half the total each (`halfSeconds`, what the target 0 plans
+// for) also record every track.
+bool balancedSidesExist(const RunOptions& options, const TapePlan& loadedPlan, const TapePlan& plan,
+                        int32_t& halfSeconds);
+
+// After a plan that succeeded, when standard error is a terminal: balanced
+// sides exist, and how to get them.
+void adviseOnLopsidedPlan(const RunOptions& options, const TapePlan& loadedPlan, const TapePlan& plan,
+                          Console& console);

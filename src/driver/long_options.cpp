@@ -144,9 +144,20 @@ const LongOption* findOption(std::string_view name) {
 
 }  // namespace
 
+bool isBareNumber(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool isLongOptionName(std::string_view name) { return findOption(name) != nullptr; }
+
 LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options, LongOptionScan& scan) {
   scan.taken.assign(static_cast<size_t>(argc > 0 ? argc : 0), false);
   scan.positionalFrom = argc;
+  scan.numberAfter.assign(scan.taken.size(), std::string());
   LongParse result = LongParse::Run;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -177,6 +188,8 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
       }
       value = argv[++i];
       scan.taken[static_cast<size_t>(i)] = true;
+    } else if (option->value == Value::Optional && i + 1 < argc && isBareNumber(argv[i + 1])) {
+      scan.numberAfter[static_cast<size_t>(i + 1)] = "--" + std::string(name);
     }
     if (!option->apply(value, options)) {
       scan.error = "invalid value '" + std::string(value) + "' for '--" + std::string(name) + "'";
@@ -195,4 +208,8 @@ void showLongOptions(Console& console) {
     console.emitLine(Mark::Commentable, "  %-36s %s\n", option.form, option.help);
   }
   console.emitLine(Mark::Commentable, "  %-36s %s\n", "--", "every later argument is tolerance, target or file");
+  console.emitLine(Mark::Commentable, "%s",
+                   "\nArguments: TOLERANCE TARGET [FILE]: times as s, m:s or h:m:s (TARGET per side, 0: half the "
+                   "total); FILE defaults to CDDATA.TXT\n");
+  console.emitLine(Mark::Commentable, "%s", "Example: taplan 30 23:00 list.txt   (each side 22:30 to 23:30, from list.txt)\n");
 }

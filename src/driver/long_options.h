@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/invocation.h"
@@ -20,7 +21,16 @@ struct LongOptionScan {
   int positionalFrom = 0;
   // Why the scan failed, for standard error.
   std::string error;
+  // Per argument: the option ("--best") whose number it looks like, when it
+  // is a bare number right after an option that takes one only after '='.
+  std::vector<std::string> numberAfter;
 };
+
+// True when `name` (without "--" and any "=value") is a long option.
+bool isLongOptionName(std::string_view name);
+
+// Digits only, at least one: an argument that looks like an option's number.
+bool isBareNumber(std::string_view text);
 
 // Reads every long option among argv[1 ..] into `options`. An option that must
 // have a value takes it after '=' or from the next argument; an optional value

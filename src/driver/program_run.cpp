@@ -145,12 +145,20 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   printTrackList(console, state.loadedPlan);
   printTargetLines(console, options, state.workPlan);
   const ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
-  if (!printResultReport(console, options, arranged)) return exit_code::programError;
-  const int code = finish(console, outcome);
+  const int code = printResultReport(console, options, arranged) ? finish(console, outcome) : exit_code::programError;
 
   const bool ordinaryRunFailed = !run.exact && run.bestSeeds == 0 &&
                                  (code == exit_code::optimisationFailed || code == exit_code::sideBFailed);
   if (ordinaryRunFailed) adviseAfterFailure(options, state.loadedPlan, console);
-  if (!run.card.path.empty() && !writeInsertCard(run, arranged, console)) return exit_code::cardFailed;
+  if (!run.exact && options.noOptimize) noteSplitOverWindow(options, arranged.plan, console);
+  if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
+  if (run.card.path.empty()) return code;
+  // A card of a failed plan would look like a plan to record: none is made,
+  // and the run keeps the code that says why.
+  if (code != exit_code::success) {
+    console.note("no card written: the plan failed (exit code %d)", code);
+    return code;
+  }
+  if (!writeInsertCard(run, arranged, console)) return exit_code::cardFailed;
   return code;
 }

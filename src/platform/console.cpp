@@ -44,6 +44,17 @@ void Console::writeComment(std::string_view text) {
   // text starts a new comment line, and so does a line that would outgrow the
   // reader's piece, cut at a character boundary. A comment that fits is
   // written exactly as it stands.
+  // A CR would end the line for some readers, and a Ctrl-Z the whole file for
+  // ours: both are written as their caret forms, so the comment stays one.
+  std::string visible;
+  if (text.find_first_of("\r\x1A") != std::string_view::npos) {
+    for (const char c : text) {
+      if (c == '\r') visible += "^M";
+      else if (c == '\x1A') visible += "^Z";
+      else visible += c;
+    }
+    text = visible;
+  }
   const char mark[2] = {comments_.mark, '\0'};
   const char breakAndMark[3] = {'\n', comments_.mark, '\0'};
   sink_.write(mark);

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "platform/text_encoding.h"
 #include "platform/text_sink.h"
+#include "platform/utf8_output.h"
 
 DataFile::~DataFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -22,7 +24,10 @@ DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, c
   label_ = label;
   // A name the system cannot take (too long, say) is just a file that won't open.
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) return Open::Failed;
+  if (fd_ < 0) {
+    error_ = errno;
+    return Open::Failed;
+  }
   if (encoding == InputEncoding::Cp932) return Open::Opened;
 
   // Read ahead what decides the encoding; the reading rules then start from
@@ -52,7 +57,9 @@ DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, c
     mode_ = Mode::Utf8;
     return Open::Opened;
   }
-  if (encoding == InputEncoding::Utf8 || (guess.encoding == TextEncoding::Utf8 && (fileEnded_ || guess.bomLength > 0))) {
+  const bool utf8 = encoding == InputEncoding::Utf8 || (guess.encoding == TextEncoding::Utf8 && guess.bomLength > 0) ||
+                    (encoding == InputEncoding::Auto && guess.bomLength == 0 && looksUtf8());
+  if (utf8) {
     headPosition_ = guess.encoding == TextEncoding::Utf8 ? guess.bomLength : 0;
     lineOffset_ = headPosition_;
     mode_ = Mode::Utf8;
@@ -60,8 +67,48 @@ DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, c
   return Open::Opened;
 }
 
+bool DataFile::looksUtf8() {
+  if (failed_) return false;  // the read that failed is reported as such
+  Utf8Survey survey;
+  survey.feed(head_);
+  bool whole = fileEnded_;
+  if (!whole && survey.valid()) {
+    // Past what was read ahead: the rest is looked at too, without moving the
+    // file's offset, so reading goes on from where it stands.
+    auto offset = static_cast<off_t>(head_.size());
+    std::vector<char> chunk(size_t{1} << 20);
+    for (;;) {
+      const ssize_t got = ::pread(fd_, chunk.data(), chunk.size(), offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno != ESPIPE) return false;  // the reading will meet it too, and say so
+      if (got <= 0) {
+        whole = got == 0;
+        break;
+      }
+      survey.feed(std::string_view(chunk.data(), static_cast<size_t>(got)));
+      offset += got;
+      if (!survey.valid()) break;
+    }
+  }
+  if (whole) survey.finish();
+  if (survey.valid() && !whole) {
+    note(": longer than the " + std::to_string(detectionLimit >> 20) + " MiB looked at, and cannot be looked at twice; " +
+         (survey.multibyte() > 0 ? "they are UTF-8" : "they are ASCII") +
+         ", yet the file is read as Shift-JIS; --encoding=utf-8 reads it as UTF-8");
+    return false;
+  }
+  if (survey.valid()) return survey.multibyte() > 0;
+  // Mostly UTF-8 but for a stray byte or two: read as Shift-JIS, said where.
+  if (!survey.valid() && survey.multibyte() >= 2 * survey.badRuns()) {
+    note(":" + std::to_string(survey.firstBadLine()) + ": byte offset " + std::to_string(survey.firstBad()) +
+         " is not UTF-8, though the file's other non-ASCII text is: the whole file is read as Shift-JIS; "
+         "if it is UTF-8, correct that byte, or give --encoding=utf-8");
+  }
+  return false;
+}
+
 void DataFile::note(const std::string& text) {
-  if (notes_ != nullptr) writeNote(*notes_, cp932ToUtf8(label_) + text);
+  if (notes_ != nullptr) writeNote(*notes_, noteText(label_) + text);
 }
 
 int DataFile::fileByte() {
@@ -74,6 +121,7 @@ int DataFile::fileByte() {
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
       failed_ = true;
+      error_ = errno;
       return readError;
     }
     if (got == 0) {
@@ -155,6 +203,33 @@ std::string convertField(std::string_view field, const LineSyntax& syntax, std::
   return converted;
 }
 
+// A UTF-8 field as a note quotes it: as it stands under a UTF-8 locale; else
+// in code page 932, as every other note is, each character it has no form
+// for written <U+00F6>.
+std::string originalText(const std::string& utf8) {
+  if (userLocaleIsUtf8()) return utf8;
+  std::string text;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    const std::string_view character = std::string_view(utf8).substr(i, length);
+    std::vector<Substitution> changes;
+    const std::string converted = utf8ToCp932(character, &changes);
+    if (changes.empty()) {
+      text += converted;
+    } else {
+      uint32_t code = length == 1 ? c : c & (0xFFu >> (length + 1));
+      for (size_t k = 1; k < character.size(); ++k) code = code << 6 | (static_cast<unsigned char>(character[k]) & 0x3Fu);
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "<U+%04X>", static_cast<unsigned>(code));
+      text += hex;
+    }
+    i += length;
+  }
+  return text;
+}
+
 }  // namespace
 
 bool DataFile::decodeLine() {
@@ -196,8 +271,8 @@ bool DataFile::decodeLine() {
     const std::string converted = convertField(field, syntax, changes);
     decoded_ += converted;
     if (!changes.empty()) {
-      originals += (changedFields == 0 ? "'" : ", '") + trimmedField(field) + "'";
-      replacements += (changedFields == 0 ? "'" : ", '") + trimmedField(cp932ToUtf8(converted)) + "'";
+      originals += (changedFields == 0 ? "'" : ", '") + originalText(trimmedField(field)) + "'";
+      replacements += (changedFields == 0 ? "'" : ", '") + trimmedField(noteText(converted)) + "'";
       ++changedFields;
     }
     if (end < comment) decoded_ += syntax.separator;
@@ -267,6 +342,7 @@ DataFile::Read DataFile::readPiece(std::span<char> piece) {
 bool DataFile::close() {
   if (fd_ < 0) return true;
   const int result = ::close(fd_);
+  if (result != 0) error_ = errno;
   fd_ = -1;
   return result == 0;
 }

@@ -37,8 +37,8 @@ class DataFile {
   // BadText: the text is not in the encoding it must be in (already noted).
   enum class Read { Piece, End, Error, BadText };
 
-  // Up to this much is read at the open to find the encoding; a longer file
-  // without a byte order mark is read as code page 932 unless told otherwise.
+  // Up to this much is read at the open to find the encoding; the rest of a
+  // longer file is looked at in place (a pipe's cannot be, which is noted).
   static constexpr size_t detectionLimit = size_t{64} << 20;
 
   DataFile() = default;
@@ -62,6 +62,8 @@ class DataFile {
   size_t lastPieceLength() const { return pieceLength_; }
   // False when the system reports that the close failed.
   bool close();
+  // The system's reason for the last failed open, read or close (an errno).
+  int error() const { return error_; }
 
  private:
   enum class Mode { Cp932, Utf8 };
@@ -76,6 +78,9 @@ class DataFile {
   int rawByte();
   int textByte();
   bool decodeLine();
+  // Auto without a byte order mark: the whole file is valid UTF-8 with
+  // non-ASCII text. Notes a file read as Shift-JIS that looks like UTF-8.
+  bool looksUtf8();
   void note(const std::string& text);
 
   int fd_ = -1;
@@ -99,4 +104,5 @@ class DataFile {
   bool ended_ = false;    // end of file or Ctrl-Z seen
   bool failed_ = false;
   bool fileEnded_ = false;
+  int error_ = 0;
 };

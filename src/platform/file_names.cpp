@@ -14,13 +14,9 @@
 
 namespace {
 
-enum class Kind { Missing, Folder, File };
+using Kind = PathKind;
 
-Kind kindOf(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return Kind::Missing;
-  return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::File;
-}
+Kind kindOf(const std::string& path) { return pathKind(path); }
 
 bool exists(const std::string& path) {
   struct stat info {};
@@ -106,6 +102,12 @@ class Lookup {
 };
 
 }  // namespace
+
+PathKind pathKind(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return PathKind::Missing;
+  return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::File;
+}
 
 bool sameNameIgnoringCase(const std::string& name, const std::string& entry) {
   if (name == entry) return true;

@@ -23,3 +23,7 @@ std::string resolveDataFileName(const std::string& typed, const std::string& upp
 // letter as it stands); any other as Shift-JIS, whose double-byte characters
 // are compared whole.
 bool sameNameIgnoringCase(const std::string& name, const std::string& entry);
+
+// What a path leads to (links followed): nothing, a folder, or anything else.
+enum class PathKind { Missing, Folder, File };
+PathKind pathKind(const std::string& path);

@@ -146,6 +146,71 @@ EncodingGuess detectEncoding(std::string_view bytes) {
   return {TextEncoding::Cp932, 0};
 }
 
+void Utf8Survey::bad(std::size_t offset) {
+  if (!inBad_) {
+    ++badRuns_;
+    if (firstBad_ == none) {
+      firstBad_ = offset;
+      firstBadLine_ = lines_;
+    }
+  }
+  inBad_ = true;
+}
+
+void Utf8Survey::feed(std::string_view bytes) {
+  std::string joined;
+  std::string_view text = bytes;
+  if (!carry_.empty()) {
+    joined = carry_ + std::string(bytes);
+    text = joined;
+  }
+  const std::size_t base = offset_;
+  carry_.clear();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c == '\n') ++lines_;
+      inBad_ = false;
+      ++i;
+      continue;
+    }
+    const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (length == 0) {
+      bad(base + i);
+      ++i;
+      continue;
+    }
+    if (i + length > text.size()) {
+      bool prefix = true;  // what there is of it may still come out whole
+      for (std::size_t k = i + 1; k < text.size(); ++k) prefix = prefix && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80;
+      if (prefix) {
+        carry_.assign(text.substr(i));
+        break;
+      }
+      bad(base + i);
+      ++i;
+      continue;
+    }
+    if (isValidUtf8(text.substr(i, length))) {
+      ++multibyte_;
+      inBad_ = false;
+      i += length;
+    } else {
+      bad(base + i);
+      ++i;
+    }
+  }
+  offset_ = base + text.size() - carry_.size();
+}
+
+void Utf8Survey::finish() {
+  if (carry_.empty()) return;
+  bad(offset_);
+  offset_ += carry_.size();
+  carry_.clear();
+}
+
 bool isValidUtf8(std::string_view bytes, std::size_t* badOffset) {
   for (std::size_t at = 0; at < bytes.size();) {
     const std::size_t length = sequenceAt(bytes, at);

@@ -25,6 +25,36 @@ EncodingGuess detectEncoding(std::string_view bytes);
 // first byte of the bad sequence.
 bool isValidUtf8(std::string_view bytes, std::size_t* badOffset = nullptr);
 
+// How far a text that comes in pieces is UTF-8: its multibyte characters and
+// the runs of bytes that are not UTF-8 (a character cut between pieces is
+// judged whole). For deciding an encoding from a whole file, and for saying
+// where one stray byte stands.
+class Utf8Survey {
+ public:
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+  void feed(std::string_view bytes);
+  // The text has ended: a character cut off at its end is not UTF-8.
+  void finish();
+  bool valid() const { return badRuns_ == 0; }
+  std::size_t multibyte() const { return multibyte_; }
+  std::size_t badRuns() const { return badRuns_; }
+  // The offset of the first byte that is not UTF-8, and its line (from 1).
+  std::size_t firstBad() const { return firstBad_; }
+  long firstBadLine() const { return firstBadLine_; }
+
+ private:
+  void bad(std::size_t offset);
+
+  std::string carry_;  // the start of a character cut off the last piece
+  std::size_t offset_ = 0;  // of carry_'s first byte in the text
+  std::size_t multibyte_ = 0;
+  std::size_t badRuns_ = 0;
+  bool inBad_ = false;
+  std::size_t firstBad_ = none;
+  long lines_ = 1;
+  long firstBadLine_ = 0;
+};
+
 // UTF-16 without its byte order mark to UTF-8; `out` receives the text in place of
 // what it held. False on an odd length or an unpaired surrogate, with *badOffset
 // (if given) the offset of the bad unit, or of the lone last byte, and `out` holding

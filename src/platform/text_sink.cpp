@@ -91,8 +91,18 @@ void StderrSink::write(std::string_view bytes) {
 }
 
 void writeNote(TextSink& sink, std::string_view text) {
+  // Text from outside (arguments, file names, titles) may hold control bytes:
+  // shown, never obeyed, so one note stays one line.
   std::string line = "taplan: ";
-  line.append(text);
+  for (const char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (c == '\n') line += "\\n";
+    else if (c == '\r') line += "\\r";
+    else if (c == '\t') line += "\\t";
+    else if (c < 0x20) line += {'^', static_cast<char>(c + 0x40)};
+    else if (c == 0x7F) line += "^?";
+    else line += byte;
+  }
   line += '\n';
   sink.write(line);
 }

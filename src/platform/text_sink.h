@@ -51,6 +51,7 @@ class StdoutSink final : public TextSink {
 };
 
 // Writes "taplan: TEXT" and a line end: the form of the program's own notes.
+// Control bytes in TEXT are shown visibly (\n, \r, \t, ^[, ^?).
 void writeNote(TextSink& sink, std::string_view text);
 
 // Standard error, unbuffered, as the bytes come; for the program's own notes.

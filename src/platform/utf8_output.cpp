@@ -1,5 +1,7 @@
 #include "platform/utf8_output.h"
 
+#include "platform/text_encoding.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -90,6 +92,10 @@ bool userLocaleIsUtf8() {
   const bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   freelocale(user);
   return utf8;
+}
+
+std::string noteText(std::string_view cp932) {
+  return userLocaleIsUtf8() ? cp932ToUtf8(cp932) : std::string(cp932);
 }
 
 bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }

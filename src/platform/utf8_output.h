@@ -37,6 +37,11 @@ class Cp932ToUtf8 {
 // uses UTF-8; the program's own locale is not changed.
 bool userLocaleIsUtf8();
 
+// Data (code page 932) as a note on standard error quotes it: in the user's
+// locale's encoding, as arguments come typed. UTF-8 under a UTF-8 locale,
+// else the code page 932 bytes as standard output writes them.
+std::string noteText(std::string_view cp932);
+
 // True when standard error is a terminal (for progress shown in place).
 bool standardErrorIsTerminal();
 

@@ -1,16 +1,22 @@
 #include "tracklist/data_file_reader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/data_file.h"
 #include "platform/file_names.h"
 #include "platform/text_encoding.h"
+#include "platform/utf8_output.h"
 #include "platform/console.h"
 #include "texts.h"
 #include "platform/shift_jis.h"
 #include "tracklist/data_format.h"
+#include "tracklist/time_text.h"
 #include "tracklist/time_value.h"
 
 namespace {
@@ -44,10 +50,72 @@ void storeText(std::array<char, N>& into, std::string_view text) {
   into[text.size()] = '\0';
 }
 
-bool refuse(Console& console, const TapePlan& plan, const char* message, std::string_view field) {
+// "FILE:LINE: " for a note about a line; nothing when the place is unknown.
+std::string placeText(const LinePlace& place) {
+  return noteText(*place.file) + ":" + std::to_string(place.line) + ": ";
+}
+
+// Data quoted in a note, in the locale's encoding as every note is.
+std::string quoted(std::string_view cp932) { return "'" + noteText(cp932) + "'"; }
+
+bool refuse(Console& console, const TapePlan& plan, const char* message, std::string_view field, const char* name,
+            size_t limit, const LinePlace& place) {
   console.emitLine(Mark::Commentable, "%s (%d)\n", message, plan.trackCount);
   console.emitLine(Mark::Commentable, "%.*s\n", static_cast<int>(field.size()), field.data());
+  if (place.file != nullptr) {
+    console.note("%sthe %s %s is %zu bytes, more than the %zu it may hold: the reading stops here",
+                 placeText(place).c_str(), name, quoted(field).c_str(), field.size(), limit);
+  }
   return false;
+}
+
+const char* fieldName(int field) {
+  static constexpr const char* names[] = {"title", "artist", "time", "release date"};
+  return field < 4 ? names[field] : "field after the fourth";
+}
+
+// The fields of a cleaned line in which removing the blanks outside quotes
+// joins two words ("City Lights" reads as "CityLights").
+std::vector<int> fieldsJoinedByBlanks(const char* line) {
+  std::vector<int> fields;
+  int field = 0;
+  bool quoted = false;
+  bool text = false;     // something but blanks so far in this field
+  bool pending = false;  // a blank outside quotes after it
+  for (const char* p = line; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == data_format::fieldSeparator) {
+      ++field;
+      text = pending = false;
+      continue;
+    }
+    const bool wideBlank = c == 0x81 && static_cast<unsigned char>(p[1]) == 0x40;
+    if ((c == ' ' || wideBlank) && !quoted) {
+      pending = pending || text;
+    } else {
+      if (pending && (fields.empty() || fields.back() != field)) fields.push_back(field);
+      pending = false;
+      if (c == data_format::quoteByte) quoted = !quoted;
+      text = true;
+    }
+    if (isLeadByte(c) && p[1] != '\0') ++p;
+  }
+  return fields;
+}
+
+// The text of field `index` of a line.
+std::string fieldOf(const char* line, int index) {
+  const char* from = line;
+  for (int i = 0; i < index && from != nullptr; ++i) {
+    from = std::strchr(from, data_format::fieldSeparator);
+    if (from != nullptr) ++from;
+  }
+  if (from == nullptr) return {};
+  const char* end = std::strchr(from, data_format::fieldSeparator);
+  std::string field = end != nullptr ? std::string(from, end) : std::string(from);
+  const size_t first = field.find_first_not_of(' ');
+  const size_t last = field.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : field.substr(first, last - first + 1);
 }
 
 // What a line of the file holds that the reading rules take in a surprising
@@ -84,6 +152,26 @@ class LineWatch {
     }
   }
 
+  // Blanks outside quotes that the reading removes from inside a field:
+  // noted once per line, with the way to keep them.
+  void blanks(const char* cleaned) {
+    if (blanks_) return;
+    const std::vector<int> fields = fieldsJoinedByBlanks(cleaned);
+    if (fields.empty()) return;
+    blanks_ = true;
+    std::string read;
+    for (const int field : fields) {
+      std::array<char, data_format::pieceBytes + 1> joined{};
+      const std::string before = fieldOf(cleaned, field);
+      std::memcpy(joined.data(), before.data(), std::min(before.size(), data_format::pieceBytes));
+      stripBlanks(joined.data());
+      read += (read.empty() ? "the " : ", the ") + std::string(fieldName(field)) + " " + quoted(before) + " reads as " +
+              quoted(joined.data());
+    }
+    note("blanks outside quotes are removed: " + read + "; write " + (fields.size() > 1 ? "each" : "it") +
+         " in quotes (\"...\") to keep them");
+  }
+
   LinePlace place() const { return {&file_, line_}; }
 
   // After each piece: a line that ended is done.
@@ -91,17 +179,17 @@ class LineWatch {
     if (!ended_) return;
     ++line_;
     pieces_ = 0;
-    nul_ = loneCr_ = comment_ = commentData_ = ended_ = false;
+    nul_ = loneCr_ = comment_ = commentData_ = ended_ = blanks_ = false;
   }
 
  private:
-  void note(const std::string& text) { console_.note("%s:%ld: %s", cp932ToUtf8(file_).c_str(), line_, text.c_str()); }
+  void note(const std::string& text) { console_.note("%s:%ld: %s", noteText(file_).c_str(), line_, text.c_str()); }
 
   Console& console_;
   const std::string& file_;  // as shown: code page 932
   long line_ = 1;
   int pieces_ = 0;
-  bool nul_ = false, loneCr_ = false, comment_ = false, commentData_ = false, ended_ = false;
+  bool nul_ = false, loneCr_ = false, comment_ = false, commentData_ = false, ended_ = false, blanks_ = false;
 };
 
 }  // namespace
@@ -142,32 +230,52 @@ void stripBlanks(char* line) {
 bool parseTrackLine(Console& console, const char* line, TapePlan& plan) { return parseTrackLine(console, line, plan, {}); }
 
 bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const LinePlace& place) {
+  using namespace data_format;
   const Field title = cutField(line);
-  if (title.text.size() > data_format::titleBytes) return refuse(console, plan, texts::titleTooLong, title.text);
+  if (title.text.size() > titleBytes) {
+    return refuse(console, plan, texts::titleTooLong, title.text, "title", titleBytes, place);
+  }
   const Field artist = cutField(title.rest);
-  if (artist.text.size() > data_format::artistBytes) return refuse(console, plan, texts::artistTooLong, artist.text);
+  if (artist.text.size() > artistBytes) {
+    return refuse(console, plan, texts::artistTooLong, artist.text, "artist", artistBytes, place);
+  }
   const Field time = cutField(artist.rest);
-  if (time.text.size() > data_format::timeBytes) return refuse(console, plan, texts::timeTooLong, time.text);
+  if (time.text.size() > timeBytes) return refuse(console, plan, texts::timeTooLong, time.text, "time", timeBytes, place);
 
   std::array<char, 9> timeText{};
   storeText(timeText, time.text);
   int32_t seconds = 0;
-  if (!parseTimeValue(console, timeText.data(), seconds)) return false;
-  if (place.file != nullptr && !readsWhole(timeText.data())) {
-    console.note("%s:%ld: time '%s' has bytes the time rules do not read; read as %s", cp932ToUtf8(*place.file).c_str(),
-                 place.line, timeText.data(), TimeString(seconds).trimmed());
+  const bool hasPlace = place.file != nullptr;
+  if (!parseTimeValue(console, timeText.data(), seconds)) {
+    if (hasPlace) {
+      console.note("%stime %s has three colons or more; a time is s, m:s or h:m:s: the reading stops here",
+                   placeText(place).c_str(), quoted(timeText.data()).c_str());
+    }
+    return false;
   }
-  if (place.file != nullptr && seconds < 0) {
-    console.note("%s:%ld: negative time '%s' (%d seconds)", cp932ToUtf8(*place.file).c_str(), place.line,
-                 timeText.data(), seconds);
+  if (hasPlace && exactTimeValue(timeText.data()) != seconds) {
+    console.note("%stime %s is past 32 bits: the value wraps and reads as %s", placeText(place).c_str(),
+                 quoted(timeText.data()).c_str(), clockText(seconds).c_str());
+  } else if (hasPlace && !readsWhole(timeText.data())) {
+    console.note("%stime %s has bytes the time rules do not read; read as %s", placeText(place).c_str(),
+                 quoted(timeText.data()).c_str(), clockText(seconds).c_str());
+  }
+  if (hasPlace && seconds < 0) {
+    console.note("%snegative time %s (%d seconds)", placeText(place).c_str(), quoted(timeText.data()).c_str(), seconds);
   }
 
   const Field released = cutField(time.rest);  // anything after a fourth comma is ignored
-  if (released.text.size() > data_format::releasedBytes) return refuse(console, plan, texts::releasedTooLong, released.text);
+  if (released.text.size() > releasedBytes) {
+    return refuse(console, plan, texts::releasedTooLong, released.text, "release date", releasedBytes, place);
+  }
 
   // Checked after the fields, so a surplus line with a faulty field reports the field.
   if (plan.trackCount >= maxTracks) {
     console.emitLine(Mark::Commentable, "%s (%d)\n", texts::tooManyTracks, plan.trackCount);
+    if (hasPlace) {
+      console.note("%sa track past the %dth: a data file holds at most %d tracks; the reading stops here",
+                   placeText(place).c_str(), maxTracks, maxTracks);
+    }
     return false;
   }
   const int16_t n = plan.trackCount;
@@ -192,8 +300,10 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
   const DataFile::Open opened = file.open(path, encoding, data_format::lineSyntax, console.notes(), fileName);
+  const std::string label = noteText(fileName);
   if (opened == DataFile::Open::Failed) {
     console.emitLine(Mark::Commentable, texts::fileOpenError, fileName.c_str());
+    console.note("%s: cannot open: %s", label.c_str(), std::strerror(file.error()));
     return false;
   }
   if (opened == DataFile::Open::BadText) return false;
@@ -202,6 +312,7 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
   bool result = true;
   data_format::PieceBuffer piece{};
   data_format::PieceBuffer shown{};  // the piece before tabs and blanks go, for the invalid-line message
+  data_format::PieceBuffer blanked{};  // before blanks go, for the note on blanks
   LineWatch watch(console, fileName);
   for (;; watch.next()) {
     const DataFile::Read read = file.readPiece(piece);
@@ -213,6 +324,9 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
     if (read == DataFile::Read::Error) {
       // A failing read must not pass for the end of the file.
       console.emitLine(Mark::Commentable, texts::fileReadError, fileName.c_str());
+      const bool folder = file.error() == EISDIR;
+      console.note("%s: cannot read: %s%s", label.c_str(), std::strerror(file.error()),
+                   folder ? " (a folder; the data file is a file in it)" : "");
       result = false;
       break;
     }
@@ -221,18 +335,23 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
     stripLineBreaks(piece.data());
     shown = piece;
     stripTabs(piece.data());
+    blanked = piece;
     stripBlanks(piece.data());
     if (piece[0] == '\0') continue;
     watch.dataInComment();
     if (countChar(piece.data(), data_format::fieldSeparator) < 3) {
       console.emitLine(Mark::Commentable, texts::invalidLine, shown.data());
+      console.note("%snot a track line: a track is title,artist,time[,release date], three commas at least; skipped",
+                   placeText(watch.place()).c_str());
       continue;
     }
+    watch.blanks(blanked.data());
     result = parseTrackLine(console, piece.data(), plan, watch.place());
     if (!result) break;
   }
   if (!file.close()) {
     console.emitLine(Mark::Commentable, texts::fileCloseError, fileName.c_str());
+    console.note("%s: cannot close: %s", label.c_str(), std::strerror(file.error()));
     return false;
   }
   return result;

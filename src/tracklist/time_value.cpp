@@ -1,5 +1,6 @@
 #include "tracklist/time_value.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,27 @@ int32_t readDecimal(const char* text) {
   while (*p >= '0' && *p <= '9') value = value * 10u + static_cast<uint32_t>(*p++ - '0');
   const auto result = static_cast<int32_t>(value);
   return negative ? wrapNeg32(result) : result;
+}
+
+int64_t exactDecimal(const char* text) {
+  constexpr int64_t ceiling = int64_t{1} << 40;  // far past 32 bits, far from 64
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  int64_t value = 0;
+  while (*p >= '0' && *p <= '9') value = std::min(value * 10 + (*p++ - '0'), ceiling);
+  return negative ? -value : value;
+}
+
+int64_t exactTimeValue(const char* text) {
+  const int16_t colons = countChar(text, ':');
+  if (colons >= 3) return 0;
+  const char* second = colons >= 1 ? std::strchr(text, ':') + 1 : nullptr;
+  const char* third = colons >= 2 ? std::strchr(second, ':') + 1 : nullptr;
+  if (colons == 0) return exactDecimal(text);
+  if (colons == 1) return exactDecimal(text) * 60 + exactDecimal(second);
+  return exactDecimal(text) * 3600 + exactDecimal(second) * 60 + exactDecimal(third);
 }
 
 int16_t countChar(const char* text, char c) {

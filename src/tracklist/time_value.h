@@ -23,6 +23,12 @@ int16_t countChar(const char* text, char c);
 // and "abc" (read as 0) are not.
 bool readsWhole(const char* text);
 
+// The value the text stands for before any 32-bit wrap (the time rules,
+// done in 64 bits, each piece's digits saturated far past 32 bits): when it
+// differs from parseTimeValue's or readDecimal's, the number wrapped.
+int64_t exactTimeValue(const char* text);
+int64_t exactDecimal(const char* text);
+
 using TimeText = std::array<char, 16>;  // the longest int32 gives 14 characters
 
 // "%2d:%02d:%02d" with the hour blanked when it is 0 (and the tens of minutes

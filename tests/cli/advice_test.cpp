@@ -76,11 +76,22 @@ TEST(Advice, OnlyATerminalHearsIt) {
       // from ±1:00 on, two empty sides (0:00) lie in the window
       {{"0", "1:00"}, 1, "taplan: no plan fits 1:00 \u00B10:00; the smallest tolerance that fits is \u00B11:00\r\n"},
       {{"30", "23:00"}, 0, ""},
+      // twelve tracks of 4:30 at 45:00 a side: ten on side A, two on B; 6 and 6 also record all
+      {{"30", "45:00", "EVEN.TXT"}, 0,
+       "taplan: every track is recorded, but side A holds 45:00 and side B 9:00: balanced sides (27:00 \u00B10:30 "
+       "each) exist; give the target 0 for them, with --exact to be sure\r\n"},
+      // balanced already: nothing to say
+      {{"30", "0", "EVEN.TXT"}, 0, ""},
   };
+  test::TempDir even;
+  std::filesystem::copy(examples + "/CDDATA.TXT", even.path() + "/CDDATA.TXT");
+  std::string tracks;
+  for (int i = 0; i < 12; ++i) tracks += "t" + std::to_string(i) + ",x,4:30,\r\n";
+  even.write("EVEN.TXT", tracks);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);
-    const TerminalRun onTerminal = runWithErrorOnATerminal(c.args, examples);
-    const test::ProcessRun elsewhere = test::runProcess(TAPLAN_EXE, c.args, examples);
+    const TerminalRun onTerminal = runWithErrorOnATerminal(c.args, even.path());
+    const test::ProcessRun elsewhere = test::runProcess(TAPLAN_EXE, c.args, even.path());
     EXPECT_EQ(onTerminal.code, c.code);
     EXPECT_EQ(elsewhere.code, c.code);
     EXPECT_EQ(onTerminal.out, elsewhere.out) << "standard output as without advice";

@@ -52,7 +52,8 @@ TEST(InsertCard, LeavesTheRunAsItWasAndWritesTheCard) {
   dir.write("LIST.TXT", test::sjis("\"夏の終わり\",\"星野\",4:52,1986\r\n\"City Lights\",\"Band\",261,1988\r\n"
                                    "\"月のワルツ\",\"Trio\",5:37,1990\r\n\"Rain\",\"Trio\",3:01,1991\r\n"));
   for (const std::vector<std::string>& options :
-       {std::vector<std::string>{"20", "8:00", "list.txt"}, {"0", "1", "list.txt"}, {"30", "0", "list.txt", "-D"}}) {
+       {std::vector<std::string>{"20", "8:00", "list.txt"}, {"0", "1", "list.txt"}, {"30", "0", "list.txt", "-D"},
+        {"60", "0", "list.txt"}}) {
     SCOPED_TRACE(options[1]);
     const test::ProcessRun plain = test::runProcess(TAPLAN_EXE, options, dir.path());
     std::vector<std::string> args = options;
@@ -60,6 +61,12 @@ TEST(InsertCard, LeavesTheRunAsItWasAndWritesTheCard) {
     const test::ProcessRun carded = test::runProcess(TAPLAN_EXE, args, dir.path());
     EXPECT_EQ(carded.code, plain.code);
     EXPECT_EQ(withoutFirstLine(carded.out), withoutFirstLine(plain.out));
+    if (plain.code != 0) {  // a failed plan gets no card
+      EXPECT_EQ(carded.err, plain.err + "taplan: no card written: the plan failed (exit code " +
+                                std::to_string(plain.code) + ")\n");
+      EXPECT_FALSE(std::filesystem::exists(dir.path() + "/tape.pdf"));
+      continue;
+    }
     EXPECT_EQ(carded.err, plain.err);
     const std::string text = pdfText(dir.path() + "/tape.pdf");
     EXPECT_NE(text.find("夏のテープ"), std::string::npos) << text;

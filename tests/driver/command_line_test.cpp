@@ -90,7 +90,8 @@ TEST(ParseCommandLine, SetsTheRunOptions) {
       {{"1", "2", sjis("ヂa") + "b" + sjis("ｱ")}, 1, 2, sjis("ヂ") + "AB" + sjis("ｱ"), 0, 0, 1, ""},
       {{"1", "2", longName}, 1, 2, std::string(100000, 'X'), 0, 0, 1, ""},
       // an absolute path holds a second '/': never a DOS switch
-      {{"1", "2", "/home/me/list.txt"}, 1, 2, "/HOME/ME/LIST.TXT", 0, 0, 1, ""},
+      // and is shown as typed
+      {{"1", "2", "/home/me/list.txt"}, 1, 2, "/home/me/list.txt", 0, 0, 1, ""},
       {{"/home/me/list.txt", "-D"}, 0, 0, "CDDATA.TXT", 0, 0, 1, "D"},
       {{"/A5", "/R12", "/d"}, 10, 0, "CDDATA.TXT", 5, 0, 12, "D"},
       // after "--" every argument is positional; long options are skipped
@@ -129,6 +130,55 @@ class UserLocale {
   std::string previous_;
 };
 
+// How each argument that is likely not read as meant is named on standard
+// error; the settings are SetsTheRunOptions' business.
+TEST(ParseCommandLine, NotesNameWhatIsReadOtherThanMeant) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string notes;
+  };
+  const std::string n = "taplan: ";
+  const Case cases[] = {
+      {{"30", "23:00", "list.txt", "-D", "-N", "-A3", "-R5", "/T", "-dx"}, ""},
+      {{"-q"}, n + "'-q' is no option: ignored ('taplan -?' lists the options)\n"},
+      {{"-exact"}, n + "'-exact' is read as '-E', which is no option; did you mean '--exact'?\n"},
+      {{"-best=5"}, n + "'-best=5' is read as '-B' with the number 0; did you mean '--best=5'?\n"},
+      {{"-version"}, n + "'-version' is read as '-V', which is no option; did you mean '--version'?\n"},
+      {{"/"}, n + "'/' alone is no option: ignored\n"},
+      {{"-A", "3"}, n + "'-A' takes its number in the same argument ('-A3'): '-A' alone is ignored, and '3' is read as "
+                        "the tolerance\n"},
+      {{"1", "-B", "2"}, n + "'-B' takes its number in the same argument ('-B2'): '-B' alone is ignored, and "
+                             "'2' is read as the target\n"},
+      {{"-R", "-D"}, ""},  // the next argument is an option: nothing was misread
+      {{"-A70000", "-B-2"}, n + "'-A70000' is past 16 bits: read as -A4464\n"},
+      {{"-R65536"}, n + "'-R65536' is outside the seeds 0 to 65535: read as -R0\n"},
+      {{"4294967295", "99999999:00"},
+       n + "tolerance '4294967295' is past 32 bits: the value wraps and reads as -0:01\n" +
+           n + "target '99999999:00' is past 32 bits: the value wraps and reads as 473620:10:44\n"},
+      {{"1:00", "30", "x.txt"}, n + "the tolerance 1:00 is not smaller than the target 0:30; did you mean "
+                                    "'taplan 30 1:00 x.txt'?\n"},
+      {{"-T", "30", "30"}, n + "the tolerance 0:30 is not smaller than the target 0:30: an empty side fits the window\n"},
+      {{"1:00", "0"}, ""},  // the target 0 is half the total
+      {{"1", "2", "f", "g"}, n + "'g' is ignored: only tolerance, target and data file are read from the command line\n"},
+      {{"--best", "7", "1:00"}, n + "'7' after '--best' is read as the tolerance: --best takes its number only after '=' "
+                                    "('--best=7')\n"},
+      {{"--best=7", "8"}, ""},
+      {{"/no-such-file-here"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"taplan"};
+    for (const std::string& a : c.args) argv.push_back(a.c_str());
+    test::Capture out;
+    RandomGenerator random;
+    LongOptionScan longOptions;
+    Invocation run;
+    const int argc = static_cast<int>(argv.size());
+    ASSERT_EQ(scanLongOptions(argc, argv.data(), run, longOptions), LongParse::Run) << echoOf(c.args);
+    static_cast<void>(parseCommandLine(argc, argv.data(), longOptions, run, random, out.console));
+    EXPECT_EQ(out.notes.text, c.notes) << echoOf(c.args);
+  }
+}
+
 TEST(ParseCommandLine, Utf8ArgumentsShowAsTextUnderAUtf8Locale) {
   const std::string name = "歌のリスト.txt";  // ト is 83 67 in code page 932: its 'g' must not be upper-cased
   {
@@ -158,8 +208,8 @@ TEST(ParseCommandLine, FaultyTimeValuePrintsThreeLinesAndReadsAsZero) {
   const Parsed p = parse({"1:2:3:4", "-D", "0:1:2:3"});
   EXPECT_EQ(p.run.plan.toleranceSeconds, 0);
   EXPECT_EQ(p.run.plan.targetSeconds, 0);
-  // -D counts only from where it stands; the echo always has it
-  EXPECT_EQ(p.output, sjis("時間(秒)文字が異常です。\n") + "1:2:3:4\n\n" + sjis(";時間(秒)文字が異常です。\n") +
+  // -D anywhere makes every message a comment, even one printed before it is read
+  EXPECT_EQ(p.output, sjis(";時間(秒)文字が異常です。\n") + ";1:2:3:4\n;\n" + sjis(";時間(秒)文字が異常です。\n") +
                           ";0:1:2:3\n;\n;taplan 1:2:3:4 -D 0:1:2:3\n\n");
 }
 

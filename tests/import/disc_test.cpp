@@ -289,12 +289,13 @@ TEST(TextImport, PlannerReadsTheDiscAndThePastedList) {
                              std::string(TAPLAN_IMPORT_EXE) + "' " + cd + "--text -o LIST.TXT";
   ASSERT_TRUE(test::shell("cd '" + dir + "' && " + import + " 2> import.err")) << dir;
   ASSERT_TRUE(
-      test::shell("cd '" + dir + "' && '" + TAPLAN_EXE + "' 0 5 LIST.TXT -N " + onA + " > plan.out 2> plan.err"));
+      test::shell("cd '" + dir + "' && '" + TAPLAN_EXE + "' 0 10:00 LIST.TXT -N " + onA + " > plan.out 2> plan.err"));
   auto fileText = [&](const std::string& name) {
     std::ifstream in(dir + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
   EXPECT_EQ(fileText("import.err"), "");
+  // A window no side reaches: -N notes only a side past it, so any note is about the import.
   EXPECT_EQ(fileText("plan.err"), "") << "the planner had something to say about the import";
   const std::string out = fileText("plan.out");
   const std::string total = "総時間";

@@ -48,6 +48,8 @@ TEST(EmitLine, EveryLineOfADataFormCommentReadsBackAsAComment) {
       {"a double-byte character is never cut", "", x126.substr(1) + kanji + "\n",
        ";" + x126.substr(1) + "\n;" + kanji + "\n"},
       {"the plain text before it counts", "abc", x126, "abc;" + x126.substr(3) + "\n;" + x126.substr(123)},
+      {"a CR never ends the comment's line", "", "X\rY,Z,1:00,\r\n", ";X^MY,Z,1:00,^M\n"},
+      {"a Ctrl-Z never ends the file read back", "", "a\x1A" "b\n", ";a^Zb\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,6 +77,30 @@ TEST(EmitLine, LongPiecesArePrintedWhole) {
   const std::string edge(1023, 'z');  // exactly fills the line buffer
   out.console.emitLine(Mark::Plain, "%s", edge.c_str());
   EXPECT_EQ(out.text(), edge);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Note, ControlBytesAreShownAndANoteStaysOneLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"plain text as it stands", "no card made: x", "taplan: no card made: x\n"},
+      {"line ends and tabs as escapes", "a\nb\rc\td", "taplan: a\\nb\\rc\\td\n"},
+      {"other controls in caret form", "title \x1B[31mred\x07\x7F", "taplan: title ^[[31mred^G^?\n"},
+      {"UTF-8 untouched", "夏の歌", "taplan: 夏の歌\n"},
+  };
+  for (const Case& c : cases) {
+    test::Capture out;
+    out.console.note("%s", c.text.c_str());
+    EXPECT_EQ(out.notes.text, c.written) << c.name;
+    EXPECT_EQ(out.text(), "") << c.name;
+  }
 }
 
 }  // namespace

@@ -82,6 +82,34 @@ TEST(IsValidUtf8, AcceptsOnlyShortestFormsOfScalarValues) {
   }
 }
 
+TEST(Utf8Survey, CountsCharactersAndBadRunsAcrossPieces) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    size_t multibyte, badRuns, firstBad;
+    long firstBadLine;
+  };
+  const size_t none = Utf8Survey::none;
+  const Case cases[] = {
+      {"ASCII only", {"abc\n", "def"}, 0, 0, none, 0},
+      {"a character cut between pieces is whole", {"a\xE6", "\xAD", "\x8C\n"}, 1, 0, none, 0},
+      {"one Latin-1 byte among UTF-8", {"\xE6\xAD\x8C\n", "Caf\xE9!\n\xE6\xAD\x8C"}, 2, 1, 7, 2},
+      {"a run of bad bytes counts once", {"\xFF\xFE\x80"}, 0, 1, 0, 1},
+      {"a surrogate is not UTF-8", {"\xED\xA0\x80"}, 0, 1, 0, 1},
+      {"cut off at the end", {"ok\n\xE6\xAD"}, 0, 1, 3, 2},
+      {"a lead byte before ASCII", {"\xE6" "a\xE6\xAD\x8C"}, 1, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    Utf8Survey survey;
+    for (const std::string& piece : c.pieces) survey.feed(piece);
+    survey.finish();
+    EXPECT_EQ(survey.multibyte(), c.multibyte) << c.name;
+    EXPECT_EQ(survey.badRuns(), c.badRuns) << c.name;
+    EXPECT_EQ(survey.firstBad(), c.firstBad) << c.name;
+    EXPECT_EQ(survey.firstBadLine(), c.firstBadLine) << c.name;
+  }
+}
+
 TEST(Utf16ToUtf8, DecodesBothByteOrdersAndRefusesBrokenUnits) {
   constexpr std::size_t valid = std::string::npos;
   struct Case {

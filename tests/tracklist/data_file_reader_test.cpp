@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/test_support.h"
@@ -179,6 +180,63 @@ TEST(ReadDataFile, GarbageNeverBreaksTheReader) {
 struct StripCase {
   std::string in, out;
 };
+
+// What standard error says beside each fault or surprise standard output shows,
+// under a UTF-8 locale and under one that is not.
+TEST(ReadDataFile, NotesSayWhereAndWhy) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* locale;
+    std::string notes;
+  };
+  const std::string where = "taplan: DATA.TXT:";
+  const Case cases[] = {
+      {"a title over its limit", "ok,a,1,\r\n" + repeat('t', 27) + ",a,1,\r\n", "C.UTF-8",
+       where + "2: the title '" + repeat('t', 27) + "' is 27 bytes, more than the 26 it may hold: the reading stops here\n"},
+      {"a release date over its limit", "a,b,1,1990-01-01x\r\n", "C.UTF-8",
+       where + "1: the release date '1990-01-01x' is 11 bytes, more than the 10 it may hold: the reading stops here\n"},
+      {"three colons", "a,b,1:2:3:4,\r\n", "C.UTF-8",
+       where + "1: time '1:2:3:4' has three colons or more; a time is s, m:s or h:m:s: the reading stops here\n"},
+      {"the 31st track", trackLines(31), "C.UTF-8",
+       where + "31: a track past the 30th: a data file holds at most 30 tracks; the reading stops here\n"},
+      {"an invalid line, skipped", "just text\r\na,b,1,\r\n", "C.UTF-8",
+       where + "1: not a track line: a track is title,artist,time[,release date], three commas at least; skipped\n"},
+      {"blanks join two words", "City Lights,Tokyo Sunset Band,4:05,1990\r\n", "C.UTF-8",
+       where + "1: blanks outside quotes are removed: the title 'City Lights' reads as 'CityLights', the artist "
+               "'Tokyo Sunset Band' reads as 'TokyoSunsetBand'; write each in quotes (\"...\") to keep them\n"},
+      {"once per line, quotes keep them, blanks at the ends are harmless",
+       " \"City Lights\" , Band ,4:05,\r\nx,Sunset  Band,1, 1990 \r\n", "C.UTF-8",
+       where + "2: blanks outside quotes are removed: the artist 'Sunset  Band' reads as 'SunsetBand'; write it in "
+               "quotes (\"...\") to keep them\n"},
+      {"a full-width blank joins too", sjis("夏　歌,b,1,\r\n"), "C.UTF-8",
+       where + "1: blanks outside quotes are removed: the title '夏　歌' reads as '夏歌'; write it in quotes "
+               "(\"...\") to keep them\n"},
+      {"data quoted in UTF-8 under a UTF-8 locale", sjis("a,b,４分,\r\n"), "C.UTF-8",
+       where + "1: time '４分' has bytes the time rules do not read; read as 0:00\n"},
+      {"and as it stands under another", sjis("a,b,４分,\r\n"), "C",
+       where + "1: time '" + sjis("４分") + "' has bytes the time rules do not read; read as 0:00\n"},
+      {"a character with no Shift-JIS form, under a UTF-8 locale", "歌 Motörhead,b,1,\r\n", "C.UTF-8",
+       where + "1: '歌 Motörhead' has no Shift-JIS form; read as '歌 Motorhead'\n" + where +
+           "1: blanks outside quotes are removed: the title '歌 Motorhead' reads as '歌Motorhead'; write it in quotes "
+           "(\"...\") to keep them\n"},
+      {"and under another", "\"歌 Motörhead\",b,1,\r\n", "C",
+       where + "1: '" + sjis("歌") + " Mot<U+00F6>rhead' has no Shift-JIS form; read as '" + sjis("歌") +
+           " Motorhead'\n"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const test::WorkingDirectory inside(dir.path());
+    dir.write("DATA.TXT", c.bytes);
+    const std::string previous = std::getenv("LC_ALL") != nullptr ? std::getenv("LC_ALL") : "";
+    setenv("LC_ALL", c.locale, 1);
+    test::Capture out;
+    TapePlan plan;
+    static_cast<void>(readDataFile(out.console, "DATA.TXT", plan));
+    if (previous.empty()) unsetenv("LC_ALL"); else setenv("LC_ALL", previous.c_str(), 1);
+    EXPECT_EQ(out.notes.text, c.notes) << c.name;
+  }
+}
 
 TEST(StripBlanks, DropsBlanksOutsideQuotesAndEveryQuote) {
   const StripCase cases[] = {
