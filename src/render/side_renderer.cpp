@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "render/loudness.h"
 #include "render/playlist.h"
@@ -231,25 +232,27 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
     for (size_t s = 0; s < checked.size(); ++s) gains[s].assign(checked[s].size(), 0.0);
   }
 
-  // --- The sides ---------------------------------------------------------------
-  // A side written stays when a later one fails: it is whole.
+  // --- The sides, each to its temporaries; renamed only when all are whole ---
+  std::vector<std::unique_ptr<StreamedFile>> files;  // a side's audio, then its playlist
   for (size_t s = 0; s < checked.size(); ++s) {
     const SideSource& side = request.sides[s];
-    SideReport report = planned[s];
+    SideReport& report = planned[s];
     report.sampleRate = sideSampleRate(checked[s]);
     report.bits = sideBits(checked[s]);
     const int rate = report.sampleRate;
     const auto silence = [rate](double seconds) { return std::llround(std::max(0.0, seconds) * rate); };
 
-    StreamedFile file;
+    auto& file = *files.emplace_back(std::make_unique<StreamedFile>());
     SoundWriter writer;
     std::string reason;
+    const auto writeFailed = [&] {
+      return fail(RenderResult::Status::Failed, "cannot write " + report.audioPath + ": " + reason);
+    };
     if (!file.create(report.audioPath, reason) ||
         !writer.open(file.fd(), request.format == RenderFormat::Flac ? SoundFormat::Flac : SoundFormat::Wav, rate,
                      report.bits, reason)) {
-      return fail(RenderResult::Status::Failed, "cannot write " + report.audioPath + ": " + reason);
+      return writeFailed();
     }
-    const auto writeFailed = [&] { return fail(RenderResult::Status::Failed, "cannot write " + report.audioPath + ": " + reason); };
 
     job.progress.side = static_cast<int>(s);
     int64_t frames = silence(side.leadInSeconds);
@@ -281,19 +284,27 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
                          cut ? static_cast<double>(track.first) / track.info.sampleRate : -1,
                          source.endFrame ? static_cast<double>(track.end) / track.info.sampleRate : -1});
     }
-    if (job.cancelled()) return fail(RenderResult::Status::Cancelled, "stopped");
     if (!writer.finish(reason)) return writeFailed();
     report.frames = frames;
     report.seconds = static_cast<double>(frames) / rate;
 
-    if (!file.commit(reason)) return writeFailed();
-    result.sides.push_back(report);
-    StreamedFile playlist;
+    auto& playlist = *files.emplace_back(std::make_unique<StreamedFile>());
     if (!playlist.create(report.playlistPath, reason) ||
-        !playlist.write(playlistText(entries, request.folder.empty() ? "." : request.folder), reason) ||
-        !playlist.commit(reason)) {
+        !playlist.write(playlistText(entries, request.folder.empty() ? "." : request.folder), reason)) {
       return fail(RenderResult::Status::Failed, "cannot write " + report.playlistPath + ": " + reason);
     }
+  }
+  if (job.cancelled()) return fail(RenderResult::Status::Cancelled, "stopped");
+
+  for (size_t s = 0; s < planned.size(); ++s) {
+    std::string reason;
+    if (!files[2 * s]->commit(reason)) {
+      return fail(RenderResult::Status::Failed, "cannot write " + planned[s].audioPath + ": " + reason);
+    }
+    if (!files[2 * s + 1]->commit(reason)) {
+      return fail(RenderResult::Status::Failed, "cannot write " + planned[s].playlistPath + ": " + reason);
+    }
+    result.sides.push_back(planned[s]);
   }
   result.status = RenderResult::Status::Written;
   return result;

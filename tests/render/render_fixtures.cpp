@@ -41,6 +41,8 @@ sox -M c0.wav c1.wav c2.wav c3.wav quad.wav
 sox -n -r 44100 -c 2 -b 16 loud.wav synth 3 sine 1000 vol 0.9
 sox -n -r 44100 -c 2 -b 16 quiet.wav synth 3 sine 400 vol 0.05
 sox -n -r 44100 -c 2 -b 16 empty.wav trim 0 0
+sox -n -r 44100 -c 2 -b 16 noise.wav synth 20 pinknoise vol 0.5 && flac -s noise.wav -o noise.flac && rm noise.wav
+head -c 300000 noise.flac > cut.flac && rm noise.flac
 printf 'not audio at all\n' > text.flac
 mkdir folder.flac
 )";

@@ -338,7 +338,7 @@ TEST(SideRenderer, CancellingLeavesNothingHalfWritten) {
     std::set<std::string> left;
   };
   const std::vector<Row> rows = {{"on side A", 0, false, {}},
-                                 {"on side B, after A was written", 1, false, {"A.flac", "A.m3u8"}},
+                                 {"on side B: side A, though whole, waits for it", 1, false, {}},
                                  {"while measuring loudness", 0, true, {}}};
   for (const Row& row : rows) {
     test::TempDir out;
@@ -361,6 +361,18 @@ TEST(SideRenderer, CancellingLeavesNothingHalfWritten) {
     EXPECT_EQ(namesIn(out.path()), row.left) << row.name;
     EXPECT_LT(lastDone, total) << row.name;
   }
+}
+
+TEST(SideRenderer, AFileCutShortStopsTheJobAndNamesTheTrack) {
+  const std::string dir = test::renderSources();
+  ASSERT_FALSE(dir.empty());
+  test::TempDir out;
+  const RenderRequest request =
+      requestFor(out.path(), {side("A", {track("t440.flac", 1)}), side("B", {track("t440.flac", 2), track("cut.flac", 3)})});
+  const RenderResult result = renderSides(request, {});
+  EXPECT_EQ(result.status, RenderResult::Status::Failed);
+  EXPECT_EQ(result.error.find("track 3 Track 3 (cut.flac): its audio ends"), 0u) << result.error;
+  EXPECT_TRUE(namesIn(out.path()).empty()) << "nothing written, side A neither";
 }
 
 TEST(SideRenderer, ProgressCountsUpToTheWholeJob) {
