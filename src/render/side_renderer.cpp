@@ -178,6 +178,12 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
       result.error = "'" + side.name + "' cannot name a side's file";
       return result;
     }
+    for (const SideReport& other : planned) {
+      if (other.name == side.name) {
+        result.error = "two sides are named " + side.name;
+        return result;
+      }
+    }
     SideReport report;
     report.name = side.name;
     report.audioPath = joined(request.folder, side.name + extension);
@@ -240,7 +246,9 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
     report.sampleRate = sideSampleRate(checked[s]);
     report.bits = sideBits(checked[s]);
     const int rate = report.sampleRate;
-    const auto silence = [rate](double seconds) { return std::llround(std::max(0.0, seconds) * rate); };
+    const auto silence = [rate](double seconds) {
+      return std::isfinite(seconds) && seconds > 0 ? static_cast<int64_t>(std::llround(std::min(seconds, 86400.0) * rate)) : 0;
+    };
 
     auto& file = *files.emplace_back(std::make_unique<StreamedFile>());
     SoundWriter writer;

@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "tracklist/time_text.h"
 
 namespace {
+
+constexpr int64_t kLastCdFrame = int64_t{75} * 3600 * 24 * 366;
 
 // "4:10.30": a cue sheet's own form, minutes, seconds and frames.
 std::string cueText(int64_t cdFrame) {
@@ -37,6 +40,12 @@ std::string check(const TrackSource& source, const std::string& path, CheckedTra
   track.info = reader.info();
   const SoundInfo& info = track.info;
   if (info.frames <= 0 || info.channels <= 0 || info.sampleRate <= 0) return "holds no audio";
+  // A point past any file's end (a year of audio) is outside it, and keeps
+  // the arithmetic below far from overflowing.
+  const auto beyond = [](const std::optional<int64_t>& point) {
+    return point && (*point < 0 || *point > kLastCdFrame);
+  };
+  if (beyond(source.startFrame) || beyond(source.endFrame)) return "outside its file (an index point past any end)";
   track.first = source.startFrame ? frameAt(*source.startFrame, info.sampleRate) : 0;
   track.end = source.endFrame ? frameAt(*source.endFrame, info.sampleRate) : info.frames;
   const std::string span = (source.startFrame ? cueText(*source.startFrame) : "0:00.00") + " to " +

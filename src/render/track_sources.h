@@ -20,7 +20,8 @@ struct CheckedTrack {
 // The file `source.path` names, relative paths taken from `sourceFolder`.
 std::string sourcePath(const TrackSource& source, const std::string& sourceFolder);
 
-// The frame of a file at `sampleRate` where a cue index point (CD frames) falls.
+// The frame of a file at `sampleRate` where a cue index point (CD frames) falls;
+// exact where the rate is a multiple of 75, rounded down elsewhere.
 int64_t frameAt(int64_t cdFrame, int sampleRate);
 
 // One CheckedTrack per track of each side, in order; a problem for each that

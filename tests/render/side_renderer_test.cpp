@@ -326,6 +326,28 @@ TEST(SideRenderer, DestinationsThatAreRefused) {
   }
 }
 
+TEST(SideRenderer, NamesThatCannotNameASideFile) {
+  const std::string dir = test::renderSources();
+  ASSERT_FALSE(dir.empty());
+  struct Row {
+    std::vector<std::string> names;
+    const char* error;
+  };
+  const std::vector<Row> rows = {{{""}, "'' cannot name a side's file"},
+                                 {{"A/B"}, "'A/B' cannot name a side's file"},
+                                 {{".A"}, "'.A' cannot name a side's file"},
+                                 {{"A", "B", "A"}, "two sides are named A"}};
+  for (const Row& row : rows) {
+    test::TempDir out;
+    std::vector<SideSource> sides;
+    for (const std::string& name : row.names) sides.push_back(side(name, {track("t440.flac", 1)}));
+    const RenderResult result = renderSides(requestFor(out.path(), sides), {});
+    EXPECT_EQ(result.status, RenderResult::Status::Refused) << row.error;
+    EXPECT_EQ(result.error, row.error);
+    EXPECT_TRUE(namesIn(out.path()).empty()) << row.error;
+  }
+}
+
 // --- Stopping ----------------------------------------------------------------
 
 TEST(SideRenderer, CancellingLeavesNothingHalfWritten) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "render/render_fixtures.h"
 #include "render/render_test_support.h"
 #include "render/side_renderer.h"
@@ -35,6 +37,8 @@ TEST(TrackSources, EveryTrackThatCannotBeRenderedIsNamedAndNothingWritten) {
       {track("image.flac", 10, 0, 0, 354), ""},
       {track(dir + "/t660_mono.wav", 11), ""},
       {track("t600\n.aiff", 12), "its file name holds a line break"},
+      {track("image.flac", 13, 0, -75), "outside its file (an index point past any end)"},
+      {track("image.flac", 14, 0, 0, INT64_MAX), "outside its file (an index point past any end)"},
   };
   std::vector<TrackSource> sideA, sideB;
   for (size_t i = 0; i < rows.size(); ++i) (i % 2 == 0 ? sideA : sideB).push_back(rows[i].source);
