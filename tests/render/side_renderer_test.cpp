@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "render/loudness.h"
 #include "render/render_fixtures.h"
@@ -78,6 +80,12 @@ TEST(SideRenderer, SideIsLeadInTracksAndGapsExactToTheSample) {
     const RenderResult result = renderSides(request, {});
     ASSERT_EQ(result.status, RenderResult::Status::Written) << result.error;
     EXPECT_EQ(namesIn(out.path()), (std::set<std::string>{row.file, "A.m3u8"}));
+    std::ifstream playlist(out.path() + "/A.m3u8");
+    const std::string text((std::istreambuf_iterator<char>(playlist)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "#EXTM3U\n#EXTINF:2,Track 1\n" + dir + "/t440.flac\n#EXTINF:1,Track 2\n" + dir +
+                        "/t660_mono.wav\n#EXTINF:2,Track 3\n#EXTVLCOPT:start-time=1.520\n"
+                        "#EXTVLCOPT:stop-time=3.520\n" + dir + "/image.flac\n#EXTINF:1,Track 4\n" + dir +
+                        "/t600.aiff\n#EXTINF:1,Track 5\n#EXTVLCOPT:start-time=3.520\n" + dir + "/image.flac\n");
 
     const Sound sound = readSound(out.path() + "/" + row.file);
     ASSERT_EQ(sound.channels, 2);
