@@ -7,6 +7,7 @@
 
 #include "render/loudness.h"
 #include "render/playlist.h"
+#include "render/render_messages.h"
 #include "render/resampler.h"
 #include "render/side_file.h"
 #include "render/sound_file.h"
@@ -128,7 +129,139 @@ std::string joined(const std::string& folder, const std::string& name) {
   return folder.empty() ? name : folder + (folder.back() == '/' ? "" : "/") + name;
 }
 
-std::string trackName(const TrackSource& source) { return std::to_string(source.number) + " " + source.title; }
+// How a job ended, when it did not end written.
+struct Stop {
+  RenderResult::Status status = RenderResult::Status::Written;
+  std::string error;
+  bool stopped() const { return status != RenderResult::Status::Written; }
+};
+
+Stop trackStop(Step step, const std::string& side, const TrackSource& source, const std::string& reason) {
+  if (step == Step::Cancelled) return {RenderResult::Status::Cancelled, "stopped"};
+  return {RenderResult::Status::Failed,
+          renderTrackName(side, source.number, source.title) + " (" + source.path + "): " + reason};
+}
+
+Stop writeStop(const std::string& path, const std::string& reason) {
+  return {RenderResult::Status::Failed, "cannot write " + path + ": " + reason};
+}
+
+// Each side's file names, checked against the destination's rules; "" or why not.
+std::string planSides(const RenderRequest& request, const std::vector<std::vector<CheckedTrack>>& checked,
+                      std::vector<SideReport>& planned) {
+  const std::string extension = request.format == RenderFormat::Flac ? ".flac" : ".wav";
+  std::vector<std::string> kept = request.keepPaths;
+  for (const auto& side : checked) {
+    for (const CheckedTrack& track : side) kept.push_back(track.path);
+  }
+  for (const SideSource& side : request.sides) {
+    if (side.name.empty() || side.name.find('/') != std::string::npos || side.name.front() == '.') {
+      return "'" + side.name + "' cannot name a side's file";
+    }
+    for (const SideReport& other : planned) {
+      if (other.name == side.name) return "two sides are named " + side.name;
+    }
+    SideReport report;
+    report.name = side.name;
+    report.audioPath = joined(request.folder, side.name + extension);
+    report.playlistPath = joined(request.folder, side.name + ".m3u8");
+    for (const std::string* path : {&report.audioPath, &report.playlistPath}) {
+      const std::string why = destinationProblem(*path, kept);
+      if (!why.empty()) return "cannot write " + *path + ": " + why;
+    }
+    planned.push_back(std::move(report));
+  }
+  return {};
+}
+
+// Every track of the tape measured, for one level on both sides; gains[side][track].
+Stop tapeGains(const RenderRequest& request, const std::vector<std::vector<CheckedTrack>>& checked, Job& job,
+               std::vector<std::vector<double>>& gains) {
+  gains.assign(checked.size(), {});
+  for (size_t s = 0; s < checked.size(); ++s) gains[s].assign(checked[s].size(), 0.0);
+  if (!request.normalize) return {};
+  std::vector<TrackLoudness> loudness;
+  job.progress.measuring = true;
+  for (size_t s = 0; s < checked.size(); ++s) {
+    job.progress.side = static_cast<int>(s);
+    for (size_t t = 0; t < checked[s].size(); ++t) {
+      job.progress.track = static_cast<int>(t);
+      std::string reason;
+      loudness.emplace_back();
+      const Step step = measure(checked[s][t], job, loudness.back(), reason);
+      if (step != Step::Done) return trackStop(step, request.sides[s].name, request.sides[s].tracks[t], reason);
+    }
+  }
+  job.progress.measuring = false;
+  const std::vector<double> all = normalGains(loudness);
+  size_t next = 0;
+  for (auto& side : gains) {
+    for (double& gain : side) gain = all[next++];
+  }
+  return {};
+}
+
+// Silence of `seconds` as frames at `rate`; nothing for a time that is none.
+int64_t silenceFrames(double seconds, int rate) {
+  if (!std::isfinite(seconds) || seconds <= 0) return 0;
+  return static_cast<int64_t>(std::llround(std::min(seconds, 86400.0) * rate));
+}
+
+// One side into its temporaries, `audio` and `playlist`; `report` gets its form,
+// length and tracks.
+Stop renderSide(const RenderRequest& request, const SideSource& side, const std::vector<CheckedTrack>& tracks,
+                const std::vector<double>& gains, Job& job, SideReport& report, StreamedFile& audio,
+                StreamedFile& playlist) {
+  report.sampleRate = sideSampleRate(tracks);
+  report.bits = sideBits(tracks);
+  const int rate = report.sampleRate;
+  SoundWriter writer;
+  std::string reason;
+  if (!audio.create(report.audioPath, reason) ||
+      !writer.open(audio.fd(), request.format == RenderFormat::Flac ? SoundFormat::Flac : SoundFormat::Wav, rate,
+                   report.bits, reason)) {
+    return writeStop(report.audioPath, reason);
+  }
+  int64_t frames = silenceFrames(side.leadInSeconds, rate);
+  if (!writeSilence(writer, frames, reason)) return writeStop(report.audioPath, reason);
+  std::vector<PlaylistEntry> entries;
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    const TrackSource& source = side.tracks[t];
+    const CheckedTrack& track = tracks[t];
+    if (t > 0) {
+      const int64_t gap = silenceFrames(side.gapSeconds, rate);
+      if (!writeSilence(writer, gap, reason)) return writeStop(report.audioPath, reason);
+      frames += gap;
+    }
+    job.progress.track = static_cast<int>(t);
+    int64_t trackFrames = 0;
+    const Step step = renderTrack(track, rate, gains[t], job, writer, trackFrames, reason);
+    if (step != Step::Done) return trackStop(step, side.name, source, reason);
+    frames += trackFrames;
+
+    TrackReport line;
+    line.number = source.number;
+    line.title = source.title;
+    line.listedSeconds = source.listedSeconds;
+    line.realSeconds = static_cast<double>(trackFrames) / rate;
+    line.lengthDiffers = std::abs(line.realSeconds - line.listedSeconds) > 1.0;
+    line.gainDb = gains[t];
+    report.tracks.push_back(line);
+    const double fileRate = track.info.sampleRate;
+    entries.push_back({track.path, source.title, line.realSeconds,
+                       source.startFrame || source.endFrame ? static_cast<double>(track.first) / fileRate : -1,
+                       source.endFrame ? static_cast<double>(track.end) / fileRate : -1});
+  }
+  if (!writer.finish(reason)) return writeStop(report.audioPath, reason);
+  report.frames = frames;
+  report.seconds = static_cast<double>(frames) / rate;
+
+  if (!playlist.create(report.playlistPath, reason) ||
+      !playlist.write(playlistText(entries, request.folder.empty() ? "." : request.folder), reason)) {
+    return writeStop(report.playlistPath, reason);
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -165,155 +298,39 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   result.status = RenderResult::Status::Refused;
   const auto checked = checkSources(request, result.problems);
   if (!result.problems.empty()) return result;
-
-  // --- Where the files go --------------------------------------------------
-  const std::string extension = request.format == RenderFormat::Flac ? ".flac" : ".wav";
-  std::vector<std::string> kept = request.keepPaths;
-  for (const auto& side : checked) {
-    for (const CheckedTrack& track : side) kept.push_back(track.path);
-  }
   std::vector<SideReport> planned;
-  for (const SideSource& side : request.sides) {
-    if (side.name.empty() || side.name.find('/') != std::string::npos || side.name.front() == '.') {
-      result.error = "'" + side.name + "' cannot name a side's file";
-      return result;
-    }
-    for (const SideReport& other : planned) {
-      if (other.name == side.name) {
-        result.error = "two sides are named " + side.name;
-        return result;
-      }
-    }
-    SideReport report;
-    report.name = side.name;
-    report.audioPath = joined(request.folder, side.name + extension);
-    report.playlistPath = joined(request.folder, side.name + ".m3u8");
-    for (const std::string* path : {&report.audioPath, &report.playlistPath}) {
-      const std::string why = destinationProblem(*path, kept);
-      if (!why.empty()) {
-        result.error = "cannot write " + *path + ": " + why;
-        return result;
-      }
-    }
-    planned.push_back(std::move(report));
-  }
+  result.error = planSides(request, checked, planned);
+  if (!result.error.empty()) return result;
 
   Job job{request, control, {}};
   for (const auto& side : checked) {
-    for (const CheckedTrack& track : side) job.progress.totalFrames += (track.end - track.first) * (request.normalize ? 2 : 1);
+    for (const CheckedTrack& track : side) {
+      job.progress.totalFrames += (track.end - track.first) * (request.normalize ? 2 : 1);
+    }
   }
-  const auto fail = [&](RenderResult::Status status, std::string error) {
-    result.status = status;
-    result.error = std::move(error);
+  const auto end = [&](const Stop& stop) {
+    result.status = stop.status;
+    result.error = stop.error;
     return result;
   };
-  const auto stopped = [&](Step step, const TrackSource& source, const std::string& reason) {
-    return step == Step::Cancelled ? fail(RenderResult::Status::Cancelled, "stopped")
-                                   : fail(RenderResult::Status::Failed, "track " + trackName(source) + " (" +
-                                                                            source.path + "): " + reason);
-  };
+  std::vector<std::vector<double>> gains;
+  if (const Stop stop = tapeGains(request, checked, job, gains); stop.stopped()) return end(stop);
 
-  // --- The loudness of every track of the tape, for one level on both sides ---
-  std::vector<std::vector<double>> gains(checked.size());
-  if (request.normalize) {
-    std::vector<TrackLoudness> loudness;
-    job.progress.measuring = true;
-    for (size_t s = 0; s < checked.size(); ++s) {
-      job.progress.side = static_cast<int>(s);
-      for (size_t t = 0; t < checked[s].size(); ++t) {
-        job.progress.track = static_cast<int>(t);
-        std::string reason;
-        loudness.emplace_back();
-        const Step step = measure(checked[s][t], job, loudness.back(), reason);
-        if (step != Step::Done) return stopped(step, request.sides[s].tracks[t], reason);
-      }
-    }
-    job.progress.measuring = false;
-    const std::vector<double> all = normalGains(loudness);
-    size_t next = 0;
-    for (size_t s = 0; s < checked.size(); ++s) {
-      for (size_t t = 0; t < checked[s].size(); ++t) gains[s].push_back(all[next++]);
-    }
-  } else {
-    for (size_t s = 0; s < checked.size(); ++s) gains[s].assign(checked[s].size(), 0.0);
-  }
-
-  // --- The sides, each to its temporaries; renamed only when all are whole ---
+  // Each side into its temporaries; renamed only when all are whole.
   std::vector<std::unique_ptr<StreamedFile>> files;  // a side's audio, then its playlist
   for (size_t s = 0; s < checked.size(); ++s) {
-    const SideSource& side = request.sides[s];
-    SideReport& report = planned[s];
-    report.sampleRate = sideSampleRate(checked[s]);
-    report.bits = sideBits(checked[s]);
-    const int rate = report.sampleRate;
-    const auto silence = [rate](double seconds) {
-      return std::isfinite(seconds) && seconds > 0 ? static_cast<int64_t>(std::llround(std::min(seconds, 86400.0) * rate)) : 0;
-    };
-
-    auto& file = *files.emplace_back(std::make_unique<StreamedFile>());
-    SoundWriter writer;
-    std::string reason;
-    const auto writeFailed = [&] {
-      return fail(RenderResult::Status::Failed, "cannot write " + report.audioPath + ": " + reason);
-    };
-    if (!file.create(report.audioPath, reason) ||
-        !writer.open(file.fd(), request.format == RenderFormat::Flac ? SoundFormat::Flac : SoundFormat::Wav, rate,
-                     report.bits, reason)) {
-      return writeFailed();
-    }
-
     job.progress.side = static_cast<int>(s);
-    int64_t frames = silence(side.leadInSeconds);
-    if (!writeSilence(writer, frames, reason)) return writeFailed();
-    std::vector<PlaylistEntry> entries;
-    for (size_t t = 0; t < checked[s].size(); ++t) {
-      const TrackSource& source = side.tracks[t];
-      const CheckedTrack& track = checked[s][t];
-      if (t > 0) {
-        if (!writeSilence(writer, silence(side.gapSeconds), reason)) return writeFailed();
-        frames += silence(side.gapSeconds);
-      }
-      job.progress.track = static_cast<int>(t);
-      int64_t trackFrames = 0;
-      const Step step = renderTrack(track, rate, gains[s][t], job, writer, trackFrames, reason);
-      if (step != Step::Done) return stopped(step, source, reason);
-      frames += trackFrames;
-
-      TrackReport line;
-      line.number = source.number;
-      line.title = source.title;
-      line.listedSeconds = source.listedSeconds;
-      line.realSeconds = static_cast<double>(trackFrames) / rate;
-      line.lengthDiffers = std::abs(line.realSeconds - line.listedSeconds) > 1.0;
-      line.gainDb = gains[s][t];
-      report.tracks.push_back(line);
-      const bool cut = source.startFrame || source.endFrame;
-      entries.push_back({track.path, source.title, line.realSeconds,
-                         cut ? static_cast<double>(track.first) / track.info.sampleRate : -1,
-                         source.endFrame ? static_cast<double>(track.end) / track.info.sampleRate : -1});
-    }
-    if (!writer.finish(reason)) return writeFailed();
-    report.frames = frames;
-    report.seconds = static_cast<double>(frames) / rate;
-
+    auto& audio = *files.emplace_back(std::make_unique<StreamedFile>());
     auto& playlist = *files.emplace_back(std::make_unique<StreamedFile>());
-    if (!playlist.create(report.playlistPath, reason) ||
-        !playlist.write(playlistText(entries, request.folder.empty() ? "." : request.folder), reason)) {
-      return fail(RenderResult::Status::Failed, "cannot write " + report.playlistPath + ": " + reason);
-    }
+    const Stop stop = renderSide(request, request.sides[s], checked[s], gains[s], job, planned[s], audio, playlist);
+    if (stop.stopped()) return end(stop);
   }
-  if (job.cancelled()) return fail(RenderResult::Status::Cancelled, "stopped");
-
+  if (job.cancelled()) return end({RenderResult::Status::Cancelled, "stopped"});
   for (size_t s = 0; s < planned.size(); ++s) {
     std::string reason;
-    if (!files[2 * s]->commit(reason)) {
-      return fail(RenderResult::Status::Failed, "cannot write " + planned[s].audioPath + ": " + reason);
-    }
-    if (!files[2 * s + 1]->commit(reason)) {
-      return fail(RenderResult::Status::Failed, "cannot write " + planned[s].playlistPath + ": " + reason);
-    }
+    if (!files[2 * s]->commit(reason)) return end(writeStop(planned[s].audioPath, reason));
+    if (!files[2 * s + 1]->commit(reason)) return end(writeStop(planned[s].playlistPath, reason));
     result.sides.push_back(planned[s]);
   }
-  result.status = RenderResult::Status::Written;
-  return result;
+  return end({});
 }

@@ -401,7 +401,7 @@ TEST(SideRenderer, AFileCutShortStopsTheJobAndNamesTheTrack) {
       requestFor(out.path(), {side("A", {track("t440.flac", 1)}), side("B", {track("t440.flac", 2), track("cut.flac", 3)})});
   const RenderResult result = renderSides(request, {});
   EXPECT_EQ(result.status, RenderResult::Status::Failed);
-  EXPECT_EQ(result.error.find("track 3 Track 3 (cut.flac): its audio ends"), 0u) << result.error;
+  EXPECT_EQ(result.error.find("side B, track 3 \"Track 3\" (cut.flac): its audio ends"), 0u) << result.error;
   EXPECT_TRUE(namesIn(out.path()).empty()) << "nothing written, side A neither";
 }
 
