@@ -3,7 +3,9 @@
 // each gain of --normalize. Header-only, so the program needs no module for them.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -35,4 +37,24 @@ inline std::string gainLine(const SideReport& side, const TrackReport& track) {
   char gain[32];
   std::snprintf(gain, sizeof gain, "%+.1f dB", track.gainDb);
   return renderTrackName(side.name, track.number, track.title) + ": gain " + gain;
+}
+
+// "[###########.........]  55 %  side A, track 3 "Title"", or "measuring"
+// in place of the side while --normalize reads every track first.
+inline std::string progressLine(const RenderRequest& request, const RenderProgress& progress, int width = 20) {
+  const int64_t total = std::max<int64_t>(progress.totalFrames, 1);
+  const int64_t done = std::clamp<int64_t>(progress.doneFrames, 0, total);
+  const auto filled = static_cast<size_t>(done * width / total);
+  std::string line = "[" + std::string(filled, '#') + std::string(static_cast<size_t>(width) - filled, '.') + "] ";
+  char percent[8];
+  std::snprintf(percent, sizeof percent, "%3d %%", static_cast<int>(done * 100 / total));
+  line += percent;
+  const auto side = static_cast<size_t>(progress.side), track = static_cast<size_t>(progress.track);
+  if (progress.side < 0 || side >= request.sides.size() || progress.track < 0 ||
+      track >= request.sides[side].tracks.size()) {
+    return line;
+  }
+  const TrackSource& source = request.sides[side].tracks[track];
+  return line + "  " + (progress.measuring ? "measuring " : "") +
+         renderTrackName(request.sides[side].name, source.number, source.title);
 }

@@ -55,16 +55,23 @@ template <class Use>
 Step readTrack(const CheckedTrack& track, Job& job, std::string& reason, Use use) {
   SoundReader reader;
   if (!reader.open(track.path, reason)) return Step::Failed;
+  // The buffers are sized by what the check saw: a file replaced since is refused.
+  if (reader.info().channels != track.info.channels || reader.info().sampleRate != track.info.sampleRate) {
+    reason = "the file changed while the tape was rendered";
+    return Step::Failed;
+  }
   if (track.first > 0 && !reader.seek(track.first)) {
     reason = "cannot go to the track's start: " + reader.error();
     return Step::Failed;
   }
+  // Fewer frames a block for many channels, so a block stays a few hundred KB.
   const auto channels = static_cast<size_t>(track.info.channels);
-  std::vector<float> raw(static_cast<size_t>(kBlock) * channels), stereo(static_cast<size_t>(kBlock) * 2);
+  const int64_t block = std::max<int64_t>(256, kBlock * 2 / static_cast<int64_t>(std::max<size_t>(channels, 2)));
+  std::vector<float> raw(static_cast<size_t>(block) * channels), stereo(static_cast<size_t>(block) * 2);
   int64_t left = track.end - track.first;
   while (left > 0) {
     if (job.cancelled()) return Step::Cancelled;
-    const int64_t got = reader.read(raw.data(), std::min(left, kBlock));
+    const int64_t got = reader.read(raw.data(), std::min(left, block));
     if (got <= 0) break;
     toStereo(raw.data(), track.info.channels, got, stereo.data());
     if (!use(stereo.data(), got)) return Step::Failed;

@@ -28,4 +28,24 @@ TEST(RenderMessages, LinesNameTheSideTheTrackAndTheFile) {
   for (const Row& row : rows) EXPECT_EQ(row.line, row.expected);
 }
 
+TEST(RenderMessages, ProgressLineFillsWithTheFramesDone) {
+  RenderRequest request;
+  request.sides = {{"A", {}, 0, 0}, {"B", {}, 0, 0}};
+  TrackSource song;
+  song.number = 5;
+  song.title = "Song";
+  request.sides[1].tracks = {song, song};
+  struct Row {
+    RenderProgress progress;
+    const char* expected;
+  };
+  const std::vector<Row> rows = {
+      {{1, 0, false, 0, 1000}, "[..........]   0 %  side B, track 5 \"Song\""},
+      {{1, 1, true, 550, 1000}, "[#####.....]  55 %  measuring side B, track 5 \"Song\""},
+      {{1, 1, false, 1000, 1000}, "[##########] 100 %  side B, track 5 \"Song\""},
+      {{0, 0, false, 10, 0}, "[##########] 100 %"},  // side A has no such track; nothing to do counts as done
+  };
+  for (const Row& row : rows) EXPECT_EQ(progressLine(request, row.progress, 10), row.expected);
+}
+
 }  // namespace
