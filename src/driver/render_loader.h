@@ -1,0 +1,10 @@
+// render_loader.h - the sides rendered as audio through the render module,
+// loaded on the first render, so a run without --render never loads
+// libsndfile, libsoxr or libebur128.
+#pragma once
+
+#include "render/render_request.h"
+
+// As the module's renderSides; when the module is missing or from another
+// build, Status::Failed with the reason in `error`, and nothing written.
+RenderResult renderSidesThroughModule(const RenderRequest& request, const RenderControl& control);

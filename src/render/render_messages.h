@@ -1,0 +1,60 @@
+// render_messages.h - the render's results as lines for standard error: each
+// track that stops a render, each track whose audio is not the list's length,
+// each gain of --normalize. Header-only, so the program needs no module for them.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "render/render_request.h"
+#include "tracklist/time_text.h"
+
+inline std::string renderTrackName(const std::string& side, int number, const std::string& title) {
+  return "side " + side + ", track " + std::to_string(number) + " \"" + title + "\"";
+}
+
+// side A, track 3 "Title": missing: music/x.flac
+inline std::string problemLine(const RenderRequest& request, const TrackProblem& problem) {
+  const std::string side = problem.side >= 0 && static_cast<size_t>(problem.side) < request.sides.size()
+                               ? request.sides[static_cast<size_t>(problem.side)].name
+                               : "?";
+  return renderTrackName(side, problem.number, problem.title) + ": " + problem.reason +
+         (problem.path.empty() ? "" : ": " + problem.path);
+}
+
+// side A, track 3 "Title": 4:12 of audio where the list says 3:58
+inline std::string lengthLine(const SideReport& side, const TrackReport& track) {
+  return renderTrackName(side.name, track.number, track.title) + ": " +
+         clockText(std::llround(track.realSeconds)) + " of audio where the list says " +
+         clockText(std::llround(track.listedSeconds));
+}
+
+// side A, track 3 "Title": gain -4.2 dB
+inline std::string gainLine(const SideReport& side, const TrackReport& track) {
+  char gain[32];
+  std::snprintf(gain, sizeof gain, "%+.1f dB", track.gainDb);
+  return renderTrackName(side.name, track.number, track.title) + ": gain " + gain;
+}
+
+// "[###########.........]  55 %  side A, track 3 "Title"", or "measuring"
+// in place of the side while --normalize reads every track first.
+inline std::string progressLine(const RenderRequest& request, const RenderProgress& progress, int width = 20) {
+  const int64_t total = std::max<int64_t>(progress.totalFrames, 1);
+  const int64_t done = std::clamp<int64_t>(progress.doneFrames, 0, total);
+  const auto filled = static_cast<size_t>(done * width / total);
+  std::string line = "[" + std::string(filled, '#') + std::string(static_cast<size_t>(width) - filled, '.') + "] ";
+  char percent[8];
+  std::snprintf(percent, sizeof percent, "%3d %%", static_cast<int>(done * 100 / total));
+  line += percent;
+  const auto side = static_cast<size_t>(progress.side), track = static_cast<size_t>(progress.track);
+  if (progress.side < 0 || side >= request.sides.size() || progress.track < 0 ||
+      track >= request.sides[side].tracks.size()) {
+    return line;
+  }
+  const TrackSource& source = request.sides[side].tracks[track];
+  return line + "  " + (progress.measuring ? "measuring " : "") +
+         renderTrackName(request.sides[side].name, source.number, source.title);
+}

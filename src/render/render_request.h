@@ -1,0 +1,91 @@
+// render_request.h - what the renderer is asked for and what it answers: the
+// sides as plain lists of audio sources, the output settings, and per side and
+// per track what was written. Plain values only: they cross into the render
+// module, so nothing here calls into it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One track's audio: a whole file, or for a cue sheet's track the part of its
+// file between two index points (CD frames, 75 a second; no end: to the file's end).
+struct TrackSource {
+  std::string path;  // relative paths are taken from RenderRequest::sourceFolder
+  std::optional<int64_t> startFrame, endFrame;
+  std::string title;
+  int number = 0;
+  double listedSeconds = 0;  // the time the list gives, to tell a replaced file
+};
+
+// One side: written as `name` + ".flac" (or ".wav") and `name` + ".m3u8".
+struct SideSource {
+  std::string name;  // "A", "B", "1A", ...
+  std::vector<TrackSource> tracks;
+  double leadInSeconds = 0;
+  double gapSeconds = 0;
+};
+
+enum class RenderFormat { Flac, Wav };
+
+struct RenderRequest {
+  std::vector<SideSource> sides;
+  std::string folder;        // where the side files go; it must exist
+  std::string sourceFolder;  // what relative source paths are relative to ("" = the working folder)
+  RenderFormat format = RenderFormat::Flac;
+  bool normalize = false;
+  std::vector<std::string> keepPaths;  // never written over (the data file); sources never are either
+};
+
+struct RenderProgress {
+  int side = 0;  // index into RenderRequest::sides
+  int track = 0;           // index into its tracks
+  bool measuring = false;  // the loudness pass of normalize, before the side is written
+  int64_t doneFrames = 0;  // source frames read so far, of the whole job's
+  int64_t totalFrames = 0;
+};
+
+// The caller's hooks: called between blocks of audio, from the rendering thread.
+struct RenderControl {
+  std::function<void(const RenderProgress&)> progress;
+  const std::atomic<bool>* cancel = nullptr;  // set: stop at the next block, leave nothing behind
+};
+
+// A track that stops the whole job before anything is written.
+struct TrackProblem {
+  int side = 0;
+  int number = 0;
+  std::string title;
+  std::string path;    // as the list gives it
+  std::string reason;  // "no audio source", "missing", "not audio: ...", "outside its file (4:10)"
+};
+
+struct TrackReport {
+  int number = 0;
+  std::string title;
+  double listedSeconds = 0;
+  double realSeconds = 0;     // of the audio written for it
+  bool lengthDiffers = false; // by more than a second from the list's time
+  double gainDb = 0;          // applied with normalize; 0 otherwise
+};
+
+struct SideReport {
+  std::string name;
+  std::string audioPath, playlistPath;
+  int sampleRate = 0;
+  int bits = 0;
+  int64_t frames = 0;  // the side file's length, lead-in and gaps included
+  double seconds = 0;
+  std::vector<TrackReport> tracks;
+};
+
+struct RenderResult {
+  enum class Status { Written, Refused, Cancelled, Failed };
+  Status status = Status::Failed;
+  std::vector<TrackProblem> problems;  // Refused: every track that stopped it
+  std::vector<SideReport> sides;       // the sides written (all of them when Written)
+  std::string error;                   // Refused by a destination, Failed: what went wrong
+};

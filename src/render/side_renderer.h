@@ -1,0 +1,24 @@
+// side_renderer.h - the sides of a plan rendered as audio files to record
+// from: lead-in, tracks and gaps, one stream per side, every track checked
+// before anything is written. What the render module does.
+#pragma once
+
+#include <vector>
+
+#include "render/render_request.h"
+#include "render/track_sources.h"
+
+RenderResult renderSides(const RenderRequest& request, const RenderControl& control);
+
+// The side's sample rate: the one most of its tracks have, the higher on a tie.
+int sideSampleRate(const std::vector<CheckedTrack>& tracks);
+// 24 where a track has finer samples than 16 bits, else 16.
+int sideBits(const std::vector<CheckedTrack>& tracks);
+
+struct TrackLoudness {
+  double lufs = 0;      // -infinity: silent
+  double truePeak = 0;  // linear
+};
+// Each track's gain in dB bringing all to one loudness: the EBU R128 reference
+// (-23 LUFS), or lower where a track's true peak would pass -1 dBFS there.
+std::vector<double> normalGains(const std::vector<TrackLoudness>& tracks);

@@ -1,0 +1,56 @@
+// sound_file.h - audio files read and written through libsndfile, which no
+// other file sees. Samples cross as 32-bit floats, interleaved, full scale
+// +-1; reading and writing 16 or 24 bits through them is exact.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SoundInfo {
+  int sampleRate = 0;
+  int channels = 0;
+  int64_t frames = 0;  // as the file declares it; the decoder may end sooner
+  int bits = 16;       // 24 for anything finer than 16-bit samples
+};
+
+class SoundReader {
+ public:
+  // Opens `path` read-only; false with the reason (libsndfile's words) when it
+  // is not a file libsndfile reads.
+  bool open(const std::string& path, std::string& reason);
+  const SoundInfo& info() const { return info_; }
+  bool seek(int64_t frame);
+  // Up to `frames` frames into `out` (frames * channels floats); 0 at the end.
+  int64_t read(float* out, int64_t frames);
+  std::string error() const;
+
+ private:
+  struct Closer {
+    void operator()(void* file) const;
+  };
+  std::unique_ptr<void, Closer> file_;
+  SoundInfo info_;
+};
+
+enum class SoundFormat { Flac, Wav };
+
+// Stereo 16 or 24-bit samples into an open file descriptor, which the caller
+// keeps and closes; the file is complete after finish().
+class SoundWriter {
+ public:
+  bool open(int fd, SoundFormat format, int sampleRate, int bits, std::string& reason);
+  // `frames` stereo frames; samples beyond full scale are clipped.
+  bool write(const float* stereo, int64_t frames, std::string& reason);
+  bool finish(std::string& reason);
+
+ private:
+  struct Closer {
+    void operator()(void* file) const;
+  };
+  std::unique_ptr<void, Closer> file_;
+  int shift_ = 16;
+  float scale_ = 32768.0f;
+  std::unique_ptr<int32_t[]> block_;
+  int64_t blockFrames_ = 0;
+};

@@ -1,0 +1,30 @@
+// The playlist beside a side file.
+#include "render/playlist.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Playlist, TracksInSideOrderWithCuePartsAndPathsFromTheFolder) {
+  const std::vector<PlaylistEntry> entries = {
+      {"/music/out/here.flac", "Here", 61.4},
+      {"/music/album/b.flac", "B, \"quoted\"", 125.6},
+      {"/music/image.flac", "Line\nbreak", 30, 12.5, 42.5},
+      {"/music/image.flac", "Last", 20, 42.5, -1},
+  };
+  EXPECT_EQ(playlistText(entries, "/music/out/"),
+            "#EXTM3U\n"
+            "#EXTINF:61,Here\n"
+            "here.flac\n"
+            "#EXTINF:126,B, \"quoted\"\n"
+            "/music/album/b.flac\n"
+            "#EXTINF:30,Line break\n"
+            "#EXTVLCOPT:start-time=12.500\n"
+            "#EXTVLCOPT:stop-time=42.500\n"
+            "/music/image.flac\n"
+            "#EXTINF:20,Last\n"
+            "#EXTVLCOPT:start-time=42.500\n"
+            "/music/image.flac\n");
+}
+
+}  // namespace
