@@ -124,7 +124,7 @@ int writeRefused(WriteStatus status, const std::string& output, const std::strin
       errors << "cannot write: " << reason << "\n";
       break;
   }
-  return exitcode::writeFailed;
+  return exit_code::import::writeFailed;
 }
 
 }  // namespace
@@ -139,13 +139,13 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   const std::optional<ImportOptions> options = parseImportOptions(args, error);
   if (!options) {
     errors << "taplan-import: " << shownInMessage(error) << "\nTry 'taplan-import --help'.\n";
-    return {exitcode::usage, {}};
+    return {exit_code::import::usage, {}};
   }
-  if (options->help) return {exitcode::ok, kHelp};
-  if (options->version) return {exitcode::ok, std::string(kName) + "\n"};
+  if (options->help) return {exit_code::import::ok, kHelp};
+  if (options->version) return {exit_code::import::ok, std::string(kName) + "\n"};
   if (options->inputs.empty()) {
     errors << "taplan-import: no input given\nTry 'taplan-import --help'.\n";
-    return {exitcode::usage, {}};
+    return {exit_code::import::usage, {}};
   }
 
   // The destination is checked before any input is read, so a run that would
@@ -177,22 +177,22 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
       shown = importPastedList(input.name, standardInput, log, tracks);
     } else if (const DiscOutcome disc = importDisc(input.name, log, tracks, shown); disc != DiscOutcome::Read) {
       errors << "taplan-import: nothing written\n";
-      return {disc == DiscOutcome::NotBuiltIn ? exitcode::usage : exitcode::noDisc, {}};
+      return {disc == DiscOutcome::NotBuiltIn ? exit_code::import::usage : exit_code::import::noDisc, {}};
     }
     comments.push_back(shown + ": " + plural(tracks.size() - before, "track"));
   }
   if (tracks.empty()) {
     errors << "taplan-import: no tracks found: nothing written\n";
-    return {exitcode::noTracks, {}};
+    return {exit_code::import::noTracks, {}};
   }
   std::string chosen;
-  if (!chooseTracks(tracks, *options, chosen, errors)) return {exitcode::tooManyTracks, {}};
+  if (!chooseTracks(tracks, *options, chosen, errors)) return {exit_code::import::tooManyTracks, {}};
   tracks.erase(std::remove_if(tracks.begin(), tracks.end(),
                               [&](ImportedTrack& track) { return !countMpegFrames(track, log); }),
                tracks.end());
   if (tracks.empty()) {
     errors << "taplan-import: no tracks left: nothing written\n";
-    return {exitcode::noTracks, {}};
+    return {exit_code::import::noTracks, {}};
   }
 
   std::vector<DataLine> lines;
@@ -211,7 +211,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   comments.push_back(plural(tracks.size(), "track") + ", total " + totalTime(total));
   const std::string data = composeDataFile(comments, lines, options->sjis);
 
-  const int code = log.anyFault() ? exitcode::inputFault : exitcode::ok;
+  const int code = log.anyFault() ? exit_code::import::inputFault : exit_code::import::ok;
   if (options->output.empty()) return {code, data};
   // The files read on the way (a folder's, a playlist's) must not be it either.
   for (const ImportedTrack& track : tracks) {
