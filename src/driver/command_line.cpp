@@ -1,11 +1,11 @@
 #include "driver/command_line.h"
 
 #include "optimiser/random_generator.h"
+#include "platform/environment.h"
 #include "platform/console.h"
 #include "platform/file_names.h"
 #include "platform/shift_jis.h"
 #include "platform/text_encoding.h"
-#include "platform/utf8_output.h"
 #include "texts.h"
 #include "tracklist/data_format.h"
 #include "tracklist/time_text.h"

@@ -5,8 +5,8 @@
 #include "driver/best_seed.h"
 #include "optimiser/search_window.h"
 #include "exact/exact_plan.h"
+#include "platform/environment.h"
 #include "platform/console.h"
-#include "platform/utf8_output.h"
 #include "tracklist/time_text.h"
 
 namespace {
