@@ -5,6 +5,7 @@
 #include "platform/shift_jis.h"
 #include "platform/text_encoding.h"
 #include "platform/utf8_output.h"
+#include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/data_format.h"
 #include "tracklist/time_value.h"
@@ -120,19 +121,33 @@ void showUsage(Console& console) {
 ParseResult parseCommandLine(int argc, const char* const* argv, const LongOptionScan& longOptions,
                              Invocation& run, RandomGenerator& random, Console& console) {
   RunOptions& options = run.plan;
-  options.toleranceSeconds = defaultToleranceSeconds;
+  const bool tape = options.tape.hasTape();
+  options.toleranceSeconds = tape ? tapeToleranceSeconds : defaultToleranceSeconds;
   ArgumentText text;
+  const auto taken = [&longOptions](int i) {
+    return i < static_cast<int>(longOptions.taken.size()) && longOptions.taken[static_cast<size_t>(i)];
+  };
+  // Upper-casing never changes a leading '-' or '/', nor the second '/' of a path.
+  const auto isOption = [&longOptions](int i, const std::string& work) {
+    return i < longOptions.positionalFrom && !work.empty() && (work[0] == '-' || work[0] == '/') &&
+           !isAbsolutePath(work);
+  };
+  // With a tape the target may be left out, and the data file alone given.
+  int positionals = 0;
+  for (int i = 1; tape && i < argc; ++i) {
+    if (!taken(i) && !isOption(i, argv[i])) ++positionals;
+  }
+  std::string targetTyped;
   int positional = 0;
   for (int i = 1; i < argc; ++i) {
-    if (i < static_cast<int>(longOptions.taken.size()) && longOptions.taken[static_cast<size_t>(i)]) continue;
+    if (taken(i)) continue;
     const std::string typed = argv[i];
     const bool unicode = text.isUnicode(typed);
     // UTF-8 is upper-cased before it becomes code page 932, whose trail bytes may look like letters.
     std::string upcased = typed;
     if (unicode) upcaseAscii(upcased); else upcaseText(upcased);
     const std::string work = unicode ? utf8ToCp932(upcased) : upcased;
-    const bool option = i < longOptions.positionalFrom && !work.empty() && (work[0] == '-' || work[0] == '/') &&
-                        !isAbsolutePath(work);
+    const bool option = isOption(i, work);
     if (option) {
       if (work.size() > 1 && work[1] == '?') {
         showUsage(console);
@@ -142,15 +157,26 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
       if (run.csvOutput) console.useDataForm(data_format::commentForm);
       continue;
     }
-    switch (positional) {
+    const bool fileNow = tape && ((positionals == 1 && positional == 0) || (positionals == 2 && positional == 1));
+    switch (fileNow ? 2 : positional) {
       case 0: readTimeArgument(console, "tolerance", typed, work, options.toleranceSeconds); break;
-      case 1: readTimeArgument(console, "target", typed, work, options.targetSeconds); break;
+      case 1:
+        readTimeArgument(console, "target", typed, work, options.targetSeconds);
+        targetTyped = typed;
+        break;
       case 2:
         run.dataFile = {typed, upcased, work};
         break;
       default: break;  // a fourth positional argument and later are ignored
     }
     if (positional < 3) ++positional;
+  }
+
+  if (tape && options.targetSeconds != 0) {
+    console.note("the target '%s' and the tape (%s) cannot both be given: with a tape each side is planned to "
+                 "its end; give 0 as the target, or leave it out",
+                 targetTyped.c_str(), tapeName(options.tape).c_str());
+    return ParseResult::UsageShown;
   }
 
   std::string echo = argc > 0 && argv[0] != nullptr ? text.shown(argv[0]) : "";

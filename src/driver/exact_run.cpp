@@ -7,11 +7,19 @@
 #include "exact/exact_plan.h"
 #include "platform/console.h"
 #include "platform/utf8_output.h"
+#include "tape/tape_search.h"
+#include "tape/tape_window.h"
 
 namespace {
 
 void noteNoPlanFits(const RunOptions& options, const TapePlan& loadedPlan, int32_t smallest, const std::string& why,
                     Console& console) {
+  if (options.tape.inUse()) {
+    // The tolerance the search reports is one of its moved window: not the user's.
+    const std::string window = tapeWindowText(tapeWindow(options, loadedPlan.targetSeconds));
+    console.note("no plan fits %s", window.c_str());
+    return;
+  }
   const std::string window = windowText(options, loadedPlan.targetSeconds);
   if (smallest >= 0) {
     console.note("no plan fits %s; the smallest tolerance that fits is %s", window.c_str(),
@@ -38,10 +46,15 @@ void noteIgnoredOptions(const Invocation& run, Console& console) {
 OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePlan& workPlan, Console& console) {
   const RunOptions& options = run.plan;
   noteIgnoredOptions(run, console);
-  const ExactPlan exact = findExactPlan(loadedPlan, exactSettingsOf(options, loadedPlan.targetSeconds));
+  const TapeSearch search(options, loadedPlan);
+  ExactPlan exact = findExactPlan(search.searchPlan(), exactSettingsOnTape(search));
   if (exact.verdict == ExactVerdict::Fits) {
-    fillTapePlan(loadedPlan, exact, workPlan);
-    return OptOutcome::Success;
+    fillTapePlan(search.searchPlan(), exact, workPlan);
+    search.toOwnTimes(workPlan);
+    // An empty side takes no tape, which the moved window cannot tell.
+    if (search.fits(workPlan)) return OptOutcome::Success;
+    exact.verdict = ExactVerdict::CannotDecide;
+    exact.reason = "the exact search cannot decide: its plan leaves a side empty, which the tape's window does not take";
   }
   if (exact.verdict == ExactVerdict::NoneFits) {
     noteNoPlanFits(options, loadedPlan, exact.smallestTolerance, exact.reason, console);
@@ -58,11 +71,14 @@ OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePl
 }
 
 bool anyPlanCanFit(const RunOptions& options, const TapePlan& loadedPlan, Console& console, int32_t& mostSeconds) {
-  const ExactSettings settings = exactSettingsOf(options, loadedPlan.targetSeconds);
-  const FitCheck check = anyPlanFits(loadedPlan, settings);
-  mostSeconds = check.verdict == ExactVerdict::Fits ? check.mostSeconds : -1;
+  const TapeSearch search(options, loadedPlan);
+  const ExactSettings settings = exactSettingsOnTape(search);
+  const FitCheck check = anyPlanFits(search.searchPlan(), settings);
+  // With gaps the check's most counts one gap a track: not the music.
+  const bool music = options.tape.gapSeconds == 0;
+  mostSeconds = check.verdict == ExactVerdict::Fits && music ? check.mostSeconds : -1;
   if (check.verdict != ExactVerdict::NoneFits) return true;
-  const ToleranceAnswer smallest = smallestFittingTolerance(loadedPlan, settings);
+  const ToleranceAnswer smallest = smallestFittingTolerance(search.searchPlan(), settings);
   noteNoPlanFits(options, loadedPlan, smallest.seconds, smallest.reason, console);
   return false;
 }

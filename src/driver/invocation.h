@@ -32,4 +32,6 @@ struct Invocation {
   bool exact = false;  // --exact: the best plan that fits, found exactly
   int bestSeeds = 0;   // --best[=N]: sweep seeds 0 .. N-1 (0: no sweep)
   CardRequest card;
+  bool sideGiven = false;  // --side: the side length is not the tape name's
+  std::string sheetPath;   // --sheet: the recording sheet (empty: none)
 };

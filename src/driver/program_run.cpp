@@ -12,9 +12,15 @@
 #include "report/listings.h"
 #include "report/result_report.h"
 #include "build_info.h"
+#include "tape/recording_sheet.h"
+#include "tape/side_figures.h"
+#include "tape/tape_options.h"
+#include "tape/tape_search.h"
+#include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/data_file_reader.h"
 #include "tracklist/time_text.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -58,6 +64,49 @@ int finish(Console& console, OptOutcome outcome) {
   return exit_code::unknownOutcome;
 }
 
+// What the tape model's options mean together: -1 when the run goes on.
+int checkTapeOptions(const Invocation& run, Console& console) {
+  const TapeModel& tape = run.plan.tape;
+  if (const std::string problem = tapeOptionsProblem(tape); !problem.empty()) {
+    console.note("%s", problem.c_str());
+    return exit_code::usageShown;
+  }
+  if (tape.hasTape() && run.plan.plusOnly) {
+    console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
+  }
+  if (!tape.hasTape() && tape.marginSeconds != 0) {
+    console.note("%s", "--margin counts only with --tape or --side: without a side there is no end to keep free");
+  }
+  return -1;
+}
+
+// -N splits by count: a side it puts past the tape's end is only noted.
+void noteOverruns(const RunOptions& options, const ArrangedPlan& arranged, Console& console) {
+  if (!options.tape.hasTape() || arranged.programError != 0) return;
+  const TapePlan& plan = arranged.plan;
+  const auto note = [&](const char* name, const TrackList& side, int16_t count) {
+    const SideFigures figures = sideFigures(options.tape, plan, side, count);
+    if (figures.overrun > 0) {
+      console.note("side %s takes %s of tape, %s more than the side's capacity of %s", name,
+                   clockText(figures.tapeTime).c_str(), clockText(figures.overrun).c_str(),
+                   clockText(options.tape.capacity()).c_str());
+    }
+  };
+  note("A", plan.sideA, plan.sideACount);
+  note("B", plan.sideB, plan.sideBCount);
+}
+
+bool writeSheet(const Invocation& run, const ArrangedPlan& arranged, Console& console) {
+  std::string reason;
+  const std::string dataPath = resolveDataFileName(run.dataFile.typed, run.dataFile.path);
+  if (!writeRecordingSheet(run.sheetPath, dataPath, run.plan, arranged.plan, arranged.origin, run.dataFile.typed,
+                           reason)) {
+    console.note("cannot write the recording sheet to '%s': %s", run.sheetPath.c_str(), reason.c_str());
+    return false;
+  }
+  return true;
+}
+
 // The long options, then the DOS-style arguments. -1 when the run goes on,
 // else the exit code of a run that ends here.
 int readCommandLine(int argc, const char* const* argv, RunState& state, Console& console) {
@@ -82,7 +131,7 @@ int readCommandLine(int argc, const char* const* argv, RunState& state, Console&
     console.useEncoding(run.outputEncoding);
     return exit_code::usageShown;
   }
-  return -1;
+  return checkTapeOptions(run, console);
 }
 
 // The data file into loadedPlan, its target set. Output follows the data: a
@@ -96,7 +145,7 @@ bool loadTracks(RunState& state, Console& console) {
   if (!read) return false;
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
-  setPlanTarget(run.plan, state.loadedPlan);
+  setTapeTarget(run.plan, state.loadedPlan);
   return true;
 }
 
@@ -115,7 +164,8 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (run.exact) {
     outcome = planExactly(run, state.loadedPlan, state.workPlan, console);
   } else {
-    outcome = planTape(options, state.loadedPlan, state.random, keyboard, state.optimiser, state.workPlan);
+    const TapeSearch search(options, state.loadedPlan);
+    outcome = search.plan(state.random, keyboard, state.optimiser, state.workPlan);
     origin = state.optimiser.origin;
     if (swept) origin.kind = PlanOrigin::Kind::Sweep;
   }
@@ -125,11 +175,13 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   printTargetLines(console, options, state.workPlan);
   const ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
   if (!printResultReport(console, options, arranged)) return exit_code::programError;
+  if (options.noOptimize) noteOverruns(options, arranged, console);
   const int code = finish(console, outcome);
 
   const bool ordinaryRunFailed = !run.exact && run.bestSeeds == 0 &&
                                  (code == exit_code::optimisationFailed || code == exit_code::sideBFailed);
   if (ordinaryRunFailed) adviseAfterFailure(options, state.loadedPlan, console);
   if (!run.card.path.empty() && !writeInsertCard(run, arranged, console)) return exit_code::cardFailed;
+  if (!run.sheetPath.empty() && !writeSheet(run, arranged, console)) return exit_code::sheetFailed;
   return code;
 }

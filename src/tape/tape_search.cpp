@@ -1,0 +1,115 @@
+#include "tape/tape_search.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "optimiser/optimisation_rounds.h"
+#include "optimiser/tape_planner.h"
+#include "tracklist/wrapping.h"
+
+namespace {
+
+int32_t clamp32(int64_t value) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count) {
+  int64_t music = 0;
+  int tracks = 0;
+  for (int16_t i = 0; i < count; ++i) {
+    const int16_t t = side[toIndex(i)];
+    if (t < 1 || t > maxTracks) continue;
+    music += secondsOf(plan, t);
+    ++tracks;
+  }
+  return tape.tapeTime(music, tracks);
+}
+
+TapeSearch::TapeSearch(const RunOptions& options, const TapePlan& loadedPlan)
+    : options_(options), loaded_(loadedPlan), onModel_(options.tape.inUse()),
+      window_(tapeWindow(options, loadedPlan.targetSeconds)), searchOptions_(&options), searchPlan_(&loadedPlan) {
+  if (!onModel_) return;
+  const TapeModel& tape = options.tape;
+  movedOptions_ = options;
+  movedPlan_ = loadedPlan;
+  for (int16_t slot = 0; slot < movedPlan_.trackCount; ++slot) {
+    int32_t& seconds = movedPlan_.tracks[toIndex(slot)].seconds;
+    seconds = wrapAdd32(seconds, tape.gapSeconds);
+  }
+  // With no track there is nothing to carry a gap, and an empty side takes no tape.
+  const int64_t shift = loadedPlan.trackCount > 0 ? int64_t{tape.gapSeconds} - tape.leadInSeconds : 0;
+  if (tape.hasTape()) {
+    // The window runs up from capacity - tolerance: -+'s form of it.
+    movedOptions_.plusOnly = true;
+    movedPlan_.targetSeconds = clamp32(window_.lower + shift);
+  } else {
+    movedPlan_.targetSeconds = clamp32(int64_t{loadedPlan.targetSeconds} + shift);
+  }
+  searchOptions_ = &movedOptions_;
+  searchPlan_ = &movedPlan_;
+}
+
+void TapeSearch::toOwnTimes(TapePlan& plan) const {
+  if (!onModel_) return;
+  for (int16_t slot = 0; slot < plan.trackCount && slot < maxTracks; ++slot) {
+    int32_t& seconds = plan.tracks[toIndex(slot)].seconds;
+    seconds = wrapSub32(seconds, options_.tape.gapSeconds);
+  }
+  plan.targetSeconds = loaded_.targetSeconds;
+}
+
+bool TapeSearch::fits(const TapePlan& plan) const {
+  const TapeModel& tape = options_.tape;
+  const int64_t a = sideTapeTime(tape, plan, plan.sideA, plan.sideACount);
+  const int64_t b = sideTapeTime(tape, plan, plan.sideB, plan.sideBCount);
+  if (window_.contains(a) && window_.contains(b)) return true;
+  return plan.leftoverCount == 0 && a <= window_.upper && b <= window_.upper;
+}
+
+OptOutcome TapeSearch::plan(RandomGenerator& random, Keyboard& keyboard, OptimiserState& state,
+                            TapePlan& workPlan) const {
+  if (!onModel_ || !options_.entryOrderFirst) {
+    const OptOutcome outcome = planTape(*searchOptions_, *searchPlan_, random, keyboard, state, workPlan);
+    toOwnTimes(workPlan);
+    return outcome;
+  }
+  // planTape's pass loop, with the prefix checked on tape times: an empty
+  // side takes no tape, which the moved window cannot tell.
+  state.sideAStart = options_.sideAStart;
+  state.forcedACount = 0;
+  state.forcedBCount = 0;
+  state.bestSaved = 0;
+  state.origin = {PlanOrigin::Kind::Seed, random.state()};
+  SearchContext context{movedOptions_, random, keyboard, state};
+  const TapeModel& tape = options_.tape;
+  const bool byPrefix = movedPlan_.trackCount > 0;
+  const int passes = byPrefix ? movedPlan_.trackCount : 1;
+  OptOutcome outcome = OptOutcome::Success;
+  for (int pass = 0; pass < passes; ++pass) {
+    workPlan = movedPlan_;
+    if (byPrefix) {
+      workPlan.trackCount = static_cast<int16_t>(pass + 1);
+      for (size_t slot = toIndex(workPlan.trackCount); slot < workPlan.tracks.size(); ++slot) workPlan.tracks[slot] = {};
+    }
+    outcome = optimizePlan(context, movedPlan_, workPlan);
+    if (outcome == OptOutcome::Success) {
+      TapePlan own = workPlan;
+      toOwnTimes(own);
+      if (window_.contains(sideTapeTime(tape, own, own.sideA, own.sideACount)) &&
+          window_.contains(sideTapeTime(tape, own, own.sideB, own.sideBCount))) {
+        break;
+      }
+    } else if (outcome == OptOutcome::Interrupted) {
+      break;
+    }
+  }
+  toOwnTimes(workPlan);
+  return outcome;
+}
+
+ExactSettings exactSettingsOnTape(const TapeSearch& search) {
+  return exactSettingsOf(search.searchOptions(), search.searchPlan().targetSeconds);
+}

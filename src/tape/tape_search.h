@@ -1,0 +1,59 @@
+// tape_search.h - the searches on the tape model. A side of k tracks takes
+// lead-in + music + gap x (k - 1) of tape: the same as its tracks' times with a
+// gap added to each, moved by lead-in - gap. So the searches run unchanged, with
+// the same draws and rules, on a copy of the plan whose tracks each carry one
+// gap, against the window moved by gap - lead-in; the plan found is then given
+// back its own times. Without the model every call is the ordinary one.
+#pragma once
+
+#include "exact/exact_plan.h"
+#include "optimiser/opt_outcome.h"
+#include "optimiser/random_generator.h"
+#include "optimiser/search_context.h"
+#include "platform/keyboard.h"
+#include "tape/tape_window.h"
+#include "tracklist/run_options.h"
+#include "tracklist/tape_plan.h"
+
+// A side's tape time on the model; an empty side takes none.
+int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count);
+
+class TapeSearch {
+ public:
+  // `loadedPlan` (its target set by setTapeTarget) and `options` must outlive this.
+  TapeSearch(const RunOptions& options, const TapePlan& loadedPlan);
+
+  // planTape on the model: the outcome, and in `workPlan` the plan with its
+  // own times and target. With -T a prefix fits when both sides' tape times
+  // lie in the tape window, an empty side counting 0.
+  [[nodiscard]] OptOutcome plan(RandomGenerator& random, Keyboard& keyboard, OptimiserState& state,
+                                TapePlan& workPlan) const;
+
+  // What the searches see: the plan with a gap on each track and its moved
+  // target, and the settings whose window is the moved one. Without the model,
+  // the run's own.
+  const TapePlan& searchPlan() const { return *searchPlan_; }
+  const RunOptions& searchOptions() const { return *searchOptions_; }
+  bool onModel() const { return onModel_; }
+
+  // A plan made on searchPlan() given back its own times and target.
+  void toOwnTimes(TapePlan& plan) const;
+
+  // Whether a plan of its own times fits as the exact search counts fitting:
+  // both sides in the window, or nothing unrecorded (within `planned` tracks)
+  // and neither side past the top.
+  bool fits(const TapePlan& plan) const;
+
+ private:
+  const RunOptions& options_;
+  const TapePlan& loaded_;
+  bool onModel_ = false;
+  TapeWindow window_{};
+  RunOptions movedOptions_{};
+  TapePlan movedPlan_{};
+  const RunOptions* searchOptions_ = nullptr;
+  const TapePlan* searchPlan_ = nullptr;
+};
+
+// The exact search's settings for the plan TapeSearch::searchPlan() holds.
+ExactSettings exactSettingsOnTape(const TapeSearch& search);
