@@ -47,15 +47,8 @@ OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePl
   const RunOptions& options = run.plan;
   noteIgnoredOptions(run, console);
   const TapeSearch search(options, loadedPlan);
-  ExactPlan exact = findExactPlan(search.searchPlan(), exactSettingsOnTape(search));
-  if (exact.verdict == ExactVerdict::Fits) {
-    fillTapePlan(search.searchPlan(), exact, workPlan);
-    search.toOwnTimes(workPlan);
-    // An empty side takes no tape, which the moved window cannot tell.
-    if (search.fits(workPlan)) return OptOutcome::Success;
-    exact.verdict = ExactVerdict::CannotDecide;
-    exact.reason = "the exact search cannot decide: its plan leaves a side empty, which the tape's window does not take";
-  }
+  const ExactPlan exact = planExactlyOnTape(search, workPlan);
+  if (exact.verdict == ExactVerdict::Fits) return OptOutcome::Success;
   if (exact.verdict == ExactVerdict::NoneFits) {
     noteNoPlanFits(options, loadedPlan, exact.smallestTolerance, exact.reason, console);
   } else {

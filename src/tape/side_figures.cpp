@@ -29,7 +29,7 @@ SideFigures sideFigures(const TapeModel& tape, const TapePlan& plan, const Track
 std::string tapeLine(const TapeModel& tape) {
   std::string line;
   if (tape.hasTape()) {
-    line = "tape " + tapeName(tape) + ": side " + clockText(tape.sideSeconds);
+    line = (tape.tapeMinutes > 0 ? "tape " + tapeName(tape) + ": side " : "tape: side ") + clockText(tape.sideSeconds);
     if (tape.marginSeconds != 0) {
       line += ", margin " + clockText(tape.marginSeconds) + ", capacity " + clockText(tape.capacity());
     }
@@ -46,8 +46,13 @@ std::string sideLine(const TapeModel& tape, const SideFigures& side) {
                      std::to_string(side.tracks > 0 ? side.tracks - 1 : 0) + " x " + clockText(tape.gapSeconds) +
                      ") + lead-in " + clockText(side.leadIn) + " = tape time " + clockText(side.tapeTime);
   if (side.hasTape) {
-    line += "; tape left " + clockText(side.left) + " of " + clockText(tape.sideSeconds);
-    if (side.overrun > 0) line += ", over the capacity by " + clockText(side.overrun);
+    if (side.left >= 0) {
+      line += "; tape left " + clockText(side.left) + " of " + clockText(tape.sideSeconds);
+    } else {
+      line += "; no tape left: " + clockText(-side.left) + " past the end of the " + clockText(tape.sideSeconds) +
+              " side";
+    }
+    if (side.overrun > 0 && tape.marginSeconds != 0) line += ", " + clockText(side.overrun) + " past the capacity";
   }
   return line;
 }

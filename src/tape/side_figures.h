@@ -23,6 +23,7 @@ struct SideFigures {
 SideFigures sideFigures(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count);
 
 // "tape C-60: side 30:00, margin 0:30, capacity 29:30; lead-in 0:05, gap 0:03"
+// ("tape: side 31:50 ..." when only --side gives the length)
 std::string tapeLine(const TapeModel& tape);
 
 // "music 28:10 + gaps 0:24 (8 x 0:03) + lead-in 0:05 = tape time 28:39; tape left 1:21 of 30:00"

@@ -113,3 +113,16 @@ OptOutcome TapeSearch::plan(RandomGenerator& random, Keyboard& keyboard, Optimis
 ExactSettings exactSettingsOnTape(const TapeSearch& search) {
   return exactSettingsOf(search.searchOptions(), search.searchPlan().targetSeconds);
 }
+
+ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
+  ExactPlan exact = findExactPlan(search.searchPlan(), exactSettingsOnTape(search));
+  if (exact.verdict != ExactVerdict::Fits) return exact;
+  fillTapePlan(search.searchPlan(), exact, workPlan);
+  search.toOwnTimes(workPlan);
+  // An empty side takes no tape, which the moved window cannot tell.
+  if (!search.fits(workPlan)) {
+    exact.verdict = ExactVerdict::CannotDecide;
+    exact.reason = "the exact search cannot decide: its plan leaves a side empty, which the tape's window does not take";
+  }
+  return exact;
+}

@@ -57,3 +57,10 @@ class TapeSearch {
 
 // The exact search's settings for the plan TapeSearch::searchPlan() holds.
 ExactSettings exactSettingsOnTape(const TapeSearch& search);
+
+// The exact search on the model. With Fits, `workPlan` holds the plan in its
+// own times as fillTapePlan shapes it. Exact in the order of merit when there
+// is no gap; with a gap the most tape is taken to be the most music, which
+// favours more, shorter tracks (the music recorded may fall short of the best
+// by up to a gap a track).
+ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan);
