@@ -65,13 +65,16 @@ OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePl
 
 bool anyPlanCanFit(const RunOptions& options, const TapePlan& loadedPlan, Console& console, int32_t& mostSeconds) {
   const TapeSearch search(options, loadedPlan);
-  const ExactSettings settings = exactSettingsOnTape(search);
-  const FitCheck check = anyPlanFits(search.searchPlan(), settings);
-  // With gaps the check's most counts one gap a track: not the music.
-  const bool music = options.tape.gapSeconds == 0;
-  mostSeconds = check.verdict == ExactVerdict::Fits && music ? check.mostSeconds : -1;
+  int64_t most = -1;
+  const FitCheck check = anyPlanFitsOnTape(search, most);
+  mostSeconds = check.verdict == ExactVerdict::Fits ? static_cast<int32_t>(most) : -1;
   if (check.verdict != ExactVerdict::NoneFits) return true;
-  const ToleranceAnswer smallest = smallestFittingTolerance(search.searchPlan(), settings);
+  if (search.onModel()) {
+    noteNoPlanFits(options, loadedPlan, -1, "", console);
+    return false;
+  }
+  const ExactSettings settings = exactSettingsOf(options, loadedPlan.targetSeconds);
+  const ToleranceAnswer smallest = smallestFittingTolerance(loadedPlan, settings);
   noteNoPlanFits(options, loadedPlan, smallest.seconds, smallest.reason, console);
   return false;
 }

@@ -5,6 +5,7 @@
 
 #include "optimiser/optimisation_rounds.h"
 #include "optimiser/tape_planner.h"
+#include "tape/gap_exact.h"
 #include "tracklist/wrapping.h"
 
 namespace {
@@ -115,14 +116,36 @@ ExactSettings exactSettingsOnTape(const TapeSearch& search) {
 }
 
 ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
+  if (search.ownOptions().tape.gapSeconds > 0) {
+    int64_t most = 0;
+    ExactPlan exact = findGapExactPlan(search.ownPlan(), search.ownOptions(), most);
+    if (exact.verdict == ExactVerdict::Fits) fillTapePlan(search.ownPlan(), exact, workPlan);
+    return exact;
+  }
   ExactPlan exact = findExactPlan(search.searchPlan(), exactSettingsOnTape(search));
   if (exact.verdict != ExactVerdict::Fits) return exact;
   fillTapePlan(search.searchPlan(), exact, workPlan);
   search.toOwnTimes(workPlan);
-  // An empty side takes no tape, which the moved window cannot tell.
+  // A side of only silent tracks still takes its lead-in, which the moved
+  // window cannot tell from an empty side.
   if (!search.fits(workPlan)) {
     exact.verdict = ExactVerdict::CannotDecide;
     exact.reason = "the exact search cannot decide: its plan leaves a side empty, which the tape's window does not take";
   }
   return exact;
+}
+
+FitCheck anyPlanFitsOnTape(const TapeSearch& search, int64_t& mostMusic) {
+  mostMusic = -1;
+  if (search.ownOptions().tape.gapSeconds > 0) {
+    const ExactPlan exact = findGapExactPlan(search.ownPlan(), search.ownOptions(), mostMusic);
+    FitCheck check;
+    check.verdict = exact.verdict;
+    check.reason = exact.reason;
+    check.mostSeconds = static_cast<int32_t>(std::max<int64_t>(mostMusic, 0));
+    return check;
+  }
+  const FitCheck check = anyPlanFits(search.searchPlan(), exactSettingsOnTape(search));
+  if (check.verdict == ExactVerdict::Fits) mostMusic = check.mostSeconds;
+  return check;
 }

@@ -35,6 +35,8 @@ class TapeSearch {
   const TapePlan& searchPlan() const { return *searchPlan_; }
   const RunOptions& searchOptions() const { return *searchOptions_; }
   bool onModel() const { return onModel_; }
+  const TapePlan& ownPlan() const { return loaded_; }
+  const RunOptions& ownOptions() const { return options_; }
 
   // A plan made on searchPlan() given back its own times and target.
   void toOwnTimes(TapePlan& plan) const;
@@ -59,8 +61,11 @@ class TapeSearch {
 ExactSettings exactSettingsOnTape(const TapeSearch& search);
 
 // The exact search on the model. With Fits, `workPlan` holds the plan in its
-// own times as fillTapePlan shapes it. Exact in the order of merit when there
-// is no gap; with a gap the most tape is taken to be the most music, which
-// favours more, shorter tracks (the music recorded may fall short of the best
-// by up to a gap a track).
+// own times as fillTapePlan shapes it. Without a gap it is the exact search on
+// the plan the searches see (tape time and music differ by a side's lead-in
+// alone); with one, gap_exact.h's, which counts the tracks.
 ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan);
+
+// The cheap check on the model: whether a plan fits, and the most music one
+// records (-1 when that is not known).
+FitCheck anyPlanFitsOnTape(const TapeSearch& search, int64_t& mostMusic);

@@ -158,17 +158,21 @@ struct Best {
   int64_t music = 0, difference = 0;
 };
 
-// Every assignment, track 1 first with A before B before unrecorded, by the
-// rules as the user reads them: tape times, an empty side taking none.
-Best bruteForce(const std::vector<int32_t>& seconds, const RunOptions& options, int32_t target) {
+// Every assignment of the first `planned` tracks, track 1 first with A before
+// B before unrecorded, by the rules as the user reads them: tape times, an
+// empty side taking none, -S's tracks where it puts them.
+Best bestOfPrefix(const std::vector<int32_t>& seconds, size_t planned, const RunOptions& options, int32_t target) {
   const TapeModel& tape = options.tape;
   const TapeWindow window = tapeWindow(options, target);
-  const size_t n = seconds.size();
+  const size_t n = planned;
+  const size_t forcedA = options.forceStart ? std::clamp<size_t>(static_cast<size_t>(options.sideAStart), 0, n) : 0;
+  const size_t forcedB =
+      options.forceStart ? std::clamp<size_t>(static_cast<size_t>(options.sideBStart), 0, n - forcedA) : 0;
   size_t combinations = 1;
   for (size_t i = 0; i < n; ++i) combinations *= 3;
   Best best;
   for (size_t code = 0; code < combinations; ++code) {
-    std::vector<ExactSide> sides(n);
+    std::vector<ExactSide> sides(seconds.size(), ExactSide::Unrecorded);
     size_t rest = code;
     for (size_t i = n; i-- > 0;) {
       sides[i] = static_cast<ExactSide>(rest % 3);
@@ -176,12 +180,15 @@ Best bruteForce(const std::vector<int32_t>& seconds, const RunOptions& options, 
     }
     int64_t a = 0, b = 0;
     int ka = 0, kb = 0;
-    bool all = true;
+    bool all = true, allowed = true;
     for (size_t i = 0; i < n; ++i) {
+      if (i < forcedA && sides[i] != ExactSide::SideA) allowed = false;
+      if (i >= forcedA && i < forcedA + forcedB && sides[i] != ExactSide::SideB) allowed = false;
       if (sides[i] == ExactSide::SideA) a += seconds[i], ++ka;
       if (sides[i] == ExactSide::SideB) b += seconds[i], ++kb;
       if (sides[i] == ExactSide::Unrecorded) all = false;
     }
+    if (!allowed) continue;
     const int64_t ta = tape.tapeTime(a, ka), tb = tape.tapeTime(b, kb);
     const bool fits = (window.contains(ta) && window.contains(tb)) || (all && ta <= window.upper && tb <= window.upper);
     if (!fits) continue;
@@ -191,6 +198,16 @@ Best bruteForce(const std::vector<int32_t>& seconds, const RunOptions& options, 
     }
   }
   return best;
+}
+
+// With -T the longest prefix of one or more tracks that has a fitting plan.
+Best bruteForce(const std::vector<int32_t>& seconds, const RunOptions& options, int32_t target) {
+  if (!options.entryOrderFirst || seconds.empty()) return bestOfPrefix(seconds, seconds.size(), options, target);
+  for (size_t planned = seconds.size(); planned >= 1; --planned) {
+    const Best best = bestOfPrefix(seconds, planned, options, target);
+    if (best.fits) return best;
+  }
+  return {};
 }
 
 void expectExactAsBruteForce(const std::vector<int32_t>& seconds, const RunOptions& options) {
@@ -216,6 +233,12 @@ RunOptions drawnOptions(std::mt19937& random, bool withGap) {
     options.tape.sideSeconds = 300 + static_cast<int32_t>(random() % 500);
     options.tape.marginSeconds = static_cast<int32_t>(random() % 30);
   }
+  options.entryOrderFirst = random() % 4 == 0;
+  if (random() % 4 == 0) {
+    options.forceStart = true;
+    options.sideAStart = static_cast<int16_t>(random() % 3);
+    options.sideBStart = static_cast<int16_t>(random() % 3);
+  }
   return options;
 }
 
@@ -232,45 +255,37 @@ TEST(ExactOnTape, AsBruteForceWithLeadInMarginAndTape) {
   }
 }
 
-TEST(ExactOnTape, WithGapsThePlanFitsAndTakesTheMostTape) {
-  // With a gap the search ranks by music + a gap per track (see
-  // planExactlyOnTape): its plan fits, and no fitting plan takes more of that.
-  std::mt19937 random(60);
-  for (int round = 0; round < 150; ++round) {
+TEST(ExactOnTape, AsBruteForceWithGaps) {
+  std::mt19937 random(61);
+  for (int round = 0; round < 200; ++round) {
     const int n = 1 + static_cast<int>(random() % 8);
     std::vector<int32_t> seconds;
     for (int i = 0; i < n; ++i) seconds.push_back(30 + static_cast<int32_t>(random() % 240));
     const RunOptions options = drawnOptions(random, true);
-    SCOPED_TRACE(testing::Message() << "round " << round);
-    TapePlan loaded = planOf(seconds);
-    setTapeTarget(options, loaded);
-    const Best ref = bruteForce(seconds, options, loaded.targetSeconds);
-    const TapeSearch search(options, loaded);
-    TapePlan work{};
-    const ExactPlan exact = planExactlyOnTape(search, work);
-    if (exact.verdict == ExactVerdict::CannotDecide) continue;
-    ASSERT_EQ(exact.verdict == ExactVerdict::Fits, ref.fits);
-    if (!ref.fits) continue;
-    EXPECT_TRUE(search.fits(work));
-    int64_t music = 0;
-    for (int16_t i = 0; i < work.sideACount; ++i) music += secondsOf(work, work.sideA[toIndex(i)]);
-    for (int16_t i = 0; i < work.sideBCount; ++i) music += secondsOf(work, work.sideB[toIndex(i)]);
-    EXPECT_LE(music, ref.music);
-    EXPECT_GE(music + int64_t{options.tape.gapSeconds} * n, ref.music) << "short by at most a gap a track";
+    SCOPED_TRACE(testing::Message() << "round " << round << ", side " << options.tape.sideSeconds << ", gap "
+                                    << options.tape.gapSeconds << ", tolerance " << options.toleranceSeconds);
+    expectExactAsBruteForce(seconds, options);
   }
 }
 
-// The order of merit of the issue: the most music, with gaps too. Not yet
-// met by planExactlyOnTape (see its header); enable once it is.
-TEST(ExactOnTape, DISABLED_AsBruteForceWithGaps) {
-  std::mt19937 random(61);
-  for (int round = 0; round < 150; ++round) {
-    const int n = 1 + static_cast<int>(random() % 8);
-    std::vector<int32_t> seconds;
-    for (int i = 0; i < n; ++i) seconds.push_back(30 + static_cast<int32_t>(random() % 240));
-    SCOPED_TRACE(testing::Message() << "round " << round);
-    expectExactAsBruteForce(seconds, drawnOptions(random, true));
-  }
+TEST(ExactOnTape, WithGapsTheMostMusicBeatsTheMostTape) {
+  // Gap 10, a side of 6:00, tolerance 1:00: a side fits at 5:00 .. 6:00 of
+  // tape. Tracks 150, 150, 305, 330. Tracks 1 and 2 take 310 s of tape for 300
+  // of music, track 3 alone 305 for 305; track 4 takes 330. The most tape is
+  // {1,2} and {4} (640 s); the most music {3} and {4} (635 s against 630).
+  RunOptions options = tapeOptions(360, 60, 0, 10);
+  TapePlan loaded = planOf({150, 150, 305, 330});
+  setTapeTarget(options, loaded);
+  const TapeSearch search(options, loaded);
+  TapePlan work{};
+  const ExactPlan exact = planExactlyOnTape(search, work);
+  ASSERT_EQ(exact.verdict, ExactVerdict::Fits) << exact.reason;
+  const std::vector<ExactSide> expected = {ExactSide::Unrecorded, ExactSide::Unrecorded, ExactSide::SideA,
+                                           ExactSide::SideB};
+  EXPECT_EQ(std::vector<ExactSide>(exact.sides.begin(), exact.sides.begin() + 4), expected);
+  int64_t most = 0;
+  EXPECT_EQ(anyPlanFitsOnTape(search, most).verdict, ExactVerdict::Fits);
+  EXPECT_EQ(most, 635);
 }
 
 }  // namespace
