@@ -37,24 +37,44 @@ class CountTable {
   // This table becomes `from` with one more track of `step` placed as allowed.
   void add(const CountTable& from, int32_t step, Placement placement) {
     const auto n = static_cast<size_t>(side_);
+    const size_t w = static_cast<size_t>(std::max(step, 0));
+    // Rows a placement does not draw on read as a row of unreached pairs.
+    std::vector<uint8_t> blank(n, unreached);
     const bool toA = placement != Placement::SideBOnly, toB = placement != Placement::SideAOnly;
     const bool left = placement == Placement::Free;
-    const size_t w = static_cast<size_t>(std::max(step, 0));
     for (size_t a = 0; a < n; ++a) {
-      uint8_t* out = row(a);
       const uint8_t* same = from.row(a);
-      const uint8_t* shorter = toA && a >= w ? from.row(a - w) : nullptr;
-      for (size_t b = 0; b < n; ++b) out[b] = left ? same[b] : unreached;
-      if (shorter != nullptr) {
-        for (size_t b = 0; b < n; ++b) out[b] = std::min<uint8_t>(out[b], static_cast<uint8_t>(shorter[b] + 1));
-      }
-      if (toB) {
-        for (size_t b = w; b < n; ++b) out[b] = std::min<uint8_t>(out[b], static_cast<uint8_t>(same[b - w] + 1));
-      }
+      combineRow(row(a), left ? same : blank.data(), toA && a >= w ? from.row(a - w) : blank.data(),
+                 toB ? same : blank.data(), w, n);
     }
   }
 
  private:
+  static uint8_t lowest(uint8_t x, uint8_t y) { return x < y ? x : y; }
+
+  // out[b] = min(kept[b], shorter[b] + 1, shifted[b - w] + 1), the last only
+  // from b = w on; in blocks of a fixed size, which become vector instructions.
+  static void combineRow(uint8_t* __restrict out, const uint8_t* __restrict kept, const uint8_t* __restrict shorter,
+                         const uint8_t* __restrict shifted, size_t w, size_t n) {
+    constexpr size_t block = 32;
+    const size_t head = std::min(w, n);
+    size_t b = 0;
+    for (; b + block <= head; b += block) {
+      for (size_t j = 0; j < block; ++j) out[b + j] = lowest(kept[b + j], static_cast<uint8_t>(shorter[b + j] + 1));
+    }
+    for (; b < head; ++b) out[b] = lowest(kept[b], static_cast<uint8_t>(shorter[b] + 1));
+    for (; b + block <= n; b += block) {
+      for (size_t j = 0; j < block; ++j) {
+        const auto viaA = static_cast<uint8_t>(shorter[b + j] + 1);
+        const auto viaB = static_cast<uint8_t>(shifted[b + j - w] + 1);
+        out[b + j] = lowest(lowest(kept[b + j], viaA), viaB);
+      }
+    }
+    for (; b < n; ++b) {
+      out[b] = lowest(lowest(kept[b], static_cast<uint8_t>(shorter[b] + 1)), static_cast<uint8_t>(shifted[b - w] + 1));
+    }
+  }
+
   size_t size() const { return static_cast<size_t>(side_) * static_cast<size_t>(side_); }
   uint8_t* row(size_t a) { return cells_.get() + a * static_cast<size_t>(side_); }
   const uint8_t* row(size_t a) const { return cells_.get() + a * static_cast<size_t>(side_); }
@@ -110,19 +130,29 @@ struct Target {
 // The best value of a table of the first `planned` tracks, and every pair that has it.
 Value bestOf(const Input& in, const CountTable& table, int64_t total, std::vector<Target>* targets) {
   Value best;
-  for (int32_t a = 0; a < in.side; ++a) {
-    for (int32_t b = 0; b < in.side; ++b) {
-      const uint8_t count = table.at(a, b);
-      const Value value = valueOf(in, a, b, count, total);
-      if (!value.found) continue;
-      if (value.betterThan(best)) {
-        best = value;
-        if (targets != nullptr) targets->clear();
-      }
-      if (targets != nullptr && value.music == best.music && value.difference == best.difference) {
-        targets->push_back({a, b, count});
-      }
+  const auto consider = [&](int32_t a, int32_t b) {
+    const Value value = valueOf(in, a, b, table.at(a, b), total);
+    if (!value.found) return;
+    if (value.betterThan(best)) {
+      best = value;
+      if (targets != nullptr) targets->clear();
     }
+    if (targets != nullptr && value.music == best.music && value.difference == best.difference) {
+      targets->push_back({a, b, table.at(a, b)});
+    }
+  };
+  // The totals whose tape time lies in the window: an empty side, and a range.
+  std::vector<int32_t> inWindow;
+  if (in.window.contains(0)) inWindow.push_back(0);
+  const int64_t from = std::max<int64_t>(in.window.lower - in.offset, 1);
+  const int64_t to = std::min<int64_t>(in.window.upper - in.offset, in.side - 1);
+  for (int64_t t = from; t <= to; ++t) inWindow.push_back(static_cast<int32_t>(t));
+  for (const int32_t a : inWindow) {
+    for (const int32_t b : inWindow) consider(a, b);
+  }
+  // Everything recorded, neither side past the top (the table holds no more).
+  for (int64_t a = std::max<int64_t>(0, total - (in.side - 1)); a < in.side && a <= total; ++a) {
+    consider(static_cast<int32_t>(a), static_cast<int32_t>(total - a));
   }
   return best;
 }
