@@ -115,10 +115,37 @@ ExactSettings exactSettingsOnTape(const TapeSearch& search) {
   return exactSettingsOf(search.searchOptions(), search.searchPlan().targetSeconds);
 }
 
+namespace {
+
+// With a gap, the exact search on the moved window finds the plan taking the
+// most tape. When that plan records every track planned it records the most
+// music there is, and it is the gapped search's own answer if both searches
+// see the same plans fit and measure differences alike: no empty side may fit
+// (neither window holds 0, and all the tracks on one side run past the top).
+bool mostTapeIsMostMusic(const TapeSearch& search, const ExactPlan& exact, const TapePlan& plan) {
+  const RunOptions& options = search.ownOptions();
+  const TapeModel& tape = options.tape;
+  const TapeWindow window = tapeWindow(options, search.ownPlan().targetSeconds);
+  const int64_t offset = int64_t{tape.leadInSeconds} - tape.gapSeconds;
+  if (exact.verdict != ExactVerdict::Fits || plan.leftoverCount != 0) return false;
+  if (window.lower <= 0 || window.lower - offset <= 0 || window.upper - offset < 0) return false;
+  int64_t music = 0;
+  for (int16_t slot = 0; slot < plan.trackCount; ++slot) music += plan.tracks[toIndex(slot)].seconds;
+  return tape.tapeTime(music, plan.trackCount) > window.upper;
+}
+
+}  // namespace
+
 ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
   if (search.ownOptions().tape.gapSeconds > 0) {
+    ExactPlan exact = findExactPlan(search.searchPlan(), exactSettingsOnTape(search));
+    if (exact.verdict == ExactVerdict::Fits) {
+      fillTapePlan(search.searchPlan(), exact, workPlan);
+      search.toOwnTimes(workPlan);
+      if (mostTapeIsMostMusic(search, exact, workPlan)) return exact;
+    }
     int64_t most = 0;
-    ExactPlan exact = findGapExactPlan(search.ownPlan(), search.ownOptions(), most);
+    exact = findGapExactPlan(search.ownPlan(), search.ownOptions(), most);
     if (exact.verdict == ExactVerdict::Fits) fillTapePlan(search.ownPlan(), exact, workPlan);
     return exact;
   }
