@@ -165,11 +165,17 @@ ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
 FitCheck anyPlanFitsOnTape(const TapeSearch& search, int64_t& mostMusic) {
   mostMusic = -1;
   if (search.ownOptions().tape.gapSeconds > 0) {
-    const ExactPlan exact = findGapExactPlan(search.ownPlan(), search.ownOptions(), mostMusic);
+    TapePlan plan{};
+    const ExactPlan exact = planExactlyOnTape(search, plan);
     FitCheck check;
     check.verdict = exact.verdict;
     check.reason = exact.reason;
-    check.mostSeconds = static_cast<int32_t>(std::max<int64_t>(mostMusic, 0));
+    if (exact.verdict == ExactVerdict::Fits) {
+      mostMusic = 0;
+      for (int16_t i = 0; i < plan.sideACount; ++i) mostMusic += secondsOf(plan, plan.sideA[toIndex(i)]);
+      for (int16_t i = 0; i < plan.sideBCount; ++i) mostMusic += secondsOf(plan, plan.sideB[toIndex(i)]);
+      check.mostSeconds = static_cast<int32_t>(mostMusic);
+    }
     return check;
   }
   const FitCheck check = anyPlanFits(search.searchPlan(), exactSettingsOnTape(search));
