@@ -4,7 +4,6 @@
 
 #include "optimiser/random_generator.h"
 #include "optimiser/search_context.h"
-#include "optimiser/tape_planner.h"
 #include "platform/keyboard.h"
 #include "tracklist/wrapping.h"
 
@@ -36,7 +35,7 @@ SeedResult valueOfPlan(int seed, OptOutcome outcome, const TapePlan& workPlan, c
 }
 
 SeedSweep::SeedSweep(const RunOptions& options, const TapePlan& loadedPlan, int seeds)
-    : options_(options), loadedPlan_(loadedPlan), search_(options, loadedPlan), seeds_(seeds > 0 ? seeds : 0) {}
+    : options_(options), search_(options, loadedPlan), seeds_(seeds > 0 ? seeds : 0) {}
 
 SeedSweep::~SeedSweep() {
   stop();

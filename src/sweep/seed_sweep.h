@@ -53,7 +53,6 @@ class SeedSweep {
   void work(SeedResult& best);
 
   const RunOptions& options_;
-  const TapePlan& loadedPlan_;
   TapeSearch search_;  // the searches on the tape model (without it, planTape)
   int seeds_;
   std::atomic<int> next_{0};
