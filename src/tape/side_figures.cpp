@@ -49,8 +49,7 @@ std::string sideLine(const TapeModel& tape, const SideFigures& side) {
     if (side.left >= 0) {
       line += "; tape left " + clockText(side.left) + " of " + clockText(tape.sideSeconds);
     } else {
-      line += "; no tape left: " + clockText(-side.left) + " past the end of the " + clockText(tape.sideSeconds) +
-              " side";
+      line += "; runs " + clockText(-side.left) + " past the " + clockText(tape.sideSeconds) + " side";
     }
     if (side.overrun > 0 && tape.marginSeconds != 0) line += ", " + clockText(side.overrun) + " past the capacity";
   }
