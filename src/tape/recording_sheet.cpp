@@ -18,6 +18,12 @@ std::string fieldText(const char* cp932) {
   return text;
 }
 
+// A time right-aligned in the sheet's clock column.
+std::string clockColumn(int64_t seconds) {
+  std::string text = clockText(seconds);
+  return std::string(text.size() < 7 ? 7 - text.size() : 0, ' ') + text;
+}
+
 std::string csvQuoted(const std::string& text) {
   std::string quoted = "\"";
   for (const char c : text) {
@@ -66,21 +72,21 @@ void sideText(std::string& out, const RunOptions& options, const TapePlan& plan,
   if (figures.tracks == 0) {
     out += "  nothing to record\n";
   } else {
-    if (tape.leadInSeconds > 0) out += "  0:00  lead-in " + clockText(tape.leadInSeconds) + "\n";
+    if (tape.leadInSeconds > 0) out += clockColumn(0) + "            lead-in " + clockText(tape.leadInSeconds) + "\n";
     int64_t previousEnd = -1;
     int position = 0;
     forEachPlaced(tape, plan, side, count, [&](const Placed& placed) {
       if (previousEnd >= 0 && tape.gapSeconds > 0) {
-        out += "  " + clockText(previousEnd) + "  gap " + clockText(tape.gapSeconds) + "\n";
+        out += clockColumn(previousEnd) + "            gap " + clockText(tape.gapSeconds) + "\n";
       }
       const TrackEntry& entry = plan.tracks[slotOf(placed.track)];
-      out += "  " + clockText(placed.start) + " - " + clockText(placed.end) + "  " + std::to_string(++position) +
+      out += clockColumn(placed.start) + " - " + clockColumn(placed.end) + "  " + std::to_string(++position) +
              ". track " + std::to_string(entryPositionOf(plan, placed.track) + 1) + ": " +
              fieldText(entry.title.data()) + " / " + fieldText(entry.artist.data()) + " (" +
              clockText(entry.seconds) + ")\n";
       previousEnd = placed.end;
     });
-    out += "  " + clockText(figures.tapeTime) + "  stop" + (last ? "" : ", and turn the tape over") + "\n";
+    out += clockColumn(figures.tapeTime) + "            stop" + (last ? "" : ", and turn the tape over") + "\n";
   }
   out += "  tape time " + clockText(figures.tapeTime);
   if (figures.hasTape) {

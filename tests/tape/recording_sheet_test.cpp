@@ -87,9 +87,9 @@ TEST(RecordingSheet, TextNamesTheTapeTheTurnAndTheTapeLeft) {
   options.tape.sideSeconds = 600;
   options.tape.gapSeconds = 3;
   const std::string text = sheetText(options, plan, {PlanOrigin::Kind::Seed, 4711}, "LIST.TXT");
-  for (const char* part : {"Tape: C-10, side length 10:00", "Plan: seed 4711", "1:40  gap 0:03",
-                           "1:43 - 6:43  2. track 3: T3", "6:43  stop, and turn the tape over",
-                           "tape time 6:43, tape left 3:17 of 10:00", "3:20  stop\n"}) {
+  for (const char* part : {"Tape: C-10, side length 10:00", "Plan: seed 4711", "   1:40            gap 0:03",
+                           "   1:43 -    6:43  2. track 3: T3", "   6:43            stop, and turn the tape over",
+                           "tape time 6:43, tape left 3:17 of 10:00", "   3:20            stop\n"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
 }
