@@ -17,7 +17,13 @@ void noteNoPlanFits(const RunOptions& options, const TapePlan& loadedPlan, int32
   if (options.tape.inUse()) {
     // The tolerance the search reports is one of its moved window: not the user's.
     const std::string window = tapeWindowText(tapeWindow(options, loadedPlan.targetSeconds));
-    console.note("no plan fits %s", window.c_str());
+    const int32_t tolerance = smallestTapeTolerance(options, loadedPlan);
+    if (tolerance >= 0) {
+      console.note("no plan fits %s; the smallest tolerance that fits is %s", window.c_str(),
+                   clockText(tolerance).c_str());
+    } else {
+      console.note("no plan fits %s", window.c_str());
+    }
     return;
   }
   const std::string window = windowText(options, loadedPlan.targetSeconds);

@@ -182,3 +182,19 @@ FitCheck anyPlanFitsOnTape(const TapeSearch& search, int64_t& mostMusic) {
   if (check.verdict == ExactVerdict::Fits) mostMusic = check.mostSeconds;
   return check;
 }
+
+int32_t smallestTapeTolerance(const RunOptions& options, const TapePlan& loadedPlan) {
+  if (!options.tape.hasTape() || options.tape.capacity() <= 0) return -1;
+  RunOptions trial = options;
+  int64_t low = 0, high = options.tape.capacity();
+  while (low < high) {
+    const int64_t middle = low + (high - low) / 2;
+    trial.toleranceSeconds = static_cast<int32_t>(middle);
+    const TapeSearch search(trial, loadedPlan);
+    int64_t most = 0;
+    const ExactVerdict verdict = anyPlanFitsOnTape(search, most).verdict;
+    if (verdict == ExactVerdict::CannotDecide) return -1;
+    if (verdict == ExactVerdict::Fits) high = middle; else low = middle + 1;
+  }
+  return static_cast<int32_t>(low);
+}

@@ -69,3 +69,9 @@ ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan);
 // The cheap check on the model: whether a plan fits, and the most music one
 // records (-1 when that is not known).
 FitCheck anyPlanFitsOnTape(const TapeSearch& search, int64_t& mostMusic);
+
+// With a tape and no plan that fits: the smallest tolerance at which one does
+// (a longer tolerance only lowers the window's bottom, and at the capacity an
+// empty pair of sides fits), or -1 without a tape or when the search cannot
+// decide.
+int32_t smallestTapeTolerance(const RunOptions& options, const TapePlan& loadedPlan);
