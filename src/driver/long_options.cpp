@@ -182,6 +182,10 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
     if (result == LongParse::Run && name == "help") result = LongParse::Help;
     if (result == LongParse::Run && name == "version") result = LongParse::Version;
   }
+  if (const std::string problem = tapeOptionsProblem(options.plan.tape); !problem.empty()) {
+    scan.error = problem;
+    return LongParse::Failed;
+  }
   return result;
 }
 

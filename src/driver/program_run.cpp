@@ -14,7 +14,6 @@
 #include "build_info.h"
 #include "tape/recording_sheet.h"
 #include "tape/side_figures.h"
-#include "tape/tape_options.h"
 #include "tape/tape_search.h"
 #include "tape/tape_window.h"
 #include "texts.h"
@@ -64,13 +63,9 @@ int finish(Console& console, OptOutcome outcome) {
   return exit_code::unknownOutcome;
 }
 
-// What the tape model's options mean together: -1 when the run goes on.
+// What the tape model's options leave unused, noted: -1, the run goes on.
 int checkTapeOptions(const Invocation& run, Console& console) {
   const TapeModel& tape = run.plan.tape;
-  if (const std::string problem = tapeOptionsProblem(tape); !problem.empty()) {
-    console.note("%s", problem.c_str());
-    return exit_code::usageShown;
-  }
   if (tape.hasTape() && run.plan.plusOnly) {
     console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
   }
