@@ -155,7 +155,7 @@ ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
   search.toOwnTimes(workPlan);
   // A side of only silent tracks still takes its lead-in, which the moved
   // window cannot tell from an empty side.
-  if (!search.fits(workPlan)) {
+  if (search.onModel() && !search.fits(workPlan)) {
     exact.verdict = ExactVerdict::CannotDecide;
     exact.reason = "the exact search cannot decide: its plan leaves a side empty, which the tape's window does not take";
   }
