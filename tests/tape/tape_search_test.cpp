@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "optimiser/search_window.h"
 #include "optimiser/tape_planner.h"
 #include "support/plans.h"
 #include "support/scripted_keyboard.h"
@@ -112,6 +113,11 @@ TEST(TapeSearch, SameDrawsAsTheOrdinarySearchOnTimesWithAGapEach) {
     model.options = tapeOptions(tape ? 600 + static_cast<int32_t>(random() % 600) : 0, 30, leadIn, gap);
     model.options.forceStart = random() % 3 == 0;
     model.options.sideAStart = static_cast<int16_t>(random() % 3);
+    model.options.sideBStart = static_cast<int16_t>(random() % 3);
+    model.options.noSideASearch = random() % 5 == 0;
+    // -T's own pass loop checks an empty side as taking no tape; with windows
+    // that hold 0 in neither reckoning it must pass as planTape's does.
+    model.options.entryOrderFirst = random() % 3 == 0;
     model.random.seed(seed);
     TapePlan loaded = planOf(seconds);
     setTapeTarget(model.options, loaded);
@@ -129,13 +135,19 @@ TEST(TapeSearch, SameDrawsAsTheOrdinarySearchOnTimesWithAGapEach) {
       target = static_cast<int32_t>(model.options.tape.capacity()) - 30 + gap - leadIn;
     }
     const TapePlan steppedPlan = planOf(stepped, target);
+    if (model.options.entryOrderFirst &&
+        (tapeWindow(model.options, loaded.targetSeconds).lower <= 0 || searchWindow(plain.options, target).lower <= 0)) {
+      continue;
+    }
     plain.random.seed(seed);
     EXPECT_EQ(planTape(plain.options, steppedPlan, plain.random, plain.keyboard, plain.state, plain.work), outcome);
     EXPECT_EQ(plain.random.state(), model.random.state()) << "the same draws";
     EXPECT_EQ(listOf(plain.work.sideA, plain.work.sideACount), listOf(model.work.sideA, model.work.sideACount));
     EXPECT_EQ(listOf(plain.work.sideB, plain.work.sideBCount), listOf(model.work.sideB, model.work.sideBCount));
+    EXPECT_EQ(model.work.trackCount, plain.work.trackCount);
     for (int slot = 0; slot < n; ++slot) {
-      EXPECT_EQ(model.work.tracks[toIndex(slot)].seconds, plain.work.tracks[toIndex(slot)].seconds - gap);
+      const int32_t behind = slot < plain.work.trackCount ? gap : 0;  // cleared slots behind a prefix stay 0
+      EXPECT_EQ(model.work.tracks[toIndex(slot)].seconds, plain.work.tracks[toIndex(slot)].seconds - behind);
     }
     EXPECT_EQ(model.work.targetSeconds, loaded.targetSeconds);
   }
