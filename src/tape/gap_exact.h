@@ -1,9 +1,6 @@
-// gap_exact.h - the exact search when tracks are parted by a gap. A side's
-// tape time then grows by a gap a track, so the plan that takes the most tape
-// is not the one that records the most music. Here each pair of side totals
-// (in tape steps: a track's time + the gap) keeps the fewest tracks that reach
-// it, one byte a pair: the music of a pair is its total less a gap a track.
-// Knows the tape model's window; knows nothing of the random search.
+// gap_exact.h - the exact search when a gap parts the tracks: pairs of side
+// totals in tape steps (time + gap) keep the fewest tracks reaching them, so a
+// pair's music is its total less a gap a track. Plans nothing at random.
 #pragma once
 
 #include "exact/exact_plan.h"

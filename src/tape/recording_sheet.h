@@ -1,9 +1,6 @@
-// recording_sheet.h - --sheet: what the person at the deck needs, read from
-// the arranged plan. Each side's lead-in, each track's start and end on the
-// side's clock with its number in the data file, the gaps, where to turn the
-// tape over and the tape left; as text (UTF-8) or, for a name ending in .csv,
-// one line per track. Written whole or not at all, never over the data file
-// or anything but a regular file.
+// recording_sheet.h - --sheet: the arranged plan as the person at the deck needs
+// it, as text or CSV (one line per track), written whole or not at all, never
+// over the data file or anything but a regular file.
 #pragma once
 
 #include <string>

@@ -1,6 +1,5 @@
-// side_figures.h - what one side takes of the tape: its music, the gaps
-// between its tracks, the lead-in, the tape time and the tape left, and the
-// lines the report prints of them. Reads a plan; plans nothing.
+// side_figures.h - what one side takes of the tape (music, gaps, lead-in, tape
+// time, tape left) and the lines the report prints of it. Plans nothing.
 #pragma once
 
 #include <cstdint>

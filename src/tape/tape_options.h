@@ -1,6 +1,5 @@
-// tape_options.h - the tape model's option values as the command line gives
-// them: a tape name (C-60, C60, c-60, 60) and times (45, 3:05, 1:02:03).
-// Strict, unlike the positional times: a value is read whole or refused.
+// tape_options.h - the tape model's option values: a tape name (C-60, C60,
+// c-60, 60) and times (45, 3:05, 1:02:03), read whole or refused.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,6 @@
-// tape_search.h - the searches on the tape model. A side of k tracks takes
-// lead-in + music + gap x (k - 1) of tape: the same as its tracks' times with a
-// gap added to each, moved by lead-in - gap. So the searches run unchanged, with
-// the same draws and rules, on a copy of the plan whose tracks each carry one
-// gap, against the window moved by gap - lead-in; the plan found is then given
-// back its own times. Without the model every call is the ordinary one.
+// tape_search.h - the searches on the tape model: unchanged, with the same draws,
+// on a copy of the plan whose tracks each carry a gap, against the window moved
+// by gap - lead-in; the plan found gets its own times back. Without the model, the run's own.
 #pragma once
 
 #include "exact/exact_plan.h"
@@ -18,6 +15,9 @@
 // A side's tape time on the model; an empty side takes none.
 int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count);
 
+// A side of k tracks takes lead-in + music + gap x (k - 1) of tape: its tracks'
+// times with a gap added to each, and lead-in - gap besides, so one window moved
+// by gap - lead-in measures every side that holds a track.
 class TapeSearch {
  public:
   // `loadedPlan` (its target set by setTapeTarget) and `options` must outlive this.
