@@ -117,6 +117,16 @@ ExactSettings exactSettingsOnTape(const TapeSearch& search) {
 
 namespace {
 
+// With a gap every track takes tape, so the quick exact search on the moved
+// window sees the same plans fit as the tape's rule, if neither window holds
+// an empty side (0) and an empty side stays under either top.
+bool noEmptySideFits(const TapeSearch& search) {
+  const TapeModel& tape = search.ownOptions().tape;
+  const TapeWindow window = tapeWindow(search.ownOptions(), search.ownPlan().targetSeconds);
+  const int64_t offset = int64_t{tape.leadInSeconds} - tape.gapSeconds;
+  return window.lower > 0 && window.lower - offset > 0 && window.upper - offset >= 0;
+}
+
 // With a gap, the exact search on the moved window finds the plan taking the
 // most tape. When that plan records every track planned it records the most
 // music there is, and it is the gapped search's own answer if both searches
@@ -126,9 +136,7 @@ bool mostTapeIsMostMusic(const TapeSearch& search, const ExactPlan& exact, const
   const RunOptions& options = search.ownOptions();
   const TapeModel& tape = options.tape;
   const TapeWindow window = tapeWindow(options, search.ownPlan().targetSeconds);
-  const int64_t offset = int64_t{tape.leadInSeconds} - tape.gapSeconds;
-  if (exact.verdict != ExactVerdict::Fits || plan.leftoverCount != 0) return false;
-  if (window.lower <= 0 || window.lower - offset <= 0 || window.upper - offset < 0) return false;
+  if (exact.verdict != ExactVerdict::Fits || plan.leftoverCount != 0 || !noEmptySideFits(search)) return false;
   int64_t music = 0;
   for (int16_t slot = 0; slot < plan.trackCount; ++slot) music += plan.tracks[toIndex(slot)].seconds;
   return tape.tapeTime(music, plan.trackCount) > window.upper;
@@ -164,6 +172,20 @@ ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
 
 FitCheck anyPlanFitsOnTape(const TapeSearch& search, int64_t& mostMusic) {
   mostMusic = -1;
+  if (search.ownOptions().tape.gapSeconds > 0 && noEmptySideFits(search)) {
+    // Both searches then see the same plans fit: the quick one answers
+    // whether any does; the music is known when it records every track.
+    FitCheck check = anyPlanFits(search.searchPlan(), exactSettingsOnTape(search));
+    if (check.verdict != ExactVerdict::Fits) return check;
+    int64_t steps = 0, music = 0;
+    for (int16_t slot = 0; slot < search.ownPlan().trackCount; ++slot) {
+      steps += search.searchPlan().tracks[toIndex(slot)].seconds;
+      music += search.ownPlan().tracks[toIndex(slot)].seconds;
+    }
+    if (!search.ownOptions().entryOrderFirst && check.mostSeconds == steps) mostMusic = music;
+    check.mostSeconds = static_cast<int32_t>(std::max<int64_t>(mostMusic, 0));
+    return check;
+  }
   if (search.ownOptions().tape.gapSeconds > 0) {
     TapePlan plan{};
     const ExactPlan exact = planExactlyOnTape(search, plan);

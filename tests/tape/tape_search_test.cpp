@@ -267,6 +267,28 @@ TEST(ExactOnTape, AsBruteForceWithLeadInMarginAndTape) {
   }
 }
 
+TEST(ExactOnTape, TheCheapCheckAsBruteForceWithGaps) {
+  std::mt19937 random(62);
+  for (int round = 0; round < 200; ++round) {
+    const int n = 1 + static_cast<int>(random() % 8);
+    std::vector<int32_t> seconds;
+    for (int i = 0; i < n; ++i) seconds.push_back(30 + static_cast<int32_t>(random() % 240));
+    const RunOptions options = drawnOptions(random, true);
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    TapePlan loaded = planOf(seconds);
+    setTapeTarget(options, loaded);
+    const Best ref = bruteForce(seconds, options, loaded.targetSeconds);
+    const TapeSearch search(options, loaded);
+    int64_t most = 0;
+    const FitCheck check = anyPlanFitsOnTape(search, most);
+    ASSERT_NE(check.verdict, ExactVerdict::CannotDecide) << check.reason;
+    EXPECT_EQ(check.verdict == ExactVerdict::Fits, ref.fits);
+    if (ref.fits && most >= 0) {
+      EXPECT_EQ(most, ref.music);
+    }
+  }
+}
+
 TEST(ExactOnTape, AsBruteForceWithGaps) {
   std::mt19937 random(61);
   for (int round = 0; round < 200; ++round) {
@@ -295,9 +317,10 @@ TEST(ExactOnTape, WithGapsTheMostMusicBeatsTheMostTape) {
   const std::vector<ExactSide> expected = {ExactSide::Unrecorded, ExactSide::Unrecorded, ExactSide::SideA,
                                            ExactSide::SideB};
   EXPECT_EQ(std::vector<ExactSide>(exact.sides.begin(), exact.sides.begin() + 4), expected);
+  // The cheap check tells that a plan fits; the most music only when it records everything.
   int64_t most = 0;
   EXPECT_EQ(anyPlanFitsOnTape(search, most).verdict, ExactVerdict::Fits);
-  EXPECT_EQ(most, 635);
+  EXPECT_EQ(most, -1);
 }
 
 }  // namespace
