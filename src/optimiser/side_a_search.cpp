@@ -53,7 +53,8 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
 
   // The first draw is taken untested with -P: there is nothing to count.
   if (!options.noSideASearch && context.state.countHopeless && forced <= tracks &&
-      noTryCanFit(std::span(seconds.data(), toIndex(tracks)), options.forceStart ? forced : int16_t{0}, window)) {
+      noTryCanFit(std::span(seconds.data(), toIndex(tracks)), options.forceStart ? forced : int16_t{0}, window,
+                  context.state.proofs, std::span(plan.entryOrder.data(), toIndex(tracks)))) {
     const CountedTries counted = countTries(random, poll, picker, forced);
     if (counted.interrupted) {
       uint32_t state = random.state();

@@ -51,7 +51,11 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
 
   // The candidates' seconds by entry (position - 1), looked up once rather than per try.
   std::array<int32_t, maxTracks> seconds{};
-  for (int16_t i = 0; i < candidates; ++i) seconds[toIndex(i)] = secondsOf(plan, plan.sideB[toIndex(i)]);
+  std::array<int16_t, maxTracks> entries{};
+  for (int16_t i = 0; i < candidates; ++i) {
+    seconds[toIndex(i)] = secondsOf(plan, plan.sideB[toIndex(i)]);
+    entries[toIndex(i)] = entryPositionOf(plan, plan.sideB[toIndex(i)]);
+  }
 
   const int16_t forced = context.state.forcedBCount;
   const SlotPicker picker(context.options.forceStart, candidates, forced);
@@ -60,7 +64,7 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
 
   if (context.state.countHopeless &&
       noTryCanFit(std::span(seconds.data(), toIndex(candidates)), context.options.forceStart ? forced : int16_t{0},
-                  window)) {
+                  window, context.state.proofs, std::span(entries.data(), toIndex(candidates)))) {
     const CountedTries counted = countTries(random, poll, picker, 1);
     uint32_t state = random.state();
     uint32_t marks = 0;
@@ -120,16 +124,19 @@ OptOutcome searchSideBAttempts(SearchContext& context, TapePlan& plan, int16_t a
     // candidate may stand inside a tested total; and all of them together must
     // pass the top, so that no attempt takes them all.
     std::array<int32_t, maxTracks + 1> seconds{};
+    std::array<int16_t, maxTracks> entries{};
     int64_t total = 0;
     for (int16_t i = 0; i < candidates; ++i) {
       seconds[toIndex(i)] = secondsOf(plan, plan.sideB[toIndex(i)]);
+      entries[toIndex(i)] = entryPositionOf(plan, plan.sideB[toIndex(i)]);
       total += seconds[toIndex(i)];
     }
     const Window window = searchWindow(context.options, plan.targetSeconds);
     const int16_t forced = context.state.forcedBCount;
     if (total > window.upper &&
         noTryCanFit(std::span(seconds.data(), toIndex(candidates + 1)),
-                    context.options.forceStart ? forced : int16_t{0}, window)) {
+                    context.options.forceStart ? forced : int16_t{0}, window, context.state.proofs,
+                    std::span(entries.data(), toIndex(candidates)))) {
       const SlotPicker picker(context.options.forceStart, candidates, forced);
       EscPoll poll(context.keyboard);
       const CountedTries counted = countTries(context.random, poll, picker, 1, rest);
