@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/console.h"
 #include "platform/utf8_output.h"
@@ -41,8 +40,7 @@ SeedResult sweepForBestSeed(const RunOptions& options, const TapePlan& loadedPla
                             Console& console, bool& interrupted, int& finished) {
   using Clock = std::chrono::steady_clock;
   SeedSweep sweep(options, loadedPlan, options.bestSeeds);
-  const unsigned cores = std::thread::hardware_concurrency();
-  sweep.start(cores > 0 ? static_cast<int>(cores) : 1);
+  sweep.start(usableCores());
 
   // The keyboard is the terminal's from the start: a sweep is long by nature.
   keyboard.listenNow();
@@ -50,8 +48,8 @@ SeedResult sweepForBestSeed(const RunOptions& options, const TapePlan& loadedPla
   const Clock::time_point started = Clock::now();
   bool drawn = false;
   interrupted = false;
-  while (!sweep.done()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Woken when the workers end, else every 20 ms to look for Esc and redraw the bar.
+  while (!sweep.waitFor(std::chrono::milliseconds(20))) {
     if (escapePressed(keyboard)) {
       interrupted = true;
       sweep.stop();
