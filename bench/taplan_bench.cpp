@@ -178,12 +178,17 @@ BENCHMARK(ReadDataFile30)->Unit(benchmark::kMicrosecond);
 // The exact search on 30 album tracks of 2:41 to 7:12 (2:18:17 in all), sides
 // of a C-46, C-60, C-90 and C-120 with 30 s of tolerance. The argument is the
 // side in minutes; with -T as the second argument, the prefix pass runs too.
-void ExactPlan30(benchmark::State& bench) {
+TapePlan albumTracks() {
   const std::vector<int32_t> seconds = {245, 198, 312, 276, 401, 187, 233, 354, 290, 161, 268, 305, 222, 379, 214,
                                         331, 256, 189, 432, 247, 300, 176, 285, 343, 208, 264, 397, 229, 318, 277};
   TapePlan plan{};
   for (size_t k = 0; k < seconds.size(); ++k) plan.tracks[k].seconds = seconds[k];
   plan.trackCount = static_cast<int16_t>(seconds.size());
+  return plan;
+}
+
+void ExactPlan30(benchmark::State& bench) {
+  const TapePlan plan = albumTracks();
   const ExactSettings settings{.targetSeconds = static_cast<int32_t>(bench.range(0) * 60),
                                .toleranceSeconds = 30,
                                .fromTop = bench.range(1) != 0};
@@ -194,6 +199,15 @@ void ExactPlan30(benchmark::State& bench) {
   }
 }
 BENCHMARK(ExactPlan30)->ArgsProduct({{23, 30, 45, 60}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The anchor of the exact search: one plain forward pass over the side totals
+// of the same tracks and sides (the cheap check, which keeps no tables).
+void ExactForwardPass30(benchmark::State& bench) {
+  const TapePlan plan = albumTracks();
+  const ExactSettings settings{.targetSeconds = static_cast<int32_t>(bench.range(0) * 60), .toleranceSeconds = 30};
+  for (auto _ : bench) benchmark::DoNotOptimize(anyPlanFits(plan, settings).verdict);
+}
+BENCHMARK(ExactForwardPass30)->Arg(23)->Arg(30)->Arg(45)->Arg(60)->Unit(benchmark::kMillisecond);
 
 // The cheap check the seed sweep asks first: no tables kept.
 void AnyPlanFits30(benchmark::State& bench) {
