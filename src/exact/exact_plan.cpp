@@ -441,6 +441,20 @@ ToleranceAnswer findTolerance(const TapePlan& plan, const ExactSettings& setting
 
 const char* const outOfMemory = "the exact search cannot decide: there is not enough memory for its tables";
 
+// The tables are the one thing here that allocates; without the memory for
+// them the answer is "cannot decide", as for any other limit. Each answer
+// type has a `reason`, and its default is the undecided answer.
+template <typename Answer, typename Find>
+Answer withoutMemoryUndecided(Find find) {
+  try {
+    return find();
+  } catch (const std::bad_alloc&) {
+    Answer answer{};
+    answer.reason = outOfMemory;
+    return answer;
+  }
+}
+
 }  // namespace
 
 ExactSettings exactSettingsOf(const RunOptions& options, int32_t targetSeconds) {
@@ -456,34 +470,16 @@ ExactSettings exactSettingsOf(const RunOptions& options, int32_t targetSeconds) 
   return settings;
 }
 
-// The tables are the one thing here that allocates; without the memory for
-// them the answer is "cannot decide", as for any other limit.
 ExactPlan findExactPlan(const TapePlan& plan, const ExactSettings& settings) {
-  try {
-    return findPlan(plan, settings);
-  } catch (const std::bad_alloc&) {
-    ExactPlan result;
-    result.reason = outOfMemory;
-    return result;
-  }
+  return withoutMemoryUndecided<ExactPlan>([&] { return findPlan(plan, settings); });
 }
 
 FitCheck anyPlanFits(const TapePlan& plan, const ExactSettings& settings) {
-  try {
-    return checkFit(plan, settings);
-  } catch (const std::bad_alloc&) {
-    FitCheck check;
-    check.reason = outOfMemory;
-    return check;
-  }
+  return withoutMemoryUndecided<FitCheck>([&] { return checkFit(plan, settings); });
 }
 
 ToleranceAnswer smallestFittingTolerance(const TapePlan& plan, const ExactSettings& settings) {
-  try {
-    return findTolerance(plan, settings);
-  } catch (const std::bad_alloc&) {
-    return {-1, outOfMemory};
-  }
+  return withoutMemoryUndecided<ToleranceAnswer>([&] { return findTolerance(plan, settings); });
 }
 
 void fillTapePlan(const TapePlan& loadedPlan, const ExactPlan& exact, TapePlan& workPlan) {
