@@ -71,8 +71,8 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
     return lastDraw(plan, tracks, total, window);
   }
 
+  const Reach reach = reachOf(std::span(seconds.data(), toIndex(tracks)), window);
   uint32_t state = random.state();
-  int32_t total = 0;
   uint32_t marks = 0;
   bool tried = false;  // marks hold the slots of the latest try
   for (int16_t size = forced; size <= tracks; ++size) {
@@ -100,7 +100,7 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
       }
       // The totals of the first 1 .. size-1 drawn tracks; the total of all is never tested.
       uint32_t rest = marks & picker.all();
-      total = size > 0 ? seconds[toIndex(__builtin_ctz(rest))] : 0;
+      int32_t total = size > 0 ? seconds[toIndex(__builtin_ctz(rest))] : 0;
       for (int16_t k = 1; k < size; ++k) {
         if (window.contains(total)) {
           random.setState(state);
@@ -110,6 +110,7 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
           std::fill(plan.sideA.begin() + k, plan.sideA.begin() + tracks, int16_t{0});
           return SideA::Settled;
         }
+        if (total > reach.lastHope) break;
         rest &= rest - 1;
         total = wrapAdd32(total, seconds[toIndex(__builtin_ctz(rest))]);
       }
@@ -119,7 +120,7 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
   // A try's slots cover all those listed by the tries before it (the sizes
   // grow), so listing only the last one leaves plan.sideA as listing each would.
   if (tried) PickFlags(marks).list(tracks, plan.sideA, 1);
-  return lastDraw(plan, tracks, total, window);
+  return lastDraw(plan, tracks, reach.all, window);
 }
 
 // The side B candidates: every slot number not on side A, ascending.

@@ -78,9 +78,9 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
     return lastDraw(plan, candidates, picker.all(), total, window);
   }
 
+  const Reach reach = reachOf(std::span(seconds.data(), toIndex(candidates)), window);
   uint32_t state = random.state();
   uint32_t marks = 0;
-  int32_t total = 0;
   for (int16_t size = 1; size <= candidates; ++size) {
     for (int tries = 0; tries < triesPerSize; ++tries) {
       marks = 0;
@@ -90,7 +90,7 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
       }
       // The totals of the first 1 .. size-1 marked candidates, ascending; never all of them.
       uint32_t rest = marks & picker.all();
-      total = seconds[toIndex(__builtin_ctz(rest))];
+      int32_t total = seconds[toIndex(__builtin_ctz(rest))];
       for (int16_t k = 1; k < size; ++k) {
         if (window.contains(total)) {
           random.setState(state);
@@ -98,6 +98,7 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
           plan.leftoverCount = static_cast<int16_t>(candidates - k);
           return settleSideB(plan, candidates, marks, OptOutcome::Success);
         }
+        if (total > reach.lastHope) break;
         rest &= rest - 1;
         total = wrapAdd32(total, seconds[toIndex(__builtin_ctz(rest))]);
       }
@@ -107,7 +108,7 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
     }
   }
   random.setState(state);
-  return lastDraw(plan, candidates, marks, total, window);
+  return lastDraw(plan, candidates, marks, reach.all, window);
 }
 
 OptOutcome searchSideBAttempts(SearchContext& context, TapePlan& plan, int16_t attempts) {
