@@ -11,6 +11,11 @@
 
 namespace {
 
+// The entry position of each candidate, as shared proofs know the tracks.
+void candidateEntries(const TapePlan& plan, int16_t candidates, std::array<int16_t, maxTracks>& entries) {
+  for (int16_t i = 0; i < candidates; ++i) entries[toIndex(i)] = entryPositionOf(plan, plan.sideB[toIndex(i)]);
+}
+
 // Side B becomes the first plan.sideBCount marked candidates.
 OptOutcome settleSideB(TapePlan& plan, int16_t candidates, uint32_t marks, OptOutcome outcome) {
   TrackList picked{};
@@ -51,11 +56,9 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
 
   // The candidates' seconds by entry (position - 1), looked up once rather than per try.
   std::array<int32_t, maxTracks> seconds{};
-  std::array<int16_t, maxTracks> entries{};
-  for (int16_t i = 0; i < candidates; ++i) {
-    seconds[toIndex(i)] = secondsOf(plan, plan.sideB[toIndex(i)]);
-    entries[toIndex(i)] = entryPositionOf(plan, plan.sideB[toIndex(i)]);
-  }
+  for (int16_t i = 0; i < candidates; ++i) seconds[toIndex(i)] = secondsOf(plan, plan.sideB[toIndex(i)]);
+  std::array<int16_t, maxTracks> entries;
+  if (context.state.proofs != nullptr) candidateEntries(plan, candidates, entries);
 
   const int16_t forced = context.state.forcedBCount;
   const SlotPicker picker(context.options.forceStart, candidates, forced);
@@ -125,13 +128,13 @@ OptOutcome searchSideBAttempts(SearchContext& context, TapePlan& plan, int16_t a
     // candidate may stand inside a tested total; and all of them together must
     // pass the top, so that no attempt takes them all.
     std::array<int32_t, maxTracks + 1> seconds{};
-    std::array<int16_t, maxTracks> entries{};
     int64_t total = 0;
     for (int16_t i = 0; i < candidates; ++i) {
       seconds[toIndex(i)] = secondsOf(plan, plan.sideB[toIndex(i)]);
-      entries[toIndex(i)] = entryPositionOf(plan, plan.sideB[toIndex(i)]);
       total += seconds[toIndex(i)];
     }
+    std::array<int16_t, maxTracks> entries;
+    if (context.state.proofs != nullptr) candidateEntries(plan, candidates, entries);
     const Window window = searchWindow(context.options, plan.targetSeconds);
     const int16_t forced = context.state.forcedBCount;
     if (total > window.upper &&

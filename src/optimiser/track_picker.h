@@ -104,7 +104,7 @@ class SlotPicker {
     // Every draw takes a free entry while there is one; the draw that finds
     // none is the last, and the pick fails.
     const int draws = n - marked > 1 ? n - marked : 1;
-    const int room = __builtin_popcount(free);
+    const int room = entriesIn(free);
     const bool found = draws <= room;
     state = drawInto(state, free, found ? draws : room + 1);
     marks |= ~free & all_;
@@ -136,6 +136,15 @@ class SlotPicker {
   uint32_t all() const { return all_; }
 
  private:
+  // The number of bits set, in a few instructions: the builtin is a library
+  // call on the baseline instruction set.
+  static int entriesIn(uint32_t bits) {
+    bits -= (bits >> 1) & 0x55555555u;
+    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((bits * 0x01010101u) >> 24);
+  }
+
   // `draws` draws (at least one), each taking the entry its probe finds in
   // `free`; the state after them. Out of line: inside a search's loop the
   // generator state lost its register to the search's own values and went
