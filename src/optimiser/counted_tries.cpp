@@ -38,7 +38,10 @@ bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Wi
     }
   }
   const bool may = subsetSumMayFallWithin(free, lower - base, upper - base);
-  if (key) proofs->keep(*key, may);
+  // Only proofs are kept: a set that may fit is most often found so at
+  // once, and keeping every such answer would have the threads write over
+  // each other's cache lines.
+  if (key && !may) proofs->keep(*key, may);
   return !may;
 }
 

@@ -69,7 +69,7 @@ class RemainderProofs {
   }
 
  private:
-  static constexpr uint64_t size = uint64_t{1} << 18;  // 2 MB
+  static constexpr uint64_t size = uint64_t{1} << 16;  // 512 kB, cleared before a sweep starts
   static constexpr uint64_t probes = 8;
   // A key: entry bits 0 .. 29, a bit set in every key (an empty slot is 0),
   // base seconds 32 .. 62; then the answer.
@@ -77,7 +77,7 @@ class RemainderProofs {
   static constexpr uint64_t answerBit = uint64_t{1} << 63;
   static constexpr uint64_t keyMask = answerBit - 1;
 
-  static uint64_t home(Key key) { return (key.bits * 0x9E3779B97F4A7C15u) >> (64 - 18); }
+  static uint64_t home(Key key) { return (key.bits * 0x9E3779B97F4A7C15u) >> (64 - 16); }
 
   Window window_;
   bool usable_ = false;

@@ -104,11 +104,13 @@ TEST(RemainderProofs, AnswerOnlyTheQuestionTheyWereKeptFor) {
   EXPECT_FALSE(proofs.find(*key({0, 1, 3}, 0, window)).has_value()) << "another set";
   EXPECT_FALSE(proofs.find(*key({0, 1, 2}, 405, window)).has_value()) << "another base";
   EXPECT_FALSE(key({0, 1, 2}, 0, Window{1000, 1011}).has_value()) << "another window";
-  // Tracks 1, 2 and 4 before track 5: 600 + 405 fits, answered the same from the proofs.
+  // Tracks 1, 2 and 4 before track 5: 600 + 405 fits. Only proofs are kept.
   const std::vector<int32_t> fitting = {600, 600, 405, 395};
   const std::vector<int16_t> fittingEntries = {0, 1, 3, 4};
   EXPECT_FALSE(noTryCanFit(fitting, 0, window, &proofs, fittingEntries));
-  EXPECT_EQ(proofs.find(*key({0, 1, 3}, 0, window)), std::optional<bool>(true));
+  EXPECT_FALSE(proofs.find(*key({0, 1, 3}, 0, window)).has_value());
+  proofs.keep(*key({0, 1, 3}, 0, window), true);
+  EXPECT_EQ(proofs.find(*key({0, 1, 3}, 0, window)), std::optional<bool>(true)) << "an answer kept is found";
   EXPECT_FALSE(noTryCanFit(fitting, 0, window, &proofs, fittingEntries));
 
   // Entry positions that do not name each track once: nothing is kept.
