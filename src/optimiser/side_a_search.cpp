@@ -71,7 +71,9 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
     return lastDraw(plan, tracks, total, window);
   }
 
-  const Reach reach = reachOf(std::span(seconds.data(), toIndex(tracks)), window);
+  // With -P the first draw is taken before any total is looked at.
+  const Reach reach =
+      options.noSideASearch ? Reach{INT64_MAX, 0} : reachOf(std::span(seconds.data(), toIndex(tracks)), window);
   uint32_t state = random.state();
   uint32_t marks = 0;
   bool tried = false;  // marks hold the slots of the latest try

@@ -72,6 +72,17 @@ constexpr uint32_t remainderOf(uint32_t draw, uint64_t multiplier, uint32_t coun
   return static_cast<uint32_t>((uint64_t{fraction} * count) >> 32);
 }
 
+// For each count (0 .. 32) and drawn entry r below it: the entry and the one
+// probed after it when it is taken, r + 1, or at the end entry 0, which is
+// also the first free entry whenever it is free, so r stands for both there.
+inline constexpr std::array<std::array<uint32_t, 32>, 33> probeTable = [] {
+  std::array<std::array<uint32_t, 32>, 33> table{};
+  for (uint32_t count = 1; count <= 32; ++count) {
+    for (uint32_t r = 0; r < count; ++r) table[count][r] = r + 1 == count ? uint32_t{1} << r : uint32_t{3} << r;
+  }
+  return table;
+}();
+
 // The picks of one search: the count, the forced marks, the remainder's
 // multiplier and the probes worked out once, then each pick's draws in a
 // loop of their own.
@@ -85,12 +96,8 @@ class SlotPicker {
         // The forced marks may reach past count on side B; the caller ignores those.
         forcedBits_(forceStart ? PickFlags::below(forced < maxTracks ? forced : maxTracks) : 0u),
         forcedMarked_(forceStart ? forced : int16_t{0}),
-        count16_(count) {
-    // A drawn entry r and the one probed after it when r is taken: r + 1, or
-    // at the end entry 0, which is also the first free entry whenever it is
-    // free, so the entry itself stands for both there.
-    for (uint32_t r = 0; r < count_; ++r) probes_[r] = r + 1 == count_ ? uint32_t{1} << r : uint32_t{3} << r;
-  }
+        count16_(count),
+        probes_(probeTable[count_].data()) {}
 
   // Marks n entries on top of `marks` (the searches start from none): the
   // forced ones, then at least one drawn, even when the forced marks already
@@ -167,9 +174,9 @@ class SlotPicker {
 
   uint32_t count_;
   uint64_t multiplier_;
-  std::array<uint32_t, 32> probes_{};
   uint32_t all_;
   uint32_t forcedBits_;
   int16_t forcedMarked_;
   int16_t count16_;
+  const uint32_t* probes_;  // of probeTable, for count_
 };
