@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,7 +29,10 @@ class RemainderProofs {
       seen |= uint32_t{1} << entry;
     }
     known_ = seen;
-    if (usable_) slots_ = std::make_unique<std::atomic<uint64_t>[]>(size);
+    // Zeroed by the system as pages are first touched: a sweep that keeps few
+    // proofs never clears the whole table.
+    if (usable_) slots_.reset(static_cast<uint64_t*>(std::calloc(size, sizeof(uint64_t))));
+    usable_ = usable_ && slots_ != nullptr;
   }
 
   // The key of a proof over the tracks at the entry positions `entries`
@@ -49,7 +53,7 @@ class RemainderProofs {
   // The answer kept for `key`: whether some subset may fall within the window.
   std::optional<bool> find(Key key) const {
     for (uint64_t probe = 0, at = home(key); probe < probes; ++probe, at = (at + 1) & (size - 1)) {
-      const uint64_t slot = slots_[at].load(std::memory_order_relaxed);
+      const uint64_t slot = std::atomic_ref(slots_[at]).load(std::memory_order_relaxed);
       if (slot == 0) return std::nullopt;
       if ((slot & keyMask) == key.bits) return (slot & answerBit) != 0;
     }
@@ -60,16 +64,17 @@ class RemainderProofs {
     const uint64_t value = key.bits | (answer ? answerBit : 0);
     uint64_t at = home(key);
     for (uint64_t probe = 0; probe < probes; ++probe, at = (at + 1) & (size - 1)) {
-      uint64_t slot = slots_[at].load(std::memory_order_relaxed);
-      if (slot == 0 && slots_[at].compare_exchange_strong(slot, value, std::memory_order_relaxed)) return;
+      const std::atomic_ref entry(slots_[at]);
+      uint64_t slot = entry.load(std::memory_order_relaxed);
+      if (slot == 0 && entry.compare_exchange_strong(slot, value, std::memory_order_relaxed)) return;
       if ((slot & keyMask) == key.bits) return;
     }
     // A full neighbourhood: the newest answer takes the home slot.
-    slots_[home(key)].store(value, std::memory_order_relaxed);
+    std::atomic_ref(slots_[home(key)]).store(value, std::memory_order_relaxed);
   }
 
  private:
-  static constexpr uint64_t size = uint64_t{1} << 16;  // 512 kB, cleared before a sweep starts
+  static constexpr uint64_t size = uint64_t{1} << 18;  // 2 MB at most
   static constexpr uint64_t probes = 8;
   // A key: entry bits 0 .. 29, a bit set in every key (an empty slot is 0),
   // base seconds 32 .. 62; then the answer.
@@ -77,10 +82,13 @@ class RemainderProofs {
   static constexpr uint64_t answerBit = uint64_t{1} << 63;
   static constexpr uint64_t keyMask = answerBit - 1;
 
-  static uint64_t home(Key key) { return (key.bits * 0x9E3779B97F4A7C15u) >> (64 - 16); }
+  static uint64_t home(Key key) { return (key.bits * 0x9E3779B97F4A7C15u) >> (64 - 18); }
 
   Window window_;
   bool usable_ = false;
   uint32_t known_ = 0;
-  std::unique_ptr<std::atomic<uint64_t>[]> slots_;
+  struct Free {
+    void operator()(uint64_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint64_t[], Free> slots_;
 };
