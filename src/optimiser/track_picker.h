@@ -97,7 +97,9 @@ class SlotPicker {
         forcedBits_(forceStart ? PickFlags::below(forced < maxTracks ? forced : maxTracks) : 0u),
         forcedMarked_(forceStart ? forced : int16_t{0}),
         count16_(count),
-        probes_(probeTable[count_].data()) {}
+        probes_(probeTable[count_].data()),
+        freeAtStart_(~forcedBits_ & all_),
+        roomAtStart_(entriesIn(freeAtStart_)) {}
 
   // Marks n entries on top of `marks` (the searches start from none): the
   // forced ones, then at least one drawn, even when the forced marks already
@@ -107,14 +109,16 @@ class SlotPicker {
     marks |= forcedBits_;
     const int marked = forcedMarked_;
     if (marked >= count16_) return true;
-    uint32_t free = ~marks & all_;
     // Every draw takes a free entry while there is one; the draw that finds
-    // none is the last, and the pick fails.
+    // none is the last, and the pick fails. A search's picks start from its
+    // forced marks alone, whose free entries are counted once.
+    const uint32_t free = ~marks & all_;
     const int draws = n - marked > 1 ? n - marked : 1;
-    const int room = entriesIn(free);
+    const int room = free == freeAtStart_ ? roomAtStart_ : entriesIn(free);
     const bool found = draws <= room;
-    state = drawInto(state, free, found ? draws : room + 1);
-    marks |= ~free & all_;
+    const Drawn drawn = drawFrom(state, free, found ? draws : room + 1);
+    state = drawn.state;
+    marks |= ~drawn.free & all_;
     return found;
   }
 
@@ -153,10 +157,14 @@ class SlotPicker {
   }
 
   // `draws` draws (at least one), each taking the entry its probe finds in
-  // `free`; the state after them. Out of line: inside a search's loop the
+  // `free`; the state and the entries left free after them. Out of line: inside a search's loop the
   // generator state lost its register to the search's own values and went
   // through memory on every draw.
-  [[gnu::noinline]] uint32_t drawInto(uint32_t s, uint32_t& free, int draws) const {
+  struct Drawn {
+    uint32_t state;
+    uint32_t free;
+  };
+  [[gnu::noinline]] Drawn drawFrom(uint32_t s, uint32_t free, int draws) const {
     uint32_t left = free;
     do {
       s = RandomGenerator::step(s);
@@ -168,8 +176,7 @@ class SlotPicker {
       const uint32_t from = near != 0 ? near : left;
       left ^= from & (0u - from);
     } while (--draws > 0);
-    free = left;
-    return s;
+    return {s, left};
   }
 
   uint32_t count_;
@@ -179,4 +186,6 @@ class SlotPicker {
   int16_t forcedMarked_;
   int16_t count16_;
   const uint32_t* probes_;  // of probeTable, for count_
+  uint32_t freeAtStart_;    // the free entries behind the forced marks
+  int roomAtStart_;         // and how many
 };
