@@ -5,7 +5,7 @@
 #include "optimiser/subset_sums.h"
 
 bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Window& window,
-                 RemainderProofs* proofs, std::span<const int16_t> entries) {
+                 RemainderProofs* proofs, std::span<const int16_t> entries, ProofUse use) {
   if (forcedMarks < 0) return false;
   int64_t total = 0;
   for (const int32_t s : seconds) {
@@ -37,6 +37,7 @@ bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Wi
       if (const std::optional<bool> known = proofs->find(*key)) return !*known;
     }
   }
+  if (use == ProofUse::KeptOnly) return false;
   const bool may = subsetSumMayFallWithin(free, lower - base, upper - base);
   // Only proofs are kept: a set that may fit is most often found so at
   // once, and keeping every such answer would have the threads write over

@@ -25,8 +25,12 @@ inline constexpr int triesPerSize = 10;
 // could wrap and negative forced counts are never counted: false. With
 // `proofs`, `entries` gives each entry's entry position, and the subset sums
 // are worked out only when no planning before has asked the same.
+// With ProofUse::KeptOnly the subset sums are never worked out: false unless
+// the proofs already hold the answer.
+enum class ProofUse : uint8_t { WorkOut, KeptOnly };
 [[nodiscard]] bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Window& window,
-                               RemainderProofs* proofs = nullptr, std::span<const int16_t> entries = {});
+                               RemainderProofs* proofs = nullptr, std::span<const int16_t> entries = {},
+                               ProofUse use = ProofUse::WorkOut);
 
 // The tries of sizes firstSize .. picker.count(), ten each, counted, as one
 // search or as `searches` such searches in a row: a poll per try, in order.

@@ -48,8 +48,11 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
   EscPoll poll(context.keyboard);
   RandomGenerator& random = context.random;
 
-  std::array<int32_t, maxTracks> seconds{};
-  for (int16_t slot = 0; slot < tracks; ++slot) seconds[toIndex(slot)] = plan.tracks[toIndex(slot)].seconds;
+  // With -P the first draw is taken before any total is looked at.
+  std::array<int32_t, maxTracks> seconds;
+  if (!options.noSideASearch) {
+    for (int16_t slot = 0; slot < tracks; ++slot) seconds[toIndex(slot)] = plan.tracks[toIndex(slot)].seconds;
+  }
 
   // The first draw is taken untested with -P: there is nothing to count.
   if (!options.noSideASearch && context.state.countHopeless && forced <= tracks &&
@@ -71,7 +74,6 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
     return lastDraw(plan, tracks, total, window);
   }
 
-  // With -P the first draw is taken before any total is looked at.
   const Reach reach =
       options.noSideASearch ? Reach{INT64_MAX, 0} : reachOf(std::span(seconds.data(), toIndex(tracks)), window);
   uint32_t state = random.state();
