@@ -79,14 +79,21 @@ void SeedSweep::work(const std::stop_token& stop, SeedResult& best) {
   };
   const auto own = std::make_unique<Own>();
   own->state.proofs = &proofs_;
+  // Seeds are taken a few at a time: a typical seed plans in microseconds,
+  // and every thread taking each one from the same counter made them queue.
   while (!stop.stop_requested()) {
-    const int seed = next_.fetch_add(1, std::memory_order_relaxed);
-    if (seed >= seeds_) break;
-    own->random.seed(static_cast<uint16_t>(seed));
-    const OptOutcome outcome = planTape(options_, loadedPlan_, own->random, own->keyboard, own->state, own->workPlan);
-    const SeedResult result = valueOfPlan(seed, outcome, own->workPlan);
-    if (betterSeed(result, best)) best = result;
-    finished_.fetch_add(1, std::memory_order_relaxed);
+    const int first = next_.fetch_add(seedsPerTake, std::memory_order_relaxed);
+    if (first >= seeds_) break;
+    const int end = std::min(first + seedsPerTake, seeds_);
+    int seed = first;
+    for (; seed < end && !stop.stop_requested(); ++seed) {
+      own->random.seed(static_cast<uint16_t>(seed));
+      const OptOutcome outcome =
+          planTape(options_, loadedPlan_, own->random, own->keyboard, own->state, own->workPlan);
+      const SeedResult result = valueOfPlan(seed, outcome, own->workPlan);
+      if (betterSeed(result, best)) best = result;
+    }
+    finished_.fetch_add(seed - first, std::memory_order_relaxed);
   }
   const std::lock_guard lock(mutex_);
   if (--running_ == 0) ended_.notify_all();

@@ -61,12 +61,15 @@ class SeedSweep {
  private:
   void work(const std::stop_token& stop, SeedResult& best);
 
+  static constexpr int seedsPerTake = 16;
+
   const RunOptions& options_;
   const TapePlan& loadedPlan_;
   int seeds_;
   RemainderProofs proofs_;  // shared by every seed: the same tracks, the same window
-  std::atomic<int> next_{0};
-  std::atomic<int> finished_{0};
+  // Apart, so the workers taking seeds do not slow those counting them.
+  alignas(64) std::atomic<int> next_{0};
+  alignas(64) std::atomic<int> finished_{0};
   std::mutex mutex_;
   std::condition_variable ended_;
   int running_ = 0;  // workers not yet ended, under mutex_
