@@ -1,7 +1,7 @@
-// remainder_proofs.h - answers of the subset-sum proof behind a counted search,
-// kept for every planning over the same loaded tracks and window (the seeds of
-// a sweep), so a set of remaining tracks is proved once. A lossy table: an
-// answer may be lost, never wrong, and the answers change nothing but time.
+// remainder_proofs.h - the subset-sum proofs behind counted searches (no try
+// over these remaining tracks can fit), kept for every planning over the same
+// loaded tracks and window (the seeds of a sweep), so a set is proved once. A
+// lossy table: a proof may be lost, never wrong, and changes nothing but time.
 #pragma once
 
 #include <atomic>

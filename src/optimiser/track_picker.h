@@ -157,9 +157,9 @@ class SlotPicker {
   }
 
   // `draws` draws (at least one), each taking the entry its probe finds in
-  // `free`; the state and the entries left free after them. Out of line: inside a search's loop the
-  // generator state lost its register to the search's own values and went
-  // through memory on every draw.
+  // `free`; the state and the entries left free after them. Out of line, so
+  // the generator state keeps a register: inlined into a search's loop it
+  // competes with the search's own values and goes through memory.
   struct Drawn {
     uint32_t state;
     uint32_t free;
