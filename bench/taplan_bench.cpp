@@ -1,6 +1,7 @@
 // Timings of the main runs, in process: a typical plan, the heaviest plans
 // (counted searches), the same with every try drawn, on a terminal and not,
-// and reading a full data file. Not a test: run build/bench/taplan_bench.
+// reading a full data file, the exact search and its anchor, and full seed
+// sweeps. Not a test: run build/bench/taplan_bench.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "exact/exact_plan.h"
 #include "platform/console.h"
 #include "platform/terminal_keyboard.h"
+#include "sweep/seed_sweep.h"
 #include "support/string_sink.h"
 #include "support/test_support.h"
 #include "tracklist/data_file_reader.h"
@@ -180,12 +182,17 @@ BENCHMARK(ReadDataFile30)->Unit(benchmark::kMicrosecond);
 // The exact search on 30 album tracks of 2:41 to 7:12 (2:18:17 in all), sides
 // of a C-46, C-60, C-90 and C-120 with 30 s of tolerance. The argument is the
 // side in minutes; with -T as the second argument, the prefix pass runs too.
-void ExactPlan30(benchmark::State& bench) {
+TapePlan albumTracks() {
   const std::vector<int32_t> seconds = {245, 198, 312, 276, 401, 187, 233, 354, 290, 161, 268, 305, 222, 379, 214,
                                         331, 256, 189, 432, 247, 300, 176, 285, 343, 208, 264, 397, 229, 318, 277};
   TapePlan plan{};
   for (size_t k = 0; k < seconds.size(); ++k) plan.tracks[k].seconds = seconds[k];
   plan.trackCount = static_cast<int16_t>(seconds.size());
+  return plan;
+}
+
+void ExactPlan30(benchmark::State& bench) {
+  const TapePlan plan = albumTracks();
   const ExactSettings settings{.targetSeconds = static_cast<int32_t>(bench.range(0) * 60),
                                .toleranceSeconds = 30,
                                .fromTop = bench.range(1) != 0};
@@ -196,6 +203,53 @@ void ExactPlan30(benchmark::State& bench) {
   }
 }
 BENCHMARK(ExactPlan30)->ArgsProduct({{23, 30, 45, 60}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// The anchor of the exact search: one plain forward pass over the side totals
+// of the same tracks and sides (the cheap check, which keeps no tables).
+void ExactForwardPass30(benchmark::State& bench) {
+  const TapePlan plan = albumTracks();
+  const ExactSettings settings{.targetSeconds = static_cast<int32_t>(bench.range(0) * 60), .toleranceSeconds = 30};
+  for (auto _ : bench) benchmark::DoNotOptimize(anyPlanFits(plan, settings).verdict);
+}
+BENCHMARK(ExactForwardPass30)->Arg(23)->Arg(30)->Arg(45)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// Full --best sweeps on every core the process may use, wall time: an album
+// that fits a C-46 target, and the heaviest run (`0 1005 -T -P`).
+void sweep(benchmark::State& bench, const TapePlan& loaded, const RunOptions& options) {
+  for (auto _ : bench) {
+    SeedSweep seeds(options, loaded, allSeeds);
+    seeds.start(usableCores());
+    benchmark::DoNotOptimize(seeds.wait());
+  }
+}
+
+void SweepAlbum(benchmark::State& bench) {
+  TapePlan loaded = albumTracks();
+  for (int16_t k = 0; k < loaded.trackCount; ++k) loaded.entryOrder[toIndex(k)] = k;
+  RunOptions options;
+  options.toleranceSeconds = 30;
+  options.targetSeconds = 23 * 60;
+  setPlanTarget(options, loaded);
+  sweep(bench, loaded, options);
+}
+BENCHMARK(SweepAlbum)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SweepHeaviest(benchmark::State& bench) {
+  TapePlan loaded{};
+  for (int16_t k = 0; k < 30; ++k) {
+    loaded.tracks[toIndex(k)].seconds = 600;
+    loaded.entryOrder[toIndex(k)] = k;
+  }
+  loaded.trackCount = 30;
+  RunOptions options;
+  options.toleranceSeconds = 0;
+  options.targetSeconds = 1005;
+  options.entryOrderFirst = true;
+  options.noSideASearch = true;
+  setPlanTarget(options, loaded);
+  sweep(bench, loaded, options);
+}
+BENCHMARK(SweepHeaviest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The cheap check the seed sweep asks first: no tables kept.
 void AnyPlanFits30(benchmark::State& bench) {

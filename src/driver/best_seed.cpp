@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/environment.h"
 #include "platform/console.h"
@@ -26,8 +25,7 @@ SeedResult sweepForBestSeed(const RunOptions& options, int seeds, const TapePlan
                             Console& console, bool& interrupted, int& finished) {
   using Clock = std::chrono::steady_clock;
   SeedSweep sweep(options, loadedPlan, seeds);
-  const unsigned cores = std::thread::hardware_concurrency();
-  sweep.start(cores > 0 ? static_cast<int>(cores) : 1);
+  sweep.start(usableCores());
 
   // The keyboard is the terminal's from the start: a sweep is long by nature.
   keyboard.listenNow();
@@ -35,8 +33,8 @@ SeedResult sweepForBestSeed(const RunOptions& options, int seeds, const TapePlan
   const Clock::time_point started = Clock::now();
   bool drawn = false;
   interrupted = false;
-  while (!sweep.done()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Woken when the workers end, else every 20 ms to look for Esc and redraw the bar.
+  while (!sweep.waitFor(std::chrono::milliseconds(20))) {
     if (escapePressed(keyboard)) {
       interrupted = true;
       sweep.stop();

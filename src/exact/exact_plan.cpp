@@ -121,6 +121,12 @@ bool fits(const Input& in, int32_t a, int32_t b, int64_t tracksTotal) {
   return a + int64_t{b} == tracksTotal && a <= in.upper && b <= in.upper;
 }
 
+// The lowest side A total of a fitting pair: in the window, or with every
+// track recorded and side B at most its top.
+int64_t lowestSideA(const Input& in, int64_t tracksTotal) {
+  return std::max<int64_t>(0, std::min(in.lower, tracksTotal - in.upper));
+}
+
 struct Best {
   bool found = false;
   int32_t sum = 0;
@@ -197,66 +203,54 @@ std::string tooLong(int64_t top) {
 }
 
 // --- The tables behind the plan -------------------------------------------
-// The way back asks every suffix table once more, but keeping them all costs a
-// table per track, and writing that much memory was most of the time. Kept are
-// every fifth; the way back makes the four between two kept ones again when
-// it reaches them, into the same four tables each time, which stay in the
-// cache. Twice the table work for well under half the memory, and faster.
+// One pass from the last track up makes the table of every suffix; kept are
+// only those of every sixth, as keeping all would cost a table per track. The
+// way back crosses the tracks between two kept tables by trying their sides
+// in plan order against the later one: at most 3^6 bit tests a stretch, where
+// making the tables between again would cost as much as the pass itself. Of a
+// kept table only the rows a way back can reach are kept: it starts from a
+// side A total of at least `lowestA` and takes at most the tracks before.
 
 class SuffixTables {
  public:
-  SuffixTables(const Input& in, int64_t top, int16_t planned) : in_(in), planned_(planned) {
+  static constexpr int16_t every = 6;
+
+  SuffixTables(const Input& in, int64_t top, int16_t planned, int64_t lowestA) : planned_(planned) {
+    std::array<int32_t, maxTracks + 1> sides{};
     int64_t placeable = 0;
-    sides_[toIndex(planned)] = sideFor(top, 0);
+    sides[toIndex(planned)] = sideFor(top, 0);
     for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
       if (in.seconds[toIndex(i)] <= top) placeable += in.seconds[toIndex(i)];
-      sides_[toIndex(i)] = sideFor(top, placeable);
+      sides[toIndex(i)] = sideFor(top, placeable);
     }
-    end_ = PairTable::empty(sides_[toIndex(planned)], static_cast<int32_t>(top + 1));
+    end_ = PairTable::empty(sides[toIndex(planned)], static_cast<int32_t>(top + 1));
     kept_.resize(toIndex(planned / every + 1));
+    std::array<PairTable, 2> scratch;
     const PairTable* from = &end_;
     for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
-      // Until the way back begins, two of the stretch tables serve as scratch.
-      PairTable& to = i % every == 0 ? kept_[toIndex(i / every)] : stretch_[toIndex(i % 2)];
-      add(to, *from, i);
+      // Neighbours differ in parity, so a table is never made from itself.
+      PairTable& to = scratch[toIndex(i % 2)];
+      to.addTrack(*from, in.seconds[toIndex(i)], placementOf(in, i), sides[toIndex(i)]);
       from = &to;
+      if (i % every == 0 && i > 0) {
+        const int64_t before = prefixTotal(in, i);
+        // With both sides' rows cut at the same total, a table of free tracks stays symmetric.
+        const bool symmetric = i >= in.forcedA + in.forcedB;
+        kept_[toIndex(i / every)].keepRows(to, static_cast<int32_t>(std::clamp<int64_t>(lowestA - before, 0, top + 1)),
+                                           symmetric);
+      }
     }
+    kept_[0] = std::move(scratch[0]);
   }
 
-  // The pairs tracks i .. planned-1 reach. Asked for in rising i, each
-  // stretch between kept tables is made once.
-  const PairTable& after(int16_t i) {
-    if (i == planned_) return end_;
-    const int16_t first = static_cast<int16_t>(i - i % every);
-    if (i == first) return kept_[toIndex(i / every)];
-    if (stretchFirst_ != first) {
-      const int16_t last = std::min<int16_t>(static_cast<int16_t>(first + every), planned_);
-      const PairTable* from = last == planned_ ? &end_ : &kept_[toIndex(last / every)];
-      for (int16_t j = static_cast<int16_t>(last - 1); j > first; --j) {
-        PairTable& to = stretch_[toIndex(j - first - 1)];
-        add(to, *from, j);
-        from = &to;
-      }
-      stretchFirst_ = first;
-    }
-    return stretch_[toIndex(i - first - 1)];
-  }
+  // The pairs tracks i .. planned-1 reach, for i a multiple of `every` or
+  // planned; after(0) whole, the others in the rows a way back reaches.
+  const PairTable& after(int16_t i) const { return i == planned_ ? end_ : kept_[toIndex(i / every)]; }
 
  private:
-  static constexpr int16_t every = 5;
-  static_assert(every >= 3, "two stretch tables serve as scratch");
-
-  void add(PairTable& to, const PairTable& from, int16_t i) const {
-    to.addTrack(from, in_.seconds[toIndex(i)], placementOf(in_, i), sides_[toIndex(i)]);
-  }
-
-  const Input& in_;
   int16_t planned_;
-  std::array<int32_t, maxTracks + 1> sides_{};
-  PairTable end_;                    // after(planned): no tracks
-  std::vector<PairTable> kept_;      // after(0), after(5), ...
-  std::array<PairTable, every - 1> stretch_;  // after(stretchFirst + 1 ..)
-  int16_t stretchFirst_ = -1;
+  PairTable end_;                // after(planned): no tracks
+  std::vector<PairTable> kept_;  // after(0), after(every), ...
 };
 
 // --- Reconstruction --------------------------------------------------------
@@ -271,33 +265,52 @@ struct Walk {
   bool alive = true;
 };
 
+// The first sides, in plan order, of tracks first .. last-1 that leave totals
+// the table after them has; false when none do. The walk keeps what it had.
+bool crossStretch(const Input& in, const PairTable& after, int16_t first, int16_t last, Walk& w) {
+  Walk trial = w;
+  const auto place = [&](const auto& self, int16_t i) -> bool {
+    if (i == last) {
+      if (!after.has(trial.a, trial.b)) return false;
+      w = trial;
+      return true;
+    }
+    const int32_t s = in.seconds[toIndex(i)];
+    const Placement placement = placementOf(in, i);
+    if (placement != Placement::SideBOnly && trial.a >= s) {
+      trial.a -= s;
+      trial.sides[toIndex(i)] = ExactSide::SideA;
+      if (self(self, static_cast<int16_t>(i + 1))) return true;
+      trial.a += s;
+    }
+    if (placement != Placement::SideAOnly && trial.b >= s) {
+      trial.b -= s;
+      trial.sides[toIndex(i)] = ExactSide::SideB;
+      if (self(self, static_cast<int16_t>(i + 1))) return true;
+      trial.b += s;
+    }
+    if (placement == Placement::Free) {
+      trial.sides[toIndex(i)] = ExactSide::Unrecorded;
+      if (self(self, static_cast<int16_t>(i + 1))) return true;
+    }
+    return false;
+  };
+  return place(place, first);
+}
+
 // For each walk's side totals, the first plan that has them, track by track
 // from the top (side A before side B before unrecorded); a walk whose totals
-// no plan has ends dead. All walks go back together, so the tables left out
-// are made again only once.
-void walkBack(const Input& in, SuffixTables& tables, int16_t planned, std::vector<Walk>& walks) {
+// no plan has ends dead.
+void walkBack(const Input& in, const SuffixTables& tables, int16_t planned, std::vector<Walk>& walks) {
   for (Walk& w : walks) {
     w.sides.fill(ExactSide::Unrecorded);
     w.alive = tables.after(0).has(w.a, w.b);
-  }
-  for (int16_t i = 0; i < planned; ++i) {
-    const int32_t s = in.seconds[toIndex(i)];
-    const Placement placement = placementOf(in, i);
-    const PairTable& next = tables.after(static_cast<int16_t>(i + 1));
-    for (Walk& w : walks) {
-      if (!w.alive) continue;
-      if (placement != Placement::SideBOnly && next.has(w.a - s, w.b)) {
-        w.sides[toIndex(i)] = ExactSide::SideA;
-        w.a -= s;
-      } else if (placement != Placement::SideAOnly && next.has(w.a, w.b - s)) {
-        w.sides[toIndex(i)] = ExactSide::SideB;
-        w.b -= s;
-      } else if (placement != Placement::Free || !next.has(w.a, w.b)) {
-        w.alive = false;
-      }
+    for (int16_t first = 0; w.alive && first < planned; first = static_cast<int16_t>(first + SuffixTables::every)) {
+      const auto last = static_cast<int16_t>(std::min<int>(first + SuffixTables::every, planned));
+      w.alive = crossStretch(in, tables.after(last), first, last, w);
     }
+    w.alive = w.alive && w.a == 0 && w.b == 0;
   }
-  for (Walk& w : walks) w.alive = w.alive && w.a == 0 && w.b == 0;
 }
 
 void noPlanFits(const TapePlan& plan, const ExactSettings& settings, ExactPlan& result) {
@@ -322,8 +335,8 @@ ExactPlan findPlan(const TapePlan& plan, const ExactSettings& settings) {
   // unrecorded, unless -S forces them onto a side); only when it has no
   // fitting plan are the shorter prefixes tried.
   int16_t planned = in.count;
-  std::optional<SuffixTables> tables(std::in_place, in, top, planned);
   int64_t total = prefixTotal(in, planned);
+  std::optional<SuffixTables> tables(std::in_place, in, top, planned, lowestSideA(in, total));
   Best best = bestFitting(tables->after(0), in, total);
   if (!best.found && in.fromTop) {
     tables.reset();
@@ -332,8 +345,8 @@ ExactPlan findPlan(const TapePlan& plan, const ExactSettings& settings) {
       if (k > 0 && bestFitting(table, in, prefix).found) planned = k;
     });
     if (planned > 0) {
-      tables.emplace(in, top, planned);
       total = prefixTotal(in, planned);
+      tables.emplace(in, top, planned, lowestSideA(in, total));
       best = bestFitting(tables->after(0), in, total);
     }
   }
@@ -424,6 +437,20 @@ ToleranceAnswer findTolerance(const TapePlan& plan, const ExactSettings& setting
 
 const char* const outOfMemory = "the exact search cannot decide: there is not enough memory for its tables";
 
+// The tables are the one thing here that allocates; without the memory for
+// them the answer is "cannot decide", as for any other limit. Each answer
+// type has a `reason`, and its default is the undecided answer.
+template <typename Answer, typename Find>
+Answer withoutMemoryUndecided(Find find) {
+  try {
+    return find();
+  } catch (const std::bad_alloc&) {
+    Answer answer{};
+    answer.reason = outOfMemory;
+    return answer;
+  }
+}
+
 }  // namespace
 
 ExactSettings exactSettingsOf(const RunOptions& options, int32_t targetSeconds) {
@@ -439,34 +466,16 @@ ExactSettings exactSettingsOf(const RunOptions& options, int32_t targetSeconds) 
   return settings;
 }
 
-// The tables are the one thing here that allocates; without the memory for
-// them the answer is "cannot decide", as for any other limit.
 ExactPlan findExactPlan(const TapePlan& plan, const ExactSettings& settings) {
-  try {
-    return findPlan(plan, settings);
-  } catch (const std::bad_alloc&) {
-    ExactPlan result;
-    result.reason = outOfMemory;
-    return result;
-  }
+  return withoutMemoryUndecided<ExactPlan>([&] { return findPlan(plan, settings); });
 }
 
 FitCheck anyPlanFits(const TapePlan& plan, const ExactSettings& settings) {
-  try {
-    return checkFit(plan, settings);
-  } catch (const std::bad_alloc&) {
-    FitCheck check;
-    check.reason = outOfMemory;
-    return check;
-  }
+  return withoutMemoryUndecided<FitCheck>([&] { return checkFit(plan, settings); });
 }
 
 ToleranceAnswer smallestFittingTolerance(const TapePlan& plan, const ExactSettings& settings) {
-  try {
-    return findTolerance(plan, settings);
-  } catch (const std::bad_alloc&) {
-    return {-1, outOfMemory};
-  }
+  return withoutMemoryUndecided<ToleranceAnswer>([&] { return findTolerance(plan, settings); });
 }
 
 void fillTapePlan(const TapePlan& loadedPlan, const ExactPlan& exact, TapePlan& workPlan) {

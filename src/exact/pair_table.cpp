@@ -40,6 +40,8 @@ PairTable PairTable::empty(int32_t side, int32_t width) {
 
 void PairTable::makeRoom(int32_t side) {
   side_ = std::max(side, 0);
+  firstRow_ = 0;
+  halved_ = false;
   const std::size_t size = static_cast<std::size_t>(side_ + 1) * words_;
   if (size > capacity_) {
     bits_ = std::make_unique_for_overwrite<uint64_t[]>(size);
@@ -48,8 +50,41 @@ void PairTable::makeRoom(int32_t side) {
   if (words_ > 0) std::fill(row(side_), row(side_) + words_, uint64_t{0});
 }
 
+void PairTable::keepRows(const PairTable& from, int32_t firstRow, bool symmetric) {
+  width_ = from.width_;
+  words_ = from.words_;
+  side_ = from.side_;
+  firstRow_ = std::clamp(firstRow, 0, side_);
+  halved_ = symmetric;
+  const auto rows = static_cast<std::size_t>(side_ - firstRow_);
+  if (!halved_) {
+    const std::size_t size = rows * words_;
+    bits_ = std::make_unique_for_overwrite<uint64_t[]>(size);
+    capacity_ = size;
+    if (size > 0) std::copy(from.row(firstRow_), from.row(firstRow_) + size, bits_.get());
+    return;
+  }
+  rowStarts_ = std::make_unique_for_overwrite<std::size_t[]>(rows);
+  std::size_t size = 0;
+  for (int32_t a = firstRow_; a < side_; ++a) {
+    rowStarts_[static_cast<std::size_t>(a - firstRow_)] = size;
+    size += word(a) + 1;
+  }
+  bits_ = std::make_unique_for_overwrite<uint64_t[]>(size);
+  capacity_ = size;
+  for (int32_t a = firstRow_; a < side_; ++a) {
+    std::copy(from.row(a), from.row(a) + word(a) + 1, bits_.get() + rowStarts_[static_cast<std::size_t>(a - firstRow_)]);
+  }
+}
+
 bool PairTable::has(int32_t a, int32_t b) const {
-  if (a < 0 || b < 0 || a >= side_ || b >= side_) return false;
+  if (halved_) {
+    if (b > a) std::swap(a, b);
+    if (a < firstRow_ || b < 0 || a >= side_) return false;
+    const uint64_t* bits = bits_.get() + rowStarts_[static_cast<std::size_t>(a - firstRow_)];
+    return ((bits[word(b)] >> offset(b)) & 1u) != 0;
+  }
+  if (a < firstRow_ || b < 0 || a >= side_ || b >= side_) return false;
   return ((row(a)[word(b)] >> offset(b)) & 1u) != 0;
 }
 

@@ -29,6 +29,12 @@ class PairTable {
   // Reuses this table's memory.
   void addTrack(const PairTable& from, int32_t seconds, Placement placement, int32_t side);
 
+  // Becomes a copy of rows firstRow .. of `from`, for has() only, which is
+  // false in the rows below: only for a caller that never asks there. With
+  // `symmetric` (`from` holds (b, a) wherever it holds (a, b), as a table of
+  // tracks that may go anywhere does) each row is kept up to its diagonal.
+  void keepRows(const PairTable& from, int32_t firstRow, bool symmetric);
+
   // In row a: the highest side B total in lo .. hi, the lowest from lo on;
   // -1 when there is none.
   int32_t highestIn(int32_t a, int32_t lo, int32_t hi) const;
@@ -40,10 +46,13 @@ class PairTable {
   // loop without tests. The rows themselves are left as they are: each is
   // written whole before it is read.
   void makeRoom(int32_t side);
-  const uint64_t* row(int32_t a) const { return bits_.get() + static_cast<std::size_t>(a) * words_; }
-  uint64_t* row(int32_t a) { return bits_.get() + static_cast<std::size_t>(a) * words_; }
+  const uint64_t* row(int32_t a) const { return bits_.get() + static_cast<std::size_t>(a - firstRow_) * words_; }
+  uint64_t* row(int32_t a) { return bits_.get() + static_cast<std::size_t>(a - firstRow_) * words_; }
 
   int32_t side_ = 0;
+  int32_t firstRow_ = 0;  // rows below it are not held
+  bool halved_ = false;   // kept up to the diagonal: row a starts at rowStarts_[a - firstRow_]
+  std::unique_ptr<std::size_t[]> rowStarts_;
   int32_t width_ = 0;
   std::size_t words_ = 0;  // per row
   std::size_t capacity_ = 0;

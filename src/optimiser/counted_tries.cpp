@@ -1,8 +1,11 @@
 #include "optimiser/counted_tries.h"
 
+#include <optional>
+
 #include "optimiser/subset_sums.h"
 
-bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Window& window) {
+bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Window& window,
+                 RemainderProofs* proofs, std::span<const int16_t> entries, ProofUse use) {
   if (forcedMarks < 0) return false;
   int64_t total = 0;
   for (const int32_t s : seconds) {
@@ -26,8 +29,21 @@ bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Wi
   // Beyond the forced ones a total holds them all and some of the free
   // entries before the last.
   if (forced == count - 1) return true;
-  return !subsetSumMayFallWithin(seconds.subspan(static_cast<size_t>(forced), static_cast<size_t>(count - 1 - forced)),
-                                 lower - base, upper - base);
+  const std::span<const int32_t> free = seconds.subspan(static_cast<size_t>(forced), static_cast<size_t>(count - 1 - forced));
+  std::optional<RemainderProofs::Key> key;
+  if (proofs != nullptr && entries.size() + 1 >= seconds.size()) {
+    key = proofs->keyOf(window, base, entries.subspan(static_cast<size_t>(forced), free.size()));
+    if (key) {
+      if (const std::optional<bool> known = proofs->find(*key)) return !*known;
+    }
+  }
+  if (use == ProofUse::KeptOnly) return false;
+  const bool may = subsetSumMayFallWithin(free, lower - base, upper - base);
+  // Only proofs are kept: a set that may fit is most often found so at
+  // once, and keeping every such answer would have the threads write over
+  // each other's cache lines.
+  if (key && !may) proofs->keep(*key, may);
+  return !may;
 }
 
 CountedTries countTries(RandomGenerator& random, EscPoll& poll, const SlotPicker& picker, int16_t firstSize,

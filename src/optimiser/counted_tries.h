@@ -11,6 +11,7 @@
 
 #include "optimiser/esc_poll.h"
 #include "optimiser/random_generator.h"
+#include "optimiser/remainder_proofs.h"
 #include "optimiser/search_window.h"
 #include "optimiser/track_picker.h"
 
@@ -21,8 +22,15 @@ inline constexpr int triesPerSize = 10;
 // a tested total into the window. A tested total is the sum of the first k
 // marked entries of a pick, with at least one marked entry behind them; with
 // `forcedMarks` entries always marked first. Negative seconds, totals that
-// could wrap and negative forced counts are never counted: false.
-[[nodiscard]] bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Window& window);
+// could wrap and negative forced counts are never counted: false. With
+// `proofs`, `entries` gives each entry's entry position, and the subset sums
+// are worked out only when no planning before has asked the same.
+// With ProofUse::KeptOnly the subset sums are never worked out: false unless
+// the proofs already hold the answer.
+enum class ProofUse : uint8_t { WorkOut, KeptOnly };
+[[nodiscard]] bool noTryCanFit(std::span<const int32_t> seconds, int16_t forcedMarks, const Window& window,
+                               RemainderProofs* proofs = nullptr, std::span<const int16_t> entries = {},
+                               ProofUse use = ProofUse::WorkOut);
 
 // The tries of sizes firstSize .. picker.count(), ten each, counted, as one
 // search or as `searches` such searches in a row: a poll per try, in order.

@@ -37,8 +37,8 @@ class EscPoll {
         continue;
       }
       handOver();
-      // Asked poll by poll, with the counts in locals, until a key comes or
-      // the keyboard promises quiet polls again.
+      // Asked poll by poll until a key comes or the keyboard promises quiet
+      // polls again; the counts stay in locals, out of memory, meanwhile.
       uint64_t asked = unpromised_;
       bool promised = false;
       while (made < polls && !promised) {
@@ -74,7 +74,8 @@ class EscPoll {
     promised_ = keyboard_.quietPolls();
     return esc;
   }
-  // Only counted_ changes poll by poll: one counter, not a pair updated together.
+  // Poll by poll only counted_ moves, so a quiet poll is one increment;
+  // the keyboard and promised_ learn of them here, in one go.
   void handOver() {
     if (counted_ != 0) keyboard_.skipPolls(counted_);
     promised_ -= counted_;

@@ -1,5 +1,7 @@
 #include "optimiser/optimisation_rounds.h"
 
+#include <algorithm>
+
 #include "optimiser/search_window.h"
 #include "optimiser/side_a_search.h"
 #include "tracklist/wrapping.h"
@@ -38,12 +40,11 @@ void rotateTrackTable(const SearchContext& context, TapePlan& plan) {
   if (context.options.forceStart) base = static_cast<int16_t>(base + state.forcedBCount);
   const int16_t last = static_cast<int16_t>(plan.trackCount - 1);
   if (plan.trackCount - base <= 1 || base < 0) return;
+  // One move of the whole stretch each (the tracks are plain bytes), not a copy per slot.
   const TrackEntry track = plan.tracks[toIndex(last)];
   const int16_t order = plan.entryOrder[toIndex(last)];
-  for (int16_t i = last; i > base; --i) {
-    plan.tracks[toIndex(i)] = plan.tracks[toIndex(i - 1)];
-    plan.entryOrder[toIndex(i)] = plan.entryOrder[toIndex(i - 1)];
-  }
+  std::copy_backward(plan.tracks.begin() + base, plan.tracks.begin() + last, plan.tracks.begin() + last + 1);
+  std::copy_backward(plan.entryOrder.begin() + base, plan.entryOrder.begin() + last, plan.entryOrder.begin() + last + 1);
   plan.tracks[toIndex(base)] = track;
   plan.entryOrder[toIndex(base)] = order;
 }

@@ -2,6 +2,7 @@
 // congruential generator kept exactly so that a seed always gives the same plan.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 class RandomGenerator {
@@ -19,19 +20,13 @@ class RandomGenerator {
   }
 
   // Moves the state on by `draws` draws at once, as that many draw() calls
-  // would: the composed step is squared once per bit of the count.
+  // would: one step of 2^i draws for each bit i of the count (the period is
+  // 2^32, so the bits above do nothing).
   void skip(uint64_t draws) {
-    uint32_t mul = 1, add = 0;
-    uint32_t stepMul = multiplier, stepAdd = increment;
-    for (; draws != 0; draws >>= 1) {
-      if ((draws & 1) != 0) {
-        mul *= stepMul;
-        add = add * stepMul + stepAdd;
-      }
-      stepAdd *= stepMul + 1;
-      stepMul *= stepMul;
+    for (auto rest = static_cast<uint32_t>(draws); rest != 0; rest &= rest - 1) {
+      const Step& step = powerSteps[static_cast<unsigned>(__builtin_ctz(rest))];
+      state_ = state_ * step.mul + step.add;
     }
-    state_ = state_ * mul + add;
   }
 
   uint32_t state() const { return state_; }
@@ -42,5 +37,20 @@ class RandomGenerator {
   static int16_t valueOf(uint32_t state) { return static_cast<int16_t>((state >> 16) & 0x7FFFu); }
 
  private:
+  struct Step {
+    uint32_t mul;
+    uint32_t add;
+  };
+  // powerSteps[i]: 2^i draws as one step, the one before composed with itself.
+  static constexpr std::array<Step, 32> powerSteps = [] {
+    std::array<Step, 32> steps{};
+    Step step{multiplier, increment};
+    for (Step& power : steps) {
+      power = step;
+      step = {step.mul * step.mul, step.add * (step.mul + 1)};
+    }
+    return steps;
+  }();
+
   uint32_t state_ = 1;
 };

@@ -12,6 +12,8 @@
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
 
+class RemainderProofs;
+
 struct OptimiserState {
   int16_t sideAStart = 0;    // -A, lowered to the track count by the side A search for the rest of the run
   int16_t forcedACount = 0;  // side A start count of the latest side A search
@@ -22,6 +24,9 @@ struct OptimiserState {
   // Searches that cannot succeed are counted, not drawn (see counted_tries.h).
   // Only tests turn this off, to compare the two; it changes nothing else.
   bool countHopeless = true;
+  // Proofs shared with other plannings of the same tracks and window (a
+  // sweep's seeds); none: each is worked out where it is asked.
+  RemainderProofs* proofs = nullptr;
 };
 
 struct SearchContext {

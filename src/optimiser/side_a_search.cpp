@@ -48,12 +48,16 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
   EscPoll poll(context.keyboard);
   RandomGenerator& random = context.random;
 
-  std::array<int32_t, maxTracks> seconds{};
-  for (int16_t slot = 0; slot < tracks; ++slot) seconds[toIndex(slot)] = plan.tracks[toIndex(slot)].seconds;
+  // With -P the first draw is taken before any total is looked at.
+  std::array<int32_t, maxTracks> seconds;
+  if (!options.noSideASearch) {
+    for (int16_t slot = 0; slot < tracks; ++slot) seconds[toIndex(slot)] = plan.tracks[toIndex(slot)].seconds;
+  }
 
   // The first draw is taken untested with -P: there is nothing to count.
   if (!options.noSideASearch && context.state.countHopeless && forced <= tracks &&
-      noTryCanFit(std::span(seconds.data(), toIndex(tracks)), options.forceStart ? forced : int16_t{0}, window)) {
+      noTryCanFit(std::span(seconds.data(), toIndex(tracks)), options.forceStart ? forced : int16_t{0}, window,
+                  context.state.proofs, std::span(plan.entryOrder.data(), toIndex(tracks)))) {
     const CountedTries counted = countTries(random, poll, picker, forced);
     if (counted.interrupted) {
       uint32_t state = random.state();
@@ -70,8 +74,9 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
     return lastDraw(plan, tracks, total, window);
   }
 
+  const Reach reach =
+      options.noSideASearch ? Reach{INT64_MAX, 0} : reachOf(std::span(seconds.data(), toIndex(tracks)), window);
   uint32_t state = random.state();
-  int32_t total = 0;
   uint32_t marks = 0;
   bool tried = false;  // marks hold the slots of the latest try
   for (int16_t size = forced; size <= tracks; ++size) {
@@ -99,7 +104,7 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
       }
       // The totals of the first 1 .. size-1 drawn tracks; the total of all is never tested.
       uint32_t rest = marks & picker.all();
-      total = size > 0 ? seconds[toIndex(__builtin_ctz(rest))] : 0;
+      int32_t total = size > 0 ? seconds[toIndex(__builtin_ctz(rest))] : 0;
       for (int16_t k = 1; k < size; ++k) {
         if (window.contains(total)) {
           random.setState(state);
@@ -109,6 +114,7 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
           std::fill(plan.sideA.begin() + k, plan.sideA.begin() + tracks, int16_t{0});
           return SideA::Settled;
         }
+        if (total > reach.lastHope) break;
         rest &= rest - 1;
         total = wrapAdd32(total, seconds[toIndex(__builtin_ctz(rest))]);
       }
@@ -118,7 +124,7 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
   // A try's slots cover all those listed by the tries before it (the sizes
   // grow), so listing only the last one leaves plan.sideA as listing each would.
   if (tried) PickFlags(marks).list(tracks, plan.sideA, 1);
-  return lastDraw(plan, tracks, total, window);
+  return lastDraw(plan, tracks, reach.all, window);
 }
 
 // The side B candidates: every slot number not on side A, ascending.

@@ -58,34 +58,48 @@ class PickFlags {
   uint32_t bits_ = 0;
 };
 
-// The multiplier that turns a remainder by count into multiplications:
-// floor(2^32 / count) + 1.
-constexpr uint64_t remainderMultiplier(uint32_t count) { return (uint64_t{1} << 32) / count + 1; }
+// The multiplier that turns a remainder by count into two multiplications:
+// ceil(2^32 / count), as 33 bits for a count of 1.
+constexpr uint64_t remainderMultiplier(uint32_t count) {
+  constexpr uint64_t whole = uint64_t{1} << 32;
+  return whole / count + (whole % count != 0 ? 1 : 0);
+}
 
-// Worked out once: every search makes a picker, and some make few picks.
-inline constexpr std::array<uint64_t, maxTracks + 1> remainderMultipliers = [] {
-  std::array<uint64_t, maxTracks + 1> table{};
-  for (uint32_t count = 1; count <= static_cast<uint32_t>(maxTracks); ++count) table[count] = remainderMultiplier(count);
+// The remainder of a draw (below 2^15) by count (1 .. 32): the fraction
+// draw / count in 32 bits, times count; exact for every such draw and count.
+constexpr uint32_t remainderOf(uint32_t draw, uint64_t multiplier, uint32_t count) {
+  const auto fraction = static_cast<uint32_t>(multiplier * draw);
+  return static_cast<uint32_t>((uint64_t{fraction} * count) >> 32);
+}
+
+// For each count (0 .. 32) and drawn entry r below it: the entry and the one
+// probed after it when it is taken, r + 1, or at the end entry 0, which is
+// also the first free entry whenever it is free, so r stands for both there.
+inline constexpr std::array<std::array<uint32_t, 32>, 33> probeTable = [] {
+  std::array<std::array<uint32_t, 32>, 33> table{};
+  for (uint32_t count = 1; count <= 32; ++count) {
+    for (uint32_t r = 0; r < count; ++r) table[count][r] = r + 1 == count ? uint32_t{1} << r : uint32_t{3} << r;
+  }
   return table;
 }();
 
-// The picks of one search: the count, the forced marks and the remainder's
-// multiplier worked out once, then picks inline in the search's loop with the
-// generator state kept in a local.
+// The picks of one search: the count, the forced marks, the remainder's
+// multiplier and the probes worked out once, then each pick's draws in a
+// loop of their own.
 class SlotPicker {
  public:
+  // At most 32 entries: the marks are the bits of one word.
   SlotPicker(bool forceStart, int16_t count, int16_t forced)
-      : count_(count > 0 ? static_cast<uint32_t>(count) : 0u),
-        // draw % count without a division per draw: for draws below 2^15 and
-        // counts up to 30 the quotient (draw * multiplier) >> 32 is exact.
-        inverse_(count <= 0          ? 0
-                 : count <= maxTracks ? remainderMultipliers[toIndex(count)]
-                                      : remainderMultiplier(count_)),
+      : count_(count > 0 ? static_cast<uint32_t>(count < 32 ? count : 32) : 0u),
+        multiplier_(count > 0 ? remainderMultiplier(count_) : 0),
         all_(PickFlags::below(count)),
         // The forced marks may reach past count on side B; the caller ignores those.
         forcedBits_(forceStart ? PickFlags::below(forced < maxTracks ? forced : maxTracks) : 0u),
         forcedMarked_(forceStart ? forced : int16_t{0}),
-        count16_(count) {}
+        count16_(count),
+        probes_(probeTable[count_].data()),
+        freeAtStart_(~forcedBits_ & all_),
+        roomAtStart_(entriesIn(freeAtStart_)) {}
 
   // Marks n entries on top of `marks` (the searches start from none): the
   // forced ones, then at least one drawn, even when the forced marks already
@@ -93,33 +107,18 @@ class SlotPicker {
   bool pick(uint32_t& state, int16_t n, uint32_t& marks) const {
     if (n <= 0) return true;
     marks |= forcedBits_;
-    int marked = forcedMarked_;
+    const int marked = forcedMarked_;
     if (marked >= count16_) return true;
-    // The free entries below count; a pick clears the one it takes.
-    uint32_t free = ~marks & all_;
-    bool found = true;
-    uint32_t s = state;
-    do {
-      s = RandomGenerator::step(s);
-      // Tested apart from the choice below, so the choice stays branch-free.
-      if (free == 0) {
-        found = false;
-        break;
-      }
-      const auto value = static_cast<uint32_t>(RandomGenerator::valueOf(s));
-      const uint32_t r = value - static_cast<uint32_t>((value * inverse_) >> 32) * count_;
-      // Taken: probe the next entry, wrapping; taken too: the first free from
-      // the start. All three are worked out and one is selected (conditional
-      // moves), since a collision is a coin toss no branch predictor can learn.
-      const uint32_t rNext = r + 1 == count_ ? 0u : r + 1;
-      const uint32_t hit = free & (uint32_t{1} << r);
-      const uint32_t hitNext = free & (uint32_t{1} << rNext);
-      const uint32_t lowest = free & (0u - free);
-      const uint32_t otherwise = hitNext != 0 ? hitNext : lowest;
-      free &= ~(hit != 0 ? hit : otherwise);
-    } while (++marked < n);
-    state = s;
-    marks |= ~free & all_;
+    // Every draw takes a free entry while there is one; the draw that finds
+    // none is the last, and the pick fails. A search's picks start from its
+    // forced marks alone, whose free entries are counted once.
+    const uint32_t free = ~marks & all_;
+    const int draws = n - marked > 1 ? n - marked : 1;
+    const int room = free == freeAtStart_ ? roomAtStart_ : entriesIn(free);
+    const bool found = draws <= room;
+    const Drawn drawn = drawFrom(state, free, found ? draws : room + 1);
+    state = drawn.state;
+    marks |= ~drawn.free & all_;
     return found;
   }
 
@@ -148,10 +147,45 @@ class SlotPicker {
   uint32_t all() const { return all_; }
 
  private:
+  // The number of bits set, in a few instructions: the builtin is a library
+  // call on the baseline instruction set.
+  static int entriesIn(uint32_t bits) {
+    bits -= (bits >> 1) & 0x55555555u;
+    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0Fu;
+    return static_cast<int>((bits * 0x01010101u) >> 24);
+  }
+
+  // `draws` draws (at least one), each taking the entry its probe finds in
+  // `free`; the state and the entries left free after them. Out of line, so
+  // the generator state keeps a register: inlined into a search's loop it
+  // competes with the search's own values and goes through memory.
+  struct Drawn {
+    uint32_t state;
+    uint32_t free;
+  };
+  [[gnu::noinline]] Drawn drawFrom(uint32_t s, uint32_t free, int draws) const {
+    uint32_t left = free;
+    do {
+      s = RandomGenerator::step(s);
+      const uint32_t r = remainderOf(static_cast<uint32_t>(RandomGenerator::valueOf(s)), multiplier_, count_);
+      // The drawn entry, else the next; both taken: the first free from the
+      // start. A collision is a coin toss no branch predictor can learn, so
+      // the choice is a conditional move. With nothing free nothing is taken.
+      const uint32_t near = left & probes_[r];
+      const uint32_t from = near != 0 ? near : left;
+      left ^= from & (0u - from);
+    } while (--draws > 0);
+    return {s, left};
+  }
+
   uint32_t count_;
-  uint64_t inverse_;
+  uint64_t multiplier_;
   uint32_t all_;
   uint32_t forcedBits_;
   int16_t forcedMarked_;
   int16_t count16_;
+  const uint32_t* probes_;  // of probeTable, for count_
+  uint32_t freeAtStart_;    // the free entries behind the forced marks
+  int roomAtStart_;         // and how many
 };

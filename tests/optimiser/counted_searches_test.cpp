@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "optimiser/remainder_proofs.h"
+#include "optimiser/search_window.h"
 #include "optimiser/tape_planner.h"
 #include "support/plans.h"
 
@@ -34,13 +36,14 @@ struct Result {
   size_t keysRead = 0;
 };
 
-Result run(const Input& in, bool counting, const std::vector<Typing>& typed = {}) {
+Result run(const Input& in, bool counting, const std::vector<Typing>& typed = {}, RemainderProofs* proofs = nullptr) {
   Result r;
   ScriptedKeyboard keys;
   for (const Typing& t : typed) keys.typeAt(t.atPoll, t.keys);
   RandomGenerator random;
   random.setState(in.startState);
   r.state.countHopeless = counting;
+  r.state.proofs = proofs;
   r.outcome = planTape(in.options, in.loaded, random, keys, r.state, r.work);
   r.random = random.state();
   r.polls = keys.polls();
@@ -194,6 +197,25 @@ TEST(CountedSearches, LeaveEverythingAsDrawnSearchesDo) {
   }
   EXPECT_GT(withStretches, 100) << "most generated inputs have counted searches";
   EXPECT_GT(interruptedInside, 400) << "Esc lands inside counted stretches";
+}
+
+// Proofs shared between the plannings of one input (a sweep's seeds) answer
+// as the proofs worked out afresh: each run with them, after several other
+// starts have filled them, leaves what a run without them leaves.
+TEST(CountedSearches, SharedProofsLeaveEverythingAsProofsWorkedOutAfresh) {
+  std::mt19937 random(1996);
+  for (int index = 0; index < 200; ++index) {
+    Input in = generate(random, index);
+    SCOPED_TRACE(in.name);
+    RemainderProofs proofs(in.loaded, searchWindow(in.options, in.loaded.targetSeconds));
+    for (int start = 0; start < 6; ++start) {
+      in.startState = static_cast<uint32_t>(random());
+      const Result shared = run(in, true, {}, &proofs);
+      expectSame(shared, run(in, true));
+      const std::vector<Typing> esc = {{1 + random() % 50, {ScriptedKeyboard::esc}}};
+      expectSame(run(in, true, esc, &proofs), run(in, false, esc));
+    }
+  }
 }
 
 }  // namespace

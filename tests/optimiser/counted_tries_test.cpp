@@ -1,5 +1,7 @@
 #include "optimiser/counted_tries.h"
 
+#include "support/plans.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -83,6 +85,38 @@ TEST(NoTryCanFit, AgreesWithEveryPickCounted) {
     proven += counted ? 1 : 0;
   }
   EXPECT_GT(proven, 1000) << "the rounds prove many searches hopeless, not only trivial ones";
+}
+
+// A proof kept for one set of entries and forced seconds answers only that
+// question: another set, another base or another window is asked afresh.
+TEST(RemainderProofs, AnswerOnlyTheQuestionTheyWereKeptFor) {
+  TapePlan loaded = test::planOf({600, 600, 600, 405, 395}, 1005);
+  const Window window{1000, 1010};
+  const std::vector<int32_t> seconds = {600, 600, 600, 405, 395, 0};
+  const std::vector<int16_t> entries = {0, 1, 2, 3, 4};
+  RemainderProofs proofs(loaded, window);
+  // Tracks 1 to 3 before track 4: no total of them meets 1000 .. 1010.
+  ASSERT_TRUE(noTryCanFit(std::span(seconds.data(), 4), 0, window, &proofs, std::span(entries.data(), 4)));
+  const auto key = [&](std::vector<int16_t> set, int64_t base, Window w) { return proofs.keyOf(w, base, set); };
+  ASSERT_TRUE(key({0, 1, 2}, 0, window).has_value());
+  EXPECT_EQ(proofs.find(*key({0, 1, 2}, 0, window)), std::optional<bool>(false)) << "kept";
+  EXPECT_EQ(proofs.find(*key({2, 1, 0}, 0, window)), std::optional<bool>(false)) << "a set has no order";
+  EXPECT_FALSE(proofs.find(*key({0, 1, 3}, 0, window)).has_value()) << "another set";
+  EXPECT_FALSE(proofs.find(*key({0, 1, 2}, 405, window)).has_value()) << "another base";
+  EXPECT_FALSE(key({0, 1, 2}, 0, Window{1000, 1011}).has_value()) << "another window";
+  // Tracks 1, 2 and 4 before track 5: 600 + 405 fits. Only proofs are kept.
+  const std::vector<int32_t> fitting = {600, 600, 405, 395};
+  const std::vector<int16_t> fittingEntries = {0, 1, 3, 4};
+  EXPECT_FALSE(noTryCanFit(fitting, 0, window, &proofs, fittingEntries));
+  EXPECT_FALSE(proofs.find(*key({0, 1, 3}, 0, window)).has_value());
+  proofs.keep(*key({0, 1, 3}, 0, window), true);
+  EXPECT_EQ(proofs.find(*key({0, 1, 3}, 0, window)), std::optional<bool>(true)) << "an answer kept is found";
+  EXPECT_FALSE(noTryCanFit(fitting, 0, window, &proofs, fittingEntries));
+
+  // Entry positions that do not name each track once: nothing is kept.
+  loaded.entryOrder[1] = 0;
+  const RemainderProofs unusable(loaded, window);
+  EXPECT_FALSE(unusable.keyOf(window, 0, entries).has_value());
 }
 
 }  // namespace

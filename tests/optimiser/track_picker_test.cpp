@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/plans.h"
 
 namespace {
@@ -75,6 +77,79 @@ TEST(PickRandomSlots, FailsOnlyWhenEveryEntryIsTaken) {
   marks = 0b011;
   EXPECT_TRUE(picker.pick(state, 1, marks));
   EXPECT_EQ(marks, 0b111u);
+}
+
+// The probing rule spelled out plainly, one flag per entry: the forced
+// entries, then draws until n are marked (at least one); a drawn entry that is
+// taken gives way to the next one (wrapping), and that one taken too, to the
+// first free entry from the start.
+bool plainPick(bool forceStart, int16_t count, int16_t forced, uint32_t& state, int16_t n, uint32_t& marks) {
+  if (n <= 0) return true;
+  bool taken[32] = {};
+  for (int i = 0; i < 32; ++i) taken[i] = (marks >> i & 1u) != 0;
+  int marked = 0;
+  if (forceStart) {
+    for (int i = 0; i < forced && i < maxTracks; ++i) taken[i] = true;
+    marked = forced;
+  }
+  bool found = true;
+  if (marked < count) {
+    do {
+      RandomGenerator random;
+      random.setState(state);
+      const int r = random.draw() % count;
+      state = random.state();
+      int chosen = -1;
+      if (!taken[r]) {
+        chosen = r;
+      } else if (!taken[(r + 1) % count]) {
+        chosen = (r + 1) % count;
+      } else {
+        for (int i = 0; i < count && chosen < 0; ++i) {
+          if (!taken[i]) chosen = i;
+        }
+      }
+      if (chosen < 0) {
+        found = false;
+        break;
+      }
+      taken[chosen] = true;
+    } while (++marked < n);
+  }
+  marks = 0;
+  for (int i = 0; i < 32; ++i) marks |= taken[i] ? uint32_t{1} << i : 0u;
+  return found;
+}
+
+TEST(RemainderOf, IsTheRemainderOfEveryDrawByEveryCount) {
+  for (uint32_t count = 1; count <= 32; ++count) {
+    const uint64_t multiplier = remainderMultiplier(count);
+    for (uint32_t draw = 0; draw < 32768; ++draw) {
+      ASSERT_EQ(remainderOf(draw, multiplier, count), draw % count) << draw << " by " << count;
+    }
+  }
+}
+
+TEST(PickRandomSlots, MarksAsThePlainRuleOverGeneratedPicks) {
+  std::mt19937 random(30);
+  for (int index = 0; index < 200000; ++index) {
+    const bool forceStart = random() % 3 == 0;
+    const auto count = static_cast<int16_t>(1 + random() % maxTracks);
+    const auto forced = static_cast<int16_t>(random() % static_cast<uint32_t>(count + 2));
+    const auto n = static_cast<int16_t>(random() % static_cast<uint32_t>(count + 2));
+    // Now and then marks from before, as a pick that must fail finds them.
+    const uint32_t before = random() % 4 == 0 ? static_cast<uint32_t>(random()) & PickFlags::below(count) : 0u;
+    const auto start = static_cast<uint32_t>(random());
+    uint32_t state = start, marks = before;
+    uint32_t plainState = start, plainMarks = before;
+    const bool found = SlotPicker(forceStart, count, forced).pick(state, n, marks);
+    const bool plainFound = plainPick(forceStart, count, forced, plainState, n, plainMarks);
+    ASSERT_EQ(found, plainFound) << "pick " << index;
+    ASSERT_EQ(state, plainState) << "pick " << index;
+    if (found) {
+      ASSERT_EQ(marks & PickFlags::below(count), plainMarks & PickFlags::below(count)) << "pick " << index;
+    }
+  }
 }
 
 }  // namespace

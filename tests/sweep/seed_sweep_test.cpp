@@ -41,35 +41,62 @@ TEST(ValueOfPlan, CountsBothSidesAndTheirDifference) {
 }
 
 // The sweep's answer is the one a plain loop over the seeds finds, whatever
-// the number of threads.
+// the number of threads, with the proofs the seeds share and without.
 TEST(SeedSweep, FindsWhatALoopOverTheSeedsFinds) {
-  const TapePlan loaded = test::planOf({292, 238, 314, 261, 216, 245, 301, 192, 284, 337, 368, 229}, 1500);
-  RunOptions options;
-  options.toleranceSeconds = 5;
-  SeedResult expected;
-  {
-    RandomGenerator random;
-    OptimiserState state;
-    TapePlan work{};
-    NoKeyboard keyboard;
-    for (int seed = 0; seed < 500; ++seed) {
-      random.seed(static_cast<uint16_t>(seed));
-      const OptOutcome outcome = planTape(options, loaded, random, keyboard, state, work);
-      const SeedResult result = valueOfPlan(seed, outcome, work);
-      if (betterSeed(result, expected)) expected = result;
+  struct Case {
+    const char* name;
+    TapePlan loaded;
+    int32_t tolerance;
+    bool fromTop;
+  };
+  const Case cases[] = {
+      {"an album", test::planOf({292, 238, 314, 261, 216, 245, 301, 192, 284, 337, 368, 229}, 1500), 5, false},
+      {"side B never fits", test::planOf({1005, 600, 600, 600, 600, 600, 600, 600, 405, 395}, 1005), 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions options;
+    options.toleranceSeconds = c.tolerance;
+    options.entryOrderFirst = c.fromTop;
+    SeedResult expected;
+    {
+      RandomGenerator random;
+      OptimiserState state;
+      TapePlan work{};
+      NoKeyboard keyboard;
+      for (int seed = 0; seed < 500; ++seed) {
+        random.seed(static_cast<uint16_t>(seed));
+        const OptOutcome outcome = planTape(options, c.loaded, random, keyboard, state, work);
+        const SeedResult result = valueOfPlan(seed, outcome, work);
+        if (betterSeed(result, expected)) expected = result;
+      }
+    }
+    ASSERT_GE(expected.seed, 0);
+    for (int threads : {1, 3, 8}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads");
+      SeedSweep sweep(options, c.loaded, 500);
+      sweep.start(threads);
+      const SeedResult best = sweep.wait();
+      EXPECT_EQ(best.seed, expected.seed);
+      EXPECT_EQ(best.recorded, expected.recorded);
+      EXPECT_EQ(best.difference, expected.difference);
+      EXPECT_EQ(sweep.finished(), 500);
     }
   }
-  ASSERT_GE(expected.seed, 0);
-  for (int threads : {1, 3, 8}) {
-    SCOPED_TRACE(testing::Message() << threads << " threads");
-    SeedSweep sweep(options, loaded, 500);
-    sweep.start(threads);
-    const SeedResult best = sweep.wait();
-    EXPECT_EQ(best.seed, expected.seed);
-    EXPECT_EQ(best.recorded, expected.recorded);
-    EXPECT_EQ(best.difference, expected.difference);
-    EXPECT_EQ(sweep.finished(), 500);
+}
+
+// The workers wake the waiting thread when they end, whether the seeds ran
+// out or the sweep was stopped.
+TEST(SeedSweep, WaitForReturnsWhenTheWorkersEnd) {
+  const TapePlan loaded = test::planOf({292, 238, 314, 261, 216, 245}, 900);
+  RunOptions options;
+  SeedSweep sweep(options, loaded, 3);
+  sweep.start(8);
+  while (!sweep.waitFor(std::chrono::milliseconds(10))) {
   }
+  EXPECT_EQ(sweep.finished(), 3);
+  EXPECT_GE(sweep.wait().seed, 0);
+  EXPECT_GE(usableCores(), 1);
 }
 
 TEST(SeedSweep, StoppedEarlyKeepsTheBestOfWhatFinished) {
