@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/terminal_keyboard.h"
 #include "sweep/seed_sweep.h"
+#include "platform/environment.h"
 #include "support/string_sink.h"
 #include "support/test_support.h"
 #include "tracklist/data_file_reader.h"

@@ -1,10 +1,12 @@
 #include "platform/environment.h"
 
 #include <langinfo.h>
+#include <sched.h>
 #include <locale.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
 bool userLocaleIsUtf8() {
   // Ask the user's locale without making it the program's own.
@@ -19,3 +21,14 @@ bool userLocaleIsUtf8() {
 bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 bool standardOutputIsUtf8Terminal() { return isatty(STDOUT_FILENO) != 0 && userLocaleIsUtf8(); }
+
+int usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(cores) : 1;
+}

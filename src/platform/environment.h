@@ -12,3 +12,6 @@ bool standardErrorIsTerminal();
 
 // True when standard output is a terminal whose locale's character set is UTF-8.
 bool standardOutputIsUtf8Terminal();
+
+// The cores this process may run on (its CPU affinity), at least 1.
+int usableCores();

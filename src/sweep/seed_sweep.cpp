@@ -1,7 +1,5 @@
 #include "sweep/seed_sweep.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -37,17 +35,6 @@ SeedResult valueOfPlan(int seed, OptOutcome outcome, const TapePlan& workPlan, c
   const int64_t tapeA = sideTapeTime(tape, workPlan, workPlan.sideA, workPlan.sideACount);
   const int64_t tapeB = sideTapeTime(tape, workPlan, workPlan.sideB, workPlan.sideBCount);
   return {seed, outcome, wrapAdd32(a, b), static_cast<int32_t>(tapeA > tapeB ? tapeA - tapeB : tapeB - tapeA)};
-}
-
-int usableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    if (count > 0) return count;
-  }
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
 SeedSweep::SeedSweep(const RunOptions& options, const TapePlan& loadedPlan, int seeds)

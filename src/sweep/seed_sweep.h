@@ -36,9 +36,6 @@ bool betterSeed(const SeedResult& a, const SeedResult& b);
 // the music recorded, and the difference of the sides' tape times.
 SeedResult valueOfPlan(int seed, OptOutcome outcome, const TapePlan& workPlan, const TapeModel& tape = {});
 
-// The cores this process may run on (at least 1).
-int usableCores();
-
 class SeedSweep {
  public:
   // `loadedPlan` must have its target set and outlive the sweep.

@@ -1,4 +1,5 @@
 #include "sweep/seed_sweep.h"
+#include "platform/environment.h"
 
 #include <gtest/gtest.h>
 
