@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "import/input_file.h"
+#include "platform/input_file.h"
 
 struct AudioFacts {
   std::string format;  // as an extension, lower case: "mp3", "flac", ...

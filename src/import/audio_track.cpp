@@ -4,7 +4,7 @@
 #include "import/field_fitting.h"
 #include "import/flac_end.h"
 #include "import/mpeg_length.h"
-#include "import/input_file.h"
+#include "platform/input_file.h"
 #include "import/text_decoding.h"
 
 namespace {

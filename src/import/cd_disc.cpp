@@ -10,7 +10,7 @@
 #include <optional>
 #include <random>
 
-#include "import/input_file.h"
+#include "platform/input_file.h"
 #include "platform/atomic_file.h"
 
 namespace fs = std::filesystem;

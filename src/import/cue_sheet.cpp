@@ -8,7 +8,7 @@
 #include "import/cue_parser.h"
 #include "import/cue_text.h"
 #include "import/field_fitting.h"
-#include "import/input_file.h"
+#include "platform/input_file.h"
 #include "import/text_decoding.h"
 
 namespace {

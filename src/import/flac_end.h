@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "import/input_file.h"
+#include "platform/input_file.h"
 
 struct FlacExtent {
   uint64_t promisedSamples = 0;  // from the stream information block

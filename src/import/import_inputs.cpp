@@ -9,7 +9,7 @@
 
 #include "import/audio_file.h"
 #include "import/cue_sheet.h"
-#include "import/input_file.h"
+#include "platform/input_file.h"
 #include "import/pasted_text.h"
 #include "import/playlist.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "import/input_file.h"
+#include "platform/input_file.h"
 
 // Nothing (and `reason` says why) when the file holds no MPEG audio frames.
 std::optional<int64_t> mpegMilliseconds(const InputFile& file, std::string& reason);

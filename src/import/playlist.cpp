@@ -6,7 +6,7 @@
 #include "import/audio_track.h"
 #include "import/field_fitting.h"
 #include "import/imported_track.h"
-#include "import/input_file.h"
+#include "platform/input_file.h"
 #include "import/text_decoding.h"
 
 namespace {

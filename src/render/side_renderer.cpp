@@ -9,7 +9,7 @@
 #include "render/playlist.h"
 #include "render/render_messages.h"
 #include "render/resampler.h"
-#include "render/side_file.h"
+#include "platform/streamed_file.h"
 #include "render/sound_file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "render/side_file.h"
+#include "platform/streamed_file.h"
 
 // The renderer's one use of the system itself: the platform's atomic file takes
 // its bytes whole, and a side is streamed.

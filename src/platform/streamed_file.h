@@ -1,6 +1,6 @@
-// side_file.h - where a side's files may go, and a file written there whole or
-// not at all while it is streamed: an exclusively created temporary beside its
-// name, synced, then renamed over it. Knows nothing of audio.
+// streamed_file.h - a file too large to hold whole (a side's audio) written
+// whole or not at all while it is streamed: an exclusively created temporary
+// beside its name, synced, then renamed over it; and where such a file may go.
 #pragma once
 
 #include <string>
