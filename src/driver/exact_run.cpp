@@ -4,6 +4,7 @@
 
 #include "driver/best_seed.h"
 #include "optimiser/search_window.h"
+#include "exact/exact_adapters.h"
 #include "exact/exact_plan.h"
 #include "platform/environment.h"
 #include "platform/console.h"

@@ -26,11 +26,6 @@ class PickFlags {
       if (slot > 0 && slot <= maxTracks) mark(static_cast<int16_t>(slotOf(slot)));
     }
   }
-  // The lowest unmarked entry below count, or -1 when all are marked.
-  int16_t firstFree(int16_t count) const {
-    const uint32_t free = ~bits_ & below(count);
-    return free == 0 ? int16_t{-1} : static_cast<int16_t>(__builtin_ctz(free));
-  }
   // Appends base + i for each marked entry i below count, ascending; returns the count.
   int16_t list(int16_t count, TrackList& out, int16_t base) const {
     uint32_t rest = bits_ & below(count);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "exact/exact_adapters.h"
 #include "optimiser/optimisation_rounds.h"
 #include "optimiser/tape_planner.h"
 #include "tape/gap_exact.h"

@@ -3,6 +3,7 @@
 // by gap - lead-in; the plan found gets its own times back. Without the model, the run's own.
 #pragma once
 
+#include "exact/exact_adapters.h"
 #include "exact/exact_plan.h"
 #include "optimiser/opt_outcome.h"
 #include "optimiser/random_generator.h"

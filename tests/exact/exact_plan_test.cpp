@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exact/exact_adapters.h"
 #include "report/result_report.h"
 #include "support/plans.h"
 #include "support/test_support.h"
