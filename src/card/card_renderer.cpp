@@ -292,14 +292,15 @@ class FrontPanel {
     text_.line(tapeLine(content.tape, content.targetSeconds), area_.x, y, tapeWidth, size);
     y += linePitch * size;
     const int64_t length = barLength(content);
-    y = side("A面", content.sideA, content, length, y);
-    side("B面", content.sideB, content, length, y);
+    const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB);
+    y = side("A面", content.sideA, content, length, rows.a, y);
+    side("B面", content.sideB, content, length, rows.b, y);
     return size;
   }
 
  private:
   double side(const std::string& heading, const std::vector<CardTrack>& tracks, const CardContent& content,
-              int64_t length, double y) {
+              int64_t length, int rows, double y) {
     const double size = fit_.size;
     const double pitch = linePitch * size;
     const double timeX = area_.right() - fit_.time;
@@ -319,13 +320,12 @@ class FrontPanel {
     const double titleX = fit_.start > 0 ? startX + fit_.start + fit_.gap : startX;
     const double artistX = titleX + fit_.title + fit_.gap;
     const std::vector<int64_t> starts = startTimes(tracks, content.tape);
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-      // A plan's 30 tracks always fit at the smallest size; a longer list
-      // is cut here rather than run off the card.
-      if (y + pitch > area_.bottom()) {
-        text_.shortened().push_back(tracks[i].title);
-        continue;
-      }
+    // A side with more rows than it is given shows what fits and counts
+    // the rest in its last row.
+    const std::size_t shown =
+        tracks.size() <= static_cast<std::size_t>(rows) ? tracks.size() : static_cast<std::size_t>(std::max(0, rows - 1));
+    for (std::size_t i = shown; i < tracks.size(); ++i) text_.shortened().push_back(tracks[i].title);
+    for (std::size_t i = 0; i < shown; ++i) {
       text_.line(std::to_string(i + 1), area_.x, y, fit_.number, size, PANGO_ALIGN_RIGHT);
       if (fit_.start > 0) {
         cairo_set_source_rgb(cr_, startGrey, startGrey, startGrey);
@@ -335,6 +335,10 @@ class FrontPanel {
       text_.line(tracks[i].title, titleX, y, fit_.title, size);
       text_.line(tracks[i].artist, artistX, y, fit_.artist, size);
       text_.line(clockText(tracks[i].seconds), timeX, y, fit_.time, size, PANGO_ALIGN_RIGHT);
+      y += pitch;
+    }
+    if (shown < tracks.size()) {
+      text_.line("…ほか " + std::to_string(tracks.size() - shown) + " 曲", titleX, y, area_.right() - titleX, size);
       y += pitch;
     }
     return y;
