@@ -17,6 +17,8 @@
 #include "support/string_sink.h"
 #include "support/test_support.h"
 #include "tracklist/data_file_reader.h"
+#include "sweep/seed_sweep.h"
+#include "tape/tape_search.h"
 
 namespace {
 
@@ -205,6 +207,94 @@ void AnyPlanFits30(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(anyPlanFits(plan, settings).verdict);
 }
 BENCHMARK(AnyPlanFits30)->Arg(23)->Arg(60)->Unit(benchmark::kMillisecond);
+
+
+// --- The tape model ---------------------------------------------------------
+// Each pair plans one window two ways: as the ordinary window (target 22:30
+// +/- 0:30 on a C-46 side) and as the tape's (--tape=C-46, tolerance 1:00:
+// 22:00 .. 23:00), so the plans are the same and the difference is what the
+// model costs. The argument 1 adds a gap of 3 s and a lead-in of 5 s, which
+// plans another problem (shown for its own time).
+
+RunOptions tapeBenchOptions(bool tape, bool gap, int32_t sideMinutes) {
+  RunOptions options;
+  options.toleranceSeconds = 30;
+  options.targetSeconds = sideMinutes * 60 - 30;
+  if (tape) {
+    options.toleranceSeconds = 60;
+    options.targetSeconds = 0;
+    options.tape.tapeMinutes = static_cast<int16_t>(sideMinutes * 2);
+    options.tape.sideSeconds = sideMinutes * 60;
+    if (gap) {
+      options.tape.gapSeconds = 3;
+      options.tape.leadInSeconds = 5;
+    }
+  }
+  return options;
+}
+
+TapePlan tapeBenchPlan(const std::vector<int32_t>& seconds, const RunOptions& options) {
+  TapePlan loaded{};
+  for (size_t k = 0; k < seconds.size(); ++k) {
+    loaded.tracks[k].seconds = seconds[k];
+    loaded.entryOrder[k] = static_cast<int16_t>(k);
+  }
+  loaded.trackCount = static_cast<int16_t>(seconds.size());
+  setTapeTarget(options, loaded);
+  return loaded;
+}
+
+// The typical run's planning: 0 without a tape, 1 with, 2 with a gap and lead-in.
+void TypicalPlanningOnTape(benchmark::State& bench) {
+  const RunOptions options = tapeBenchOptions(bench.range(0) > 0, bench.range(0) > 1, 23);
+  const TapePlan loaded =
+      tapeBenchPlan({292, 238, 314, 261, 216, 245, 301, 192, 284, 337, 368, 229, 266, 298, 221}, options);
+  NoKeyboard keyboard;
+  // Made once, as a run makes it once: a copy of the plan, about 0.1 µs.
+  const TapeSearch search(options, loaded);
+  for (auto _ : bench) {
+    RandomGenerator random;
+    OptimiserState state;
+    TapePlan work{};
+    benchmark::DoNotOptimize(search.plan(random, keyboard, state, work));
+    benchmark::DoNotOptimize(work);
+  }
+}
+BENCHMARK(TypicalPlanningOnTape)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+const std::vector<int32_t> albumTracks = {245, 198, 312, 276, 401, 187, 233, 354, 290, 161, 268, 305, 222, 379, 214,
+                                          331, 256, 189, 432, 247, 300, 176, 285, 343, 208, 264, 397, 229, 318, 277};
+
+// --exact on ExactPlan30's tracks, sides of a C-46 .. C-120: the first
+// argument the side in minutes, the second 0 without a tape, 1 with, 2 with a
+// gap and lead-in.
+void ExactOnTape30(benchmark::State& bench) {
+  const RunOptions options =
+      tapeBenchOptions(bench.range(1) > 0, bench.range(1) > 1, static_cast<int32_t>(bench.range(0)));
+  const TapePlan loaded = tapeBenchPlan(albumTracks, options);
+  for (auto _ : bench) {
+    const TapeSearch search(options, loaded);
+    TapePlan work{};
+    const ExactPlan exact = planExactlyOnTape(search, work);
+    if (exact.verdict != ExactVerdict::Fits) bench.SkipWithError("no plan");
+    benchmark::DoNotOptimize(work);
+  }
+}
+BENCHMARK(ExactOnTape30)->ArgsProduct({{23, 30, 45, 60}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// --best's sweep of all seeds over the first 20 album tracks on a C-46, on
+// every core: 0 without a tape, 1 with, 2 with a gap and lead-in.
+void SweepOnTape(benchmark::State& bench) {
+  const RunOptions options = tapeBenchOptions(bench.range(0) > 0, bench.range(0) > 1, 23);
+  const TapePlan loaded =
+      tapeBenchPlan(std::vector<int32_t>(albumTracks.begin(), albumTracks.begin() + 20), options);
+  for (auto _ : bench) {
+    SeedSweep sweep(options, loaded, 65536);
+    sweep.start(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    benchmark::DoNotOptimize(sweep.wait());
+  }
+}
+BENCHMARK(SweepOnTape)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/environment.h"
 #include "platform/console.h"
-#include "platform/utf8_output.h"
 #include "tracklist/time_text.h"
 
 namespace {

@@ -1,11 +1,12 @@
 #include "driver/command_line.h"
 
 #include "optimiser/random_generator.h"
+#include "platform/environment.h"
 #include "platform/console.h"
 #include "platform/file_names.h"
 #include "platform/shift_jis.h"
 #include "platform/text_encoding.h"
-#include "platform/utf8_output.h"
+#include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/data_format.h"
 #include "tracklist/time_text.h"
@@ -226,12 +227,24 @@ void showUsage(Console& console) {
 ParseResult parseCommandLine(int argc, const char* const* argv, const LongOptionScan& longOptions,
                              Invocation& run, RandomGenerator& random, Console& console) {
   RunOptions& options = run.plan;
-  options.toleranceSeconds = defaultToleranceSeconds;
+  const bool tape = options.tape.hasTape();
+  options.toleranceSeconds = tape ? tapeToleranceSeconds : defaultToleranceSeconds;
   if (dataFormAsked(argc, argv, longOptions)) console.useDataForm(data_format::commentForm);
   const auto taken = [&longOptions](int i) {
     return i < static_cast<int>(longOptions.taken.size()) && longOptions.taken[static_cast<size_t>(i)];
   };
+  // Upper-casing never changes a leading '-' or '/', nor the second '/' of a path.
+  const auto isOption = [&longOptions](int i, const std::string& work) {
+    return i < longOptions.positionalFrom && !work.empty() && (work[0] == '-' || work[0] == '/') &&
+           !isAbsolutePath(work);
+  };
+  // With a tape the target may be left out, and the data file alone given.
+  int positionals = 0;
+  for (int i = 1; tape && i < argc; ++i) {
+    if (!taken(i) && !isOption(i, argv[i])) ++positionals;
+  }
   ArgumentText text;
+  std::string targetTyped;
   int positional = 0;
   int timeArguments[2] = {0, 0};  // where the tolerance and the target were
   for (int i = 1; i < argc; ++i) {
@@ -242,9 +255,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
     std::string upcased = typed;
     if (unicode) upcaseAscii(upcased); else upcaseText(upcased);
     const std::string work = unicode ? utf8ToCp932(upcased) : upcased;
-    const bool option = i < longOptions.positionalFrom && !work.empty() && (work[0] == '-' || work[0] == '/') &&
-                        !isAbsolutePath(work);
-    if (option) {
+    if (isOption(i, work)) {
       if (work.size() > 1 && work[1] == '?') {
         showUsage(console);
         return ParseResult::UsageShown;
@@ -261,9 +272,13 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
       console.note("'%s' after '%s' is read as %s: %s takes its number only after '=' ('%s=%s')", typed.c_str(), after,
                    roleOf(positional), after, after, typed.c_str());
     }
-    switch (positional) {
+    const bool fileNow = tape && ((positionals == 1 && positional == 0) || (positionals == 2 && positional == 1));
+    switch (fileNow ? 2 : positional) {
       case 0: readTimeArgument(console, "tolerance", typed, upcased, work, options.toleranceSeconds); break;
-      case 1: readTimeArgument(console, "target", typed, upcased, work, options.targetSeconds); break;
+      case 1:
+        readTimeArgument(console, "target", typed, upcased, work, options.targetSeconds);
+        targetTyped = typed;
+        break;
       case 2:
         // A Linux path is shown as typed; a DOS name as the DOS tool showed it.
         if (isAbsolutePath(typed)) run.dataFile = {typed, typed, unicode ? utf8ToCp932(typed) : typed};
@@ -274,10 +289,17 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
                      typed.c_str());
         break;
     }
-    if (positional < 2) timeArguments[positional] = i;
+    if (positional < 2 && !fileNow) timeArguments[positional] = i;
     if (positional < 3) ++positional;
   }
-  if (positional >= 2 && options.targetSeconds > 0 && options.toleranceSeconds >= options.targetSeconds) {
+
+  if (tape && options.targetSeconds != 0) {
+    console.note("the target '%s' and the tape (%s) cannot both be given: with a tape each side is planned to "
+                 "its end; give 0 as the target, or leave it out",
+                 targetTyped.c_str(), tapeName(options.tape).c_str());
+    return ParseResult::UsageShown;
+  }
+  if (!tape && positional >= 2 && options.targetSeconds > 0 && options.toleranceSeconds >= options.targetSeconds) {
     const std::string swapped = options.toleranceSeconds > options.targetSeconds
                                     ? "; did you mean '" + swappedCommand(argc, argv, timeArguments[0], timeArguments[1]) + "'?"
                                     : ": an empty side fits the window";

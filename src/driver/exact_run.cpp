@@ -5,14 +5,29 @@
 #include "driver/best_seed.h"
 #include "optimiser/search_window.h"
 #include "exact/exact_plan.h"
+#include "platform/environment.h"
 #include "platform/console.h"
-#include "platform/utf8_output.h"
+#include "tape/side_figures.h"
+#include "tape/tape_search.h"
+#include "tape/tape_window.h"
 #include "tracklist/time_text.h"
 
 namespace {
 
 void noteNoPlanFits(const RunOptions& options, const TapePlan& loadedPlan, int32_t smallest, const std::string& why,
                     Console& console) {
+  if (options.tape.inUse()) {
+    // The tolerance the search reports is one of its moved window: not the user's.
+    const std::string window = tapeWindowText(tapeWindow(options, loadedPlan.targetSeconds));
+    const int32_t tolerance = smallestTapeTolerance(options, loadedPlan);
+    if (tolerance >= 0) {
+      console.note("no plan fits %s; the smallest tolerance that fits is %s", window.c_str(),
+                   clockText(tolerance).c_str());
+    } else {
+      console.note("no plan fits %s", window.c_str());
+    }
+    return;
+  }
   const std::string window = windowText(options, loadedPlan.targetSeconds);
   if (smallest >= 0) {
     console.note("no plan fits %s; the smallest tolerance that fits is %s", window.c_str(),
@@ -40,18 +55,15 @@ OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePl
   const RunOptions& options = run.plan;
   noteIgnoredOptions(run, console);
   // A window whose lower end lies above its upper one holds no total at all.
-  const bool noWindow = options.toleranceSeconds < 0;
   ExactPlan exact;
-  if (noWindow) {
+  if (options.toleranceSeconds < 0) {
     exact.verdict = ExactVerdict::CannotDecide;
     exact.reason = "a negative tolerance (" + clockText(options.toleranceSeconds) + ") leaves no window: no plan fits";
   } else {
-    exact = findExactPlan(loadedPlan, exactSettingsOf(options, loadedPlan.targetSeconds));
+    const TapeSearch search(options, loadedPlan);
+    exact = planExactlyOnTape(search, workPlan);
   }
-  if (exact.verdict == ExactVerdict::Fits) {
-    fillTapePlan(loadedPlan, exact, workPlan);
-    return OptOutcome::Success;
-  }
+  if (exact.verdict == ExactVerdict::Fits) return OptOutcome::Success;
   if (exact.verdict == ExactVerdict::NoneFits) {
     noteNoPlanFits(options, loadedPlan, exact.smallestTolerance, exact.reason, console);
   } else {
@@ -67,10 +79,16 @@ OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePl
 }
 
 bool anyPlanCanFit(const RunOptions& options, const TapePlan& loadedPlan, Console& console, int32_t& mostSeconds) {
-  const ExactSettings settings = exactSettingsOf(options, loadedPlan.targetSeconds);
-  const FitCheck check = anyPlanFits(loadedPlan, settings);
-  mostSeconds = check.verdict == ExactVerdict::Fits ? check.mostSeconds : -1;
+  const TapeSearch search(options, loadedPlan);
+  int64_t most = -1;
+  const FitCheck check = anyPlanFitsOnTape(search, most);
+  mostSeconds = check.verdict == ExactVerdict::Fits ? static_cast<int32_t>(most) : -1;
   if (check.verdict != ExactVerdict::NoneFits) return true;
+  if (search.onModel()) {
+    noteNoPlanFits(options, loadedPlan, -1, "", console);
+    return false;
+  }
+  const ExactSettings settings = exactSettingsOf(options, loadedPlan.targetSeconds);
   const ToleranceAnswer smallest = smallestFittingTolerance(loadedPlan, settings);
   noteNoPlanFits(options, loadedPlan, smallest.seconds, smallest.reason, console);
   return false;
@@ -100,15 +118,20 @@ int64_t sideSeconds(const TapePlan& plan, const TrackList& side, int16_t count) 
 
 void noteSplitOverWindow(const RunOptions& options, const TapePlan& plan, Console& console) {
   const Window window = searchWindow(options, plan.targetSeconds);
+  // With gaps or a lead-in the window holds the sides' tape times.
+  const bool tapeTimes = options.tape.inUse();
+  const auto measure = [&](const TrackList& list, int16_t count) {
+    return tapeTimes ? sideFigures(options.tape, plan, list, count).tapeTime : sideSeconds(plan, list, count);
+  };
   const struct {
     const char* name;
     int64_t seconds;
-  } sides[] = {{"A", sideSeconds(plan, plan.sideA, plan.sideACount)},
-               {"B", sideSeconds(plan, plan.sideB, plan.sideBCount)}};
+  } sides[] = {{"A", measure(plan.sideA, plan.sideACount)}, {"B", measure(plan.sideB, plan.sideBCount)}};
   for (const auto& side : sides) {
     if (side.seconds <= window.upper) continue;
-    console.note("-N splits by count: side %s (%s) is %s over the window %s, which ends at %s", side.name,
-                 clockText(side.seconds).c_str(), clockText(side.seconds - window.upper).c_str(),
+    console.note("-N splits by count: side %s (%s%s) is %s over the window %s, which ends at %s", side.name,
+                 tapeTimes ? "tape time " : "", clockText(side.seconds).c_str(),
+                 clockText(side.seconds - window.upper).c_str(),
                  windowText(options, plan.targetSeconds).c_str(), clockText(window.upper).c_str());
   }
 }

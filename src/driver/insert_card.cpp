@@ -1,9 +1,9 @@
 #include "driver/insert_card.h"
 
 #include "driver/card_loader.h"
+#include "driver/plan_files.h"
 #include "platform/atomic_file.h"
 #include "platform/console.h"
-#include "platform/file_names.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -26,28 +26,11 @@ std::vector<CardTrack> tracksOf(const TapePlan& plan, const TrackList& list, int
   return tracks;
 }
 
-// The card replaces a regular file only, and never the data file, under
-// whatever name the user gave either.
-WriteRules cardRules(const Invocation& run) {
-  WriteRules rules;
-  rules.replaceExisting = true;
-  rules.inputs.push_back(resolveDataFileName(run.dataFile.typed, run.dataFile.path));
-  return rules;
-}
-
-void noteRefusal(WriteStatus status, const std::string& path, const std::string& reason, Console& console) {
-  if (status == WriteStatus::NotRegular || status == WriteStatus::SameAsInput) {
-    console.note("the card's file '%s' %s: no card written", path.c_str(), reason.c_str());
-  } else {
-    console.note("cannot write the card to '%s': %s", path.c_str(), reason.c_str());
-  }
-}
-
 bool writeCard(const Invocation& run, const std::string& pdf, Console& console) {
   std::string reason;
-  const WriteStatus status = writeFileAtomically(run.card.path, pdf, cardRules(run), reason);
+  const WriteStatus status = writeFileAtomically(run.card.path, pdf, planFileRules(run), reason);
   if (status != WriteStatus::Written) {
-    noteRefusal(status, run.card.path, reason, console);
+    notePlanFileRefusal(status, run.card.path, reason, "card", console);
     return false;
   }
   return true;
@@ -56,12 +39,7 @@ bool writeCard(const Invocation& run, const std::string& pdf, Console& console) 
 }  // namespace
 
 bool cardDestinationAllowed(const Invocation& run, Console& console) {
-  std::string reason;
-  if (const std::optional<WriteStatus> refused = checkDestination(run.card.path, cardRules(run), reason)) {
-    noteRefusal(*refused, run.card.path, reason, console);
-    return false;
-  }
-  return true;
+  return planFileAllowed(run, run.card.path, "card", console);
 }
 
 std::string defaultCardTitle(const std::string& dataFileName) {

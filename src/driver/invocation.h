@@ -38,4 +38,6 @@ struct Invocation {
   CardRequest card;
   bool keepOrder = false;  // --keep-order: the sides in the album's own order
   int tapes = -1;          // --tapes[=N]: -1 one tape, 0 the fewest, else N
+  bool sideGiven = false;  // --side: the side length is not the tape name's
+  std::string sheetPath;   // --sheet: the recording sheet (empty: none)
 };

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "tape/tape_options.h"
 
 namespace {
 
@@ -113,6 +114,40 @@ bool setTapes(std::string_view value, Invocation& options) {
   return true;
 }
 
+// --- The tape model ---
+// --side wins over the nominal side of --tape, whichever stands first.
+
+bool setTape(std::string_view value, Invocation& options) {
+  TapeModel& tape = options.plan.tape;
+  if (!parseTapeName(value, tape.tapeMinutes)) return false;
+  if (!options.sideGiven) tape.sideSeconds = tape.tapeMinutes * 30;
+  return true;
+}
+
+bool setSide(std::string_view value, Invocation& options) {
+  int32_t seconds = 0;
+  if (!parseTapeTime(value, seconds) || seconds == 0) return false;
+  options.plan.tape.sideSeconds = seconds;
+  options.sideGiven = true;
+  return true;
+}
+
+bool setLeadIn(std::string_view value, Invocation& options) {
+  return parseTapeTime(value, options.plan.tape.leadInSeconds);
+}
+
+bool setGap(std::string_view value, Invocation& options) { return parseTapeTime(value, options.plan.tape.gapSeconds); }
+
+bool setMargin(std::string_view value, Invocation& options) {
+  return parseTapeTime(value, options.plan.tape.marginSeconds);
+}
+
+bool setSheetPath(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.sheetPath = value;
+  return true;
+}
+
 constexpr LongOption longOptions[] = {
     {"encoding", Value::Required, "--encoding=auto|utf-8|utf-16|cp932", "how the data file is encoded (auto: found out)",
      setInputEncoding},
@@ -131,6 +166,12 @@ constexpr LongOption longOptions[] = {
     {"card-unrecorded", Value::None, "--card-unrecorded", "list the unrecorded tracks on the card's back flap",
      setCardUnrecorded},
     {"card-times", Value::None, "--card-times", "each track's start time on its side, on the card", setCardTimes},
+    {"tape", Value::Required, "--tape=C-60", "plan for this tape (C-10 .. C-120): a side never runs over", setTape},
+    {"side", Value::Required, "--side=TIME", "the length of one side (a measured tape), over the tape's own", setSide},
+    {"lead-in", Value::Required, "--lead-in=TIME", "tape before the first track of each side (default 0)", setLeadIn},
+    {"gap", Value::Required, "--gap=TIME", "silence between two tracks on a side (default 0)", setGap},
+    {"margin", Value::Required, "--margin=TIME", "tape left free at the end of each side (default 0)", setMargin},
+    {"sheet", Value::Required, "--sheet FILE", "also write the recording sheet (FILE.csv: as CSV)", setSheetPath},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };
@@ -199,6 +240,10 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
     if (result == LongParse::Run && name == "help") result = LongParse::Help;
     if (result == LongParse::Run && name == "version") result = LongParse::Version;
   }
+  if (const std::string problem = tapeOptionsProblem(options.plan.tape); !problem.empty()) {
+    scan.error = problem;
+    return LongParse::Failed;
+  }
   return result;
 }
 
@@ -208,6 +253,8 @@ void showLongOptions(Console& console) {
     console.emitLine(Mark::Commentable, "  %-36s %s\n", option.form, option.help);
   }
   console.emitLine(Mark::Commentable, "  %-36s %s\n", "--", "every later argument is tolerance, target or file");
+  console.emitLine(Mark::Commentable, "%s", "With --tape or --side the tolerance (default 1:00) only shortens a side, and\n");
+  console.emitLine(Mark::Commentable, "%s", "the target is 0: taplan --tape=C-60 FILE, or taplan TOLERANCE FILE --tape=C-60.\n");
   console.emitLine(Mark::Commentable, "%s",
                    "\nArguments: TOLERANCE TARGET [FILE]: times as s, m:s or h:m:s (TARGET per side, 0: half the "
                    "total); FILE defaults to CDDATA.TXT\n");

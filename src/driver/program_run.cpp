@@ -6,6 +6,7 @@
 #include "driver/exact_run.h"
 #include "driver/insert_card.h"
 #include "driver/long_options.h"
+#include "driver/plan_files.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -13,9 +14,14 @@
 #include "report/listings.h"
 #include "report/result_report.h"
 #include "build_info.h"
+#include "tape/recording_sheet.h"
+#include "tape/side_figures.h"
+#include "tape/tape_search.h"
+#include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/data_file_reader.h"
 #include "tracklist/time_text.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -59,6 +65,43 @@ int finish(Console& console, OptOutcome outcome) {
   return exit_code::unknownOutcome;
 }
 
+// What the tape model's options leave unused, noted: -1, the run goes on.
+int checkTapeOptions(const Invocation& run, Console& console) {
+  const TapeModel& tape = run.plan.tape;
+  if (tape.hasTape() && run.plan.plusOnly) {
+    console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
+  }
+  if (!tape.hasTape() && tape.marginSeconds != 0) {
+    console.note("%s", "--margin counts only with --tape or --side: without a side there is no end to keep free");
+  }
+  return -1;
+}
+
+// -N splits by count: a side it puts past the tape's end is only noted.
+void noteOverruns(const RunOptions& options, const ArrangedPlan& arranged, Console& console) {
+  if (!options.tape.hasTape() || arranged.programError != 0) return;
+  const TapePlan& plan = arranged.plan;
+  const auto note = [&](const char* name, const TrackList& side, int16_t count) {
+    const SideFigures figures = sideFigures(options.tape, plan, side, count);
+    if (figures.overrun > 0) {
+      console.note("side %s takes %s of tape, %s more than the side's capacity of %s", name,
+                   clockText(figures.tapeTime).c_str(), clockText(figures.overrun).c_str(),
+                   clockText(options.tape.capacity()).c_str());
+    }
+  };
+  note("A", plan.sideA, plan.sideACount);
+  note("B", plan.sideB, plan.sideBCount);
+}
+
+bool writeSheet(const Invocation& run, const ArrangedPlan& arranged, Console& console) {
+  std::string reason;
+  const WriteStatus status = writeRecordingSheet(run.sheetPath, planFileRules(run), run.plan, arranged.plan,
+                                                 arranged.origin, run.dataFile.typed, reason);
+  if (status == WriteStatus::Written) return true;
+  notePlanFileRefusal(status, run.sheetPath, reason, "sheet", console);
+  return false;
+}
+
 // The long options, then the DOS-style arguments. -1 when the run goes on,
 // else the exit code of a run that ends here.
 int readCommandLine(int argc, const char* const* argv, RunState& state, Console& console) {
@@ -83,7 +126,7 @@ int readCommandLine(int argc, const char* const* argv, RunState& state, Console&
     console.useEncoding(run.outputEncoding);
     return exit_code::usageShown;
   }
-  return -1;
+  return checkTapeOptions(run, console);
 }
 
 // The data file into loadedPlan, its target set. Output follows the data: a
@@ -97,7 +140,7 @@ bool loadTracks(RunState& state, Console& console) {
   if (!read) return false;
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
-  setPlanTarget(run.plan, state.loadedPlan);
+  setTapeTarget(run.plan, state.loadedPlan);
   return true;
 }
 
@@ -126,8 +169,13 @@ int runAlbumPlan(const Invocation& run, Console& console) {
 int runProgram(int argc, const char* const* argv, RunState& state, Console& console, Keyboard& keyboard) {
   flushKeyboard(keyboard);
   if (const int code = readCommandLine(argc, argv, state, console); code >= 0) return code;
+  // The files made from the plan are checked before anything is read.
   if (!state.invocation.card.path.empty() && !cardDestinationAllowed(state.invocation, console)) {
     return exit_code::cardFailed;
+  }
+  if (!state.invocation.sheetPath.empty() &&
+      !planFileAllowed(state.invocation, state.invocation.sheetPath, "sheet", console)) {
+    return exit_code::sheetFailed;
   }
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console);
   if (!loadTracks(state, console)) return exit_code::dataFileFailed;
@@ -140,7 +188,8 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (run.exact) {
     outcome = planExactly(run, state.loadedPlan, state.workPlan, console);
   } else {
-    outcome = planTape(options, state.loadedPlan, state.random, keyboard, state.optimiser, state.workPlan);
+    const TapeSearch search(options, state.loadedPlan);
+    outcome = search.plan(state.random, keyboard, state.optimiser, state.workPlan);
     origin = state.optimiser.origin;
     if (swept) origin.kind = PlanOrigin::Kind::Sweep;
   }
@@ -154,15 +203,21 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   const bool ordinaryRunFailed = !run.exact && run.bestSeeds == 0 &&
                                  (code == exit_code::optimisationFailed || code == exit_code::sideBFailed);
   if (ordinaryRunFailed) adviseAfterFailure(options, state.loadedPlan, console);
-  if (!run.exact && options.noOptimize) noteSplitOverWindow(options, arranged.plan, console);
+  if (!run.exact && options.noOptimize) {
+    // With a tape a side's hard end is its capacity; else the window's upper end.
+    if (options.tape.hasTape()) noteOverruns(options, arranged, console);
+    else noteSplitOverWindow(options, arranged.plan, console);
+  }
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
-  if (run.card.path.empty()) return code;
-  // A card of a failed plan would look like a plan to record: none is made,
-  // and the run keeps the code that says why.
+  if (run.card.path.empty() && run.sheetPath.empty()) return code;
+  // A card or sheet of a failed plan would look like a plan to record: none is
+  // made, and the run keeps the code that says why.
   if (code != exit_code::success) {
-    console.note("no card written: the plan failed (exit code %d)", code);
+    if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
+    if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
     return code;
   }
-  if (!writeInsertCard(run, arranged, console)) return exit_code::cardFailed;
+  if (!run.card.path.empty() && !writeInsertCard(run, arranged, console)) return exit_code::cardFailed;
+  if (!run.sheetPath.empty() && !writeSheet(run, arranged, console)) return exit_code::sheetFailed;
   return code;
 }

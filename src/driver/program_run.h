@@ -6,6 +6,7 @@
 #include "optimiser/random_generator.h"
 #include "optimiser/search_context.h"
 #include "driver/invocation.h"
+#include "platform/exit_codes.h"
 #include "tracklist/tape_plan.h"
 
 class Console;
@@ -19,18 +20,5 @@ struct RunState {
   TapePlan workPlan{};
   OptimiserState optimiser;
 };
-
-namespace exit_code {
-inline constexpr int success = 0;
-inline constexpr int optimisationFailed = 1;
-inline constexpr int sideBFailed = 2;
-inline constexpr int interrupted = 3;
-inline constexpr int programError = 4;
-inline constexpr int usageShown = 99;
-inline constexpr int dataFileFailed = 100;
-inline constexpr int cardFailed = 73;   // the insert card could not be made or written
-inline constexpr int writeFailed = 74;  // standard output could not be written
-inline constexpr int unknownOutcome = 255;
-}  // namespace exit_code
 
 int runProgram(int argc, const char* const* argv, RunState& state, Console& console, Keyboard& keyboard);

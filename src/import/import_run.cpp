@@ -175,7 +175,7 @@ int writeRefused(WriteStatus status, const std::string& output, const std::strin
       errors << "cannot write: " << reason << "\n";
       break;
   }
-  return exitcode::writeFailed;
+  return exit_code::import::writeFailed;
 }
 
 }  // namespace
@@ -190,13 +190,13 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   const std::optional<ImportOptions> options = parseImportOptions(args, error);
   if (!options) {
     errors << "taplan-import: " << shownInMessage(error) << "\nTry 'taplan-import --help'.\n";
-    return {exitcode::usage, {}};
+    return {exit_code::import::usage, {}};
   }
-  if (options->help) return {exitcode::ok, kHelp};
-  if (options->version) return {exitcode::ok, std::string(kName) + "\n"};
+  if (options->help) return {exit_code::import::ok, kHelp};
+  if (options->version) return {exit_code::import::ok, std::string(kName) + "\n"};
   if (options->inputs.empty()) {
     errors << "taplan-import: no input given\nTry 'taplan-import --help'.\n";
-    return {exitcode::usage, {}};
+    return {exit_code::import::usage, {}};
   }
 
   // The destination is checked before any input is read, so a run that would
@@ -230,7 +230,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
       shown = importPastedList(given.name, standardInput, log, tracks);
     } else if (const DiscOutcome disc = importDisc(given.name, log, tracks, shown); disc != DiscOutcome::Read) {
       errors << "taplan-import: nothing written\n";
-      return {disc == DiscOutcome::NotBuiltIn ? exitcode::usage : exitcode::noDisc, {}};
+      return {disc == DiscOutcome::NotBuiltIn ? exit_code::import::usage : exit_code::import::noDisc, {}};
     }
     comments.push_back(shown + ": " + plural(tracks.size() - before, "track"));
     for (std::size_t t = before; t < tracks.size(); ++t) places.push_back(placeOf(tracks[t], input, shown));
@@ -238,11 +238,11 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   }
   if (tracks.empty()) {
     errors << "taplan-import: no tracks found: nothing written\n";
-    return {exitcode::noTracks, {}};
+    return {exit_code::import::noTracks, {}};
   }
   std::string chosen;
   const auto range = chooseTracks(tracks.size(), *options, chosen, errors);
-  if (!range) return {exitcode::tooManyTracks, {}};
+  if (!range) return {exit_code::import::tooManyTracks, {}};
   std::vector<ImportedTrack> kept;
   std::vector<Place> keptPlaces;
   for (std::size_t t = range->first; t < range->second; ++t) {
@@ -254,7 +254,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   if (options->all) markDiscs(tracks, keptPlaces);
   if (tracks.empty()) {
     errors << "taplan-import: no tracks left: nothing written\n";
-    return {exitcode::noTracks, {}};
+    return {exit_code::import::noTracks, {}};
   }
 
   std::vector<DataLine> lines;
@@ -273,7 +273,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   comments.push_back(plural(tracks.size(), "track") + ", total " + totalTime(total));
   const std::string data = composeDataFile(comments, lines, options->sjis);
 
-  const int code = log.anyFault() ? exitcode::inputFault : exitcode::ok;
+  const int code = log.anyFault() ? exit_code::import::inputFault : exit_code::import::ok;
   if (options->output.empty()) return {code, data};
   // The files read on the way (a folder's, a playlist's) must not be it either.
   for (const ImportedTrack& track : tracks) {

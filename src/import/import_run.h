@@ -8,18 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace exitcode {
-inline constexpr int ok = 0;
-inline constexpr int tooManyTracks = 1;  // or a choice that picks none
-inline constexpr int usage = 2;
-inline constexpr int inputFault = 3;     // written, but some input failed
-inline constexpr int noTracks = 4;
-inline constexpr int writeFailed = 5;
-inline constexpr int noDisc = 6;         // --cd: no drive, no disc or an unreadable one; nothing written
-}  // namespace exitcode
+#include "platform/exit_codes.h"
 
 struct ImportResult {
-  int code = exitcode::ok;
+  int code = exit_code::import::ok;
   std::string standardOutput;  // for the caller to write (the data file, help or version)
 };
 

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
   if (!written || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
     std::cerr << "taplan-import: write error: " << (errno != 0 ? std::strerror(errno) : "standard output") << "\n";
-    return exitcode::writeFailed;
+    return exit_code::import::writeFailed;
   }
   return result.code;
 }

@@ -1,3 +1,4 @@
+#include "platform/environment.h"
 #include "platform/data_file.h"
 
 #include <fcntl.h>

@@ -1,6 +1,7 @@
 #include "platform/text_encoding.h"
 
-#include <iconv.h>
+#include "platform/iconv_converter.h"
+
 #include <locale.h>
 
 #include <cerrno>
@@ -66,41 +67,6 @@ void appendUtf8(std::string& out, std::uint32_t c) {
   }
 }
 
-// One iconv conversion, owned by one call, so that threads never share one.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (usable()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Appends the conversion of the front of `in` to `out`, up to the end or to the
-  // first character it cannot convert; returns how many bytes of `in` it used.
-  std::size_t convert(std::string_view in, std::string& out) {
-    if (!usable()) return 0;
-    // iconv's signature wants a mutable pointer; it never writes through it.
-    char* from = const_cast<char*>(in.data());
-    std::size_t left = in.size();
-    char buffer[1024];
-    for (;;) {
-      char* to = buffer;
-      std::size_t room = sizeof buffer;
-      const std::size_t result = iconv(cd_, &from, &left, &to, &room);
-      out.append(buffer, sizeof buffer - room);
-      if (result != static_cast<std::size_t>(-1) || errno != E2BIG) break;
-    }
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    return in.size() - left;
-  }
-
- private:
-  iconv_t cd_;
-};
-
 // The locale glibc's iconv transliterates by: it uses the tables of the calling
 // thread's locale and has none under "C". Made once and kept, since loading it
 // for every call costs more than the conversion; it is only ever read.
@@ -122,7 +88,7 @@ class Transliterator {
     std::size_t used = 0;
     if (const locale_t locale = transliterationLocale(); locale != static_cast<locale_t>(0)) {
       const locale_t previous = uselocale(locale);
-      used = converter_.convert(character, out);
+      static_cast<void>(converter_.convert(character, out, used));  // `used` says how far it got
       uselocale(previous);
     }
     // A transliteration that itself has no code page 932 form stops iconv short.
@@ -131,7 +97,7 @@ class Transliterator {
   }
 
  private:
-  Converter converter_;
+  IconvConverter converter_;
 };
 
 }  // namespace
@@ -255,13 +221,15 @@ bool utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& out, std::
 }
 
 std::string utf8ToCp932(std::string_view utf8, std::vector<Substitution>* changes) {
-  Converter plain("CP932", "UTF-8");
+  IconvConverter plain("CP932", "UTF-8");
   std::string out;
   out.reserve(utf8.size());
   std::optional<Transliterator> transliterator;  // set up only when a character needs it
   std::string_view rest = utf8;
   while (!rest.empty()) {
-    rest.remove_prefix(plain.convert(rest, out));
+    std::size_t used = 0;
+    static_cast<void>(plain.convert(rest, out, used));  // what stopped it is handled below
+    rest.remove_prefix(used);
     if (rest.empty()) break;
     // Bytes that are not UTF-8 at all stand in one at a time.
     const std::size_t length = sequenceAt(rest, 0);

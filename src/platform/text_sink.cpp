@@ -1,3 +1,4 @@
+#include "platform/environment.h"
 #include "platform/text_sink.h"
 
 #include <fcntl.h>

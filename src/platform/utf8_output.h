@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/iconv_converter.h"
+
 class Cp932ToUtf8 {
  public:
   // View::Terminal is what a terminal is shown: control bytes become their
@@ -14,7 +16,6 @@ class Cp932ToUtf8 {
   // every byte as it stands, one U+FFFD for what is not code page 932.
   enum class View { Plain, Terminal };
   explicit Cp932ToUtf8(View view = View::Plain);
-  ~Cp932ToUtf8();
   Cp932ToUtf8(const Cp932ToUtf8&) = delete;
   Cp932ToUtf8& operator=(const Cp932ToUtf8&) = delete;
 
@@ -28,22 +29,12 @@ class Cp932ToUtf8 {
  private:
   void convertRun(std::string_view bytes, bool last, std::string& out);
 
-  void* cd_;
+  IconvConverter converter_;
   View view_;
   std::string held_;
 };
-
-// True when the user's locale (the environment's LC_ALL, LC_CTYPE or LANG)
-// uses UTF-8; the program's own locale is not changed.
-bool userLocaleIsUtf8();
 
 // Data (code page 932) as a note on standard error quotes it: in the user's
 // locale's encoding, as arguments come typed. UTF-8 under a UTF-8 locale,
 // else the code page 932 bytes as standard output writes them.
 std::string noteText(std::string_view cp932);
-
-// True when standard error is a terminal (for progress shown in place).
-bool standardErrorIsTerminal();
-
-// True when standard output is a terminal whose locale's character set is UTF-8.
-bool standardOutputIsUtf8Terminal();

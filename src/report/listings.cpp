@@ -1,6 +1,8 @@
 #include "report/listings.h"
 
 #include "platform/console.h"
+#include "tape/side_figures.h"
+#include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
@@ -50,5 +52,11 @@ void printTrackList(Console& console, const TapePlan& plan) {
 void printTargetLines(Console& console, const RunOptions& options, const TapePlan& plan) {
   console.emitLine(Mark::Commentable, texts::targetLine, TimeString(plan.targetSeconds).c_str());
   console.emitLine(Mark::Commentable, texts::toleranceLine, TimeString(options.toleranceSeconds).c_str());
+  if (options.tape.inUse()) {
+    console.emitLine(Mark::Commentable, "%s\n", tapeLine(options.tape).c_str());
+    const std::string window = tapeWindowText(tapeWindow(options, plan.targetSeconds));
+    console.emitLine(Mark::Commentable, "window: %s%s\n", window.c_str(),
+                     options.tape.hasTape() ? " (the target is the capacity)" : "");
+  }
   console.emitLine(Mark::Plain, "\n");
 }

@@ -4,6 +4,9 @@
 #include "platform/console.h"
 #include "report/listings.h"
 #include "report/result_arrangement.h"
+#include "tape/side_figures.h"
+#include "tape/tape_search.h"
+#include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
@@ -32,6 +35,14 @@ int32_t printListBlock(Console& console, const TapePlan& plan, const TrackList& 
   return total;
 }
 
+// On the tape model: what the side takes of the tape, every time named.
+void printSideTape(Console& console, const RunOptions& options, const TapePlan& plan, const TrackList& side,
+                   int16_t count) {
+  if (!options.tape.inUse()) return;
+  const SideFigures figures = sideFigures(options.tape, plan, side, count);
+  console.emitLine(Mark::Commentable, "   tape: %s\n", sideLine(options.tape, figures).c_str());
+}
+
 }  // namespace
 
 bool printResultReport(Console& console, const RunOptions& options, const ArrangedPlan& arranged) {
@@ -44,12 +55,22 @@ bool printResultReport(Console& console, const RunOptions& options, const Arrang
 
   console.emitLine(Mark::Commentable, "%s", texts::sideAHeading);
   const int32_t totalA = printListBlock(console, workPlan, workPlan.sideA, workPlan.sideACount);
+  printSideTape(console, options, workPlan, workPlan.sideA, workPlan.sideACount);
   console.emitLine(Mark::Plain, "\n");
   console.emitLine(Mark::Commentable, "%s", texts::sideBHeading);
   const int32_t totalB = printListBlock(console, workPlan, workPlan.sideB, workPlan.sideBCount);
+  printSideTape(console, options, workPlan, workPlan.sideB, workPlan.sideBCount);
 
   if (options.noOptimize) {
     printTotalLine(console, texts::differenceLabel, wrapAbsDiff32(totalA, totalB));
+  } else if (options.tape.inUse()) {
+    // On the model the window is the one the searches used, on tape times.
+    const TapeWindow window = options.tape.hasTape() ? tapeWindow(options, workPlan.targetSeconds)
+                                                     : TapeWindow{int64_t{workPlan.targetSeconds} - options.toleranceSeconds,
+                                                                  int64_t{workPlan.targetSeconds} + options.toleranceSeconds};
+    const int64_t tapeB = sideTapeTime(options.tape, workPlan, workPlan.sideB, workPlan.sideBCount);
+    const int64_t missing = workPlan.targetSeconds - tapeB;
+    if (!window.contains(tapeB) && missing > 0) printTotalLine(console, texts::remainderLabel, static_cast<int32_t>(missing));
   } else {
     // Always target +/- tolerance here, whether -+ narrowed the searches or not.
     const int32_t target = workPlan.targetSeconds;

@@ -4,7 +4,6 @@
 
 #include "optimiser/random_generator.h"
 #include "optimiser/search_context.h"
-#include "optimiser/tape_planner.h"
 #include "platform/keyboard.h"
 #include "tracklist/wrapping.h"
 
@@ -18,7 +17,7 @@ bool betterSeed(const SeedResult& a, const SeedResult& b) {
   return a.seed < b.seed;
 }
 
-SeedResult valueOfPlan(int seed, OptOutcome outcome, const TapePlan& workPlan) {
+SeedResult valueOfPlan(int seed, OptOutcome outcome, const TapePlan& workPlan, const TapeModel& tape) {
   const auto total = [&workPlan](const TrackList& side, int16_t count) {
     int32_t sum = 0;
     for (int i = 0; i < count; ++i) {
@@ -29,11 +28,14 @@ SeedResult valueOfPlan(int seed, OptOutcome outcome, const TapePlan& workPlan) {
   };
   const int32_t a = total(workPlan.sideA, workPlan.sideACount);
   const int32_t b = total(workPlan.sideB, workPlan.sideBCount);
-  return {seed, outcome, wrapAdd32(a, b), wrapAbsDiff32(a, b)};
+  if (!tape.inUse()) return {seed, outcome, wrapAdd32(a, b), wrapAbsDiff32(a, b)};
+  const int64_t tapeA = sideTapeTime(tape, workPlan, workPlan.sideA, workPlan.sideACount);
+  const int64_t tapeB = sideTapeTime(tape, workPlan, workPlan.sideB, workPlan.sideBCount);
+  return {seed, outcome, wrapAdd32(a, b), static_cast<int32_t>(tapeA > tapeB ? tapeA - tapeB : tapeB - tapeA)};
 }
 
 SeedSweep::SeedSweep(const RunOptions& options, const TapePlan& loadedPlan, int seeds)
-    : options_(options), loadedPlan_(loadedPlan), seeds_(seeds > 0 ? seeds : 0) {}
+    : options_(options), search_(options, loadedPlan), seeds_(seeds > 0 ? seeds : 0) {}
 
 SeedSweep::~SeedSweep() {
   stop();
@@ -62,8 +64,8 @@ void SeedSweep::work(SeedResult& best) {
     const int seed = next_.fetch_add(1, std::memory_order_relaxed);
     if (seed >= seeds_) return;
     own->random.seed(static_cast<uint16_t>(seed));
-    const OptOutcome outcome = planTape(options_, loadedPlan_, own->random, own->keyboard, own->state, own->workPlan);
-    const SeedResult result = valueOfPlan(seed, outcome, own->workPlan);
+    const OptOutcome outcome = search_.plan(own->random, own->keyboard, own->state, own->workPlan);
+    const SeedResult result = valueOfPlan(seed, outcome, own->workPlan, options_.tape);
     if (betterSeed(result, best)) best = result;
     finished_.fetch_add(1, std::memory_order_relaxed);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "optimiser/opt_outcome.h"
+#include "tape/tape_search.h"
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
 
@@ -18,7 +19,7 @@ struct SeedResult {
   int seed = -1;  // -1: no seed has finished
   OptOutcome outcome = OptOutcome::Failed;
   int32_t recorded = 0;    // seconds on side A and side B together
-  int32_t difference = 0;  // |side A - side B|
+  int32_t difference = 0;  // |side A - side B|, in tape time on the tape model
 };
 
 // The order of the sweep: plans that end with exit code 0 first, then the most
@@ -26,8 +27,9 @@ struct SeedResult {
 // lowest seed. True when `a` is better than `b`.
 bool betterSeed(const SeedResult& a, const SeedResult& b);
 
-// What the plan a search left is worth (the sides as the search left them).
-SeedResult valueOfPlan(int seed, OptOutcome outcome, const TapePlan& workPlan);
+// What the plan a search left is worth (the sides as the search left them):
+// the music recorded, and the difference of the sides' tape times.
+SeedResult valueOfPlan(int seed, OptOutcome outcome, const TapePlan& workPlan, const TapeModel& tape = {});
 
 class SeedSweep {
  public:
@@ -51,7 +53,7 @@ class SeedSweep {
   void work(SeedResult& best);
 
   const RunOptions& options_;
-  const TapePlan& loadedPlan_;
+  TapeSearch search_;  // the searches on the tape model (without it, planTape)
   int seeds_;
   std::atomic<int> next_{0};
   std::atomic<int> finished_{0};

@@ -278,3 +278,39 @@ TEST(UpcaseText, StepsOverDoubleByteCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParseCommandLine, PositionalFormsWithATape) {
+  struct Case {
+    std::vector<std::string> args;
+    ParseResult result;
+    int32_t tolerance, target;
+    std::string file;
+  };
+  const Case cases[] = {
+      {{"--tape=C-60", "list.txt"}, ParseResult::Run, 60, 0, "LIST.TXT"},
+      {{"2:00", "list.txt", "--tape=C-60"}, ParseResult::Run, 120, 0, "LIST.TXT"},
+      {{"--side=31:00", "-D", "90", "-N", "list.txt"}, ParseResult::Run, 90, 0, "LIST.TXT"},
+      {{"--tape=C-60", "30", "0", "list.txt"}, ParseResult::Run, 30, 0, "LIST.TXT"},
+      {{"--tape=C-60"}, ParseResult::Run, 60, 0, "CDDATA.TXT"},
+      // after "--" a name that looks like an option is still the data file
+      {{"--tape=C-60", "--", "-list.txt"}, ParseResult::Run, 60, 0, "-LIST.TXT"},
+      {{"--tape=C-60", "30", "23:00", "list.txt"}, ParseResult::UsageShown, 30, 1380, "LIST.TXT"},
+      // without a tape nothing changes: two arguments are tolerance and target
+      {{"--gap=3", "2:00", "list.txt"}, ParseResult::Run, 120, 0, "CDDATA.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args[0] << " ... (" << c.args.size() << " arguments)");
+    const Parsed p = parse(c.args);
+    EXPECT_EQ(p.result, c.result);
+    EXPECT_EQ(p.run.plan.toleranceSeconds, c.tolerance);
+    EXPECT_EQ(p.run.plan.targetSeconds, c.target);
+    EXPECT_EQ(p.run.dataFile.path, c.file);
+    if (c.result == ParseResult::UsageShown) {
+      EXPECT_EQ(p.output, "") << "no echo line for a refused command line";
+    }
+  }
+}
+
+}  // namespace

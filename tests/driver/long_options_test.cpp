@@ -81,3 +81,47 @@ TEST(ScanLongOptions, FailuresSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScanLongOptions, TheTapeModel) {
+  struct Case {
+    std::vector<std::string> args;
+    LongParse result;
+    int16_t minutes;
+    int32_t side, leadIn, gap, margin;
+  };
+  const Case cases[] = {
+      {{"--tape=C-60"}, LongParse::Run, 60, 1800, 0, 0, 0},
+      {{"--tape", "c90"}, LongParse::Run, 90, 2700, 0, 0, 0},
+      // --side wins over the tape's own side, whichever stands first; the name stays
+      {{"--tape=C-60", "--side=31:50"}, LongParse::Run, 60, 1910, 0, 0, 0},
+      {{"--side=31:50", "--tape=C-60"}, LongParse::Run, 60, 1910, 0, 0, 0},
+      {{"--side=12:00"}, LongParse::Run, 0, 720, 0, 0, 0},
+      {{"--tape=46", "--lead-in=5", "--gap=0:03", "--margin=1:00"}, LongParse::Run, 46, 1380, 5, 3, 60},
+      {{"--tape=C-130"}, LongParse::Failed, 0, 0, 0, 0, 0},
+      {{"--side=0"}, LongParse::Failed, 0, 0, 0, 0, 0},
+      {{"--gap=-3"}, LongParse::Failed, 0, 0, 0, 0, 0},
+      {{"--lead-in=1:5"}, LongParse::Failed, 0, 0, 0, 0, 0},
+      {{"--sheet="}, LongParse::Failed, 0, 0, 0, 0, 0},
+      {{"--margin=10:00", "--tape=C-20"}, LongParse::Failed, 0, 0, 0, 0, 0},  // no room left on a side
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args[0]);
+    const Scanned s = scan(c.args);
+    EXPECT_EQ(s.result, c.result);
+    if (c.result != LongParse::Run) {
+      EXPECT_FALSE(s.scan.error.empty());
+      continue;
+    }
+    const TapeModel& tape = s.options.plan.tape;
+    EXPECT_EQ(tape.tapeMinutes, c.minutes);
+    EXPECT_EQ(tape.sideSeconds, c.side);
+    EXPECT_EQ(tape.leadInSeconds, c.leadIn);
+    EXPECT_EQ(tape.gapSeconds, c.gap);
+    EXPECT_EQ(tape.marginSeconds, c.margin);
+  }
+  EXPECT_EQ(scan({"--sheet", "deck.csv"}).options.sheetPath, "deck.csv");
+}
+
+}  // namespace

@@ -218,7 +218,7 @@ TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome r = importRun({"--text=" + list, "--cd=" + c.source, "-o", out});
-    EXPECT_EQ(r.code, exitcode::noDisc) << r.err;
+    EXPECT_EQ(r.code, exit_code::import::noDisc) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("taplan-import: " + c.says), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("taplan-import: nothing written\n"), std::string::npos) << r.err;
@@ -229,7 +229,7 @@ TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
 TEST(DiscImport, WithoutLibcdioTheOptionSaysSo) {
   if (TAPLAN_CD) GTEST_SKIP() << "built with libcdio";
   const Outcome r = importRun({"--cd=disc.cue"});
-  EXPECT_EQ(r.code, exitcode::usage);
+  EXPECT_EQ(r.code, exit_code::import::usage);
   EXPECT_NE(r.err.find("built without CD support"), std::string::npos) << r.err;
 }
 
@@ -260,12 +260,12 @@ TEST(TextImport, PastedListFromStandardInputOrAFile) {
     EXPECT_EQ(r.err, "");
   }
   const Outcome bad = importRun({"--text"}, "One 1:00\nTwo\n");
-  EXPECT_EQ(bad.code, exitcode::inputFault);
+  EXPECT_EQ(bad.code, exit_code::import::inputFault);
   EXPECT_NE(bad.err.find("standard input:2: no time (m:ss) in this line: 'Two'"), std::string::npos) << bad.err;
   const Outcome none = importRun({"--text=" + dir.path() + "/missing.txt"});
-  EXPECT_EQ(none.code, exitcode::noTracks);
+  EXPECT_EQ(none.code, exit_code::import::noTracks);
   EXPECT_NE(none.err.find("missing.txt: "), std::string::npos) << none.err;
-  EXPECT_EQ(importRun({"--date=1999x", "--text"}).code, exitcode::usage);
+  EXPECT_EQ(importRun({"--date=1999x", "--text"}).code, exit_code::import::usage);
 }
 
 // The real programs: taplan-import reads a disc image and a list piped in,

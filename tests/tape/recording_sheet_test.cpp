@@ -1,0 +1,177 @@
+#include "tape/recording_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/plans.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+// CSV by its rules: quoted fields, "" for a quote inside one.
+std::vector<Row> readCsv(const std::string& text) {
+  std::vector<Row> rows;
+  Row row;
+  std::string field;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
+      else if (c == '"') quoted = false;
+      else field += c;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+    } else if (c == '\n') {
+      row.push_back(field);
+      field.clear();
+      rows.push_back(row);
+      row.clear();
+    } else {
+      field += c;
+    }
+  }
+  return rows;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(SheetForm, ByTheNamesEnd) {
+  EXPECT_EQ(sheetFormOf("plan.csv"), SheetForm::Csv);
+  EXPECT_EQ(sheetFormOf("PLAN.CSV"), SheetForm::Csv);
+  EXPECT_EQ(sheetFormOf("plan.txt"), SheetForm::Text);
+  EXPECT_EQ(sheetFormOf("csv"), SheetForm::Text);
+}
+
+TEST(RecordingSheet, CsvReadsBackAsThePlan) {
+  // An arranged plan: side A tracks 1 and 3, side B track 2, track 4 unrecorded.
+  TapePlan plan = test::planOf({100, 200, 300, 50});
+  test::setLists(plan, {1, 3}, {2}, {4});
+  const std::string title = "A \"quoted\", title";
+  plan.tracks[0].title = {};
+  title.copy(plan.tracks[0].title.data(), title.size());
+  RunOptions options;
+  options.tape.sideSeconds = 1800;
+  options.tape.leadInSeconds = 5;
+  options.tape.gapSeconds = 3;
+  const std::vector<Row> rows = readCsv(sheetCsv(options, plan));
+  const std::vector<Row> expected = {
+      {"side", "position", "start", "end", "track", "title", "artist", "time"},
+      {"A", "1", "5", "105", "1", title, "", "100"},
+      {"A", "2", "108", "408", "3", "T3", "", "300"},
+      {"B", "1", "5", "205", "2", "T2", "", "200"},
+      {"-", "1", "", "", "4", "T4", "", "50"},
+  };
+  EXPECT_EQ(rows, expected);
+}
+
+TEST(RecordingSheet, TextNamesTheTapeTheTurnAndTheTapeLeft) {
+  TapePlan plan = test::planOf({100, 200, 300});
+  test::setLists(plan, {1, 3}, {2}, {});
+  RunOptions options;
+  options.tape.tapeMinutes = 10;
+  options.tape.sideSeconds = 600;
+  options.tape.gapSeconds = 3;
+  const std::string text = sheetText(options, plan, {PlanOrigin::Kind::Seed, 4711}, "LIST.TXT");
+  for (const char* part : {"Tape: C-10, side length 10:00", "Plan: seed 4711", "   1:40            gap 0:03",
+                           "   1:43 -    6:43  2. track 3: T3", "   6:43            stop, and turn the tape over",
+                           "tape time 6:43, tape left 3:17 of 10:00", "   3:20            stop\n"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  }
+}
+
+// --- Through the program ---------------------------------------------------------
+
+const char* const dataFile =
+    "\"One\",\"Ann\",4:05,1990\n\"Two\",\"Bob\",3:30,1990\n\"Three\",\"Ann\",5:12,1990\n"
+    "\"Four\",\"Cy\",2:58,1990\n\"Five\",\"Bob\",4:44,1990\n\"Six\",\"Ann\",3:03,1990\n";
+
+TEST(RecordingSheet, WrittenByTheRunAndCheckedAgainstItsPlan) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", dataFile);
+  const test::ProcessRun run =
+      test::runProcess(TAPLAN_EXE, {"--side=12:00", "--gap=3", "--lead-in=4", "LIST.TXT", "--sheet", "s.csv", "-R7"},
+                       dir.path());
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::vector<Row> rows = readCsv(readFile(dir.path() + "/s.csv"));
+  ASSERT_GE(rows.size(), 2u);
+  const std::vector<std::string> titles = {"One", "Two", "Three", "Four", "Five", "Six"};
+  const std::vector<int> times = {245, 210, 312, 178, 284, 183};
+  std::vector<int> seen(6, 0);
+  std::string side;
+  long end = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(testing::Message() << "line " << i + 1);
+    ASSERT_EQ(row.size(), 8u);
+    const int track = std::stoi(row[4]);
+    ASSERT_GE(track, 1);
+    ASSERT_LE(track, 6);
+    ++seen[static_cast<size_t>(track - 1)];
+    EXPECT_EQ(row[5], titles[static_cast<size_t>(track - 1)]);
+    EXPECT_EQ(std::stoi(row[7]), times[static_cast<size_t>(track - 1)]);
+    if (row[0] == "-") continue;
+    const long start = std::stol(row[2]);
+    EXPECT_EQ(start, row[0] != side ? 4 : end + 3) << "the lead-in, then a gap between tracks";
+    side = row[0];
+    end = std::stol(row[3]);
+    EXPECT_EQ(end - start, std::stoi(row[7]));
+    EXPECT_LE(end, 720) << "no side runs over";
+  }
+  EXPECT_EQ(seen, std::vector<int>(6, 1)) << "every track once";
+  // The listing prints the same sides: each track's line number in side order.
+  EXPECT_NE(run.out.find("tape time"), std::string::npos);
+}
+
+// The sheet's destination is checked before the data file is read: never the
+// data file under another name, never anything but a regular file; a link is
+// followed, and the file it leads to becomes the sheet.
+TEST(RecordingSheet, NeverOverTheDataFileNorAnythingButARegularFile) {
+  test::TempDir dir;
+  const std::string list = dir.write("LIST.TXT", dataFile);
+  dir.write("link-target.txt", "kept\n");
+  ASSERT_EQ(system(("mkdir " + dir.path() + "/folder && ln -s link-target.txt " + dir.path() + "/link.txt").c_str()), 0);
+  struct Case {
+    const char* sheet;
+    const char* why;  // nullptr: written
+  };
+  const Case cases[] = {{"LIST.TXT", "is the input"},
+                        {"./LIST.TXT", "is the input"},
+                        {"folder", "is a folder, not a regular file"},
+                        {"link.txt", nullptr},
+                        // last: the data file is found by its case alone, and this new name takes its place
+                        {"list.txt", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    const test::ProcessRun run =
+        test::runProcess(TAPLAN_EXE, {"5:00", "list.txt", "--side=12:00", "--sheet", c.sheet}, dir.path());
+    if (c.why == nullptr) {
+      EXPECT_EQ(run.code, 0) << run.err;
+      EXPECT_NE(readFile(dir.path() + "/" + c.sheet).find("Recording sheet"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(run.code, 73);
+    EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("A"), std::string::npos) << "refused before the data file is read: " << run.out;
+  }
+  EXPECT_EQ(readFile(list), dataFile);
+  EXPECT_NE(readFile(dir.path() + "/link-target.txt").find("Recording sheet"), std::string::npos)
+      << "the file the link leads to is the sheet";
+  EXPECT_EQ(system(("test -L " + dir.path() + "/link.txt").c_str()), 0) << "the link stays";
+}
+
+}  // namespace
