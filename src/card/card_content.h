@@ -1,6 +1,6 @@
 // card_content.h - what the insert card shows: the plan's sides and the
 // unrecorded tracks to list as UTF-8 texts, the tape they are recorded on, the
-// user's note and where the plan came from. A plain value the caller fills in;
+// user's note, where the plan came from and which tape of a set it is. A plain value the caller fills in;
 // it knows nothing of the plan record or of drawing.
 #pragma once
 
@@ -33,4 +33,6 @@ struct CardContent {
   bool startTimes = false;  // each track's start on its side
   std::string note;       // UTF-8, the back flap's first text; a newline starts a paragraph
   std::string origin;     // "seed 4711", "exact": small, at the flap's foot
+  // One tape of several: "1/3" on the front and the spine; "" for a lone tape.
+  std::string pageLabel;
 };

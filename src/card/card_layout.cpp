@@ -137,3 +137,15 @@ ListFit fitTrackList(const ListMeasure& measure, double width, double height) {
 }
 
 int linesIn(double depth, double size) { return static_cast<int>(std::floor(depth / (linePitch * size))); }
+
+SideRows rowsShown(double size, double height, int rowsA, int rowsB) {
+  if (frontHeight(size, rowsA, rowsB) <= height) return {rowsA, rowsB};
+  // frontHeight grows by one pitch a row: the room is what is left after a
+  // list of no rows, in whole rows.
+  const int room = std::max(2, linesIn(height - frontHeight(size, 0, 0), size));
+  const int half = room / 2;
+  SideRows rows{std::min(rowsA, half), std::min(rowsB, room - half)};
+  if (rows.a < half) rows.b = std::min(rowsB, room - rows.a);
+  if (rows.b < room - half) rows.a = std::min(rowsA, room - rows.b);
+  return {std::max(1, rows.a), std::max(1, rows.b)};
+}

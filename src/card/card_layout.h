@@ -133,5 +133,16 @@ ListFit listColumns(const ListMeasure& measure, double size, double width);
 // ellipsis shortens the artists first.
 ListFit fitTrackList(const ListMeasure& measure, double width, double height);
 
+// The rows each side shows at list size `size` in a panel `height` deep: all
+// of them when they fit; else each side keeps up to half of the rows there
+// are room for and the other side's spare half, so a long side A never
+// pushes side B off the card. A side shown short ends in a row that counts
+// the tracks left out. Never fewer than one row a side.
+struct SideRows {
+  int a = 0;
+  int b = 0;
+};
+SideRows rowsShown(double size, double height, int rowsA, int rowsB);
+
 // How many lines of type size `size` a depth of `depth` points holds.
 int linesIn(double depth, double size);

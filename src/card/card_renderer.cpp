@@ -282,17 +282,25 @@ class FrontPanel {
     const double titleSize = fitSize(text_.naturalWidth(content.title), area_.width, titleScale * size, size);
     text_.line(content.title, area_.x, y, area_.width, titleSize);
     y += titleScale * size * linePitch;
-    text_.line(tapeLine(content.tape, content.targetSeconds), area_.x, y, area_.width, size);
+    // A tape of a set says which on the tape line's right, clear of the name.
+    double tapeWidth = area_.width;
+    if (!content.pageLabel.empty()) {
+      const double label = text_.naturalWidth(content.pageLabel) * size / measureSize;
+      text_.line(content.pageLabel, area_.right() - label, y, label, size, PANGO_ALIGN_RIGHT);
+      tapeWidth -= label + columnGap * size;
+    }
+    text_.line(tapeLine(content.tape, content.targetSeconds), area_.x, y, tapeWidth, size);
     y += linePitch * size;
     const int64_t length = barLength(content);
-    y = side("A面", content.sideA, content, length, y);
-    side("B面", content.sideB, content, length, y);
+    const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB);
+    y = side("A面", content.sideA, content, length, rows.a, y);
+    side("B面", content.sideB, content, length, rows.b, y);
     return size;
   }
 
  private:
   double side(const std::string& heading, const std::vector<CardTrack>& tracks, const CardContent& content,
-              int64_t length, double y) {
+              int64_t length, int rows, double y) {
     const double size = fit_.size;
     const double pitch = linePitch * size;
     const double timeX = area_.right() - fit_.time;
@@ -312,13 +320,12 @@ class FrontPanel {
     const double titleX = fit_.start > 0 ? startX + fit_.start + fit_.gap : startX;
     const double artistX = titleX + fit_.title + fit_.gap;
     const std::vector<int64_t> starts = startTimes(tracks, content.tape);
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-      // A plan's 30 tracks always fit at the smallest size; a longer list
-      // is cut here rather than run off the card.
-      if (y + pitch > area_.bottom()) {
-        text_.shortened().push_back(tracks[i].title);
-        continue;
-      }
+    // A side with more rows than it is given shows what fits and counts
+    // the rest in its last row.
+    const std::size_t shown =
+        tracks.size() <= static_cast<std::size_t>(rows) ? tracks.size() : static_cast<std::size_t>(std::max(0, rows - 1));
+    for (std::size_t i = shown; i < tracks.size(); ++i) text_.shortened().push_back(tracks[i].title);
+    for (std::size_t i = 0; i < shown; ++i) {
       text_.line(std::to_string(i + 1), area_.x, y, fit_.number, size, PANGO_ALIGN_RIGHT);
       if (fit_.start > 0) {
         cairo_set_source_rgb(cr_, startGrey, startGrey, startGrey);
@@ -328,6 +335,10 @@ class FrontPanel {
       text_.line(tracks[i].title, titleX, y, fit_.title, size);
       text_.line(tracks[i].artist, artistX, y, fit_.artist, size);
       text_.line(clockText(tracks[i].seconds), timeX, y, fit_.time, size, PANGO_ALIGN_RIGHT);
+      y += pitch;
+    }
+    if (shown < tracks.size()) {
+      text_.line("…ほか " + std::to_string(tracks.size() - shown) + " 曲", titleX, y, area_.right() - titleX, size);
       y += pitch;
     }
     return y;
@@ -362,12 +373,24 @@ void turned(cairo_t* cr, const CardRect& area, Draw draw) {
 
 constexpr double largestSpineSize = 11.0;
 
-void drawSpine(cairo_t* cr, TextSetter& text, const CardRect& area, const std::string& title) {
+// A tape of a set ends the spine with its label, which the title's ellipsis
+// never reaches: on a shelf the label is what finds the tape.
+void drawSpine(cairo_t* cr, TextSetter& text, const CardRect& area, const std::string& title,
+               const std::string& label) {
   turned(cr, area, [&](double length, double depth) {
     const double largest = std::min(largestSpineSize, depth / linePitch);
     text.setUpright(true);
-    const double size = fitSize(text.naturalWidth(title), length, largest, smallestTypeSize);
-    text.line(title, 0, (depth - linePitch * size) / 2, length, size, PANGO_ALIGN_CENTER);
+    double titleLength = length;
+    double labelSize = largest;
+    if (!label.empty()) {
+      labelSize = fitSize(text.naturalWidth(label), length / 4, largest, smallestTypeSize);
+      const double labelLength = text.naturalWidth(label) * labelSize / measureSize;
+      text.line(label, length - labelLength, (depth - linePitch * labelSize) / 2, labelLength, labelSize,
+                PANGO_ALIGN_RIGHT);
+      titleLength -= labelLength + columnGap * labelSize;
+    }
+    const double size = fitSize(text.naturalWidth(title), titleLength, largest, smallestTypeSize);
+    text.line(title, 0, (depth - linePitch * size) / 2, titleLength, size, PANGO_ALIGN_CENTER);
     text.setUpright(false);
   });
 }
@@ -518,12 +541,21 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason,
                    CardFitReport* fit, const std::string& fontFamily) {
+  return renderCardPagesPdf({content}, sheet, pdf, reason, fit, fontFamily);
+}
+
+bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, std::string& pdf, std::string& reason,
+                        CardFitReport* fit, const std::string& fontFamily) {
+  if (pages.empty()) {
+    reason = "there is no tape to draw a card of";
+    return false;
+  }
   if (!fontInstalled(fontFamily, reason)) return false;
   const CardPage page = cardPage(sheet);
   std::string bytes;
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
       cairo_pdf_surface_create_for_stream(appendBytes, &bytes, page.width, page.height));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validUtf8(content.title).c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validUtf8(pages.front().title).c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "taplan");
   bool glyphsMissing = false;
   std::string missingText;
@@ -531,13 +563,16 @@ bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf
   {
     std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
     TextSetter text(cr.get(), fontFamily);
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    report.listSize = FrontPanel(cr.get(), text, page.frontText).draw(content);
-    drawSpine(cr.get(), text, page.spineText, content.title);
-    drawFlap(cr.get(), text, page.flapText, content, report.listSize);
-    if (sheet == CardSheet::Card) drawCardMarks(cr.get(), page);
-    else drawSheetMarks(cr.get(), text, page);
-    cairo_show_page(cr.get());
+    for (const CardContent& content : pages) {
+      cairo_set_source_rgb(cr.get(), 0, 0, 0);
+      const double listSize = FrontPanel(cr.get(), text, page.frontText).draw(content);
+      report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);
+      drawSpine(cr.get(), text, page.spineText, content.title, content.pageLabel);
+      drawFlap(cr.get(), text, page.flapText, content, listSize);
+      if (sheet == CardSheet::Card) drawCardMarks(cr.get(), page);
+      else drawSheetMarks(cr.get(), text, page);
+      cairo_show_page(cr.get());
+    }
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
       reason = std::string("cairo failed: ") + cairo_status_to_string(cairo_status(cr.get()));
       return false;

@@ -1,6 +1,7 @@
-// card_renderer.h - the insert card of a plan as a one-page PDF, drawn with cairo
-// and laid out with Pango in a Japanese font chosen through fontconfig. Writes
-// no file: the caller gets the bytes and puts them where they belong.
+// card_renderer.h - the insert card of a plan as a PDF, one page a tape, drawn
+// with cairo and laid out with Pango in a Japanese font chosen through
+// fontconfig. Writes no file: the caller gets the bytes and puts them where
+// they belong.
 #pragma once
 
 #include <string>
@@ -19,9 +20,15 @@ struct CardFitReport {
   std::vector<std::string> shortened;
 };
 
-// Renders the card as a one-page PDF into `pdf`. False when rendering failed,
+// Renders the card of one tape as a one-page PDF into `pdf`. False when rendering failed,
 // with `pdf` untouched and `reason` saying why in a lower-case English phrase:
 // the font is not installed, a text has a character no installed font can
 // show (a card of empty boxes is no card), or cairo failed.
 bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason,
                    CardFitReport* fit = nullptr, const std::string& fontFamily = cardFontFamily);
+
+// The cards of several tapes, one page each in the order given, in one PDF.
+// As renderCardPdf; `fit` gathers every page's shortened texts and the
+// smallest list size. No pages is a failure.
+bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, std::string& pdf, std::string& reason,
+                        CardFitReport* fit = nullptr, const std::string& fontFamily = cardFontFamily);

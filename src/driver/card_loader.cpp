@@ -3,16 +3,18 @@
 #include "card/card_module_stamp.h"
 #include "platform/loadable_module.h"
 
-bool renderCardThroughModule(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason) {
+namespace {
+
+// The module's entry `name`, called only once its stamp matches ours: before
+// that, not one C++ object may cross. Null, with the reason, otherwise;
+// `error` comes in as the load's.
+void* checkedEntry(const LoadedModule& module, const char* name, std::string error, std::string& reason) {
   using Stamp = void (*)(CardModuleStamp*);
-  using Render = bool (*)(const CardContent*, CardSheet, std::string*, std::string*);
-  std::string error;
-  const LoadedModule module = loadModule(TAPLAN_CARD_MODULE, error);
   void* stampSymbol = module.symbol("taplanCardModuleStamp", error);
-  void* renderSymbol = stampSymbol != nullptr ? module.symbol("taplanRenderCardPdf", error) : nullptr;
-  if (renderSymbol == nullptr) {
+  void* entry = stampSymbol != nullptr ? module.symbol(name, error) : nullptr;
+  if (entry == nullptr) {
     reason = "the card module could not be loaded: " + error;
-    return false;
+    return nullptr;
   }
   CardModuleStamp theirs;
   reinterpret_cast<Stamp>(stampSymbol)(&theirs);
@@ -22,7 +24,28 @@ bool renderCardThroughModule(const CardContent& content, CardSheet sheet, std::s
     reason = "the card module " + module.path + " was built from taplan " + theirs.version +
              (std::string(theirs.version) == ours.version ? " with another compiler" : "") + ", not from this taplan " +
              ours.version;
-    return false;
+    return nullptr;
   }
-  return reinterpret_cast<Render>(renderSymbol)(&content, sheet, &pdf, &reason);
+  return entry;
+}
+
+}  // namespace
+
+bool renderCardThroughModule(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason) {
+  using Render = bool (*)(const CardContent*, CardSheet, std::string*, std::string*);
+  std::string error;
+  const LoadedModule module = loadModule(TAPLAN_CARD_MODULE, error);
+  void* entry = checkedEntry(module, "taplanRenderCardPdf", error, reason);
+  if (entry == nullptr) return false;
+  return reinterpret_cast<Render>(entry)(&content, sheet, &pdf, &reason);
+}
+
+bool renderCardPagesThroughModule(const std::vector<CardContent>& pages, CardSheet sheet, std::string& pdf,
+                                  std::string& reason) {
+  using Render = bool (*)(const std::vector<CardContent>*, CardSheet, std::string*, std::string*);
+  std::string error;
+  const LoadedModule module = loadModule(TAPLAN_CARD_MODULE, error);
+  void* entry = checkedEntry(module, "taplanRenderCardPagesPdf", error, reason);
+  if (entry == nullptr) return false;
+  return reinterpret_cast<Render>(entry)(&pages, sheet, &pdf, &reason);
 }

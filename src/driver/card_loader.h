@@ -4,8 +4,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "card/card_content.h"
 
 // As renderCardPdf; also false, with the reason, when the module is missing.
 bool renderCardThroughModule(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason);
+
+// As renderCardPagesPdf: the cards of several tapes, one page each.
+bool renderCardPagesThroughModule(const std::vector<CardContent>& pages, CardSheet sheet, std::string& pdf,
+                                  std::string& reason);

@@ -26,6 +26,16 @@ std::vector<CardTrack> tracksOf(const TapePlan& plan, const TrackList& list, int
   return tracks;
 }
 
+bool writeCard(const Invocation& run, const std::string& pdf, Console& console) {
+  std::string reason;
+  const WriteStatus status = writeFileAtomically(run.card.path, pdf, planFileRules(run), reason);
+  if (status != WriteStatus::Written) {
+    notePlanFileRefusal(status, run.card.path, reason, "card", console);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool cardDestinationAllowed(const Invocation& run, Console& console) {
@@ -64,10 +74,43 @@ bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Consol
     console.note("no card made: %s", reason.c_str());
     return false;
   }
-  const WriteStatus status = writeFileAtomically(card.path, pdf, planFileRules(run), reason);
-  if (status != WriteStatus::Written) {
-    notePlanFileRefusal(status, card.path, reason, "card", console);
+  return writeCard(run, pdf, console);
+}
+
+bool writeTapeSetCard(const Invocation& run, const std::vector<TrackEntry>& tracks, int32_t targetSeconds,
+                      const TapeSet& set, Console& console) {
+  const CardRequest& card = run.card;
+  const auto sideOf = [&tracks](const TapeSide& side) {
+    std::vector<CardTrack> list;
+    for (const int t : side.tracks) {
+      if (t < 0 || static_cast<size_t>(t) >= tracks.size()) continue;
+      const TrackEntry& entry = tracks[static_cast<size_t>(t)];
+      list.push_back({cardText(entry.title.data()), cardText(entry.artist.data()), entry.seconds});
+    }
+    return list;
+  };
+  const int count = set.tapeCount();
+  // Album order is split exactly; a packed set only when its search finished.
+  const bool exact = run.keepOrder || (set.provenFewest && set.exhaustive);
+  std::vector<CardContent> pages;
+  for (int tape = 0; tape < count; ++tape) {
+    CardContent content;
+    content.title = card.titleGiven ? card.title : defaultCardTitle(run.dataFile.typed);
+    content.sideA = sideOf(set.sides[static_cast<size_t>(2 * tape)]);
+    content.sideB = sideOf(set.sides[static_cast<size_t>(2 * tape + 1)]);
+    content.targetSeconds = targetSeconds;
+    content.toleranceSeconds = run.plan.toleranceSeconds;
+    content.tape = run.plan.tape;
+    content.startTimes = card.startTimes;
+    content.note = card.note;
+    content.origin = exact ? "exact" : "best found";
+    content.pageLabel = std::to_string(tape + 1) + "/" + std::to_string(count);
+    pages.push_back(std::move(content));
+  }
+  std::string pdf, reason;
+  if (!renderCardPagesThroughModule(pages, card.sheet, pdf, reason)) {
+    console.note("no card made: %s", reason.c_str());
     return false;
   }
-  return true;
+  return writeCard(run, pdf, console);
 }

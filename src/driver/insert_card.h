@@ -1,9 +1,12 @@
 // insert_card.h - --card: the plan as it was reported, turned into the insert
-// card's content and written as a PDF, whole or not at all.
+// card's content and written as a PDF, whole or not at all; with --tapes one
+// page a tape.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "album/tape_set.h"
 #include "driver/invocation.h"
 #include "report/result_arrangement.h"
 
@@ -16,6 +19,12 @@ class Console;
 // After the report, from the plan as it was reported. False, said on standard
 // error, when the card could not be made or written.
 [[nodiscard]] bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Console& console);
+
+// --tapes: a page for each tape of the set, its number on the front and the
+// spine ("1/3"), in one PDF written by the same rules. `tracks` are the data
+// file's, as the set's places index them.
+[[nodiscard]] bool writeTapeSetCard(const Invocation& run, const std::vector<TrackEntry>& tracks,
+                                    int32_t targetSeconds, const TapeSet& set, Console& console);
 
 // "seed 4711", "exact": where the plan came from, as the card shows it.
 std::string originText(const PlanOrigin& origin);

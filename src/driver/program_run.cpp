@@ -146,18 +146,22 @@ bool loadTracks(RunState& state, Console& console) {
 
 // --- Album order and several tapes ---
 // --keep-order and --tapes read, plan and print in album/; the card reads the
-// one tape's plan as the report showed it.
+// one tape's plan as the report showed it, or the set of tapes.
 int runAlbumPlan(const Invocation& run, Console& console) {
   const AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding,
                              run.keepOrder, run.tapes, run.seedGiven, run.bestSeeds > 0};
   const AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
-  if (!run.card.path.empty()) {
-    if (!album.oneTape) console.note("%s", "--card: the cards of several tapes are not drawn yet");
-    else if (!writeInsertCard(run, *album.oneTape, console)) return exit_code::cardFailed;
+  const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
+  if (run.card.path.empty()) return code;
+  if (code != exit_code::success) {  // as any run: no card of a failed plan
+    console.note("no card written: the plan failed (exit code %d)", code);
+    return code;
   }
-  return album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
+  const bool written = album.oneTape ? writeInsertCard(run, *album.oneTape, console)
+                                     : writeTapeSetCard(run, album.tracks, album.targetSeconds, album.tapes, console);
+  return written ? code : exit_code::cardFailed;
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::str
   track.seconds = static_cast<int32_t>(seconds);
   track.framesToCount = timing == MpegTiming::Later && isMpeg(facts->format);
   audio.disc = facts->disc;
+  track.disc = facts->disc;
   audio.number = facts->track;
   audio.titleTagged = !facts->title.empty();
   return audio;

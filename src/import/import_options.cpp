@@ -27,7 +27,7 @@ bool readRange(const std::string& text, ImportOptions& options) {
 }
 
 // Codes of the long options without a short form, beyond any character.
-enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate };
+enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate, kAll };
 
 constexpr option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
@@ -42,6 +42,7 @@ constexpr option kLongOptions[] = {
     {"text", optional_argument, nullptr, kText},
     {"artist", required_argument, nullptr, kArtist},
     {"date", required_argument, nullptr, kDate},
+    {"all", no_argument, nullptr, kAll},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -123,6 +124,9 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         break;
       case 'r':
         options.recursive = true;
+        break;
+      case kAll:
+        options.all = true;
         break;
       case kFirst:
         options.first = positiveNumber(value);

@@ -23,12 +23,17 @@ struct ImportOptions {
   bool force = false;          // replace an existing output file
   bool sjis = false;           // code page 932 with CR LF, else UTF-8 with LF
   bool recursive = false;
+  bool all = false;            // --all: up to allTracks, in input order, discs marked
   bool help = false;
   bool version = false;
   std::optional<int> first;    // --first N
   std::optional<int> from;     // --tracks A-B (1-based, inclusive)
   std::optional<int> to;
 };
+
+// What a data file holds for a run over several tapes (taplan --tapes), the
+// most --all takes.
+inline constexpr int allTracks = 999;
 
 // Nothing and `error` (one English sentence) when the command line is wrong.
 std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error);

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <optional>
+#include <utility>
 #include <sstream>
 
 #include "build_info.h"
@@ -39,13 +42,15 @@ constexpr const char* kHelp =
     "  -r, --recursive    read folders within folders too\n"
     "      --first=N      take the first N tracks found\n"
     "      --tracks=A-B   take tracks A to B of those found (counting from 1)\n"
+    "      --all          take up to 999 tracks, for taplan --tapes, in the order\n"
+    "                     found, with a comment where each album or disc begins\n"
     "  -h, --help         show this help and exit\n"
     "      --version      show the version and exit\n"
     "\n"
-    "A data file holds at most 30 tracks. Exit status: 0 all read and written,\n"
-    "1 too many tracks (or none chosen), 2 command line error, 3 written but\n"
-    "some input could not be read, 4 no tracks found, 5 output not written,\n"
-    "6 no drive, no disc or an unreadable one (--cd): nothing written.\n";
+    "A data file holds at most 30 tracks (999 with --all). Exit status: 0 all\n"
+    "read and written, 1 too many tracks (or none chosen), 2 command line error,\n"
+    "3 written but some input could not be read, 4 no tracks found, 5 output not\n"
+    "written, 6 no drive, no disc or an unreadable one (--cd): nothing written.\n";
 
 std::string totalTime(int32_t seconds) {
   if (seconds < 3600) return minutesAndSeconds(seconds);
@@ -66,11 +71,10 @@ std::string plural(std::size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-// Which of the tracks found go into the file; false (and said why) when the
-// choice cannot be made.
-bool chooseTracks(std::vector<ImportedTrack>& tracks, const ImportOptions& options, std::string& chosen,
-                  std::ostream& errors) {
-  const std::size_t found = tracks.size();
+// Which of the tracks found go into the file: the 0-based range [first, end);
+// nothing (and said why) when the choice cannot be made.
+std::optional<std::pair<std::size_t, std::size_t>> chooseTracks(std::size_t found, const ImportOptions& options,
+                                                                std::string& chosen, std::ostream& errors) {
   std::size_t from = 1;
   std::size_t to = found;
   if (options.first) to = std::min(found, static_cast<std::size_t>(*options.first));
@@ -80,19 +84,66 @@ bool chooseTracks(std::vector<ImportedTrack>& tracks, const ImportOptions& optio
     if (from > found) {
       errors << "taplan-import: --tracks " << *options.from << "-" << *options.to << " picks none of the " << found
              << " tracks found\n";
-      return false;
+      return std::nullopt;
     }
   }
   const std::size_t count = to - from + 1;
-  if (count > static_cast<std::size_t>(maxTracks)) {
-    errors << "taplan-import: " << count << " tracks " << (options.first || options.from ? "chosen" : "found")
-           << "; a data file holds at most " << maxTracks << ": choose with --first N or --tracks A-B\n";
-    return false;
+  const int limit = options.all ? allTracks : maxTracks;
+  if (count > static_cast<std::size_t>(limit)) {
+    errors << "taplan-import: " << count << " tracks " << (options.first || options.from ? "chosen" : "found");
+    if (options.all) errors << "; a data file for taplan --tapes holds at most " << limit;
+    else errors << "; a data file holds at most " << limit;
+    errors << ": choose with --first N or --tracks A-B" << (options.all ? "" : " (or --all, for taplan --tapes)")
+           << "\n";
+    return std::nullopt;
   }
   if (count != found) chosen = "tracks " + std::to_string(from) + "-" + std::to_string(to) + " of " + std::to_string(found);
-  tracks = std::vector<ImportedTrack>(tracks.begin() + static_cast<std::ptrdiff_t>(from - 1),
-                                      tracks.begin() + static_cast<std::ptrdiff_t>(to));
-  return true;
+  return std::make_pair(from - 1, to);
+}
+
+// --- Discs and albums (--all) ---
+
+// Where a track belongs: the album is its audio file's folder, or the input
+// it came from when it has no file (a disc, a pasted list); the disc is its tag.
+struct Place {
+  std::string album;
+  std::string albumName;  // for the comment
+  int disc = 0;
+};
+
+Place placeOf(const ImportedTrack& track, std::size_t input, const std::string& shownInput) {
+  if (track.file.empty()) return {"input " + std::to_string(input), shownInput, track.disc};
+  const std::filesystem::path folder = std::filesystem::path(track.file).parent_path();
+  const std::string name = folder.filename().string();
+  return {"folder " + folder.string(), name.empty() || name == "." ? shownInput : name, track.disc};
+}
+
+// A comment before the first track of each album when there are several
+// ("album 2: NAME"), and of each disc when an album has several ("disc 2"),
+// so the planner's list shows where each begins; a track's own heading
+// follows its mark.
+void markDiscs(std::vector<ImportedTrack>& tracks, const std::vector<Place>& places) {
+  const auto albumStarts = [&](std::size_t i) { return i == 0 || places[i].album != places[i - 1].album; };
+  std::size_t albums = 0;
+  for (std::size_t i = 0; i < tracks.size(); ++i) if (albumStarts(i)) ++albums;
+  std::size_t album = 0;
+  bool severalDiscs = false;
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    if (albumStarts(i)) {
+      ++album;
+      severalDiscs = false;
+      for (std::size_t j = i + 1; j < tracks.size() && places[j].album == places[i].album; ++j)
+        if (places[j].disc != places[j - 1].disc) severalDiscs = true;
+    }
+    std::string mark;
+    if (albums > 1 && albumStarts(i)) mark = "album " + std::to_string(album) + ": " + places[i].albumName;
+    if (severalDiscs && (albumStarts(i) || places[i].disc != places[i - 1].disc)) {
+      if (!mark.empty()) mark += ", ";
+      mark += places[i].disc > 0 ? "disc " + std::to_string(places[i].disc) : "no disc tag";
+    }
+    if (mark.empty()) continue;
+    tracks[i].comment = tracks[i].comment.empty() ? mark : mark + " - " + tracks[i].comment;
+  }
 }
 
 std::string fitted(const ImportedTrack& track, const char* field, const std::string& text, std::size_t maxBytes,
@@ -168,28 +219,39 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   std::vector<std::string> comments = {std::string(kName) + ", " + importTime()};
   // With a choice, only the MPEG files kept have their frames counted.
   const MpegTiming timing = options->first || options->from ? MpegTiming::Later : MpegTiming::Now;
-  for (const ImportInput& input : options->inputs) {
+  std::vector<Place> places;  // each track's, for --all
+  std::size_t input = 0;
+  for (const ImportInput& given : options->inputs) {
     const std::size_t before = tracks.size();
-    std::string shown = input.name;
-    if (input.kind == ImportInput::Kind::Path) {
-      importInput(input.name, options->recursive, log, tracks, timing);
-    } else if (input.kind == ImportInput::Kind::Text) {
-      shown = importPastedList(input.name, standardInput, log, tracks);
-    } else if (const DiscOutcome disc = importDisc(input.name, log, tracks, shown); disc != DiscOutcome::Read) {
+    std::string shown = given.name;
+    if (given.kind == ImportInput::Kind::Path) {
+      importInput(given.name, options->recursive, log, tracks, timing);
+    } else if (given.kind == ImportInput::Kind::Text) {
+      shown = importPastedList(given.name, standardInput, log, tracks);
+    } else if (const DiscOutcome disc = importDisc(given.name, log, tracks, shown); disc != DiscOutcome::Read) {
       errors << "taplan-import: nothing written\n";
       return {disc == DiscOutcome::NotBuiltIn ? exit_code::import::usage : exit_code::import::noDisc, {}};
     }
     comments.push_back(shown + ": " + plural(tracks.size() - before, "track"));
+    for (std::size_t t = before; t < tracks.size(); ++t) places.push_back(placeOf(tracks[t], input, shown));
+    ++input;
   }
   if (tracks.empty()) {
     errors << "taplan-import: no tracks found: nothing written\n";
     return {exit_code::import::noTracks, {}};
   }
   std::string chosen;
-  if (!chooseTracks(tracks, *options, chosen, errors)) return {exit_code::import::tooManyTracks, {}};
-  tracks.erase(std::remove_if(tracks.begin(), tracks.end(),
-                              [&](ImportedTrack& track) { return !countMpegFrames(track, log); }),
-               tracks.end());
+  const auto range = chooseTracks(tracks.size(), *options, chosen, errors);
+  if (!range) return {exit_code::import::tooManyTracks, {}};
+  std::vector<ImportedTrack> kept;
+  std::vector<Place> keptPlaces;
+  for (std::size_t t = range->first; t < range->second; ++t) {
+    if (!countMpegFrames(tracks[t], log)) continue;
+    kept.push_back(std::move(tracks[t]));
+    keptPlaces.push_back(std::move(places[t]));
+  }
+  tracks = std::move(kept);
+  if (options->all) markDiscs(tracks, keptPlaces);
   if (tracks.empty()) {
     errors << "taplan-import: no tracks left: nothing written\n";
     return {exit_code::import::noTracks, {}};

@@ -13,6 +13,7 @@ struct ImportedTrack {
   std::string date;    // YYYY-MM-DD, YYYY or empty
   int32_t seconds = 0;
   std::string comment; // a comment line of its own before the track (a side's or disc's heading)
+  int disc = 0;        // the disc its tags name, 0 when untagged: where --all marks a new disc
   // An MPEG file's length is had by counting its frames, the one slow step of
   // an import: done once the tracks kept are known (see countMpegFrames).
   bool framesToCount = false;

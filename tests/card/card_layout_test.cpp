@@ -211,6 +211,30 @@ TEST(FitTrackListTest, ShrinksUntilEveryRowFitsWholeDownToSixPoints) {
   }
 }
 
+TEST(RowsShownTest, ALongSideLeavesTheOtherItsShareOfTheRows) {
+  // At 6 points the panel holds 31 rows below the title, the tape line and
+  // the headings: (276.66 - 43.95) / 7.5.
+  struct Row {
+    const char* name;
+    int rowsA, rowsB;
+    SideRows shown;
+  };
+  const std::vector<Row> rows = {
+      {"30 rows fit whole", 15, 15, {15, 15}},
+      {"a long side A takes what B leaves", 40, 3, {28, 3}},
+      {"a long side B takes what A leaves", 3, 40, {3, 28}},
+      {"both long: half each", 40, 40, {15, 16}},
+      {"one row over", 20, 12, {19, 12}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const SideRows shown = rowsShown(6, (cardHeightMm - 2 * panelMarginMm) * mm, row.rowsA, row.rowsB);
+    EXPECT_EQ(shown.a, row.shown.a);
+    EXPECT_EQ(shown.b, row.shown.b);
+    EXPECT_LE(frontHeight(6, shown.a, shown.b), (cardHeightMm - 2 * panelMarginMm) * mm);
+  }
+}
+
 TEST(LinesInTest, WholeLinesAtTheLinePitch) {
   EXPECT_EQ(linesIn(11 * mm, 6), 4);  // 31.18 points, 7.5 a line
   EXPECT_EQ(linesIn(11 * mm, 8), 3);

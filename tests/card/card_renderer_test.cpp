@@ -492,4 +492,92 @@ TEST_F(CardRendererTest, MissingFontOrGlyphFailsWithAReasonAndNoBytes) {
   }
 }
 
+// --- Several tapes ---
+
+// `pdftotext` of a part of page `page`, as test::pdfText does for page 1.
+std::string pageTextIn(const std::string& pdf, int page, const CardRect& r) {
+  const auto whole = [](double v) { return std::to_string(std::lround(v)); };
+  const std::string n = std::to_string(page);
+  const test::CommandOutput out = test::runCommand(
+      "pdftotext -layout -enc UTF-8 -r 72 -f " + n + " -l " + n + " -x " + whole(std::floor(r.x)) + " -y " +
+      whole(std::floor(r.y)) + " -W " + whole(std::ceil(r.width) + 1) + " -H " + whole(std::ceil(r.height) + 1) +
+      " " + test::shellWord(pdf) + " -");
+  EXPECT_EQ(out.status, 0);
+  return out.text;
+}
+
+int pageCount(const std::string& pdf) {
+  const std::string info = test::runCommand("pdfinfo " + test::shellWord(pdf)).text;
+  const std::size_t at = info.find("Pages:");
+  return at == std::string::npos ? 0 : std::stoi(info.substr(at + 6));
+}
+
+// Three tapes of the full plan's tracks, tape t's titles ending in its digit
+// so that a track on the wrong page shows; the last tape's side A holds 40.
+std::vector<CardContent> threeTapes() {
+  std::vector<CardContent> pages;
+  for (int tape = 1; tape <= 3; ++tape) {
+    CardContent c = test::fullPlan();
+    c.title = "Box Set 1996";
+    const int rowsA = tape == 3 ? 40 : 15;
+    c.sideA.clear();
+    c.sideB.clear();
+    for (int n = 1; n <= rowsA; ++n) c.sideA.push_back({"A" + std::to_string(n) + " of tape " + std::to_string(tape), "", 30});
+    for (int n = 1; n <= 3; ++n) c.sideB.push_back({"B" + std::to_string(n) + " of tape " + std::to_string(tape), "", 300});
+    c.pageLabel = std::to_string(tape) + "/3";
+    pages.push_back(c);
+  }
+  return pages;
+}
+
+TEST_F(CardRendererTest, SeveralTapesGetAPageEachWithTheirNumberOnFrontAndSpine) {
+  const std::vector<CardContent> pages = threeTapes();
+  for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4}) {
+    SCOPED_TRACE(sheet == CardSheet::Card ? "card" : "A4");
+    std::string bytes, reason;
+    CardFitReport fit;
+    ASSERT_TRUE(renderCardPagesPdf(pages, sheet, bytes, reason, &fit)) << reason;
+    const std::string pdf = dir.write("tapes" + std::to_string(count++) + ".pdf", bytes);
+    ASSERT_EQ(pageCount(pdf), 3);
+    const CardPage page = cardPage(sheet);
+    for (int tape = 1; tape <= 3; ++tape) {
+      SCOPED_TRACE(tape);
+      const std::string label = std::to_string(tape) + "/3";
+      const std::string front = pageTextIn(pdf, tape, page.front);
+      const std::string spine = pageTextIn(pdf, tape, page.spine);
+      EXPECT_NE(front.find(label), std::string::npos) << front;
+      EXPECT_NE(spine.find(label), std::string::npos) << spine;
+      EXPECT_NE(spine.find("Box Set 1996"), std::string::npos) << spine;
+      for (int other = 1; other <= 3; ++other) {
+        const std::string mark = "of tape " + std::to_string(other);
+        EXPECT_EQ(front.find(mark) != std::string::npos, other == tape) << mark << " in\n" << front;
+        if (other != tape) {
+          EXPECT_EQ(front.find(std::to_string(other) + "/3"), std::string::npos) << front;
+        }
+      }
+      // Side B follows side A on its own page, even after a long side A.
+      EXPECT_NE(front.find("B1 of tape " + std::to_string(tape)), std::string::npos) << front;
+    }
+    // The 40 rows of tape 3's side A do not all fit: those cut are told.
+    EXPECT_FALSE(fit.shortened.empty());
+    EXPECT_DOUBLE_EQ(fit.listSize, smallestTypeSize);
+  }
+}
+
+TEST_F(CardRendererTest, APageLabelKeepsTheTitleOnTheSpineAndNoPagesIsNoCard) {
+  CardContent content = test::japaneseTitle();
+  content.pageLabel = "12/12";
+  const std::string pdf = render(content, CardSheet::Card);
+  const CardPage page = cardPage(CardSheet::Card);
+  std::string spine = textIn(pdf, page.spine);
+  std::erase_if(spine, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
+  EXPECT_NE(spine.find("夏のドライブ・テープ"), std::string::npos) << spine;
+  EXPECT_NE(spine.find("12/12"), std::string::npos) << spine;
+
+  std::string bytes = "untouched", reason;
+  EXPECT_FALSE(renderCardPagesPdf({}, CardSheet::Card, bytes, reason));
+  EXPECT_EQ(bytes, "untouched");
+  EXPECT_FALSE(reason.empty());
+}
+
 }  // namespace

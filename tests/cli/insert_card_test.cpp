@@ -18,6 +18,12 @@
 #include "support/string_sink.h"
 #include "support/test_support.h"
 
+// Some tests draw the card in this process: fontconfig keeps the configuration
+// it parses once, which the leak checker of the sanitizer build is told, as
+// the program's own build tells it.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:FcInitLoadConfigAndFonts\n"; }
+
 namespace {
 
 std::string commandOutput(const std::string& command) {
@@ -205,6 +211,106 @@ TEST(InsertCard, OnlyARegularFileThatIsNotTheDataFileIsReplaced) {
   EXPECT_EQ(fileText(dir.path() + "/LIST.TXT"), "a,b,100,x\r\nc,d,100,y\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path() + "/link.pdf")) << "the link stays";
   EXPECT_EQ(fileText(dir.path() + "/old.pdf").substr(0, 5), "%PDF-") << "the file it leads to is the card";
+}
+
+std::string pdfPageText(const std::string& pdf, int page) {
+  const std::string n = std::to_string(page);
+  return commandOutput("pdftotext -layout -f " + n + " -l " + n + " '" + pdf + "' - 2>/dev/null");
+}
+
+int pdfPages(const std::string& pdf) {
+  const std::string info = pdfInfo(pdf);
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? 0 : std::stoi(info.substr(at + 6));
+}
+
+// Eight 5:00 tracks on 10:00 sides: two a side, two tapes, so each page's
+// tracks are known in album order.
+const char* const eightTracks =
+    "T1,a,5:00,x\r\nT2,a,5:00,x\r\nT3,a,5:00,x\r\nT4,a,5:00,x\r\n"
+    "T5,a,5:00,x\r\nT6,a,5:00,x\r\nT7,a,5:00,x\r\nT8,a,5:00,x\r\n";
+
+TEST(InsertCard, SeveralTapesGetAPageEachNumberedOnFrontAndSpine) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    bool albumOrder;  // the pages' tracks are known
+  };
+  const std::vector<Row> rows = {
+      {"in album order", {"0", "10:00", "list.txt", "--tapes", "--keep-order"}, true},
+      {"packed", {"0", "10:00", "list.txt", "--tapes"}, false},
+      {"exactly two, on A4", {"0", "10:00", "list.txt", "--tapes=2", "--keep-order", "--card-size=a4"}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir dir;
+    dir.write("LIST.TXT", eightTracks);
+    const test::ProcessRun plain = test::runProcess(TAPLAN_EXE, row.args, dir.path());
+    std::vector<std::string> args = row.args;
+    args.insert(args.end(), {"--card", "tapes.pdf"});
+    const test::ProcessRun carded = test::runProcess(TAPLAN_EXE, args, dir.path());
+    ASSERT_EQ(carded.code, 0) << carded.err;
+    EXPECT_EQ(withoutFirstLine(carded.out), withoutFirstLine(plain.out));
+    EXPECT_EQ(carded.err, plain.err);
+    const std::string pdf = dir.path() + "/tapes.pdf";
+    ASSERT_EQ(pdfPages(pdf), 2);
+    std::string all;
+    for (int page = 1; page <= 2; ++page) {
+      const std::string text = pdfPageText(pdf, page);
+      all += text;
+      const std::string label = std::to_string(page) + "/2";
+      // Once on the front's tape line, once at the spine's end.
+      size_t labels = 0;
+      for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) ++labels;
+      EXPECT_EQ(labels, 2u) << label << " in\n" << text;
+      if (!row.albumOrder) continue;
+      for (int t = 1; t <= 8; ++t) {
+        const bool here = (t - 1) / 4 + 1 == page;
+        const std::string title = "T" + std::to_string(t) + " ";
+        EXPECT_EQ(text.find(title) != std::string::npos, here) << title << "on page " << page << ":\n" << text;
+      }
+    }
+    for (int t = 1; t <= 8; ++t) {
+      EXPECT_NE(all.find("T" + std::to_string(t) + " "), std::string::npos) << "track " << t << " on some page";
+    }
+  }
+}
+
+// The rules of the one-tape card hold for every album run: no card of a
+// failed plan, and the data file is never the card.
+TEST(InsertCard, AlbumRunsThatFailOrAimAtTheDataFileWriteNoCard) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  };
+  const std::vector<Row> rows = {
+      {"one tape cannot hold eight tracks",
+       {"0", "10:00", "list.txt", "--tapes=1", "--card", "tapes.pdf"},
+       1,
+       "taplan: 1 tape cannot hold every track: 4 unrecorded\n"
+       "taplan: no card written: the plan failed (exit code 1)\n"},
+      {"no split in album order",
+       {"0", "4:00", "list.txt", "--keep-order", "--card", "tapes.pdf"},
+       1,
+       "taplan: no split in album order fits 4:00 ±0:00; the smallest tolerance that gives one is ±1:00\n"
+       "taplan: no card written: the plan failed (exit code 1)\n"},
+      {"the data file",
+       {"0", "10:00", "list.txt", "--tapes", "--card", "LIST.TXT"},
+       73,
+       "taplan: the card's file 'LIST.TXT' is the input 'LIST.TXT': no card written\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir dir;
+    dir.write("LIST.TXT", eightTracks);
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, row.args, dir.path());
+    EXPECT_EQ(run.code, row.code);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/tapes.pdf"));
+    EXPECT_EQ(fileText(dir.path() + "/LIST.TXT"), eightTracks);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "import/import_options.h"
 
+#include "album/long_list_reader.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +51,32 @@ TEST(ImportOptions, ReadsTheGnuForms) {
     EXPECT_EQ(options->from.value_or(0), c.from);
     EXPECT_EQ(options->to.value_or(0), c.to);
     EXPECT_EQ(options->inputs.size(), c.inputs);
+  }
+}
+
+// --all is a flag: on with no value, refused with one. Its limit is the one
+// the planner reads a --tapes data file to.
+TEST(ImportOptions, AllIsAFlagUpToWhatTheTapesRunReads) {
+  static_assert(allTracks == maxAlbumTracks);
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    bool all;
+  };
+  const Case cases[] = {
+      {{"a"}, true, false},
+      {{"--all", "a"}, true, true},
+      {{"a", "--all", "--first=40"}, true, true},
+      {{"--all=yes", "a"}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::string error;
+    const std::optional<ImportOptions> options = parseImportOptions(c.args, error);
+    ASSERT_EQ(options.has_value(), c.ok) << error;
+    if (options) {
+      EXPECT_EQ(options->all, c.all);
+    }
   }
 }
 

@@ -61,8 +61,9 @@ std::string extinfPlaylist(const test::TempDir& dir, int count) {
 }
 
 TEST(ImportRun, ExitCodesSayWhatHappened) {
-  const test::TempDir dir;
+  const test::TempDir dir, big;
   const std::string many = extinfPlaylist(dir, 31);
+  const std::string thousand = extinfPlaylist(big, 1000);
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -71,11 +72,16 @@ TEST(ImportRun, ExitCodesSayWhatHappened) {
     const char* says;    // on standard error; "" for nothing to look for
   };
   const Case cases[] = {
-      {"31 tracks", {many}, 1, 0, "31 tracks found; a data file holds at most 30"},
+      {"31 tracks", {many}, 1, 0, "31 tracks found; a data file holds at most 30: choose with --first N or --tracks A-B (or --all"},
       {"31 tracks, the first 30", {"--first", "30", many}, 0, 30, ""},
       {"31 tracks, 2 to 31", {"--tracks=2-31", many}, 0, 30, ""},
       {"a range past the end", {"--tracks=32-40", many}, 1, 0, "picks none of the 31"},
       {"a range too wide", {"--tracks=1-31", many}, 1, 0, "31 tracks chosen"},
+      {"31 tracks with --all", {"--all", many}, 0, 31, ""},
+      {"--all with a range", {"--all", "--tracks=2-31", many}, 0, 30, ""},
+      {"1000 tracks with --all", {"--all", thousand}, 1, 0,
+       "1000 tracks found; a data file for taplan --tapes holds at most 999: choose with"},
+      {"1000 tracks, --all and the first 999", {"--all", "--first=999", thousand}, 0, 999, ""},
       {"nothing readable", {dir.path() + "/none.flac"}, 4, 0, "no tracks found: nothing written"},
       {"one bad input among good", {"--first=2", many, dir.path() + "/none.flac"}, 3, 2, "none.flac: No such file"},
       {"an unknown option", {"--bogus", many}, 2, 0, "unknown option '--bogus'\nTry 'taplan-import --help'."},
@@ -399,6 +405,80 @@ TEST(ImportRun, PlannerReadsTheImportAndPlansIt) {
       EXPECT_NE(out.find("夏の歌， 第一"), std::string::npos) << out;
       EXPECT_NE(out.find("一二三四五六七八九十百千… "), std::string::npos) << out;
     }
+  }
+}
+
+// Lines of the data file that are comments before a track: each with the
+// track line after it.
+std::vector<std::string> markedTracks(const std::string& data) {
+  std::vector<std::string> marks;
+  std::istringstream in(data);
+  std::string comment;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] == ';') comment = line;
+    else if (!comment.empty()) marks.push_back(comment + " | " + line.substr(0, line.find(',')));
+    if (line.empty() || line[0] != ';') comment.clear();
+  }
+  return marks;
+}
+
+// sox writes the tags into each FLAC file; names sort against the discs, so
+// only the tags can give the order.
+bool makeDisc(const std::string& folder, int disc, int tracks) {
+  std::string command = "mkdir -p '" + folder + "' && cd '" + folder + "'";
+  for (int t = 1; t <= tracks; ++t) {
+    const std::string n = std::to_string(t);
+    command += " && sox -n -r 8000 -c 1 --comment DISCNUMBER=" + std::to_string(disc) +
+               " --add-comment TRACKNUMBER=" + n + " --add-comment 'TITLE=Song " + std::to_string(disc) + "-" + n +
+               "' " + std::string(1, static_cast<char>('z' - disc)) + "-" + n + ".flac synth " +
+               std::to_string(10 + t) + " sine 440";
+  }
+  return test::shell(command);
+}
+
+// --all: more than 30 tracks, in disc then track order, each disc or album
+// marked with a comment line; the planner reads the file over several tapes
+// with nothing to say about it.
+TEST(ImportRun, AllKeepsDiscOrderMarksEachDiscAndThePlannerReadsIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int>> discs;  // folder under the input, disc
+    std::vector<std::string> marks;                  // "comment | first track of it"
+  };
+  const Case cases[] = {
+      {"two discs in one folder",
+       {{"", 1}, {"", 2}},
+       {"; disc 1 | \"Song 1-1\"", "; disc 2 | \"Song 2-1\""}},
+      {"two albums, the first of two discs",
+       {{"First", 1}, {"First", 2}, {"Second", 1}},
+       {"; album 1: First, disc 1 | \"Song 1-1\"", "; disc 2 | \"Song 2-1\"", "; album 2: Second | \"Song 1-1\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::TempDir dir;
+    const std::string input = dir.path() + "/box";
+    for (const auto& [folder, disc] : c.discs) ASSERT_TRUE(makeDisc(input + "/" + folder, disc, 16));
+    const std::string list = dir.path() + "/LIST.TXT";
+    const Outcome plain = importRun({"-r", input});
+    EXPECT_EQ(plain.code, 1) << "more than 30 tracks";
+    const Outcome imported = importRun({"--all", "-r", "-o", list, input});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(imported.err, "");
+    const std::string data = fileText(list);
+    const std::vector<std::string> lines = trackLines(data);
+    ASSERT_EQ(lines.size(), 16 * c.discs.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string title = "Song " + std::to_string(c.discs[i / 16].second) + "-" + std::to_string(i % 16 + 1);
+      EXPECT_EQ(lines[i].substr(0, lines[i].find(',')), "\"" + title + "\"") << "line " << i;
+    }
+    EXPECT_EQ(markedTracks(data), c.marks) << data;
+
+    const Outcome plan = programRun(dir.path(), std::string("'") + TAPLAN_EXE + "' 60 2:30 LIST.TXT --tapes --keep-order");
+    EXPECT_EQ(plan.code, 0) << plan.err;
+    EXPECT_EQ(plan.err, "");
+    // ASCII data: the planner answers in Shift-JIS.
+    EXPECT_EQ(test::utf8(plan.out).find("無効な行"), std::string::npos) << "a comment read as a line";
+    EXPECT_NE(plan.out.find(std::to_string(lines.size()) + " Song"), std::string::npos) << "every track listed";
   }
 }
 
