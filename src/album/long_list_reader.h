@@ -4,6 +4,8 @@
 // itself; the caller looks only at the result.
 #pragma once
 
+#include "tracklist/data_format.h"
+
 #include <vector>
 
 #include "platform/data_file.h"
@@ -12,7 +14,7 @@
 
 class Console;
 
-inline constexpr int maxAlbumTracks = 999;
+inline constexpr int maxAlbumTracks = data_format::maxListTracks;
 
 // True when the whole file was read; `unicode` as the one-tape reader sets it.
 [[nodiscard]] bool readLongTrackList(Console& console, const DataFileArgument& file, InputEncoding encoding,

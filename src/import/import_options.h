@@ -3,6 +3,8 @@
 // inputs anywhere among them, and '--' to end the options.
 #pragma once
 
+#include "tracklist/data_format.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@ struct ImportOptions {
 
 // What a data file holds for a run over several tapes (taplan --tapes), the
 // most --all takes.
-inline constexpr int allTracks = 999;
+inline constexpr int allTracks = data_format::maxListTracks;
 
 // Nothing and `error` (one English sentence) when the command line is wrong.
 std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error);

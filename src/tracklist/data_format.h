@@ -18,6 +18,10 @@ inline constexpr std::size_t artistBytes = 26;
 inline constexpr std::size_t timeBytes = 8;
 inline constexpr std::size_t releasedBytes = 10;
 
+// A data file planned onto several tapes (--tapes) may hold this many tracks;
+// one tape's plan holds maxTracks (tape_plan.h).
+inline constexpr int maxListTracks = 999;
+
 // The reader takes a line in pieces of at most this many bytes; a longer line
 // goes on as a line of its own.
 inline constexpr std::size_t pieceBytes = 127;
