@@ -4,12 +4,11 @@
 // itself; the caller looks only at the result.
 #pragma once
 
-#include "tracklist/data_format.h"
-
 #include <vector>
 
 #include "platform/data_file.h"
 #include "tracklist/data_file_reader.h"
+#include "tracklist/data_format.h"
 #include "tracklist/tape_plan.h"
 
 class Console;

@@ -3,11 +3,11 @@
 // inputs anywhere among them, and '--' to end the options.
 #pragma once
 
-#include "tracklist/data_format.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tracklist/data_format.h"
 
 // An input as the command line names it: a path (file, folder, sheet,
 // playlist), a disc (--cd, empty for the default drive) or a pasted list
