@@ -154,14 +154,27 @@ int runAlbumPlan(const Invocation& run, Console& console) {
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
-  if (run.card.path.empty()) return code;
-  if (code != exit_code::success) {  // as any run: no card of a failed plan
-    console.note("no card written: the plan failed (exit code %d)", code);
+  if (run.card.path.empty() && run.sheetPath.empty()) return code;
+  if (code != exit_code::success) {  // as any run: no card or sheet of a failed plan
+    if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
+    if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
     return code;
   }
-  const bool written = album.oneTape ? writeInsertCard(run, *album.oneTape, console)
-                                     : writeTapeSetCard(run, album.tracks, album.targetSeconds, album.tapes, console);
-  return written ? code : exit_code::cardFailed;
+  if (!run.card.path.empty()) {
+    const bool written = album.oneTape
+                             ? writeInsertCard(run, *album.oneTape, console)
+                             : writeTapeSetCard(run, album.tracks, album.targetSeconds, album.tapes, console);
+    if (!written) return exit_code::cardFailed;
+  }
+  if (!run.sheetPath.empty()) {
+    // A side of several tapes may hold more tracks than one tape's plan can.
+    if (!album.oneTape) {
+      console.note("no sheet written: --sheet takes one tape's plan, and --tapes plans several");
+      return exit_code::sheetFailed;
+    }
+    if (!writeSheet(run, *album.oneTape, console)) return exit_code::sheetFailed;
+  }
+  return code;
 }
 
 }  // namespace

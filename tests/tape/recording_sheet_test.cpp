@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,26 @@ TEST(RecordingSheet, NeverOverTheDataFileNorAnythingButARegularFile) {
   EXPECT_NE(readFile(dir.path() + "/link-target.txt").find("Recording sheet"), std::string::npos)
       << "the file the link leads to is the sheet";
   EXPECT_EQ(system(("test -L " + dir.path() + "/link.txt").c_str()), 0) << "the link stays";
+}
+
+}  // namespace
+
+namespace {
+
+// Album order writes the sheet of its one tape; several tapes write none and
+// say why, with exit 73.
+TEST(RecordingSheet, AlbumOrderWritesItAndSeveralTapesSayWhyNot) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", dataFile);
+  const test::ProcessRun one =
+      test::runProcess(TAPLAN_EXE, {"5:00", "LIST.TXT", "--side=12:00", "--keep-order", "--sheet", "one.txt"}, dir.path());
+  EXPECT_EQ(one.code, 0) << one.err;
+  EXPECT_NE(readFile(dir.path() + "/one.txt").find("Recording sheet"), std::string::npos);
+  const test::ProcessRun several =
+      test::runProcess(TAPLAN_EXE, {"5:00", "LIST.TXT", "--side=6:00", "--tapes", "--sheet", "several.txt"}, dir.path());
+  EXPECT_EQ(several.code, 73);
+  EXPECT_NE(several.err.find("no sheet written: --sheet takes one tape's plan"), std::string::npos) << several.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/several.txt"));
 }
 
 }  // namespace
