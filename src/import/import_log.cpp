@@ -1,34 +1,8 @@
 #include "import/import_log.h"
 
-namespace {
+#include "platform/text_encoding.h"
 
-// The length of the valid UTF-8 sequence at `at`, 0 when there is none.
-std::size_t sequenceLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-  }
-  return length;
-}
+namespace {
 
 void appendHex(unsigned value, std::string& out) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -53,7 +27,7 @@ std::string shownInMessage(std::string_view text) {
       ++i;
       continue;
     }
-    const std::size_t length = sequenceLength(text, i);
+    const std::size_t length = utf8SequenceAt(text, i);  // a byte from 0x80 on: 0 or 2 to 4
     if (length == 0) {
       out += "\\x";
       appendHex(c, out);

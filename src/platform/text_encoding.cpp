@@ -18,10 +18,11 @@ constexpr std::string_view utf16BeBom = "\xFE\xFF";
 
 unsigned char byteAt(std::string_view s, std::size_t k) { return static_cast<unsigned char>(s[k]); }
 
-// The length of the well-formed UTF-8 sequence that starts at `at`, 0 when none does.
+}  // namespace
+
 // The second byte's range is what shuts out overlong forms, surrogates and
 // everything above U+10FFFF.
-std::size_t sequenceAt(std::string_view s, std::size_t at) {
+std::size_t utf8SequenceAt(std::string_view s, std::size_t at) {
   const unsigned char lead = byteAt(s, at);
   if (lead < 0x80) return 1;
   std::size_t length = 0;
@@ -47,6 +48,8 @@ std::size_t sequenceAt(std::string_view s, std::size_t at) {
   }
   return length;
 }
+
+namespace {
 
 void appendUtf8(std::string& out, std::uint32_t c) {
   const auto put = [&out](std::uint32_t b) { out.push_back(static_cast<char>(static_cast<unsigned char>(b))); };
@@ -179,7 +182,7 @@ void Utf8Survey::finish() {
 
 bool isValidUtf8(std::string_view bytes, std::size_t* badOffset) {
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = sequenceAt(bytes, at);
+    const std::size_t length = utf8SequenceAt(bytes, at);
     if (length == 0) {
       if (badOffset != nullptr) *badOffset = at;
       return false;
@@ -232,7 +235,7 @@ std::string utf8ToCp932(std::string_view utf8, std::vector<Substitution>* change
     rest.remove_prefix(used);
     if (rest.empty()) break;
     // Bytes that are not UTF-8 at all stand in one at a time.
-    const std::size_t length = sequenceAt(rest, 0);
+    const std::size_t length = utf8SequenceAt(rest, 0);
     const std::string_view character = rest.substr(0, length == 0 ? 1 : length);
     if (!transliterator) transliterator.emplace();
     const std::string standIn = transliterator->standIn(character);

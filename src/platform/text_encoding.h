@@ -25,6 +25,11 @@ EncodingGuess detectEncoding(std::string_view bytes);
 // first byte of the bad sequence.
 bool isValidUtf8(std::string_view bytes, std::size_t* badOffset = nullptr);
 
+// The length of the well-formed UTF-8 sequence that starts at `at` (1 for an
+// ASCII byte), 0 when none does: overlong forms, surrogates and everything
+// above U+10FFFF are none.
+std::size_t utf8SequenceAt(std::string_view bytes, std::size_t at);
+
 // How far a text that comes in pieces is UTF-8: its multibyte characters and
 // the runs of bytes that are not UTF-8 (a character cut between pieces is
 // judged whole). For deciding an encoding from a whole file, and for saying
