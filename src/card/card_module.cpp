@@ -4,7 +4,7 @@
 #include "card/card_module_stamp.h"
 #include "card/card_renderer.h"
 
-extern "C" __attribute__((visibility("default"))) void taplanCardModuleStamp(CardModuleStamp* stamp) {
+extern "C" __attribute__((visibility("default"))) void taplanCardModuleStamp(ModuleStamp* stamp) {
   *stamp = cardModuleStamp();
 }
 

@@ -6,7 +6,7 @@
 
 #include <exception>
 
-extern "C" __attribute__((visibility("default"))) void taplanRenderModuleStamp(RenderModuleStamp* stamp) {
+extern "C" __attribute__((visibility("default"))) void taplanRenderModuleStamp(ModuleStamp* stamp) {
   *stamp = renderModuleStamp();
 }
 

@@ -6,7 +6,7 @@
 
 #include "card/card_module_stamp.h"
 
-extern "C" __attribute__((visibility("default"))) void taplanCardModuleStamp(CardModuleStamp* stamp) {
+extern "C" __attribute__((visibility("default"))) void taplanCardModuleStamp(ModuleStamp* stamp) {
   *stamp = cardModuleStamp();
   std::strncpy(stamp->version, "0.99", sizeof stamp->version - 1);
 }
