@@ -9,8 +9,6 @@
 
 namespace test {
 
-bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
-
 namespace {
 
 // Every file the import tests read. Times are what a listener hears; the tags
@@ -45,22 +43,12 @@ printf 'jpeg' > album/cover.jpg
 rm silence1.wav noise3.wav long.wav
 )";
 
-struct Fixtures {
-  TempDir dir;
-  bool made = false;
-  Fixtures() {
-    const std::string script = dir.write("make.sh", kMake);
-    made = shell("sh '" + script + "' '" + dir.path() + "' >/dev/null 2>&1");
-  }
-};
-
 }  // namespace
 
 const std::string& audioFixtures() {
-  static const std::unique_ptr<Fixtures> fixtures = std::make_unique<Fixtures>();
-  static const std::string none;
-  EXPECT_TRUE(fixtures->made) << "making the audio files failed (scripts/install-deps installs the tools)";
-  return fixtures->made ? fixtures->dir.path() : none;
+  const std::string& made = filesMadeBy(kMake);
+  EXPECT_FALSE(made.empty()) << "making the audio files failed (scripts/install-deps installs the tools)";
+  return made;
 }
 
 }  // namespace test

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/test_support.h"
+
 namespace test {
 
 // The folder holding them, made on first use. Fails the calling test (and
@@ -12,6 +14,5 @@ namespace test {
 const std::string& audioFixtures();
 
 // Runs a shell command; true when it exits 0.
-bool shell(const std::string& command);
 
 }  // namespace test

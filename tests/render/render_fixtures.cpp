@@ -10,8 +10,6 @@
 
 namespace test {
 
-bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
-
 namespace {
 
 // Sine tones of distinct pitches and lengths with fractions of a second, at
@@ -47,22 +45,12 @@ printf 'not audio at all\n' > text.flac
 mkdir folder.flac
 )";
 
-struct Fixtures {
-  TempDir dir;
-  bool made = false;
-  Fixtures() {
-    const std::string script = dir.write("make.sh", kMake);
-    made = shell("sh '" + script + "' '" + dir.path() + "' >/dev/null 2>&1");
-  }
-};
-
 }  // namespace
 
 const std::string& renderSources() {
-  static const std::unique_ptr<Fixtures> fixtures = std::make_unique<Fixtures>();
-  static const std::string none;
-  EXPECT_TRUE(fixtures->made) << "making the audio files failed (scripts/install-deps installs sox and the encoders)";
-  return fixtures->made ? fixtures->dir.path() : none;
+  const std::string& made = filesMadeBy(kMake);
+  EXPECT_FALSE(made.empty()) << "making the audio files failed (scripts/install-deps installs sox and the encoders)";
+  return made;
 }
 
 Sound readSound(const std::string& path) {

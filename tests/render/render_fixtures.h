@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace test {
 
 // The folder holding the sources (see kMake in render_fixtures.cpp for what
 // each is); fails the calling test and returns "" when a tool fails.
 const std::string& renderSources();
 
-bool shell(const std::string& command);
 
 struct Sound {
   int rate = 0, channels = 0;

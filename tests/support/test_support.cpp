@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace test {
@@ -134,6 +136,28 @@ WorkingDirectory::WorkingDirectory(const std::string& path) : previous_(std::fil
 WorkingDirectory::~WorkingDirectory() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
+}
+
+}  // namespace test
+
+namespace test {
+
+bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+const std::string& filesMadeBy(const char* script) {
+  struct Made {
+    TempDir dir;
+    bool made = false;
+  };
+  static std::map<const char*, std::unique_ptr<Made>> scripts;
+  static const std::string none;
+  std::unique_ptr<Made>& entry = scripts[script];
+  if (!entry) {
+    entry = std::make_unique<Made>();
+    const std::string file = entry->dir.write("make.sh", script);
+    entry->made = shell("sh '" + file + "' '" + entry->dir.path() + "' >/dev/null 2>&1");
+  }
+  return entry->made ? entry->dir.path() : none;
 }
 
 }  // namespace test

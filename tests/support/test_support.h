@@ -68,6 +68,14 @@ class TempDir {
   std::string path_;
 };
 
+// Runs `command` with the shell; true when it exits 0.
+bool shell(const std::string& command);
+
+// The folder of the files `script` makes (a shell script, run once per test
+// program with the folder as $1: sox and the encoders make real audio there);
+// "" when the script fails.
+const std::string& filesMadeBy(const char* script);
+
 // Changes the working directory for its lifetime.
 class WorkingDirectory {
  public:
