@@ -6,6 +6,7 @@
 
 #include "driver/invocation.h"
 #include "report/result_arrangement.h"
+#include "tracklist/track_sources.h"
 
 class Console;
 
@@ -15,7 +16,9 @@ class Console;
 
 // After the report, from the plan as it was reported. False, said on standard
 // error, when the card could not be made or written.
-[[nodiscard]] bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Console& console);
+// Titles and artists in full where `sources` holds them.
+[[nodiscard]] bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Console& console,
+                                   const TrackSources* sources = nullptr);
 
 // "seed 4711", "exact": where the plan came from, as the card shows it.
 std::string originText(const PlanOrigin& origin);

@@ -72,6 +72,24 @@ bool setCardTimes(std::string_view, Invocation& options) {
   return true;
 }
 
+bool setRenderFolder(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.render.folder = value;
+  return true;
+}
+
+bool setRenderFormat(std::string_view value, Invocation& options) {
+  if (value == "flac" || value == "FLAC") options.render.format = RenderFormat::Flac;
+  else if (value == "wav" || value == "WAV") options.render.format = RenderFormat::Wav;
+  else return false;
+  return true;
+}
+
+bool setNormalize(std::string_view, Invocation& options) {
+  options.render.normalize = true;
+  return true;
+}
+
 bool setExact(std::string_view, Invocation& options) {
   options.exact = true;
   return true;
@@ -131,6 +149,11 @@ constexpr LongOption longOptions[] = {
     {"card-unrecorded", Value::None, "--card-unrecorded", "list the unrecorded tracks on the card's back flap",
      setCardUnrecorded},
     {"card-times", Value::None, "--card-times", "each track's start time on its side, on the card", setCardTimes},
+    {"render", Value::Required, "--render=DIR", "also write each side as one audio file to record from",
+     setRenderFolder},
+    {"render-format", Value::Required, "--render-format=flac|wav", "the side files' form (default: flac)",
+     setRenderFormat},
+    {"normalize", Value::None, "--normalize", "the side files' tracks at one loudness (EBU R128)", setNormalize},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };

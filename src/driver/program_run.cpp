@@ -6,6 +6,7 @@
 #include "driver/exact_run.h"
 #include "driver/insert_card.h"
 #include "driver/long_options.h"
+#include "driver/render_run.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -88,10 +89,10 @@ int readCommandLine(int argc, const char* const* argv, RunState& state, Console&
 
 // The data file into loadedPlan, its target set. Output follows the data: a
 // run that read UTF-8 writes UTF-8 wherever it goes.
-bool loadTracks(RunState& state, Console& console) {
+bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
   const Invocation& run = state.invocation;
   bool unicode = false;
-  const bool read = readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode);
+  const bool read = readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode, &sources);
   console.useEncoding(run.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
                                                                               : run.outputEncoding);
   if (!read) return false;
@@ -110,11 +111,20 @@ int runAlbumPlan(const Invocation& run, Console& console) {
   const AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
+  // The album's reader keeps no source lines: they are read again, quietly.
+  TrackSources sources;
+  if (!run.card.path.empty() || !run.render.folder.empty()) {
+    static_cast<void>(readTrackSources(run.dataFile, run.inputEncoding, sources));
+  }
   if (!run.card.path.empty()) {
     if (!album.oneTape) console.note("%s", "--card: the cards of several tapes are not drawn yet");
-    else if (!writeInsertCard(run, *album.oneTape, console)) return exit_code::cardFailed;
+    else if (!writeInsertCard(run, *album.oneTape, console, &sources)) return exit_code::cardFailed;
   }
-  return album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
+  const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
+  if (run.render.folder.empty()) return code;
+  const std::vector<SideSource> sides = album.oneTape ? sidesOfPlan(album.oneTape->plan, sources, run.plan.tape)
+                                                      : sidesOfTapes(album.tracks, album.tapes, sources, run.plan.tape);
+  return renderPlanSides(run, code, sides, sources, console);
 }
 
 }  // namespace
@@ -126,7 +136,8 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
     return exit_code::cardFailed;
   }
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console);
-  if (!loadTracks(state, console)) return exit_code::dataFileFailed;
+  TrackSources sources;
+  if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
 
   const Invocation& run = state.invocation;
   const RunOptions& options = run.plan;
@@ -152,13 +163,12 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (ordinaryRunFailed) adviseAfterFailure(options, state.loadedPlan, console);
   if (!run.exact && options.noOptimize) noteSplitOverWindow(options, arranged.plan, console);
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
-  if (run.card.path.empty()) return code;
-  // A card of a failed plan would look like a plan to record: none is made,
-  // and the run keeps the code that says why.
-  if (code != exit_code::success) {
-    console.note("no card written: the plan failed (exit code %d)", code);
-    return code;
+  if (!run.card.path.empty()) {
+    // A card of a failed plan would look like a plan to record: none is made,
+    // and the run keeps the code that says why.
+    if (code != exit_code::success) console.note("no card written: the plan failed (exit code %d)", code);
+    else if (!writeInsertCard(run, arranged, console, &sources)) return exit_code::cardFailed;
   }
-  if (!writeInsertCard(run, arranged, console)) return exit_code::cardFailed;
-  return code;
+  if (run.render.folder.empty()) return code;
+  return renderPlanSides(run, code, sidesOfPlan(arranged.plan, sources, options.tape), sources, console);
 }
