@@ -4,8 +4,11 @@
 // read back with libsndfile.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -239,6 +242,74 @@ TEST(RenderRun, NothingHalfDoneNothingGuessed) {
         }
       }
     }
+  }
+}
+
+// --- Stopping a render on a terminal ---
+
+// A render of some seconds: four tracks of one 5-minute source.
+struct LongRender {
+  test::TempDir dir;
+  bool made = test::shell("cd '" + dir.path() + "' && sox -n -r 44100 -c 2 -b 16 long.flac synth 300 sine 440 vol 0.5");
+  LongRender() {
+    dir.write("LONG.TXT", ";@file long.flac\nA,,5:00,\n;@file long.flac\nB,,5:00,\n"
+                          ";@file long.flac\nC,,5:00,\n;@file long.flac\nD,,5:00,\n");
+  }
+};
+
+// Reads what the terminal shows until `wanted` is among it or the run ends.
+bool readUntil(int master, std::string& shown, const std::string& wanted) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shown.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < end) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    shown.append(buffer, static_cast<size_t>(got));
+  }
+  return shown.find(wanted) != std::string::npos;
+}
+
+// The progress bar is shown on the terminal; Esc, Ctrl-C or SIGTERM stops the
+// render at once, nothing is left in the folder it made, and the terminal is
+// as it was.
+TEST(RenderRun, EscCtrlCAndSigtermStopCleanlyOnATerminal) {
+  static const LongRender render;
+  ASSERT_TRUE(render.made);
+  struct Case {
+    const char* name;
+    const char* keys;  // typed on the terminal; none: SIGTERM is sent
+  };
+  for (const Case c : {Case{"Esc", "\x1b"}, Case{"Ctrl-C", "\x03"}, Case{"SIGTERM", nullptr}}) {
+    const std::string folder = std::string("out-") + c.name;
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(render.dir.path().c_str()) != 0) _exit(126);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      const std::string option = "--render=" + folder;
+      execl(TAPLAN_EXE, "taplan", "0", "10:00", "LONG.TXT", option.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string shown;
+    EXPECT_TRUE(readUntil(master, shown, " %  side ")) << c.name << ": no progress bar: " << shown;
+    if (c.keys != nullptr) {
+      EXPECT_EQ(write(master, c.keys, 1), 1);
+    } else {
+      kill(pid, SIGTERM);
+    }
+    EXPECT_TRUE(readUntil(master, shown, "the render was stopped: no side files written")) << c.name << ": " << shown;
+    termios after{};
+    tcgetattr(master, &after);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 73) << c.name << ": status " << status;
+    EXPECT_NE(after.c_lflag & ECHO, 0u) << c.name << ": echo left off";
+    EXPECT_NE(after.c_lflag & ICANON, 0u) << c.name << ": line editing left off";
+    EXPECT_FALSE(fs::exists(render.dir.path() + "/" + folder)) << c.name << ": the folder it made is left";
   }
 }
 
