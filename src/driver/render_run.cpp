@@ -50,6 +50,24 @@ std::string localeText(const std::string& utf8) {
   return userLocaleIsUtf8() || !isValidUtf8(utf8) ? utf8 : utf8ToCp932(utf8);
 }
 
+// A line for the terminal itself: titles come from outside, so a control
+// character of theirs (C0, DEL, C1) is shown as '?', never obeyed.
+std::string terminalText(std::string text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c < 0x20 || c == 0x7F || c1) {
+      out += '?';
+      if (c1) ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 // --- Stopping: Esc, Ctrl-C and SIGTERM set the renderer's cancel flag ---
 
 std::atomic<bool> stopRequested{false};
@@ -64,8 +82,8 @@ class StopSignals {
  public:
   StopSignals() : interrupt_(take(SIGINT)), terminate_(take(SIGTERM)) {}
   ~StopSignals() {
-    std::signal(SIGINT, interrupt_);
-    std::signal(SIGTERM, terminate_);
+    if (interrupt_ != SIG_ERR) std::signal(SIGINT, interrupt_);
+    if (terminate_ != SIG_ERR) std::signal(SIGTERM, terminate_);
   }
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
@@ -93,7 +111,9 @@ class ProgressBar {
     last_ = now;
     if (escapePressed(keys_)) stopRequested.store(true);
     if (!shown_) return;
-    console_.notes().write("\r" + localeText(progressLine(request_, progress)) + "\x1b[K");
+    // Wrapping is off while the line is written, so a line wider than the
+    // terminal is cut at its edge and the next one still starts over it.
+    console_.notes().write("\x1b[?7l\r" + localeText(terminalText(progressLine(request_, progress))) + "\x1b[K\x1b[?7h");
     drawn_ = true;
   }
 

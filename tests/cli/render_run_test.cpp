@@ -252,7 +252,8 @@ struct LongRender {
   test::TempDir dir;
   bool made = test::shell("cd '" + dir.path() + "' && sox -n -r 44100 -c 2 -b 16 long.flac synth 300 sine 440 vol 0.5");
   LongRender() {
-    dir.write("LONG.TXT", ";@file long.flac\nA,,5:00,\n;@file long.flac\nB,,5:00,\n"
+    // The first title in full holds an escape sequence that sets a terminal's title.
+    dir.write("LONG.TXT", ";@file long.flac\n;@title A%1B]0;x%07\nA,,5:00,\n;@file long.flac\nB,,5:00,\n"
                           ";@file long.flac\nC,,5:00,\n;@file long.flac\nD,,5:00,\n");
   }
 };
@@ -271,7 +272,7 @@ bool readUntil(int master, std::string& shown, const std::string& wanted) {
   return shown.find(wanted) != std::string::npos;
 }
 
-// The progress bar is shown on the terminal; Esc, Ctrl-C or SIGTERM stops the
+// The progress bar is shown on the terminal, a title's control bytes as '?'; Esc, Ctrl-C or SIGTERM stops the
 // render at once, nothing is left in the folder it made, and the terminal is
 // as it was.
 TEST(RenderRun, EscCtrlCAndSigtermStopCleanlyOnATerminal) {
@@ -294,7 +295,8 @@ TEST(RenderRun, EscCtrlCAndSigtermStopCleanlyOnATerminal) {
       _exit(127);
     }
     std::string shown;
-    EXPECT_TRUE(readUntil(master, shown, " %  side ")) << c.name << ": no progress bar: " << shown;
+    EXPECT_TRUE(readUntil(master, shown, " %  side A, track 1 \"A?]0;x?\"")) << c.name << ": no progress bar: " << shown;
+    EXPECT_EQ(shown.find("\x1b]0;x"), std::string::npos) << c.name << ": a title's control bytes were sent";
     if (c.keys != nullptr) {
       EXPECT_EQ(write(master, c.keys, 1), 1);
     } else {
