@@ -58,9 +58,8 @@ std::vector<std::string> tokens(std::string_view text) {
     text.remove_prefix(std::max<size_t>(length, 1));
   }
   // Blanks at either end would be lost to an editor that trims lines.
-  for (auto* end : {out.empty() ? nullptr : &out.front(), out.empty() ? nullptr : &out.back()}) {
-    if (end != nullptr && *end == " ") *end = "%20";
-  }
+  if (!out.empty() && out.front() == " ") out.front() = "%20";
+  if (!out.empty() && out.back() == " ") out.back() = "%20";
   return out;
 }
 
@@ -152,9 +151,7 @@ bool Collector::sourceLine(std::string_view line) {
   if (dash == std::string_view::npos || !readFrames(range.substr(0, dash), start) ||
       (!toEnd && (!readFrames(range.substr(dash + 1), end) || end <= start))) {
     // A part of a file that cannot be told is not the whole file either.
-    pending_.file.clear();
-    pending_.startFrame.reset();
-    pending_.endFrame.reset();
+    cueUnreadable_ = true;
     return true;
   }
   pending_.startFrame = start;
@@ -165,14 +162,14 @@ bool Collector::sourceLine(std::string_view line) {
 void Collector::trackLine(int entryPosition, TrackSources& into) {
   if (entryPosition >= 0) {
     if (into.tracks.size() <= static_cast<size_t>(entryPosition)) into.tracks.resize(static_cast<size_t>(entryPosition) + 1);
+    if (cueUnreadable_) pending_.file.clear();
     if (pending_.file.empty()) {
       pending_.startFrame.reset();
       pending_.endFrame.reset();
     }
     into.tracks[static_cast<size_t>(entryPosition)] = pending_;
   }
-  pending_ = {};
-  lastKey_.clear();
+  otherLine();
 }
 
 }  // namespace source_lines

@@ -47,13 +47,18 @@ class Collector {
   // when it is a source line, which is kept for the next track.
   bool sourceLine(std::string_view line);
   // Any other line that is not a track's: what was gathered belongs to none.
-  void otherLine() { pending_ = {}; }
+  void otherLine() {
+    pending_ = {};
+    lastKey_.clear();
+    cueUnreadable_ = false;
+  }
   // The track line at `entryPosition` was read: what was gathered is its.
   void trackLine(int entryPosition, TrackSources& into);
 
  private:
   ListedSource pending_;
-  std::string lastKey_;
+  std::string lastKey_;  // of the line before, for a '+' line
+  bool cueUnreadable_ = false;
 };
 
 }  // namespace source_lines

@@ -97,6 +97,8 @@ TEST(SourceLines, BelongToTheTrackLineRightBelowThem) {
       {"a later file line replaces", ";@file a.flac\n;@file b.flac\nA,,1:00,\n", {"b.flac"}},
       {"a continuation with nothing before", ";@file+ a.flac\nA,,1:00,\n", {""}},
       {"an unreadable cue drops the file", ";@file a.flac\n;@cue 10-5\nA,,1:00,\n", {""}},
+      {"a file after an unreadable cue too", ";@cue x-\n;@file a.flac\nA,,1:00,\n;@file b.flac\nB,,1:00,\n",
+       {"", "b.flac"}},
       {"an unknown key is a comment", ";@file a.flac\n;@colour red\nA,,1:00,\n", {"a.flac"}},
       {"a track line cut by a long line", ";@file a.flac\nA,,1:00," + std::string(130, ' ') + "x\nB,,1:00,\n",
        {"a.flac", ""}},
