@@ -245,6 +245,29 @@ TEST(RenderRun, NothingHalfDoneNothingGuessed) {
   }
 }
 
+// A value the render options do not know ends the run before anything is
+// read or printed, as every long option's does.
+TEST(RenderRun, AnUnknownValueIsAUsageError) {
+  const test::TempDir dir;
+  dir.write("LIST.TXT", "a,,1:00,\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"--render-format=mp3", "--render=out"}, "invalid value 'mp3' for '--render-format'"},
+      {{"--render="}, "invalid value '' for '--render'"},
+      {{"--normalize=1", "--render=out"}, "option '--normalize' takes no value"},
+      {{"0", "1:00", "LIST.TXT", "--render"}, "option '--render' needs a value"},
+  };
+  for (const auto& c : cases) {
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, c.args, dir.path());
+    EXPECT_EQ(run.code, 99) << c.said;
+    EXPECT_EQ(run.out, "") << c.said;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() + "/out")) << c.said;
+  }
+}
+
 // --- Stopping a render on a terminal ---
 
 // A render of some seconds: four tracks of one 5-minute source.
