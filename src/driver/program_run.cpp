@@ -135,6 +135,9 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (!state.invocation.card.path.empty() && !cardDestinationAllowed(state.invocation, console)) {
     return exit_code::cardFailed;
   }
+  if (!state.invocation.render.folder.empty() && !renderFolderAllowed(state.invocation, console)) {
+    return exit_code::renderFailed;
+  }
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console);
   TrackSources sources;
   if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;

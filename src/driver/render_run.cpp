@@ -167,6 +167,14 @@ bool renderFolder(const std::string& folder, bool& made, Console& console) {
 
 }  // namespace
 
+bool renderFolderAllowed(const Invocation& run, Console& console) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(run.render.folder, error);
+  if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) return true;
+  console.note("no side files written: '%s' is not a folder", run.render.folder.c_str());
+  return false;
+}
+
 std::vector<SideSource> sidesOfPlan(const TapePlan& plan, const TrackSources& sources, const TapeModel& tape,
                                     const std::string& prefix) {
   std::vector<SideSource> sides;

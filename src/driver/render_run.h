@@ -21,6 +21,10 @@ namespace exit_code {
 inline constexpr int renderFailed = 73;  // the side files could not be made or written
 }
 
+// Before anything is read: false, said on standard error, when --render's
+// folder is something other than a folder, as the card's file is checked.
+[[nodiscard]] bool renderFolderAllowed(const Invocation& run, Console& console);
+
 // Side A and side B of one tape's plan, named `prefix` + "A" and + "B": each
 // track's audio from `sources` by its entry position, the lead-in and gap of
 // the tape model.

@@ -174,6 +174,7 @@ TEST(RenderRun, NothingHalfDoneNothingGuessed) {
     std::vector<std::string> args;
     int code;
     std::vector<std::string> said;  // each on standard error
+    bool planned = true;            // else refused before the plan
   };
   const auto write = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
   const Case cases[] = {
@@ -197,7 +198,7 @@ TEST(RenderRun, NothingHalfDoneNothingGuessed) {
       {"a failed plan", [](const std::string&) {}, {"0", "1", "LIST.TXT", "--render=out"}, 1,
        {"no side files written: the plan failed (exit code 1)"}},
       {"the folder is a file", [&](const std::string& d) { write(d + "/out", "x"); },
-       with(kPlan, {"--render=out"}), 73, {"'out' is not a folder"}},
+       with(kPlan, {"--render=out"}), 73, {"'out' is not a folder"}, false},
       {"a side's name is a folder", [](const std::string& d) { fs::create_directories(d + "/out/A.flac"); },
        with(kPlan, {"--render=out"}), 73, {"no side files written: cannot write out/A.flac"}},
       {"a side's name leads to the data file",
@@ -230,7 +231,11 @@ TEST(RenderRun, NothingHalfDoneNothingGuessed) {
     const test::ProcessRun plain = test::runProcess(TAPLAN_EXE, plainArgs, dir.path());
     const test::ProcessRun run = test::runProcess(TAPLAN_EXE, c.args, dir.path());
     EXPECT_EQ(run.code, c.code) << c.name << ": " << run.err;
-    EXPECT_EQ(afterCommandLine(run.out), afterCommandLine(plain.out)) << c.name << ": the plan's own output changed";
+    if (c.planned) {
+      EXPECT_EQ(afterCommandLine(run.out), afterCommandLine(plain.out)) << c.name << ": the plan's own output changed";
+    } else {
+      EXPECT_EQ(afterCommandLine(run.out), "\n") << c.name << ": refused before the data file is read";
+    }
     for (const std::string& said : c.said) EXPECT_NE(run.err.find(said), std::string::npos) << c.name << ": " << run.err;
     if (c.code != 0) {
       for (const char* name : {"A.flac", "B.flac", "A.m3u8"}) {
