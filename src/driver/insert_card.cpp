@@ -15,13 +15,20 @@ std::string cardText(const char* cp932) {
   return text;
 }
 
-std::vector<CardTrack> tracksOf(const TapePlan& plan, const TrackList& list, int16_t count) {
+std::vector<CardTrack> tracksOf(const TapePlan& plan, const TrackList& list, int16_t count,
+                                const TrackSources* sources) {
   std::vector<CardTrack> tracks;
   for (int i = 0; i < count; ++i) {
     const int16_t t = list[toIndex(i)];
     if (t < 1 || t > maxTracks) continue;
     const TrackEntry& entry = plan.tracks[slotOf(t)];
-    tracks.push_back({cardText(entry.title.data()), cardText(entry.artist.data()), entry.seconds});
+    CardTrack track{cardText(entry.title.data()), cardText(entry.artist.data()), entry.seconds};
+    // The list's source lines hold what the fields had to cut.
+    if (const ListedSource* full = sources != nullptr ? sources->of(entryPositionOf(plan, t)) : nullptr) {
+      if (!full->title.empty()) track.title = full->title;
+      if (!full->artist.empty()) track.artist = full->artist;
+    }
+    tracks.push_back(track);
   }
   return tracks;
 }
@@ -53,15 +60,16 @@ std::string originText(const PlanOrigin& origin) {
   return origin.kind == PlanOrigin::Kind::Exact ? "exact" : "seed " + std::to_string(origin.seed);
 }
 
-bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Console& console) {
+bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Console& console,
+                     const TrackSources* sources) {
   const RunOptions& options = run.plan;
   const CardRequest& card = run.card;
   const TapePlan& plan = arranged.plan;
   CardContent content;
   content.title = card.titleGiven ? card.title : defaultCardTitle(run.dataFile.typed);
-  content.sideA = tracksOf(plan, plan.sideA, plan.sideACount);
-  content.sideB = tracksOf(plan, plan.sideB, plan.sideBCount);
-  if (card.unrecorded) content.unrecorded = tracksOf(plan, plan.leftover, plan.leftoverCount);
+  content.sideA = tracksOf(plan, plan.sideA, plan.sideACount, sources);
+  content.sideB = tracksOf(plan, plan.sideB, plan.sideBCount, sources);
+  if (card.unrecorded) content.unrecorded = tracksOf(plan, plan.leftover, plan.leftoverCount, sources);
   content.targetSeconds = plan.targetSeconds;
   content.toleranceSeconds = options.toleranceSeconds;
   content.tape = options.tape;

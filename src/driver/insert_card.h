@@ -9,6 +9,7 @@
 #include "album/tape_set.h"
 #include "driver/invocation.h"
 #include "report/result_arrangement.h"
+#include "tracklist/track_sources.h"
 
 class Console;
 
@@ -18,7 +19,9 @@ class Console;
 
 // After the report, from the plan as it was reported. False, said on standard
 // error, when the card could not be made or written.
-[[nodiscard]] bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Console& console);
+// Titles and artists in full where `sources` holds them.
+[[nodiscard]] bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Console& console,
+                                   const TrackSources* sources = nullptr);
 
 // --tapes: a page for each tape of the set, its number on the front and the
 // spine ("1/3"), in one PDF written by the same rules. `tracks` are the data

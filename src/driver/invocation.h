@@ -9,6 +9,7 @@
 #include "card/card_content.h"
 #include "platform/data_file.h"
 #include "platform/text_sink.h"
+#include "render/render_request.h"
 #include "tracklist/data_file_reader.h"
 #include "tracklist/run_options.h"
 
@@ -26,6 +27,13 @@ struct CardRequest {
   bool startTimes = false;            // --card-times
 };
 
+// --render and its options.
+struct SideAudioRequest {
+  std::string folder;                        // empty: no side files
+  RenderFormat format = RenderFormat::Flac;  // --render-format
+  bool normalize = false;                    // --normalize
+};
+
 struct Invocation {
   RunOptions plan;  // what decides the plan
   DataFileArgument dataFile;
@@ -40,4 +48,5 @@ struct Invocation {
   int tapes = -1;          // --tapes[=N]: -1 one tape, 0 the fewest, else N
   bool sideGiven = false;  // --side: the side length is not the tape name's
   std::string sheetPath;   // --sheet: the recording sheet (empty: none)
+  SideAudioRequest render;
 };

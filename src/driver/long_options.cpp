@@ -73,6 +73,24 @@ bool setCardTimes(std::string_view, Invocation& options) {
   return true;
 }
 
+bool setRenderFolder(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.render.folder = value;
+  return true;
+}
+
+bool setRenderFormat(std::string_view value, Invocation& options) {
+  if (value == "flac" || value == "FLAC") options.render.format = RenderFormat::Flac;
+  else if (value == "wav" || value == "WAV") options.render.format = RenderFormat::Wav;
+  else return false;
+  return true;
+}
+
+bool setNormalize(std::string_view, Invocation& options) {
+  options.render.normalize = true;
+  return true;
+}
+
 bool setExact(std::string_view, Invocation& options) {
   options.exact = true;
   return true;
@@ -172,6 +190,11 @@ constexpr LongOption longOptions[] = {
     {"gap", Value::Required, "--gap=TIME", "silence between two tracks on a side (default 0)", setGap},
     {"margin", Value::Required, "--margin=TIME", "tape left free at the end of each side (default 0)", setMargin},
     {"sheet", Value::Required, "--sheet FILE", "also write the recording sheet (FILE.csv: as CSV)", setSheetPath},
+    {"render", Value::Required, "--render=DIR", "also write each side as one audio file to record from",
+     setRenderFolder},
+    {"render-format", Value::Required, "--render-format=flac|wav", "the side files' form (default: flac)",
+     setRenderFormat},
+    {"normalize", Value::None, "--normalize", "the side files' tracks at one loudness (EBU R128)", setNormalize},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };

@@ -7,6 +7,7 @@
 #include "driver/insert_card.h"
 #include "driver/long_options.h"
 #include "driver/plan_files.h"
+#include "driver/render_run.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -131,10 +132,10 @@ int readCommandLine(int argc, const char* const* argv, RunState& state, Console&
 
 // The data file into loadedPlan, its target set. Output follows the data: a
 // run that read UTF-8 writes UTF-8 wherever it goes.
-bool loadTracks(RunState& state, Console& console) {
+bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
   const Invocation& run = state.invocation;
   bool unicode = false;
-  const bool read = readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode);
+  const bool read = readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode, &sources);
   console.useEncoding(run.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
                                                                               : run.outputEncoding);
   if (!read) return false;
@@ -153,28 +154,35 @@ int runAlbumPlan(const Invocation& run, Console& console) {
   const AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
+  // The album's reader keeps no source lines: they are read again, quietly.
+  TrackSources sources;
+  if (!run.card.path.empty() || !run.render.folder.empty()) {
+    static_cast<void>(readTrackSources(run.dataFile, run.inputEncoding, sources));
+  }
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
-  if (run.card.path.empty() && run.sheetPath.empty()) return code;
   if (code != exit_code::success) {  // as any run: no card or sheet of a failed plan
     if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
     if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
-    return code;
-  }
-  if (!run.card.path.empty()) {
-    const bool written = album.oneTape
-                             ? writeInsertCard(run, *album.oneTape, console)
-                             : writeTapeSetCard(run, album.tracks, album.targetSeconds, album.tapes, console);
-    if (!written) return exit_code::cardFailed;
-  }
-  if (!run.sheetPath.empty()) {
-    // A side of several tapes may hold more tracks than one tape's plan can.
-    if (!album.oneTape) {
-      console.note("no sheet written: --sheet takes one tape's plan, and --tapes plans several");
-      return exit_code::sheetFailed;
+  } else {
+    if (!run.card.path.empty()) {
+      const bool written = album.oneTape
+                               ? writeInsertCard(run, *album.oneTape, console, &sources)
+                               : writeTapeSetCard(run, album.tracks, album.targetSeconds, album.tapes, console);
+      if (!written) return exit_code::cardFailed;
     }
-    if (!writeSheet(run, *album.oneTape, console)) return exit_code::sheetFailed;
+    if (!run.sheetPath.empty()) {
+      // A side of several tapes may hold more tracks than one tape's plan can.
+      if (!album.oneTape) {
+        console.note("no sheet written: --sheet takes one tape's plan, and --tapes plans several");
+        return exit_code::sheetFailed;
+      }
+      if (!writeSheet(run, *album.oneTape, console)) return exit_code::sheetFailed;
+    }
   }
-  return code;
+  if (run.render.folder.empty()) return code;
+  const std::vector<SideSource> sides = album.oneTape ? sidesOfPlan(album.oneTape->plan, sources, run.plan.tape)
+                                                      : sidesOfTapes(album.tracks, album.tapes, sources, run.plan.tape);
+  return renderPlanSides(run, code, sides, sources, console);
 }
 
 }  // namespace
@@ -190,8 +198,12 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
       !planFileAllowed(state.invocation, state.invocation.sheetPath, "sheet", console)) {
     return exit_code::sheetFailed;
   }
+  if (!state.invocation.render.folder.empty() && !renderFolderAllowed(state.invocation, console)) {
+    return exit_code::renderFailed;
+  }
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console);
-  if (!loadTracks(state, console)) return exit_code::dataFileFailed;
+  TrackSources sources;
+  if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
 
   const Invocation& run = state.invocation;
   const RunOptions& options = run.plan;
@@ -222,15 +234,15 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
     else noteSplitOverWindow(options, arranged.plan, console);
   }
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
-  if (run.card.path.empty() && run.sheetPath.empty()) return code;
   // A card or sheet of a failed plan would look like a plan to record: none is
   // made, and the run keeps the code that says why.
   if (code != exit_code::success) {
     if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
     if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
-    return code;
+  } else {
+    if (!run.card.path.empty() && !writeInsertCard(run, arranged, console, &sources)) return exit_code::cardFailed;
+    if (!run.sheetPath.empty() && !writeSheet(run, arranged, console)) return exit_code::sheetFailed;
   }
-  if (!run.card.path.empty() && !writeInsertCard(run, arranged, console)) return exit_code::cardFailed;
-  if (!run.sheetPath.empty() && !writeSheet(run, arranged, console)) return exit_code::sheetFailed;
-  return code;
+  if (run.render.folder.empty()) return code;
+  return renderPlanSides(run, code, sidesOfPlan(arranged.plan, sources, options.tape), sources, console);
 }

@@ -97,6 +97,7 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
       continue;
     }
     int64_t units = 0;
+    std::optional<int64_t> endFrame;  // none: to the end of the file
     if (next != nullptr && next->file == t.file) {
       if (next->start <= t.start) {
         log.fault(name, "left out: the next track starts no later in the same audio file '" + t.file +
@@ -104,7 +105,9 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
         continue;
       }
       units = (next->start - t.start) * 1000;
+      endFrame = next->start;
       if (ms && next->start * 1000 > fileUnits) {
+        endFrame.reset();
         units = fileUnits - t.start * 1000;
         log.note(name, "ends with its audio file '" + t.file + "' at " + cueTime(fileUnits / 1000) +
                            ": the next track's INDEX 01 lies past it");
@@ -136,6 +139,8 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
     track.artist = t.performer.empty() ? sheet->performer : t.performer;
     track.date = releaseDate(sheet->date);
     track.seconds = static_cast<int32_t>(seconds);
+    track.startFrame = t.start;
+    track.endFrame = endFrame;
     tracks.push_back(track);
   }
   return tracks;

@@ -1,5 +1,7 @@
 #include "import/data_file_writer.h"
 
+#include <filesystem>
+
 #include "import/field_fitting.h"
 #include "platform/text_encoding.h"
 
@@ -32,6 +34,7 @@ std::string composeDataFile(const std::vector<std::string>& comments, const std:
   if (sjis) cp932Lines.push_back(commentBytes(kShiftJisMark));
   for (const DataLine& line : lines) {
     if (!line.comment.empty()) cp932Lines.push_back(commentBytes(line.comment));
+    for (const std::string& source : source_lines::linesFor(line.source)) cp932Lines.push_back(source);
     // Quoted, so the reader keeps the blanks inside.
     cp932Lines.push_back("\"" + line.title + "\",\"" + line.artist + "\"," + minutesAndSeconds(line.seconds) + "," +
                          line.date);
@@ -43,4 +46,15 @@ std::string composeDataFile(const std::vector<std::string>& comments, const std:
     out += sjis ? line + "\r\n" : cp932ToUtf8(line) + "\n";
   }
   return out;
+}
+
+std::string listedPath(const std::string& file, const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path whole = fs::absolute(file, error).lexically_normal();
+  if (error) return file;
+  const fs::path relative = whole.lexically_relative(fs::path(folder).lexically_normal());
+  // Within the folder the list moves with its music; elsewhere it names the place itself.
+  if (!relative.empty() && *relative.begin() != ".." && relative.is_relative()) return relative.string();
+  return whole.string();
 }

@@ -9,13 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "tracklist/track_sources.h"
+
 struct DataLine {
   std::string title;   // code page 932 bytes, fitted
   std::string artist;  // code page 932 bytes, fitted
   int32_t seconds = 0;
   std::string date;    // ASCII, at most 10 bytes
   std::string comment; // UTF-8: a comment line before the track (a group's heading); empty for none
+  ListedSource source;  // written as source lines right above the track's line
 };
+
+// An audio file's path as the data file names it: relative to `folder` (an
+// absolute path) when the file lies within it, else absolute.
+std::string listedPath(const std::string& file, const std::string& folder);
 
 // `comments` are UTF-8 texts, one line each; they are made safe for a comment
 // (no line break, short enough for one 127-byte piece of the reader).

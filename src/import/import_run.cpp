@@ -157,6 +157,29 @@ std::string fitted(const ImportedTrack& track, const char* field, const std::str
   return fit.cp932;
 }
 
+std::string listedFolder(const std::string& output) {
+  std::error_code error;
+  const std::filesystem::path base = output.empty() ? std::filesystem::current_path(error)
+                                                    : std::filesystem::absolute(output, error).parent_path();
+  return base.string();
+}
+
+// What the source lines say of a track: its audio and, where a field had to
+// be cut or changed, the text in full.
+ListedSource listedSource(const ImportedTrack& track, const DataLine& line, const std::string& artist,
+                          const std::string& folder) {
+  ListedSource source;
+  if (!track.file.empty()) {
+    source.file = listedPath(track.file, folder);
+    source.startFrame = track.startFrame;
+    source.endFrame = track.endFrame;
+  }
+  const std::string& fullArtist = track.artist.empty() ? artist : track.artist;
+  if (cp932ToUtf8(line.title) != asUtf8(track.title)) source.title = asUtf8(track.title);
+  if (cp932ToUtf8(line.artist) != asUtf8(fullArtist)) source.artist = asUtf8(fullArtist);
+  return source;
+}
+
 // Says why the output was not written; the exit code.
 int writeRefused(WriteStatus status, const std::string& output, const std::string& reason, std::ostream& errors) {
   errors << "taplan-import: " << shownInMessage(output) << ": ";
@@ -259,6 +282,9 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
 
   std::vector<DataLine> lines;
   int32_t total = 0;
+  // Audio paths are written relative to the data file's folder, or to the
+  // working folder for standard output.
+  const std::string folder = listedFolder(options->output);
   for (const ImportedTrack& track : tracks) {
     DataLine line;
     line.title = fitted(track, "title", track.title, kTitleBytes, log);
@@ -266,6 +292,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     line.seconds = track.seconds;
     line.date = (track.date.empty() ? options->date : track.date).substr(0, kDateBytes);
     line.comment = track.comment;
+    line.source = listedSource(track, line, options->artist, folder);
     total += track.seconds;
     lines.push_back(line);
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct ImportedTrack {
@@ -14,6 +15,8 @@ struct ImportedTrack {
   int32_t seconds = 0;
   std::string comment; // a comment line of its own before the track (a side's or disc's heading)
   int disc = 0;        // the disc its tags name, 0 when untagged: where --all marks a new disc
+  // A cue sheet's track: its part of `file`, in CD frames (1/75 s); no end: to the file's end.
+  std::optional<int64_t> startFrame, endFrame;
   // An MPEG file's length is had by counting its frames, the one slow step of
   // an import: done once the tracks kept are known (see countMpegFrames).
   bool framesToCount = false;

@@ -174,6 +174,10 @@ class LineWatch {
 
   LinePlace place() const { return {&file_, line_}; }
 
+  // The piece just looked at is a whole line: the first of its line, and it
+  // ends with the line (a shorter piece without LF ends the file).
+  bool wholeLine(size_t length) const { return pieces_ == 1 && (ended_ || length < data_format::pieceBytes); }
+
   // After each piece: a line that ended is done.
   void next() {
     if (!ended_) return;
@@ -294,8 +298,19 @@ bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan)
   return readDataFile(console, DataFileArgument{fileName, fileName, fileName}, InputEncoding::Auto, plan, unicode);
 }
 
+namespace {
+
+// The piece as a line of text, without its line break.
+std::string_view lineOf(const data_format::PieceBuffer& piece) {
+  std::string_view line(piece.data());
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
 bool readDataFile(Console& console, const DataFileArgument& argument, InputEncoding encoding, TapePlan& plan,
-                  bool& unicode) {
+                  bool& unicode, TrackSources* sources) {
   const std::string& fileName = argument.shown;
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
@@ -314,6 +329,8 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
   data_format::PieceBuffer shown{};  // the piece before tabs and blanks go, for the invalid-line message
   data_format::PieceBuffer blanked{};  // before blanks go, for the note on blanks
   LineWatch watch(console, fileName);
+  source_lines::Collector collector;
+  if (sources != nullptr) *sources = TrackSources{path, {}};
   for (;; watch.next()) {
     const DataFile::Read read = file.readPiece(piece);
     if (read == DataFile::Read::End) break;
@@ -331,15 +348,20 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
       break;
     }
     watch.look(piece, file.lastPieceLength());
+    if (watch.wholeLine(file.lastPieceLength()) && collector.sourceLine(lineOf(piece))) continue;
     if (char* comment = std::strchr(piece.data(), data_format::commentByte)) *comment = '\0';
     stripLineBreaks(piece.data());
     shown = piece;
     stripTabs(piece.data());
     blanked = piece;
     stripBlanks(piece.data());
-    if (piece[0] == '\0') continue;
+    if (piece[0] == '\0') {
+      collector.otherLine();
+      continue;
+    }
     watch.dataInComment();
     if (countChar(piece.data(), data_format::fieldSeparator) < 3) {
+      collector.otherLine();
       console.emitLine(Mark::Commentable, texts::invalidLine, shown.data());
       console.note("%snot a track line: a track is title,artist,time[,release date], three commas at least; skipped",
                    placeText(watch.place()).c_str());
@@ -348,11 +370,55 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
     watch.blanks(blanked.data());
     result = parseTrackLine(console, piece.data(), plan, watch.place());
     if (!result) break;
+    if (sources != nullptr) collector.trackLine(plan.trackCount - 1, *sources);
   }
+  if (sources != nullptr) sources->tracks.resize(static_cast<size_t>(plan.trackCount));
   if (!file.close()) {
     console.emitLine(Mark::Commentable, texts::fileCloseError, fileName.c_str());
     console.note("%s: cannot close: %s", label.c_str(), std::strerror(file.error()));
     return false;
   }
   return result;
+}
+
+namespace {
+
+class DiscardSink final : public TextSink {
+ public:
+  void write(std::string_view) override {}
+};
+
+}  // namespace
+
+bool readTrackSources(const DataFileArgument& argument, InputEncoding encoding, TrackSources& sources) {
+  DiscardSink quiet;
+  DataFile file;
+  const std::string path = resolveDataFileName(argument.typed, argument.path);
+  sources = TrackSources{path, {}};
+  if (file.open(path, encoding, data_format::lineSyntax, quiet, argument.shown) != DataFile::Open::Opened) return false;
+  source_lines::Collector collector;
+  data_format::PieceBuffer piece{};
+  int tracks = 0;
+  bool first = true;  // the piece starts a line
+  for (;;) {
+    const DataFile::Read read = file.readPiece(piece);
+    if (read != DataFile::Read::Piece) {
+      static_cast<void>(file.close());
+      return read == DataFile::Read::End;
+    }
+    const size_t length = file.lastPieceLength();
+    const bool ended = length > 0 && piece[length - 1] == '\n';
+    const bool whole = first && (ended || length < data_format::pieceBytes);
+    first = ended;
+    if (whole && collector.sourceLine(lineOf(piece))) continue;
+    if (char* comment = std::strchr(piece.data(), data_format::commentByte)) *comment = '\0';
+    stripLineBreaks(piece.data());
+    stripTabs(piece.data());
+    stripBlanks(piece.data());
+    if (countChar(piece.data(), data_format::fieldSeparator) < 3) {
+      collector.otherLine();
+      continue;
+    }
+    collector.trackLine(tracks++, sources);
+  }
 }

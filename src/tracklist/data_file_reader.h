@@ -8,6 +8,7 @@
 
 #include "platform/data_file.h"
 #include "tracklist/tape_plan.h"
+#include "tracklist/track_sources.h"
 
 class Console;
 
@@ -21,9 +22,15 @@ struct DataFileArgument {
 
 // True when the whole file was read; false on any failure (already reported).
 // `unicode` tells whether the file was read as UTF-8 or UTF-16 (set as soon
-// as the file is open, so also when reading fails later).
+// as the file is open, so also when reading fails later). `sources`, when
+// given, gets the source lines of each track read.
 [[nodiscard]] bool readDataFile(Console& console, const DataFileArgument& file, InputEncoding encoding,
-                                TapePlan& plan, bool& unicode);
+                                TapePlan& plan, bool& unicode, TrackSources* sources = nullptr);
+
+// The source lines of a data file read before, for a reader that keeps none
+// (the list of several tapes): read again quietly, the tracks counted as a
+// reading that succeeded counts them. False when it cannot be read.
+bool readTrackSources(const DataFileArgument& file, InputEncoding encoding, TrackSources& sources);
 
 // The same for a name that is shown as it is opened, its encoding found.
 [[nodiscard]] bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan);

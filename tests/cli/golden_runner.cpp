@@ -63,3 +63,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(caseNames()),
                          });
 
 }  // namespace
+
+namespace {
+
+// A data file with source lines is the same data file to the planner: each
+// such case's expectations are those of the case whose file it extends.
+TEST(GoldenSourceLines, PlanExactlyAsTheFileWithoutThem) {
+  const struct {
+    const char* withLines;
+    const char* without;
+  } pairs[] = {{"source-lines-listing", "fits-listing"},
+               {"source-lines-data-form", "fits-data-form"},
+               {"source-lines-utf8", "utf8-lf-data-form"}};
+  for (const auto& pair : pairs) {
+    const fs::path with = fs::path(GOLDEN_DIR) / pair.withLines, without = fs::path(GOLDEN_DIR) / pair.without;
+    for (const char* name : {"args", "expected.out", "expected.code"}) {
+      EXPECT_EQ(readFile(with / name), readFile(without / name)) << pair.withLines << ": " << name;
+    }
+    EXPECT_FALSE(fs::exists(with / "expected.err")) << pair.withLines << ": the lines are read without a note";
+  }
+}
+
+}  // namespace

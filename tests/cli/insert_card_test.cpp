@@ -314,3 +314,24 @@ TEST(InsertCard, AlbumRunsThatFailOrAimAtTheDataFileWriteNoCard) {
 }
 
 }  // namespace
+
+// Where the list's source lines hold a title or artist in full, the card
+// shows it so: a cut title whole, a character the field had no form for.
+TEST(InsertCard, ShowsTheFullTitlesTheSourceLinesHold) {
+  test::TempDir dir;
+  dir.write("LIST.TXT",
+            ";@title Caf%C3%A9 Noir\n;@artist Zo%C3%AB\n\"Cafe Noir\",\"Zoe\",100,\n"
+            ";@title A Title Longer Than Its Field Holds\n\"A Title Longer Than Its\xE2\x80\xA6\",\"Band\",100,\n"
+            "\"Plain\",\"Band\",100,\n");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"0", "200", "LIST.TXT", "--card", "card.pdf"},
+                                               {"0", "200", "LIST.TXT", "--keep-order", "--card", "card.pdf"}}) {
+    const std::string name = args[3];
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path());
+    ASSERT_EQ(run.code, 0) << name << ": " << run.err;
+    EXPECT_EQ(run.err.find("LIST.TXT"), std::string::npos) << name << ": a note on the source lines: " << run.err;
+    const std::string text = pdfText(dir.path() + "/card.pdf");
+    for (const char* shown : {"Café Noir", "Zoë", "A Title Longer Than Its Field Holds", "Plain"}) {
+      EXPECT_NE(text.find(shown), std::string::npos) << name << ": " << shown << " in\n" << text;
+    }
+  }
+}

@@ -8,8 +8,8 @@
 namespace {
 
 TEST(ComposeDataFile, QuotedFieldsUnderACommentHeader) {
-  const std::vector<DataLine> lines = {{test::sjis("夏の歌"), "A Band", 225, "1990-01-01", ""},
-                                       {"B", "", 59, "", ""}};
+  const std::vector<DataLine> lines = {{test::sjis("夏の歌"), "A Band", 225, "1990-01-01", "", {}},
+                                       {"B", "", 59, "", "", {}}};
   EXPECT_EQ(composeDataFile({"made today", "x.flac: 2 tracks"}, lines, false),
             "; made today\n; x.flac: 2 tracks\n\"夏の歌\",\"A Band\",3:45,1990-01-01\n\"B\",\"\",0:59,\n");
   EXPECT_EQ(composeDataFile({"h"}, lines, true),
@@ -19,13 +19,13 @@ TEST(ComposeDataFile, QuotedFieldsUnderACommentHeader) {
 
 TEST(ComposeDataFile, ShiftJisFormIsNeverTakenForUtf8) {
   // 0xE0 0xAC is a kanji; with 0xBE after it the bytes are also UTF-8 (U+0B3E).
-  const std::vector<DataLine> lines = {{"2\xE0\xAC\xBE" "4", "", 1, "", ""}, {"ascii", "", 2, "", ""}};
+  const std::vector<DataLine> lines = {{"2\xE0\xAC\xBE" "4", "", 1, "", "", {}}, {"ascii", "", 2, "", "", {}}};
   EXPECT_FALSE(isValidUtf8(composeDataFile({"x"}, lines, true)));
   EXPECT_FALSE(isValidUtf8(composeDataFile({}, {}, true)));
 }
 
 TEST(ComposeDataFile, AGroupsHeadingIsACommentLineBeforeItsTrack) {
-  const std::vector<DataLine> lines = {{"A", "", 60, "", "Side A"}, {"B", "", 61, "", ""}, {"C", "", 62, "", "B面"}};
+  const std::vector<DataLine> lines = {{"A", "", 60, "", "Side A", {}}, {"B", "", 61, "", "", {}}, {"C", "", 62, "", "B面", {}}};
   EXPECT_EQ(composeDataFile({"h"}, lines, false),
             "; h\n; Side A\n\"A\",\"\",1:00,\n\"B\",\"\",1:01,\n; B面\n\"C\",\"\",1:02,\n");
 }

@@ -16,6 +16,8 @@
 #include "import/import_log.h"
 #include "platform/text_encoding.h"
 #include "support/test_support.h"
+#include "tracklist/data_file_reader.h"
+#include "tracklist/track_sources.h"
 
 namespace {
 
@@ -415,6 +417,8 @@ std::vector<std::string> markedTracks(const std::string& data) {
   std::istringstream in(data);
   std::string comment;
   for (std::string line; std::getline(in, line);) {
+    // A track's source lines (;@file ...) ride with it; the mark stands above them.
+    if (line.rfind(";@", 0) == 0) continue;
     if (!line.empty() && line[0] == ';') comment = line;
     else if (!comment.empty()) marks.push_back(comment + " | " + line.substr(0, line.find(',')));
     if (line.empty() || line[0] != ';') comment.clear();
@@ -479,6 +483,84 @@ TEST(ImportRun, AllKeepsDiscOrderMarksEachDiscAndThePlannerReadsIt) {
     // ASCII data: the planner answers in Shift-JIS.
     EXPECT_EQ(test::utf8(plan.out).find("無効な行"), std::string::npos) << "a comment read as a line";
     EXPECT_NE(plan.out.find(std::to_string(lines.size()) + " Song"), std::string::npos) << "every track listed";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The data file's source lines as the planner's reader takes them back.
+TrackSources sourcesOf(const std::string& data, std::string& notes) {
+  const test::TempDir dir;
+  const std::string path = dir.write("READ.TXT", data);
+  test::Capture out;
+  TapePlan plan;
+  bool unicode = false;
+  TrackSources sources;
+  EXPECT_TRUE(readDataFile(out.console, DataFileArgument{path, path, path}, InputEncoding::Auto, plan, unicode,
+                           &sources));
+  notes = out.notes.text;
+  return sources;
+}
+
+// Where each track's audio is, written by the import and read back by the
+// planner without a word: beside the data file relative to its folder,
+// elsewhere absolute, a cue sheet's track with its index points, a cut title
+// in full.
+TEST(ImportRun, EachTrackSaysWhereItsAudioIs) {
+  const test::TempDir dir;
+  const test::TempDir elsewhere;
+  const std::string longFolder = "music/" + std::string(150, 'f') + " é";
+  ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && mkdir -p '" + longFolder +
+                          "' && sox -n -r 44100 -c 2 -b 16 music/a.wav synth 2.5 sine 440"
+                          " && flac -s music/a.wav -o music/a.flac -T 'TITLE=A title far longer than its field holds'"
+                          " && cp music/a.flac '" + longFolder + "/b.flac'"
+                          " && sox -n -r 44100 -c 2 -b 16 music/image.wav synth 5 sine 330"
+                          " && sox -n -r 44100 -c 2 -b 16 '" + elsewhere.path() + "/c.wav' synth 1 sine 550"));
+  dir.write("music/image.cue",
+            "PERFORMER \"Band\"\nFILE \"image.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"One\"\n"
+            "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 00:02:30\n");
+  struct Case {
+    const char* name;
+    bool toStandardOutput, sjis;
+  };
+  for (const Case c : {Case{"-o, UTF-8", false, false}, Case{"-o, Shift-JIS", false, true},
+                       Case{"standard output", true, false}}) {
+    SCOPED_TRACE(c.name);
+    const test::WorkingDirectory here(c.toStandardOutput ? dir.path() + "/music" : elsewhere.path());
+    std::vector<std::string> args = {dir.path() + "/music/a.flac", dir.path() + "/" + longFolder + "/b.flac",
+                                     dir.path() + "/music/image.cue", elsewhere.path() + "/c.wav"};
+    if (!c.toStandardOutput) args.insert(args.begin(), {"-f", "-o", dir.path() + "/LIST.TXT"});
+    if (c.sjis) args.insert(args.begin(), "--sjis");
+    const Outcome imported = importRun(args);
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    const std::string data = c.toStandardOutput ? imported.out : fileText(dir.path() + "/LIST.TXT");
+    std::string notes;
+    const TrackSources sources = sourcesOf(data, notes);
+    EXPECT_EQ(notes, "") << data;
+    ASSERT_EQ(sources.tracks.size(), 5u) << data;
+    // Standard output: relative to the working folder (music/), where the files within it lie.
+    const std::string inMusic = c.toStandardOutput ? "" : "music/";
+    EXPECT_EQ(sources.tracks[0].file, inMusic + "a.flac");
+    EXPECT_EQ(sources.tracks[0].title, "A title far longer than its field holds");
+    EXPECT_EQ(sources.tracks[1].file, (c.toStandardOutput ? longFolder.substr(6) : longFolder) + "/b.flac");
+    EXPECT_EQ(sources.tracks[2].file, inMusic + "image.wav");
+    EXPECT_EQ(sources.tracks[2].startFrame, 0);
+    EXPECT_EQ(sources.tracks[2].endFrame, 2 * 75 + 30);
+    EXPECT_EQ(sources.tracks[3].startFrame, 2 * 75 + 30);
+    EXPECT_EQ(sources.tracks[3].endFrame, std::nullopt);
+    EXPECT_EQ(sources.tracks[3].title, "");
+    EXPECT_EQ(sources.tracks[4].file, elsewhere.path() + "/c.wav");
+    std::istringstream lines(data);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF reads as LF
+      EXPECT_LT(line.size(), data_format::pieceBytes) << line;     // with its LF
+    }
+    if (!c.toStandardOutput) {
+      const Outcome plan = programRun(dir.path(), std::string("'") + TAPLAN_EXE + "' 0 5 LIST.TXT -N -A2");
+      EXPECT_EQ(plan.err.find("LIST.TXT"), std::string::npos) << "the planner had something to say: " << plan.err;
+    }
   }
 }
 

@@ -1,0 +1,64 @@
+// track_sources.h - where each track of a data file came from, as the
+// importer's source lines say: its audio file, a cue sheet's part of it, and
+// the title and artist in full where the fields had to be cut. Their form has
+// this one home; the lines are comments, so a reader that knows nothing of
+// them reads exactly the same tracks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One track's source lines, read back or to be written.
+struct ListedSource {
+  std::string file;  // the audio file's path, as its bytes; relative: to the data file's folder
+  std::optional<int64_t> startFrame, endFrame;  // a cue sheet's track: CD frames (1/75 s); no end: to the file's end
+  std::string title, artist;                    // UTF-8, in full; empty: the field holds all of it
+  bool empty() const { return file.empty() && title.empty() && artist.empty(); }
+};
+
+// The side table beside the plan: one entry per entry position (0-based place
+// among the data file's track lines), empty where the file says nothing.
+struct TrackSources {
+  std::string dataFile;  // the data file as it was opened: relative files are taken from its folder
+  std::vector<ListedSource> tracks;
+  const ListedSource* of(int entryPosition) const;
+  // The data file's folder with its '/', or "" for the working folder.
+  std::string folder() const;
+};
+
+namespace source_lines {
+
+// Every line starts with this; the key follows ("file", "cue", "title",
+// "artist"), then '+' for a line that goes on from the one before, then a blank.
+inline constexpr std::string_view mark = ";@";
+
+// The lines for a track (code page 932, no line break), each short enough to
+// be one piece of the reader with its LF. Text with a code page 932 form
+// stands as itself; every other byte, a control byte and '%' as %XX.
+std::vector<std::string> linesFor(const ListedSource& source);
+
+// Gathers the lines above a track line and hands them to the track.
+class Collector {
+ public:
+  // A whole line as the reader got it (code page 932, no line break). True
+  // when it is a source line, which is kept for the next track.
+  bool sourceLine(std::string_view line);
+  // Any other line that is not a track's: what was gathered belongs to none.
+  void otherLine() {
+    pending_ = {};
+    lastKey_.clear();
+    cueUnreadable_ = false;
+  }
+  // The track line at `entryPosition` was read: what was gathered is its.
+  void trackLine(int entryPosition, TrackSources& into);
+
+ private:
+  ListedSource pending_;
+  std::string lastKey_;  // of the line before, for a '+' line
+  bool cueUnreadable_ = false;
+};
+
+}  // namespace source_lines
