@@ -18,12 +18,6 @@
 #include "support/string_sink.h"
 #include "support/test_support.h"
 
-// Some tests draw the card in this process: fontconfig keeps the configuration
-// it parses once, which the leak checker of the sanitizer build is told, as
-// the program's own build tells it.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:FcInitLoadConfigAndFonts\n"; }
-
 namespace {
 
 std::string commandOutput(const std::string& command) {
