@@ -16,10 +16,13 @@ std::vector<SheetTrack> sheetTracksOf(const std::vector<TrackEntry>& tracks, con
 
 std::string tapesText(int count) { return std::to_string(count) + (count == 1 ? " tape" : " tapes"); }
 
-// "3 tapes in album order; at least 3 are needed", as the run notes it.
-std::string planLine(const TapeSet& set, bool keepOrder) {
+// "3 tapes; at least 3 are needed", as the run notes it where the fewest are
+// sought by moving tracks; "3 tapes in album order", "3 tapes as asked".
+std::string planLine(const TapeSet& set, const TapesAsked& asked) {
   const int count = set.tapeCount();
-  std::string line = tapesText(count) + (keepOrder ? " in album order" : ", the tracks arranged over them");
+  std::string line = tapesText(count);
+  if (asked.keepOrder) return line + " in album order";
+  if (asked.tapes != 0) return line + " as asked";
   if (set.provenFewest) return line + "; at least " + std::to_string(count) + (count == 1 ? " is" : " are") + " needed";
   return line + "; at least " + std::to_string(set.lowerBound) + " may do";
 }
@@ -27,9 +30,9 @@ std::string planLine(const TapeSet& set, bool keepOrder) {
 }  // namespace
 
 std::string tapesSheetText(const RunOptions& options, const std::vector<TrackEntry>& tracks, const TapeSet& set,
-                           bool keepOrder, const std::string& dataFileName) {
+                           const TapesAsked& asked, const std::string& dataFileName) {
   std::string out;
-  appendSheetHeading(out, options.tape, dataFileName, planLine(set, keepOrder));
+  appendSheetHeading(out, options.tape, dataFileName, planLine(set, asked));
   const int count = set.tapeCount();
   for (int t = 0; t < count; ++t) {
     const std::string number = std::to_string(t + 1);
@@ -57,10 +60,10 @@ std::string tapesSheetCsv(const RunOptions& options, const std::vector<TrackEntr
 }
 
 WriteStatus writeTapesSheet(const std::string& path, const WriteRules& rules, const RunOptions& options,
-                            const std::vector<TrackEntry>& tracks, const TapeSet& set, bool keepOrder,
+                            const std::vector<TrackEntry>& tracks, const TapeSet& set, const TapesAsked& asked,
                             const std::string& dataFileName, std::string& reason) {
   const std::string bytes = sheetFormOf(path) == SheetForm::Csv
                                 ? tapesSheetCsv(options, tracks, set)
-                                : tapesSheetText(options, tracks, set, keepOrder, dataFileName);
+                                : tapesSheetText(options, tracks, set, asked, dataFileName);
   return writeFileAtomically(path, bytes, rules, reason);
 }

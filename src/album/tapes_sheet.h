@@ -13,14 +13,20 @@
 
 inline constexpr const char* tapesSheetCsvHeader = "tape,side,position,start,end,track,title,artist,time";
 
-// `tracks` as read, which the set's sides name by their 0-based place;
-// `keepOrder` says how the set was planned, for the heading.
+// How the set was asked for, for the sheet's plan line: --keep-order, and
+// --tapes's count (0: the fewest).
+struct TapesAsked {
+  bool keepOrder = false;
+  int tapes = 0;
+};
+
+// `tracks` as read, which the set's sides name by their 0-based place.
 std::string tapesSheetText(const RunOptions& options, const std::vector<TrackEntry>& tracks, const TapeSet& set,
-                           bool keepOrder, const std::string& dataFileName);
+                           const TapesAsked& asked, const std::string& dataFileName);
 std::string tapesSheetCsv(const RunOptions& options, const std::vector<TrackEntry>& tracks, const TapeSet& set);
 
 // Writes the sheet, text or CSV by the name's end, whole or not at all under
 // the caller's rules.
 WriteStatus writeTapesSheet(const std::string& path, const WriteRules& rules, const RunOptions& options,
-                            const std::vector<TrackEntry>& tracks, const TapeSet& set, bool keepOrder,
+                            const std::vector<TrackEntry>& tracks, const TapeSet& set, const TapesAsked& asked,
                             const std::string& dataFileName, std::string& reason);

@@ -175,7 +175,7 @@ int runAlbumPlan(const Invocation& run, Console& console) {
       // sheet reads the set itself.
       std::string reason;
       const WriteStatus status = writeTapesSheet(run.sheetPath, planFileRules(run), run.plan, album.tracks,
-                                                 album.tapes, run.keepOrder, run.dataFile.typed, reason);
+                                                 album.tapes, {run.keepOrder, run.tapes}, run.dataFile.typed, reason);
       if (status != WriteStatus::Written) {
         notePlanFileRefusal(status, run.sheetPath, reason, "sheet", console);
         return exit_code::sheetFailed;

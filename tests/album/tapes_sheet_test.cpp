@@ -153,10 +153,10 @@ TEST(TapesSheet, TextHasASectionPerTapeAndTheUnrecorded) {
   set.lowerBound = 1;
   RunOptions options;
   options.tape = {10, 600, 5, 3, 0};
-  const std::string text = tapesSheetText(options, tracks, set, false, "LIST.TXT");
+  const std::string text = tapesSheetText(options, tracks, set, {false, 0}, "LIST.TXT");
   const char* const parts[] = {
       "Recording sheet for LIST.TXT\nTape: C-10, side length 10:00\n",
-      "Plan: 2 tapes, the tracks arranged over them; at least 1 may do\n",
+      "Plan: 2 tapes; at least 1 may do\n",
       "\nTape 1/2\n\nSide A\n   0:00            lead-in 0:05\n   0:05 -    1:45  1. track 1: T1 /  (1:40)\n"
       "   1:45            gap 0:03\n   1:48 -    6:48  2. track 3: T3 /  (5:00)\n"
       "   6:48            stop, and turn the tape over\n  tape time 6:48, tape left 3:12 of 10:00\n",
@@ -167,6 +167,19 @@ TEST(TapesSheet, TextHasASectionPerTapeAndTheUnrecorded) {
   };
   for (const char* part : parts) EXPECT_NE(text.find(part), std::string::npos) << part << "\n---\n" << text;
   EXPECT_EQ(text.find("put in tape 3"), std::string::npos) << "the last tape's side B only stops";
+  struct Line {
+    TapesAsked asked;
+    bool proven;
+    const char* plan;
+  };
+  const Line lines[] = {{{false, 0}, true, "Plan: 2 tapes; at least 2 are needed\n"},
+                        {{false, 2}, false, "Plan: 2 tapes as asked\n"},
+                        {{true, 0}, true, "Plan: 2 tapes in album order\n"}};
+  for (const Line& line : lines) {
+    set.provenFewest = line.proven;
+    EXPECT_NE(tapesSheetText(options, tracks, set, line.asked, "LIST.TXT").find(line.plan), std::string::npos)
+        << line.plan;
+  }
 }
 
 // --- Through the program ---------------------------------------------------------
