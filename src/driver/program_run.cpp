@@ -1,6 +1,7 @@
 #include "driver/program_run.h"
 
 #include "album/album_run.h"
+#include "album/tapes_sheet.h"
 #include "driver/best_seed.h"
 #include "driver/command_line.h"
 #include "driver/exact_run.h"
@@ -171,12 +172,19 @@ int runAlbumPlan(const Invocation& run, Console& console) {
       if (!written) return exit_code::cardFailed;
     }
     if (!run.sheetPath.empty()) {
-      // A side of several tapes may hold more tracks than one tape's plan can.
-      if (!album.oneTape) {
-        console.note("no sheet written: --sheet takes one tape's plan, and --tapes plans several");
-        return exit_code::sheetFailed;
+      if (album.oneTape) {
+        if (!writeSheet(run, *album.oneTape, console)) return exit_code::sheetFailed;
+      } else {
+        // A side of several tapes may hold more than one tape's plan can, so the
+        // sheet reads the set itself.
+        std::string reason;
+        const WriteStatus status = writeTapesSheet(run.sheetPath, planFileRules(run), run.plan, album.tracks,
+                                                   album.tapes, {run.keepOrder, run.tapes}, run.dataFile.typed, reason);
+        if (status != WriteStatus::Written) {
+          notePlanFileRefusal(status, run.sheetPath, reason, "sheet", console);
+          return exit_code::sheetFailed;
+        }
       }
-      if (!writeSheet(run, *album.oneTape, console)) return exit_code::sheetFailed;
     }
   }
   if (run.render.folder.empty()) return code;

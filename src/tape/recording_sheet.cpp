@@ -1,10 +1,10 @@
 #include "tape/recording_sheet.h"
 
 #include <system_error>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/text_encoding.h"
-#include "tape/side_figures.h"
 #include "tape/tape_window.h"
 #include "tracklist/time_text.h"
 
@@ -41,58 +41,37 @@ std::string originLine(const PlanOrigin& origin) {
   return "seed " + std::to_string(origin.seed);
 }
 
-// One recorded track as a line of the sheet: its place on the side's clock.
+// One recorded track on the side's clock.
 struct Placed {
-  int16_t track;  // track number in the arranged plan
+  const SheetTrack& track;
   int64_t start;
   int64_t end;
 };
 
+// The lead-in before the first track, a gap before each one after it.
 template <typename Visit>
-void forEachPlaced(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count, Visit visit) {
+void forEachPlaced(const TapeModel& tape, const std::vector<SheetTrack>& side, Visit visit) {
   int64_t clock = tape.leadInSeconds;
-  bool first = true;
-  for (int16_t i = 0; i < count; ++i) {
-    const int16_t t = side[toIndex(i)];
-    if (t < 1 || t > maxTracks) continue;
-    if (!first) clock += tape.gapSeconds;
-    first = false;
-    const int64_t end = clock + secondsOf(plan, t);
-    visit(Placed{t, clock, end});
+  for (size_t i = 0; i < side.size(); ++i) {
+    if (i > 0) clock += tape.gapSeconds;
+    const int64_t end = clock + side[i].entry->seconds;
+    visit(Placed{side[i], clock, end});
     clock = end;
   }
 }
 
-void sideText(std::string& out, const RunOptions& options, const TapePlan& plan, const char* name,
-              const TrackList& side, int16_t count, bool last) {
-  const TapeModel& tape = options.tape;
-  const SideFigures figures = sideFigures(tape, plan, side, count);
-  out += "\nSide " + std::string(name) + "\n";
-  if (figures.tracks == 0) {
-    out += "  nothing to record\n";
-  } else {
-    if (tape.leadInSeconds > 0) out += clockColumn(0) + "            lead-in " + clockText(tape.leadInSeconds) + "\n";
-    int64_t previousEnd = -1;
-    int position = 0;
-    forEachPlaced(tape, plan, side, count, [&](const Placed& placed) {
-      if (previousEnd >= 0 && tape.gapSeconds > 0) {
-        out += clockColumn(previousEnd) + "            gap " + clockText(tape.gapSeconds) + "\n";
-      }
-      const TrackEntry& entry = plan.tracks[slotOf(placed.track)];
-      out += clockColumn(placed.start) + " - " + clockColumn(placed.end) + "  " + std::to_string(++position) +
-             ". track " + std::to_string(entryPositionOf(plan, placed.track) + 1) + ": " +
-             fieldText(entry.title.data()) + " / " + fieldText(entry.artist.data()) + " (" +
-             clockText(entry.seconds) + ")\n";
-      previousEnd = placed.end;
-    });
-    out += clockColumn(figures.tapeTime) + "            stop" + (last ? "" : ", and turn the tape over") + "\n";
-  }
-  out += "  tape time " + clockText(figures.tapeTime);
-  if (figures.hasTape) {
-    out += ", tape left " + clockText(figures.left) + " of " + clockText(tape.sideSeconds);
-    if (figures.overrun > 0) out += " (over the capacity by " + clockText(figures.overrun) + ")";
-  }
-  out += "\n";
+// "track 3: Title / Artist (4:05)"
+std::string trackText(const SheetTrack& track) {
+  const TrackEntry& entry = *track.entry;
+  return "track " + std::to_string(track.number) + ": " + fieldText(entry.title.data()) + " / " +
+         fieldText(entry.artist.data()) + " (" + clockText(entry.seconds) + ")";
+}
+
+// The columns from `track` on, after the caller's leading ones.
+void csvLine(std::string& out, const std::string& lead, const SheetTrack& track) {
+  const TrackEntry& entry = *track.entry;
+  out += lead + "," + std::to_string(track.number) + "," + csvQuoted(fieldText(entry.title.data())) + "," +
+         csvQuoted(fieldText(entry.artist.data())) + "," + std::to_string(entry.seconds) + "\n";
 }
 
 }  // namespace
@@ -106,10 +85,21 @@ SheetForm sheetFormOf(const std::string& path) {
   return end == ".csv" ? SheetForm::Csv : SheetForm::Text;
 }
 
-std::string sheetText(const RunOptions& options, const TapePlan& plan, const PlanOrigin& origin,
-                      const std::string& dataFileName) {
-  const TapeModel& tape = options.tape;
-  std::string out = "Recording sheet for " + dataFileName + "\n";
+// --- The lines both sheets share ---
+
+std::vector<SheetTrack> sheetTracks(const TapePlan& plan, const TrackList& list, int16_t count) {
+  std::vector<SheetTrack> tracks;
+  for (int16_t i = 0; i < count; ++i) {
+    const int16_t t = list[toIndex(i)];
+    if (t < 1 || t > maxTracks) continue;
+    tracks.push_back({entryPositionOf(plan, t) + 1, &plan.tracks[slotOf(t)]});
+  }
+  return tracks;
+}
+
+void appendSheetHeading(std::string& out, const TapeModel& tape, const std::string& dataFileName,
+                        const std::string& planLine) {
+  out += "Recording sheet for " + dataFileName + "\n";
   if (tape.hasTape()) {
     out += "Tape: " + tapeName(tape) + ", side length " + clockText(tape.sideSeconds);
     if (tape.marginSeconds != 0) out += ", margin " + clockText(tape.marginSeconds);
@@ -117,47 +107,77 @@ std::string sheetText(const RunOptions& options, const TapePlan& plan, const Pla
   } else {
     out += "Tape: no length given\n";
   }
-  out += "Plan: " + originLine(origin) + "\n";
+  out += "Plan: " + planLine + "\n";
   out += "Lead-in " + clockText(tape.leadInSeconds) + ", gap between tracks " + clockText(tape.gapSeconds) +
          "; times from the start of the side\n";
-  sideText(out, options, plan, "A", plan.sideA, plan.sideACount, false);
-  sideText(out, options, plan, "B", plan.sideB, plan.sideBCount, true);
-  if (plan.leftoverCount > 0) {
-    out += "\nUnrecorded\n";
-    for (int16_t i = 0; i < plan.leftoverCount; ++i) {
-      const int16_t t = plan.leftover[toIndex(i)];
-      if (t < 1 || t > maxTracks) continue;
-      const TrackEntry& entry = plan.tracks[slotOf(t)];
-      out += "  track " + std::to_string(entryPositionOf(plan, t) + 1) + ": " + fieldText(entry.title.data()) +
-             " / " + fieldText(entry.artist.data()) + " (" + clockText(entry.seconds) + ")\n";
-    }
+}
+
+void appendSideText(std::string& out, const TapeModel& tape, const std::string& name,
+                    const std::vector<SheetTrack>& side, const std::string& stop) {
+  out += "\nSide " + name + "\n";
+  int64_t tapeTime = 0;
+  if (side.empty()) {
+    out += "  nothing to record\n";
+  } else {
+    if (tape.leadInSeconds > 0) out += clockColumn(0) + "            lead-in " + clockText(tape.leadInSeconds) + "\n";
+    int position = 0;
+    forEachPlaced(tape, side, [&](const Placed& placed) {
+      if (position > 0 && tape.gapSeconds > 0) {
+        out += clockColumn(tapeTime) + "            gap " + clockText(tape.gapSeconds) + "\n";
+      }
+      out += clockColumn(placed.start) + " - " + clockColumn(placed.end) + "  " + std::to_string(++position) +
+             ". " + trackText(placed.track) + "\n";
+      tapeTime = placed.end;
+    });
+    out += clockColumn(tapeTime) + "            stop" + stop + "\n";
   }
+  out += "  tape time " + clockText(tapeTime);
+  if (tape.hasTape()) {
+    out += ", tape left " + clockText(tape.sideSeconds - tapeTime) + " of " + clockText(tape.sideSeconds);
+    const int64_t overrun = tapeTime - tape.capacity();
+    if (overrun > 0) out += " (over the capacity by " + clockText(overrun) + ")";
+  }
+  out += "\n";
+}
+
+void appendUnrecordedText(std::string& out, const std::vector<SheetTrack>& tracks) {
+  if (tracks.empty()) return;
+  out += "\nUnrecorded\n";
+  for (const SheetTrack& track : tracks) out += "  " + trackText(track) + "\n";
+}
+
+void appendSideCsv(std::string& out, const std::string& lead, const TapeModel& tape, const std::string& side,
+                   const std::vector<SheetTrack>& tracks) {
+  int position = 0;
+  forEachPlaced(tape, tracks, [&](const Placed& placed) {
+    csvLine(out, lead + side + "," + std::to_string(++position) + "," + std::to_string(placed.start) + "," +
+                     std::to_string(placed.end),
+            placed.track);
+  });
+}
+
+void appendUnrecordedCsv(std::string& out, const std::string& lead, const std::vector<SheetTrack>& tracks) {
+  int position = 0;
+  for (const SheetTrack& track : tracks) csvLine(out, lead + "-," + std::to_string(++position) + ",,", track);
+}
+
+// --- One tape ---
+
+std::string sheetText(const RunOptions& options, const TapePlan& plan, const PlanOrigin& origin,
+                      const std::string& dataFileName) {
+  std::string out;
+  appendSheetHeading(out, options.tape, dataFileName, originLine(origin));
+  appendSideText(out, options.tape, "A", sheetTracks(plan, plan.sideA, plan.sideACount), ", and turn the tape over");
+  appendSideText(out, options.tape, "B", sheetTracks(plan, plan.sideB, plan.sideBCount), "");
+  appendUnrecordedText(out, sheetTracks(plan, plan.leftover, plan.leftoverCount));
   return out;
 }
 
 std::string sheetCsv(const RunOptions& options, const TapePlan& plan) {
-  std::string out = "side,position,start,end,track,title,artist,time\n";
-  const auto line = [&](const std::string& side, const std::string& position, const std::string& start,
-                        const std::string& end, int16_t t) {
-    const TrackEntry& entry = plan.tracks[slotOf(t)];
-    out += side + "," + position + "," + start + "," + end + "," + std::to_string(entryPositionOf(plan, t) + 1) +
-           "," + csvQuoted(fieldText(entry.title.data())) + "," + csvQuoted(fieldText(entry.artist.data())) + "," +
-           std::to_string(entry.seconds) + "\n";
-  };
-  const auto side = [&](const char* name, const TrackList& list, int16_t count) {
-    int position = 0;
-    forEachPlaced(options.tape, plan, list, count, [&](const Placed& placed) {
-      line(name, std::to_string(++position), std::to_string(placed.start), std::to_string(placed.end),
-           placed.track);
-    });
-  };
-  side("A", plan.sideA, plan.sideACount);
-  side("B", plan.sideB, plan.sideBCount);
-  int position = 0;
-  for (int16_t i = 0; i < plan.leftoverCount; ++i) {
-    const int16_t t = plan.leftover[toIndex(i)];
-    if (t >= 1 && t <= maxTracks) line("-", std::to_string(++position), "", "", t);
-  }
+  std::string out = std::string(sheetCsvHeader) + "\n";
+  appendSideCsv(out, "", options.tape, "A", sheetTracks(plan, plan.sideA, plan.sideACount));
+  appendSideCsv(out, "", options.tape, "B", sheetTracks(plan, plan.sideB, plan.sideBCount));
+  appendUnrecordedCsv(out, "", sheetTracks(plan, plan.leftover, plan.leftoverCount));
   return out;
 }
 

@@ -179,20 +179,20 @@ TEST(RecordingSheet, NeverOverTheDataFileNorAnythingButARegularFile) {
 
 namespace {
 
-// Album order writes the sheet of its one tape; several tapes write none and
-// say why, with exit 73.
-TEST(RecordingSheet, AlbumOrderWritesItAndSeveralTapesSayWhyNot) {
+// Album order writes the sheet of its one tape; several tapes write theirs, a
+// section for each tape.
+TEST(RecordingSheet, AlbumOrderWritesItAndSoDoSeveralTapes) {
   test::TempDir dir;
   dir.write("LIST.TXT", dataFile);
   const test::ProcessRun one =
       test::runProcess(TAPLAN_EXE, {"5:00", "LIST.TXT", "--side=12:00", "--keep-order", "--sheet", "one.txt"}, dir.path());
   EXPECT_EQ(one.code, 0) << one.err;
   EXPECT_NE(readFile(dir.path() + "/one.txt").find("Recording sheet"), std::string::npos);
+  EXPECT_EQ(readFile(dir.path() + "/one.txt").find("Tape 1/"), std::string::npos);
   const test::ProcessRun several =
       test::runProcess(TAPLAN_EXE, {"5:00", "LIST.TXT", "--side=6:00", "--tapes", "--sheet", "several.txt"}, dir.path());
-  EXPECT_EQ(several.code, 73);
-  EXPECT_NE(several.err.find("no sheet written: --sheet takes one tape's plan"), std::string::npos) << several.err;
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/several.txt"));
+  EXPECT_EQ(several.code, 0) << several.err;
+  EXPECT_NE(readFile(dir.path() + "/several.txt").find("\nTape 1/"), std::string::npos);
 }
 
 }  // namespace
