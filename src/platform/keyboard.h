@@ -1,6 +1,6 @@
 // keyboard.h - the keyboard as the searches see it: is a key waiting, and read
-// one key code; and the two uses the program makes of it, the flush and the Esc
-// poll. Never blocks when asked whether a key waits.
+// one key code; and the uses the program makes of it, the flush and the Esc
+// polls of the searches and of the sweep. Never blocks when asked whether a key waits.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,12 @@ class Keyboard {
   virtual bool keyWaiting() = 0;
   // Only called after keyWaiting() said yes.
   virtual int readKey() = 0;
+  // Hands back a key just read: the next readKey() returns it first, and
+  // keyWaiting() says yes until then. One key is kept; a second replaces it.
+  virtual void keepKey(int key) = 0;
+  // False when no key can ever come (there is no keyboard): nothing may
+  // promise the user that a key does something.
+  virtual bool readsKeys() const { return true; }
   // A long task that polls now and then, not millions of times, wants the
   // keys from now on; listenAsUsual() hands the keyboard back to the searches.
   virtual void listenNow() {}
@@ -32,6 +38,8 @@ class NoKeyboard final : public Keyboard {
  public:
   bool keyWaiting() override { return false; }
   int readKey() override { return 0; }
+  void keepKey(int) override {}
+  bool readsKeys() const override { return false; }
   uint64_t quietPolls() const override { return UINT64_MAX; }
 };
 
@@ -44,3 +52,12 @@ void flushKeyboard(Keyboard& keyboard);
 // The searches' Esc poll: true when a key was waiting and it was Esc. Whatever
 // the key, everything typed behind it is dropped.
 [[nodiscard]] inline bool escapePressed(Keyboard& keyboard) { return keyboard.keyWaiting() && escapeRead(keyboard); }
+
+// The Esc poll of a task that runs before the searches and polls a few times
+// a second (the seed sweep): true when an Esc is among the waiting keys, and
+// then every waiting key is dropped. Otherwise the first key read is kept
+// (keepKey) for the search that comes next, whose own poll meets it as if it
+// had been typed then; what came behind it that poll would drop anyway. An
+// Esc behind another key still counts here: one stray key must not make a
+// long task unstoppable.
+[[nodiscard]] bool escapeAmongKeys(Keyboard& keyboard);

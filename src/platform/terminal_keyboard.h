@@ -37,6 +37,7 @@ class TerminalKeyboard final : public Keyboard {
   TerminalKeyboard(const TerminalKeyboard&) = delete;
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
+  // A kept key is waiting until it is read, whatever the terminal says.
   bool keyWaiting() override;
   // Until the mode change, and between two asked polls after it, keyWaiting()
   // says no without asking: the searches may count those polls themselves.
@@ -46,6 +47,9 @@ class TerminalKeyboard final : public Keyboard {
   // cursor or function key (Esc '[' ... or Esc 'O' x) is read whole and
   // reported as 0, the lead code of a two-code key.
   int readKey() override;
+  void keepKey(int key) override { kept_ = key; }
+  // Until the terminal hangs up or the searches are over.
+  bool readsKeys() const override { return !dead_ && !released_; }
 
   // Takes the terminal at the next poll, and from then on asks it at every
   // poll: for a task that polls a few times a second.
@@ -67,7 +71,14 @@ class TerminalKeyboard final : public Keyboard {
   bool dead_ = false;      // the terminal hung up or failed
   bool released_ = false;  // the searches are over
   bool listening_ = false; // listenNow() was called
+  int kept_ = -1;          // the key keepKey() handed back, or none
 };
+
+// Catches every signal that would end the process, and Ctrl-Z, wherever the
+// default action is still in place: the handlers clear a progress line
+// (progress_line.h) and give the terminal back, then let the signal act. Once
+// per process; taking the terminal calls it too.
+void catchFatalSignals();
 
 // What one readKey() makes of an Esc and the byte right behind it (`next`, or
 // -1 when none came in time). Exposed for tests.
