@@ -1,9 +1,12 @@
-// keyboard.h - the keyboard as the searches see it: is a key waiting, and read
-// one key code; and the uses the program makes of it, the flush and the Esc
-// polls of the searches and of the sweep. Never blocks when asked whether a key waits.
+// keyboard.h - the keyboard as the searches see it: is a key waiting, read one
+// key code, keep one back; and the uses the program makes of it, the flush and
+// the Esc polls of the searches and of the sweep. Never blocks when asked
+// whether a key waits. How often a poll really asks is poll_promises.h's.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/poll_promises.h"
 
 class Keyboard {
  public:
@@ -17,20 +20,17 @@ class Keyboard {
   // False when no key can ever come (there is no keyboard): nothing may
   // promise the user that a key does something.
   virtual bool readsKeys() const { return true; }
-  // A long task that polls now and then, not millions of times, wants the
-  // keys from now on; listenAsUsual() hands the keyboard back to the searches.
-  virtual void listenNow() {}
-  virtual void listenAsUsual() {}
   // The searches are over: a keyboard that took the terminal gives it back now,
   // before the report, and never takes it again.
   virtual void release() {}
 
-  // How many of the next keyWaiting() calls are sure to say no. The searches
-  // count those polls themselves and hand them over with skipPolls, instead of
-  // one call each. A keyboard that cannot tell says 0 and is asked every time.
-  virtual uint64_t quietPolls() const { return 0; }
-  // Stands for `count` keyWaiting() calls that quietPolls() promised say no.
-  virtual void skipPolls(uint64_t count) { static_cast<void>(count); }
+  // Which polls may be counted instead of asked, and the listening mode.
+  virtual PollPromises& promises() {
+    static AskEveryPoll ask;
+    return ask;
+  }
+  void listenNow() { promises().listenNow(); }
+  void listenAsUsual() { promises().listenAsUsual(); }
 };
 
 // No keyboard at all (standard input is not a terminal): never a key.
@@ -40,7 +40,10 @@ class NoKeyboard final : public Keyboard {
   int readKey() override { return 0; }
   void keepKey(int) override {}
   bool readsKeys() const override { return false; }
-  uint64_t quietPolls() const override { return UINT64_MAX; }
+  PollPromises& promises() override { return never_; }
+
+ private:
+  NeverAKey never_;
 };
 
 // Drops every key that is waiting.

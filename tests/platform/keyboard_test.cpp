@@ -44,6 +44,37 @@ TEST(Keyboard, NoKeyboardNeverHasAKey) {
   EXPECT_FALSE(none.readsKeys());
 }
 
+TEST(Keyboard, APollIsCountedOnlyWhereTheKeyboardPromisesIt) {
+  class Plain final : public Keyboard {
+   public:
+    bool keyWaiting() override { return false; }
+    int readKey() override { return 0; }
+    void keepKey(int) override {}
+  };
+  NoKeyboard none;
+  Plain plain;
+  ScriptedKeyboard scripted;
+  scripted.typeAt(5, {'q'});
+  struct Case {
+    const char* name;
+    Keyboard& keyboard;
+    uint64_t quiet;
+  };
+  const Case cases[] = {
+      {"no keyboard: every poll", none, UINT64_MAX},
+      {"a keyboard that cannot tell: none", plain, 0},
+      {"keys to come: the polls before them", scripted, 4},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.keyboard.promises().quietPolls(), c.quiet) << c.name;
+    c.keyboard.promises().skipPolls(c.quiet == UINT64_MAX ? 1 : c.quiet);
+    c.keyboard.listenNow();  // reached from the keyboard; no promise breaks
+    c.keyboard.listenAsUsual();
+  }
+  EXPECT_EQ(scripted.polls(), 4u) << "skipped polls count as polls";
+  EXPECT_TRUE(scripted.keyWaiting()) << "poll 5 is where the key was typed";
+}
+
 TEST(Keyboard, EscapeAmongKeysStopsAtAnyEscAndKeepsTheFirstOtherKey) {
   struct Case {
     const char* name;

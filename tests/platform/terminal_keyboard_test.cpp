@@ -151,8 +151,11 @@ TEST_F(PseudoTerminal, TheSweepKeepsTheFirstKeyThatIsNotEsc) {
       {"Esc behind another key", "q\x1b", true, -1},
   };
   TerminalKeyboard keys(slave_, false);
-  keys.listenNow();
+  Keyboard& asTheSweepSeesIt = keys;
+  asTheSweepSeesIt.listenNow();
+  EXPECT_EQ(keys.quietPolls(), 0u) << "listening: every poll asks";
   ASSERT_FALSE(keys.keyWaiting()) << "the first poll takes the terminal";
+  EXPECT_FALSE(canonical());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     type(c.bytes);

@@ -11,7 +11,7 @@
 
 // Keys that become waiting from a given poll on; for tests and fuzzing.
 // Poll numbers count every keyWaiting() call from 1.
-class ScriptedKeyboard final : public Keyboard {
+class ScriptedKeyboard final : public Keyboard, public PollPromises {
  public:
   static constexpr int esc = 27;
 
@@ -30,6 +30,7 @@ class ScriptedKeyboard final : public Keyboard {
   void keepKey(int key) override { kept_ = key; }
   // Quiet up to the poll before the next key is typed, so the searches' bulk
   // counting is what the tests see.
+  PollPromises& promises() override { return *this; }
   uint64_t quietPolls() const override {
     if (kept_ >= 0) return 0;
     if (next_ >= script_.size()) return UINT64_MAX;
