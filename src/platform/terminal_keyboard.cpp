@@ -72,8 +72,8 @@ void setHandler(int signal, void (*handler)(int)) {
 }
 
 // Each handler keeps errno as it found it: the interrupted code may be about
-// to look at it.
-// A progress line is cleared first, so what follows starts on a clean line.
+// to look at it. A progress line is cleared before the terminal is given
+// back, so what the shell writes next starts on a clean line.
 void onTerminate(int signal) {
   const int saved = errno;
   clearProgressLineForSignal();

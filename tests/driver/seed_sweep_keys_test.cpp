@@ -49,8 +49,9 @@ TEST(SweepKeys, EscStopsTheSweepAndOtherKeysAreLeftForTheSearch) {
     Console console(out, notes);
     bool interrupted = false;
     int finished = 0;
-    // One seed unless stopped: the sweep polls while it plans.
-    const int seeds = c.interrupted ? 1000 : 1;
+    // A few seeds unless stopped, planned one after another by one thread
+    // (seeds are taken 16 at a time): the sweep polls while they plan.
+    const int seeds = c.interrupted ? 1000 : 4;
     static_cast<void>(sweepForBestSeed(options, seeds, loaded, keys, console, interrupted, finished));
     ASSERT_GE(keys.polls(), 1u) << "the sweep never polled: the test needs a longer seed";
     EXPECT_EQ(interrupted, c.interrupted);
