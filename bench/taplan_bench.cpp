@@ -317,7 +317,7 @@ void TypicalPlanningOnTape(benchmark::State& bench) {
 }
 BENCHMARK(TypicalPlanningOnTape)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-const std::vector<int32_t> albumTracks = {245, 198, 312, 276, 401, 187, 233, 354, 290, 161, 268, 305, 222, 379, 214,
+const std::vector<int32_t> albumSeconds = {245, 198, 312, 276, 401, 187, 233, 354, 290, 161, 268, 305, 222, 379, 214,
                                           331, 256, 189, 432, 247, 300, 176, 285, 343, 208, 264, 397, 229, 318, 277};
 
 // --exact on ExactPlan30's tracks, sides of a C-46 .. C-120: the first
@@ -326,7 +326,7 @@ const std::vector<int32_t> albumTracks = {245, 198, 312, 276, 401, 187, 233, 354
 void ExactOnTape30(benchmark::State& bench) {
   const RunOptions options =
       tapeBenchOptions(bench.range(1) > 0, bench.range(1) > 1, static_cast<int32_t>(bench.range(0)));
-  const TapePlan loaded = tapeBenchPlan(albumTracks, options);
+  const TapePlan loaded = tapeBenchPlan(albumSeconds, options);
   for (auto _ : bench) {
     const TapeSearch search(options, loaded);
     TapePlan work{};
@@ -342,7 +342,7 @@ BENCHMARK(ExactOnTape30)->ArgsProduct({{23, 30, 45, 60}, {0, 1, 2}})->Unit(bench
 void SweepOnTape(benchmark::State& bench) {
   const RunOptions options = tapeBenchOptions(bench.range(0) > 0, bench.range(0) > 1, 23);
   const TapePlan loaded =
-      tapeBenchPlan(std::vector<int32_t>(albumTracks.begin(), albumTracks.begin() + 20), options);
+      tapeBenchPlan(std::vector<int32_t>(albumSeconds.begin(), albumSeconds.begin() + 20), options);
   for (auto _ : bench) {
     SeedSweep sweep(options, loaded, 65536);
     sweep.start(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));

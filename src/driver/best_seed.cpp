@@ -3,21 +3,47 @@
 #include <chrono>
 #include <string>
 
-#include "platform/environment.h"
 #include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/progress_line.h"
 #include "tracklist/time_text.h"
 
 namespace {
 
-void drawProgress(Console& console, int finished, int seeds) {
-  constexpr int width = 30;
-  const int filled = seeds > 0 ? static_cast<int>(static_cast<long>(finished) * width / seeds) : width;
-  std::string bar = "\rtaplan: seeds " + groupedNumber(finished) + " of " + groupedNumber(seeds) + " [";
-  bar.append(static_cast<size_t>(filled), '#');
-  bar.append(static_cast<size_t>(width - filled), ' ');
-  bar += "] Esc stops";
-  console.notes().write(bar);
-}
+// The bar on standard error. The signal handlers are told while it is shown,
+// so Ctrl-C clears it too; it is cleared on every way out of the sweep.
+class ProgressBar {
+ public:
+  ProgressBar(Console& console, bool escStops) : console_(console), escStops_(escStops) {}
+  ~ProgressBar() { clear(); }
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+
+  void draw(int finished, int seeds) {
+    constexpr int width = 30;
+    const int filled = seeds > 0 ? static_cast<int>(static_cast<long>(finished) * width / seeds) : width;
+    std::string bar = "\rtaplan: seeds " + groupedNumber(finished) + " of " + groupedNumber(seeds) + " [";
+    bar.append(static_cast<size_t>(filled), '#');
+    bar.append(static_cast<size_t>(width - filled), ' ');
+    bar += escStops_ ? "] Esc stops" : "]";
+    // Marked before the first byte goes out, so a signal during the write
+    // still clears what it left.
+    if (!shown_) showingProgressLine(true);
+    shown_ = true;
+    console_.notes().write(bar);
+  }
+  void clear() {
+    if (!shown_) return;
+    console_.notes().write("\r\033[K");
+    showingProgressLine(false);
+    shown_ = false;
+  }
+
+ private:
+  Console& console_;
+  bool escStops_;
+  bool shown_ = false;
+};
 
 }  // namespace
 
@@ -30,25 +56,25 @@ SeedResult sweepForBestSeed(const RunOptions& options, int seeds, const TapePlan
   // The keyboard is the terminal's from the start: a sweep is long by nature.
   keyboard.listenNow();
   const bool showProgress = standardErrorIsTerminal();
+  ProgressBar bar(console, keyboard.readsKeys());
   const Clock::time_point started = Clock::now();
-  bool drawn = false;
   interrupted = false;
-  // Woken when the workers end, else every 20 ms to look for Esc and redraw the bar.
+  // Woken when the workers end, else every 20 ms to look for Esc and redraw
+  // the bar. Any other key stays for the search of the best seed.
   while (!sweep.waitFor(std::chrono::milliseconds(20))) {
-    if (escapePressed(keyboard)) {
+    if (escapeAmongKeys(keyboard)) {
       interrupted = true;
       sweep.stop();
       break;
     }
     if (showProgress && Clock::now() - started > std::chrono::milliseconds(300)) {
-      drawProgress(console, sweep.finished(), sweep.seeds());
-      drawn = true;
+      bar.draw(sweep.finished(), sweep.seeds());
     }
   }
   const SeedResult best = sweep.wait();
   keyboard.listenAsUsual();  // the plan of the best seed polls as any search does
   finished = sweep.finished();
-  if (drawn) console.notes().write("\r\033[K");
+  bar.clear();
   if (interrupted) {
     console.note("Esc stopped the sweep after %s seeds; the best of them is kept", groupedNumber(sweep.finished()).c_str());
   }

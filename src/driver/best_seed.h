@@ -1,6 +1,7 @@
 // best_seed.h - --best: the seed sweep as the user sees it. A progress bar on
 // standard error when it is a terminal and the sweep takes more than a moment,
-// Esc to stop it early, and the result line.
+// Esc to stop it early (any other key is left for the search of the best seed),
+// and the result line.
 #pragma once
 
 #include "platform/keyboard.h"

@@ -1,6 +1,7 @@
 // esc_poll.h - the searches' Esc poll, one per try. The polls a keyboard
 // promises will find no key are counted here and handed over in one go, so a
 // try costs no call to the keyboard; the others ask it as escapePressed does.
+// The promises and their rules: platform/poll_promises.h.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 
 class EscPoll {
  public:
-  explicit EscPoll(Keyboard& keyboard) : keyboard_(keyboard), promised_(keyboard.quietPolls()) {}
+  explicit EscPoll(Keyboard& keyboard)
+      : keyboard_(keyboard), promises_(keyboard.promises()), promised_(promises_.quietPolls()) {}
   // The keyboard has seen every poll by the time the search returns.
   ~EscPoll() { handOver(); }
   EscPoll(const EscPoll&) = delete;
@@ -45,12 +47,12 @@ class EscPoll {
         if (keyboard_.keyWaiting()) {
           unpromised_ = 0;
           const bool esc = escapeRead(keyboard_);
-          promised_ = keyboard_.quietPolls();
+          promised_ = promises_.quietPolls();
           if (esc) return made;
           asked = 0;
           promised = true;  // looked at again after a key, whatever it said
         } else if (++asked % recheckEvery == 0) {
-          promised_ = keyboard_.quietPolls();
+          promised_ = promises_.quietPolls();
           promised = promised_ != 0;
         }
         ++made;
@@ -66,18 +68,18 @@ class EscPoll {
     if (!keyboard_.keyWaiting()) {
       // A keyboard that could not promise a quiet poll is asked again only now
       // and then: it is most likely one that never can.
-      if (++unpromised_ % recheckEvery == 0) promised_ = keyboard_.quietPolls();
+      if (++unpromised_ % recheckEvery == 0) promised_ = promises_.quietPolls();
       return false;
     }
     const bool esc = escapeRead(keyboard_);
     unpromised_ = 0;
-    promised_ = keyboard_.quietPolls();
+    promised_ = promises_.quietPolls();
     return esc;
   }
   // Poll by poll only counted_ moves, so a quiet poll is one increment;
   // the keyboard and promised_ learn of them here, in one go.
   void handOver() {
-    if (counted_ != 0) keyboard_.skipPolls(counted_);
+    if (counted_ != 0) promises_.skipPolls(counted_);
     promised_ -= counted_;
     counted_ = 0;
   }
@@ -85,6 +87,7 @@ class EscPoll {
   static constexpr uint64_t recheckEvery = 64;
 
   Keyboard& keyboard_;
+  PollPromises& promises_;
   uint64_t unpromised_ = 0;  // polls asked since the keyboard last promised none
   uint64_t promised_;      // quiet polls the keyboard promised at the last ask
   uint64_t counted_ = 0;  // of those, made and not yet handed over

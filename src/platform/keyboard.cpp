@@ -9,3 +9,16 @@ bool escapeRead(Keyboard& keyboard) {
   flushKeyboard(keyboard);
   return key == 27;
 }
+
+bool escapeAmongKeys(Keyboard& keyboard) {
+  if (!keyboard.keyWaiting()) return false;
+  const int first = keyboard.readKey();
+  bool esc = first == 27;
+  while (!esc && keyboard.keyWaiting()) esc = keyboard.readKey() == 27;
+  if (esc) {
+    flushKeyboard(keyboard);
+    return true;
+  }
+  keyboard.keepKey(first);
+  return false;
+}

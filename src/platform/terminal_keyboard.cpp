@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/progress_line.h"
+
 namespace {
 
 // The one terminal a process has, shared with the signal handlers: they may
@@ -19,7 +21,9 @@ struct TerminalState {
   termios keys{};                       // the mode set for the searches
   volatile sig_atomic_t changed = 0;    // the terminal is in key mode now
   volatile sig_atomic_t searching = 0;  // key mode is wanted (set again after SIGCONT)
+  volatile sig_atomic_t ownStop = 0;    // SIGTSTP is ours to catch again after a stop
 };
+bool handlersInstalled = false;
 TerminalState terminal;
 
 bool inForeground() {
@@ -68,17 +72,21 @@ void setHandler(int signal, void (*handler)(int)) {
 }
 
 // Each handler keeps errno as it found it: the interrupted code may be about
-// to look at it.
+// to look at it. A progress line is cleared before the terminal is given
+// back, so what the shell writes next starts on a clean line.
 void onTerminate(int signal) {
   const int saved = errno;
+  clearProgressLineForSignal();
   restoreSaved();
   std::signal(signal, SIG_DFL);
   raise(signal);  // pending until the handler returns: then the default action ends the process
   errno = saved;
 }
 
+// The progress line is drawn again once the run goes on.
 void onStop(int) {
   const int saved = errno;
+  clearProgressLineForSignal();
   restoreSaved();
   std::signal(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);  // stops the process once the handler returns
@@ -87,7 +95,7 @@ void onStop(int) {
 
 void onContinue(int) {
   const int saved = errno;
-  setHandler(SIGTSTP, onStop);
+  if (terminal.ownStop != 0) setHandler(SIGTSTP, onStop);
   if (terminal.searching != 0) {
     if (inForeground()) {
       setKeyMode();
@@ -116,18 +124,12 @@ constexpr int terminatingSignals[] = {
 // Only where the default action is still in place: a signal that was ignored
 // when the program started stays ignored (`trap "" INT`), and a handler of the
 // sanitizers' runtime stays theirs.
-void handleIfDefault(int signal, void (*handler)(int)) {
+bool handleIfDefault(int signal, void (*handler)(int)) {
   struct sigaction now {};
-  if (sigaction(signal, nullptr, &now) != 0) return;
-  if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL) return;
+  if (sigaction(signal, nullptr, &now) != 0) return false;
+  if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL) return false;
   setHandler(signal, handler);
-}
-
-void installHandlers() {
-  for (int signal : terminatingSignals) handleIfDefault(signal, onTerminate);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handleIfDefault(signal, onTerminate);
-  handleIfDefault(SIGTSTP, onStop);
-  handleIfDefault(SIGCONT, onContinue);
+  return true;
 }
 
 bool bytesWithin(int fd, int milliseconds) {
@@ -154,6 +156,15 @@ bool outputLeavesTheTerminalFree(int in, int out) {
 }
 
 }  // namespace
+
+void catchFatalSignals() {
+  if (handlersInstalled) return;
+  handlersInstalled = true;
+  for (int signal : terminatingSignals) handleIfDefault(signal, onTerminate);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handleIfDefault(signal, onTerminate);
+  if (handleIfDefault(SIGTSTP, onStop)) terminal.ownStop = 1;
+  handleIfDefault(SIGCONT, onContinue);
+}
 
 int decodeKey(unsigned char first, int next) {
   if (first != 27) return first;
@@ -191,7 +202,7 @@ void TerminalKeyboard::enterKeyMode() {
     // Saved now, not at the start: the settings may have changed meanwhile,
     // and what is given back must be what was there when we took it.
     if (tcgetattr(fd_, &terminal.saved) != 0) return;
-    installHandlers();
+    catchFatalSignals();
   }
   terminal.searching = 1;
   setKeyMode();
@@ -209,7 +220,9 @@ bool TerminalKeyboard::askTerminal() {
 void TerminalKeyboard::listenNow() { listening_ = true; }
 
 uint64_t TerminalKeyboard::quietPolls() const {
-  if (dead_ || released_) return UINT64_MAX;
+  if (released_) return UINT64_MAX;
+  if (kept_ >= 0) return 0;
+  if (dead_) return UINT64_MAX;
   if (listening_ || askNext_) return 0;
   const uint64_t next = polls_ + 1;
   if (next < modeChangePolls) return modeChangePolls - next;
@@ -219,7 +232,9 @@ uint64_t TerminalKeyboard::quietPolls() const {
 
 bool TerminalKeyboard::keyWaiting() {
   ++polls_;
-  if (dead_ || released_) return false;
+  if (released_) return false;
+  if (kept_ >= 0) return true;
+  if (dead_) return false;
   if (listening_) {
     // A caller that polls now and then: every poll asks the terminal.
     if (terminal.changed == 0) enterKeyMode();
@@ -249,6 +264,12 @@ bool TerminalKeyboard::readByte(unsigned char& byte) {
 }
 
 int TerminalKeyboard::readKey() {
+  if (kept_ >= 0) {
+    const int key = kept_;
+    kept_ = -1;
+    askNext_ = true;
+    return key;
+  }
   unsigned char first = 0;
   if (!readByte(first)) return 0;
   askNext_ = true;

@@ -12,7 +12,7 @@
 
 #include "platform/keyboard.h"
 
-class TerminalKeyboard final : public Keyboard {
+class TerminalKeyboard final : public Keyboard, public PollPromises {
  public:
   // Polls before the terminal's mode is changed (counted, not timed).
   static constexpr uint64_t modeChangePolls = uint64_t{1} << 20;
@@ -37,24 +37,27 @@ class TerminalKeyboard final : public Keyboard {
   TerminalKeyboard(const TerminalKeyboard&) = delete;
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
+  // A kept key is waiting until it is read, whatever the terminal says.
   bool keyWaiting() override;
-  // Until the mode change, and between two asked polls after it, keyWaiting()
-  // says no without asking: the searches may count those polls themselves.
-  uint64_t quietPolls() const override;
-  void skipPolls(uint64_t count) override { polls_ += count; }
   // A lone Esc is 27, and so is an Esc with other keys bunched behind it; a
   // cursor or function key (Esc '[' ... or Esc 'O' x) is read whole and
   // reported as 0, the lead code of a two-code key.
   int readKey() override;
-
-  // Takes the terminal at the next poll, and from then on asks it at every
-  // poll: for a task that polls a few times a second.
-  void listenNow() override;
-  void listenAsUsual() override { listening_ = false; }
+  void keepKey(int key) override { kept_ = key; }
+  // Until the terminal hangs up or the searches are over.
+  bool readsKeys() const override { return !dead_ && !released_; }
 
   // Puts the terminal back as it was, if it was changed, and never changes it
   // again. Safe to call twice.
   void release() override;
+
+  // Its own promises: until the mode change, and between two asked polls
+  // after it, keyWaiting() says no without asking.
+  PollPromises& promises() override { return *this; }
+  uint64_t quietPolls() const override;
+  void skipPolls(uint64_t count) override { polls_ += count; }
+  void listenNow() override;
+  void listenAsUsual() override { listening_ = false; }
 
  private:
   bool askTerminal();
@@ -67,7 +70,14 @@ class TerminalKeyboard final : public Keyboard {
   bool dead_ = false;      // the terminal hung up or failed
   bool released_ = false;  // the searches are over
   bool listening_ = false; // listenNow() was called
+  int kept_ = -1;          // the key keepKey() handed back, or none
 };
+
+// Catches every signal that would end the process, and Ctrl-Z, wherever the
+// default action is still in place: the handlers clear a progress line
+// (progress_line.h) and give the terminal back, then let the signal act. Once
+// per process; taking the terminal calls it too.
+void catchFatalSignals();
 
 // What one readKey() makes of an Esc and the byte right behind it (`next`, or
 // -1 when none came in time). Exposed for tests.

@@ -212,10 +212,11 @@ class TerminalRun {
 
   void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
-  // Reads what the terminal (and the pager's pipe) shows until `text` appears.
-  bool waitFor(const std::string& text) {
+  // Reads what the terminal (and the pager's pipe) shows until `text` appears
+  // `times` times in either.
+  bool waitFor(const std::string& text, int times = 1) {
     const auto end = Clock::now() + patience;
-    while (output_.find(text) == std::string::npos && piped_.find(text) == std::string::npos) {
+    while (count(output_, text) < times && count(piped_, text) < times) {
       if (Clock::now() > end || !readSome(50)) return false;
     }
     return true;
@@ -261,6 +262,11 @@ class TerminalRun {
   pid_t pid() const { return taplan_; }
 
  private:
+  static int count(const std::string& shown, const std::string& text) {
+    int found = 0;
+    for (size_t at = shown.find(text); at != std::string::npos; at = shown.find(text, at + text.size())) ++found;
+    return found;
+  }
   bool finished() {
     if (!exited_ && waitpid(child_, &status_, WNOHANG) == child_) exited_ = true;
     return exited_;
@@ -550,6 +556,47 @@ TEST_F(OnATerminal, EscStopsTheSeedSweepAndKeepsTheBestSoFar) {
   EXPECT_NE(run.output().find("taplan: best of "), std::string::npos) << run.output();
   EXPECT_NE(run.output().find(test::sjis("B面最適化に失敗しました！")), std::string::npos);
   EXPECT_TRUE(run.asAtStart());
+}
+
+TEST_F(OnATerminal, TheSweepsBarPromisesEscOnlyWhenEscIsReadAndASignalClearsIt) {
+  // With standard output a pipe there is no keyboard, but the bar is on the
+  // terminal all the same.
+  struct Case {
+    const char* name;
+    Output output;
+    int signal;
+    bool typed;  // Ctrl-C typed on the terminal, else the signal is sent
+    bool escStops;
+  };
+  const Case cases[] = {
+      {"Ctrl-C on the terminal", Output::terminal, SIGINT, true, true},
+      {"SIGTERM on the terminal", Output::terminal, SIGTERM, false, true},
+      {"SIGHUP on the terminal", Output::terminal, SIGHUP, false, true},
+      {"SIGINT, standard output a pipe", Output::pipe, SIGINT, false, false},
+  };
+  std::vector<std::string> args = heavyArgs;
+  args.push_back("--best");
+  const std::string bar = "\rtaplan: seeds ";
+  const std::string clear = "\r\033[K";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalRun run(dir_.path(), args, {.output = c.output});
+    ASSERT_TRUE(run.waitFor(bar, 2)) << "one whole bar is shown once the next begins";
+    if (c.typed) {
+      run.type("\x03");  // no echo in the sweep's mode: nothing but taplan's own bytes follow
+    } else {
+      kill(run.pid(), c.signal);
+    }
+    const int status = run.wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    const std::string& shown = run.output();
+    EXPECT_EQ(shown.find("] Esc stops") != std::string::npos, c.escStops) << shown;
+    ASSERT_GE(shown.size(), clear.size());
+    EXPECT_EQ(shown.substr(shown.size() - clear.size()), clear) << "the line is cleared last";
+    EXPECT_LT(shown.rfind(bar), shown.size() - clear.size());
+    EXPECT_TRUE(run.asAtStart());
+  }
 }
 
 }  // namespace

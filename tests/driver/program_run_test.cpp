@@ -101,6 +101,7 @@ TEST(RunProgram, TheKeyboardIsGivenBackBeforeTheReport) {
     explicit Watch(const std::string& printed) : printed_(printed) {}
     bool keyWaiting() override { return false; }
     int readKey() override { return 0; }
+    void keepKey(int) override {}
     void release() override {
       ++releases;
       printedBefore = printed_.size();

@@ -62,6 +62,7 @@ class WatchingKeyboard final : public Keyboard {
     return false;
   }
   int readKey() override { return 0; }
+  void keepKey(int) override {}
   std::vector<uint32_t> states;
 
  private:

@@ -136,10 +136,53 @@ TEST_F(PseudoTerminal, GivesBackWhatAPagerSetMeanwhile) {
   EXPECT_EQ(after.c_cc[VMIN], 1);
 }
 
+TEST_F(PseudoTerminal, TheSweepKeepsTheFirstKeyThatIsNotEsc) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool esc;
+    int kept;  // -1: none
+  };
+  const Case cases[] = {
+      {"a plain key", "q", false, 'q'},
+      {"a plain key, then a cursor key", "q\x1b[A", false, 'q'},
+      {"a cursor key", "\x1b[A", false, 0},
+      {"Esc", "\x1b", true, -1},
+      {"Esc behind another key", "q\x1b", true, -1},
+  };
+  TerminalKeyboard keys(slave_, false);
+  Keyboard& asTheSweepSeesIt = keys;
+  asTheSweepSeesIt.listenNow();
+  EXPECT_EQ(keys.quietPolls(), 0u) << "listening: every poll asks";
+  ASSERT_FALSE(keys.keyWaiting()) << "the first poll takes the terminal";
+  EXPECT_FALSE(canonical());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    type(c.bytes);
+    pollfd p{slave_, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1);
+    EXPECT_EQ(escapeAmongKeys(keys), c.esc);
+    EXPECT_FALSE(unread()) << "every byte read: kept, or dropped";
+    if (c.kept < 0) {
+      EXPECT_FALSE(keys.keyWaiting());
+      continue;
+    }
+    EXPECT_FALSE(escapeAmongKeys(keys)) << "looked at again, the kept key stays";
+    EXPECT_EQ(keys.quietPolls(), 0u) << "the next poll must see it";
+    ASSERT_TRUE(keys.keyWaiting());
+    EXPECT_EQ(keys.readKey(), c.kept);
+    EXPECT_FALSE(keys.keyWaiting());
+  }
+  EXPECT_TRUE(keys.readsKeys());
+  keys.release();
+  EXPECT_FALSE(keys.readsKeys()) << "given back: no key comes any more";
+}
+
 TEST(ForStandardInput, NoTerminalMeansNoKeyboard) {
   // Under CTest standard input is not this process's terminal.
   if (isatty(STDIN_FILENO) != 0) GTEST_SKIP() << "run from a terminal";
   const auto keys = TerminalKeyboard::forStandardInput();
+  EXPECT_FALSE(keys->readsKeys());
   for (uint64_t i = 0; i < TerminalKeyboard::modeChangePolls + 10; ++i) ASSERT_FALSE(keys->keyWaiting());
 }
 
