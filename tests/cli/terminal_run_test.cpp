@@ -76,6 +76,9 @@ struct How {
   if (how.ignoreInterrupt) signal(SIGINT, SIG_IGN);
   const rlimit noCore{0, 0};  // the signal tests end runs that would dump core
   setrlimit(RLIMIT_CORE, &noCore);
+  // The heavy run lasts a few tens of milliseconds: on a machine busy with
+  // other tests it must not end before the test has typed or signalled at it.
+  static_cast<void>(nice(19));
   std::vector<std::string> copies = args;
   std::vector<char*> argv = {const_cast<char*>("taplan")};
   for (std::string& a : copies) argv.push_back(a.data());
