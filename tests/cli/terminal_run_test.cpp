@@ -3,6 +3,7 @@
 // never touch it. Each step waits for something the terminal shows, never for
 // a length of time.
 #include <fcntl.h>
+#include <sched.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -77,8 +78,10 @@ struct How {
   const rlimit noCore{0, 0};  // the signal tests end runs that would dump core
   setrlimit(RLIMIT_CORE, &noCore);
   // The heavy run lasts a few tens of milliseconds: on a machine busy with
-  // other tests it must not end before the test has typed or signalled at it.
-  static_cast<void>(nice(19));
+  // other tests it must not end before the test has typed or signalled at it,
+  // so it runs only when the test itself is waiting.
+  const sched_param idle{};
+  if (sched_setscheduler(0, SCHED_IDLE, &idle) != 0) static_cast<void>(nice(19));
   std::vector<std::string> copies = args;
   std::vector<char*> argv = {const_cast<char*>("taplan")};
   for (std::string& a : copies) argv.push_back(a.data());
