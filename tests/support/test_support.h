@@ -68,6 +68,10 @@ class TempDir {
   std::string path_;
 };
 
+// CSV as its rules read it: quoted fields, "" for a quote inside one, a row a line.
+using CsvRow = std::vector<std::string>;
+std::vector<CsvRow> readCsv(const std::string& text);
+
 // Runs `command` with the shell; true when it exits 0.
 bool shell(const std::string& command);
 

@@ -13,36 +13,9 @@
 
 namespace {
 
-using Row = std::vector<std::string>;
+using Row = test::CsvRow;
 
-// CSV by its rules: quoted fields, "" for a quote inside one.
-std::vector<Row> readCsv(const std::string& text) {
-  std::vector<Row> rows;
-  Row row;
-  std::string field;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
-      else if (c == '"') quoted = false;
-      else field += c;
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      row.push_back(field);
-      field.clear();
-    } else if (c == '\n') {
-      row.push_back(field);
-      field.clear();
-      rows.push_back(row);
-      row.clear();
-    } else {
-      field += c;
-    }
-  }
-  return rows;
-}
+using test::readCsv;
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
