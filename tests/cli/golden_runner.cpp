@@ -1,4 +1,4 @@
-// Whole-program golden tests: each folder under tests/cli/golden holds a data file,
+// Whole-program golden tests: each folder under tests/golden holds a data file,
 // `args` (one argument a line), and the exact expected stdout and exit code of
 // the real taplan executable run in that folder with no keyboard; standard
 // error must match `expected.err`, or be empty when there is none.
