@@ -18,9 +18,18 @@
 
 namespace {
 
-void useOutputEncoding(Console& console, const AlbumRequest& request, bool unicode) {
+// What follows the reading of the data file, as in a one-tape run: the output
+// takes the data's encoding, then the data file's line. False when it was not read.
+bool afterReading(Console& console, const AlbumRequest& request, bool read, bool unicode, AlbumRun& run) {
   console.useEncoding(request.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
                                                                                 : request.outputEncoding);
+  if (!read) {
+    run.end = AlbumEnd::DataFileFailed;
+    return false;
+  }
+  console.emitLine(Mark::Commentable, texts::dataFileLine, request.dataFile.shown.c_str());
+  console.emitLine(Mark::Plain, "\n");
+  return true;
 }
 
 void noteIgnoredOptions(const AlbumRequest& request, Console& console) {
@@ -71,13 +80,7 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   TapePlan loaded{};
   bool unicode = false;
   const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode);
-  useOutputEncoding(console, request, unicode);
-  if (!read) {
-    run.end = AlbumEnd::DataFileFailed;
-    return;
-  }
-  console.emitLine(Mark::Commentable, texts::dataFileLine, request.dataFile.shown.c_str());
-  console.emitLine(Mark::Plain, "\n");
+  if (!afterReading(console, request, read, unicode, run)) return;
   setPlanTarget(options, loaded);
   noteIgnoredOptions(request, console);
 
@@ -158,13 +161,7 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   const RunOptions& options = request.plan;
   bool unicode = false;
   const bool read = readLongTrackList(console, request.dataFile, request.inputEncoding, run.tracks, unicode);
-  useOutputEncoding(console, request, unicode);
-  if (!read) {
-    run.end = AlbumEnd::DataFileFailed;
-    return;
-  }
-  console.emitLine(Mark::Commentable, texts::dataFileLine, request.dataFile.shown.c_str());
-  console.emitLine(Mark::Plain, "\n");
+  if (!afterReading(console, request, read, unicode, run)) return;
   noteIgnoredOptions(request, console);
 
   std::vector<int32_t> seconds;
