@@ -100,7 +100,9 @@ bool DataFile::looksUtf8() {
   }
   if (survey.valid()) return survey.multibyte() > 0;
   // Mostly UTF-8 but for a stray byte or two: read as Shift-JIS, said where.
-  if (!survey.valid() && survey.multibyte() >= 2 * survey.badRuns()) {
+  // A Shift-JIS word among the bytes that are not UTF-8 (the importer's
+  // "シフトJIS" line, for one) is Shift-JIS text, not a stray byte.
+  if (!survey.valid() && survey.multibyte() >= 2 * survey.badRuns() && survey.shiftJisWords() == 0) {
     note(":" + std::to_string(survey.firstBadLine()) + ": byte offset " + std::to_string(survey.firstBad()) +
          " is not UTF-8, though the file's other non-ASCII text is: the whole file is read as Shift-JIS; "
          "if it is UTF-8, correct that byte, or give --encoding=utf-8");

@@ -1,6 +1,7 @@
 #include "platform/text_encoding.h"
 
 #include "platform/iconv_converter.h"
+#include "platform/shift_jis.h"
 
 #include <locale.h>
 
@@ -126,6 +127,18 @@ void Utf8Survey::bad(std::size_t offset) {
   inBad_ = true;
 }
 
+// Two Shift-JIS double-byte characters in a row from `at`: Shift-JIS text
+// (a word such as シフト), where a stray byte in UTF-8 text makes one at most.
+bool shiftJisWordAt(std::string_view text, std::size_t at) {
+  for (int character = 0; character < 2; ++character, at += 2) {
+    if (at + 1 >= text.size() || !isLeadByte(static_cast<unsigned char>(text[at])) ||
+        !isTrailByte(static_cast<unsigned char>(text[at + 1]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void Utf8Survey::feed(std::string_view bytes) {
   std::string joined;
   std::string_view text = bytes;
@@ -146,6 +159,7 @@ void Utf8Survey::feed(std::string_view bytes) {
     }
     const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
     if (length == 0) {
+      if (shiftJisWordAt(text, i)) ++shiftJisWords_;
       bad(base + i);
       ++i;
       continue;
@@ -157,6 +171,7 @@ void Utf8Survey::feed(std::string_view bytes) {
         carry_.assign(text.substr(i));
         break;
       }
+      if (shiftJisWordAt(text, i)) ++shiftJisWords_;
       bad(base + i);
       ++i;
       continue;
@@ -166,6 +181,7 @@ void Utf8Survey::feed(std::string_view bytes) {
       inBad_ = false;
       i += length;
     } else {
+      if (shiftJisWordAt(text, i)) ++shiftJisWords_;
       bad(base + i);
       ++i;
     }

@@ -43,6 +43,8 @@ class Utf8Survey {
   bool valid() const { return badRuns_ == 0; }
   std::size_t multibyte() const { return multibyte_; }
   std::size_t badRuns() const { return badRuns_; }
+  // Places where the bytes that are not UTF-8 read as a Shift-JIS word.
+  std::size_t shiftJisWords() const { return shiftJisWords_; }
   // The offset of the first byte that is not UTF-8, and its line (from 1).
   std::size_t firstBad() const { return firstBad_; }
   long firstBadLine() const { return firstBadLine_; }
@@ -54,6 +56,7 @@ class Utf8Survey {
   std::size_t offset_ = 0;  // of carry_'s first byte in the text
   std::size_t multibyte_ = 0;
   std::size_t badRuns_ = 0;
+  std::size_t shiftJisWords_ = 0;
   bool inBad_ = false;
   std::size_t firstBad_ = none;
   long lines_ = 1;

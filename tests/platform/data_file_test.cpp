@@ -91,6 +91,12 @@ TEST(DataFile, AStrayByteInUtf8IsNamed) {
        "taplan: LIST.TXT:2: byte offset 12 is not UTF-8, though the file's other non-ASCII text is: the whole file "
        "is read as Shift-JIS; if it is UTF-8, correct that byte, or give --encoding=utf-8\n"},
       {"Shift-JIS text", test::sjis("夏の歌,星野,1,\n月の歌,鈴木,2,\n"), ""},
+      // Shift-JIS whose titles happen to be UTF-8's bytes too, with the
+      // importer's line that settles it: a Shift-JIS word, no stray byte.
+      {"Shift-JIS that looks like UTF-8 but for one word",
+       "\xE6\xAD\x8C\xE7\x89\x8B,\xE6\xAD\x8C\xE7\x89\x8B,1,\n\xE6\xAD\x8C\xE7\x89\x8B,\xE6\xAD\x8C\xE7\x89\x8B,2,\n; " +
+           test::sjis("シフトJIS") + "\n",
+       ""},
       {"ASCII", "a,b,1,\n", ""},
   };
   for (const Case& c : cases) {
