@@ -72,5 +72,10 @@ void Cp932ToUtf8::finish(std::string& out) {
 }
 
 std::string noteText(std::string_view cp932) {
+  // ASCII reads the same in both encodings: neither the locale nor a
+  // converter is opened for it, as most runs quote only ASCII names.
+  bool ascii = true;
+  for (const char c : cp932) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::string(cp932);
   return userLocaleIsUtf8() ? cp932ToUtf8(cp932) : std::string(cp932);
 }
