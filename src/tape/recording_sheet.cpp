@@ -1,5 +1,6 @@
 #include "tape/recording_sheet.h"
 
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -23,8 +24,13 @@ std::string clockColumn(int64_t seconds) {
   return std::string(text.size() < 7 ? 7 - text.size() : 0, ' ') + text;
 }
 
-std::string csvQuoted(const std::string& text) {
+// A text cell: quoted, and a leading ' before a first character a spreadsheet
+// reads as the start of a formula (= + - @, and tab and CR, which some strip
+// before looking), since titles and artists come from tags of downloaded files
+// and must never run as formulas. Every text cell of both sheets is written here.
+std::string csvTextCell(const std::string& text) {
   std::string quoted = "\"";
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) quoted += '\'';
   for (const char c : text) {
     if (c == '"') quoted += '"';
     quoted += c;
@@ -70,8 +76,8 @@ std::string trackText(const SheetTrack& track) {
 // The columns from `track` on, after the caller's leading ones.
 void csvLine(std::string& out, const std::string& lead, const SheetTrack& track) {
   const TrackEntry& entry = *track.entry;
-  out += lead + "," + std::to_string(track.number) + "," + csvQuoted(fieldText(entry.title.data())) + "," +
-         csvQuoted(fieldText(entry.artist.data())) + "," + std::to_string(entry.seconds) + "\n";
+  out += lead + "," + std::to_string(track.number) + "," + csvTextCell(fieldText(entry.title.data())) + "," +
+         csvTextCell(fieldText(entry.artist.data())) + "," + std::to_string(entry.seconds) + "\n";
 }
 
 }  // namespace
