@@ -69,6 +69,23 @@ std::string tapeLine(const TapeModel& tape, int32_t targetSeconds) {
   return tapeName(targetSeconds);
 }
 
+std::string controlsAsBlanks(std::string_view utf8) {
+  std::string shown;
+  shown.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    // A C1 control is U+0080-U+009F: 0xC2 and a byte from 0x80 to 0x9F.
+    const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+    if (c < 0x20 || c == 0x7F || c1) {
+      shown += ' ';
+      if (c1) ++i;
+      continue;
+    }
+    shown += utf8[i];
+  }
+  return shown;
+}
+
 // --- The sides' times ---
 
 int64_t sideTotal(const std::vector<CardTrack>& side, const TapeModel& tape) {

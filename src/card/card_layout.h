@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "card/card_content.h"
@@ -59,6 +60,12 @@ std::string tapeName(int32_t targetSeconds);
 // for a measured side of 32:09); a side length without a name as "片面 32:09";
 // without a tape, the standard tape the target calls for, or "" when none does.
 std::string tapeLine(const TapeModel& tape, int32_t targetSeconds);
+
+// A text as the card sets it: each control character (C0, DEL and the C1
+// controls U+0080-U+009F) a blank, as the importer writes them into a field.
+// No font draws them, and one in a `;@title` would make the whole card
+// impossible to draw. `utf8` is valid UTF-8.
+std::string controlsAsBlanks(std::string_view utf8);
 
 // --- The sides' times ---
 

@@ -178,7 +178,7 @@ class TextSetter {
     pango_layout_set_alignment(layout_.get(), align);
     pango_layout_set_ellipsize(layout_.get(), ellipsize);
     pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD);
-    const std::string valid = validUtf8(text);
+    const std::string valid = controlsAsBlanks(validUtf8(text));
     pango_layout_set_text(layout_.get(), valid.data(), static_cast<int>(valid.size()));
   }
 
@@ -555,7 +555,8 @@ bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, 
   std::string bytes;
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
       cairo_pdf_surface_create_for_stream(appendBytes, &bytes, page.width, page.height));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validUtf8(pages.front().title).c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                 controlsAsBlanks(validUtf8(pages.front().title)).c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "taplan");
   bool glyphsMissing = false;
   std::string missingText;

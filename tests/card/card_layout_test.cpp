@@ -85,6 +85,26 @@ TEST(TapeLineTest, TheNamedTapeElseTheSideElseTheTapeTheTargetCallsFor) {
   }
 }
 
+TEST(ControlsAsBlanksTest, EveryControlCharacterABlankAndNothingElseTouched) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Row> rows = {
+      {"a tab and a bell", "Side\tby\aside", "Side by side"},
+      {"NUL, CR, LF, Esc and DEL", std::string("a\0b\r\n\x1b[1m\x7f", 10), "a b   [1m "},
+      {"C1 controls U+0080 and U+009F", "x\xC2\x80y\xC2\x9Fz", "x y z"},
+      {"U+00A0 and Latin-1 letters stay", "\xC2\xA0" "caf\xC3\xA9", "\xC2\xA0" "caf\xC3\xA9"},
+      {"Japanese stays", "夏の終わり・ハーモニー", "夏の終わり・ハーモニー"},
+      {"empty", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(controlsAsBlanks(row.text), row.shown);
+  }
+}
+
 // A side of 4:52, 5:25 and 3:01 (13:38 of music).
 std::vector<CardTrack> threeTracks() { return {{"a", "", 292}, {"b", "", 325}, {"c", "", 181}}; }
 

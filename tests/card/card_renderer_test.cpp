@@ -492,6 +492,25 @@ TEST_F(CardRendererTest, MissingFontOrGlyphFailsWithAReasonAndNoBytes) {
   }
 }
 
+// Titles come from data files and tags: a control character in one is shown
+// as a blank, on the front, the spine and the flap, never the end of the card.
+TEST_F(CardRendererTest, AControlCharacterInATextIsABlankNotAFailure) {
+  CardContent content = test::measuredTape();
+  content.title = "Night\x01" "Drive";
+  content.sideA[2].title = "Rain\x1b[31m";
+  content.sideA[2].artist = "Trio\x7f\xC2\x85";
+  content.unrecorded[0].title = "Long\tGoodbye";
+  content.note = "TDK\x07" "AD";
+  const std::string pdf = render(content, CardSheet::Card);
+  const CardPage page = cardPage(CardSheet::Card);
+  const std::string front = textIn(pdf, page.front);
+  for (const char* part : {"Night Drive", "Rain [31m", "Trio"}) EXPECT_NE(front.find(part), std::string::npos) << part << " in\n" << front;
+  const std::string flap = textIn(pdf, page.flap);
+  for (const char* part : {"TDK AD", "Long Goodbye"}) EXPECT_NE(flap.find(part), std::string::npos) << part << " in\n" << flap;
+  EXPECT_EQ(test::runCommand("pdfinfo " + test::shellWord(pdf) + " | grep -c 'Night Drive'").text, "1\n")
+      << "the document's title too";
+}
+
 // --- Several tapes ---
 
 // `pdftotext` of a part of page `page`, as test::pdfText does for page 1.
