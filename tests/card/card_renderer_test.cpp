@@ -258,6 +258,48 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
   }
 }
 
+// The flap holds three lines at 6 pt: a note of three keeps one of them for
+// the unrecorded tracks, a blank line of the note takes one, and whatever is
+// cut ends in an ellipsis and is told in the report's notes.
+TEST_F(CardRendererTest, TheFlapKeepsALineForTheUnrecordedAndSaysWhatItCut) {
+  struct Row {
+    const char* name;
+    CardContent content;
+    std::string note;
+    std::vector<std::string> shown, notShown;
+    std::vector<std::string> notes;  // each the start of one, in order
+  };
+  const std::string cutNote = "the card's note is longer than the back flap holds";
+  const std::string cutList = "the card's back flap holds only the start of the list of ";
+  const std::vector<Row> rows = {
+      {"a three-line note and two unrecorded", test::emptySideB(), "1996.8.14\nTDK AD 60\nDolby B",
+       {"1996.8.14", "TDK AD 60…", "未収録", "Long Goodbye 25:02"}, {"Dolby B"}, {cutNote}},
+      {"a three-line note and 20 unrecorded", test::mostlyUnrecorded(), "1996.8.14\nTDK AD 60\nDolby B",
+       {"1996.8.14", "TDK AD 60…", "未収録"}, {"Dolby B"}, {cutNote, cutList + "20 unrecorded tracks"}},
+      {"a blank line takes a line", test::japaneseTitle(), "one\n\ntwo\nthree", {"one", "two…"}, {"three"},
+       {cutNote}},
+      {"CR LF is one break, blank lines at the end none", test::japaneseTitle(), "one\r\ntwo\r\nthree\r\n\r\n\n",
+       {"one", "two", "three"}, {"…"}, {}},
+      {"a note and a list that fit", test::measuredTape(), test::measuredTape().note,
+       {"1996.8.14", "未収録", "Long Goodbye"}, {"…"}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CardContent content = row.content;
+    content.note = row.note;
+    std::string pdf;
+    std::string reason;
+    CardFitReport fit;
+    ASSERT_TRUE(renderCardPdf(content, CardSheet::Card, pdf, reason, &fit)) << reason;
+    const std::string flap = textIn(dir.write("flap.pdf", pdf), cardPage(CardSheet::Card).flap);
+    for (const std::string& part : row.shown) EXPECT_NE(flap.find(part), std::string::npos) << part << " in\n" << flap;
+    for (const std::string& part : row.notShown)
+      EXPECT_EQ(flap.find(part), std::string::npos) << part << " in\n" << flap;
+    ASSERT_EQ(fit.notes.size(), row.notes.size()) << testing::PrintToString(fit.notes);
+    for (std::size_t i = 0; i < row.notes.size(); ++i) EXPECT_TRUE(fit.notes[i].starts_with(row.notes[i])) << fit.notes[i];
+  }
+}
+
 // Rendered at 150 dpi, every dark pixel of the card lies inside one panel's
 // text area (which keeps 2 mm from the panel's edges), and every text area has
 // some. On a sheet the marks lie outside the card and are left out of the
