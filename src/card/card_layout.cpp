@@ -115,6 +115,15 @@ double usedShare(int64_t used, int64_t length) {
   return static_cast<double>(used) / static_cast<double>(length);
 }
 
+BarParts barParts(int64_t side, int64_t length, int64_t longest) {
+  // Without a length there is no tape's end to run past.
+  if (length <= 0) return {usedShare(side, length), 0, 0};
+  const double scale = static_cast<double>(std::max({length, longest, side}));
+  const int64_t used = std::clamp<int64_t>(side, 0, length);
+  return {static_cast<double>(used) / scale, static_cast<double>(length - used) / scale,
+          static_cast<double>(std::max<int64_t>(0, side - length)) / scale};
+}
+
 // --- Type sizes ---
 
 double fitSize(double natural, double width, double largest, double smallest) {

@@ -85,6 +85,18 @@ int64_t barLength(const CardContent& content);
 // length fills it all.
 double usedShare(int64_t used, int64_t length);
 
+// A side's bar in shares of the panel's width, from the left: the tape it
+// uses, the tape it leaves, and what it runs past the tape's end. When a side
+// of the card runs over (`longest`, the longer side's time, past `length`),
+// both bars stand for the longest side, so the tape ends at one place on each
+// and the overrun shows beyond it; else a bar is the length.
+struct BarParts {
+  double used = 0;
+  double left = 0;
+  double over = 0;
+};
+BarParts barParts(int64_t side, int64_t length, int64_t longest);
+
 // --- Type sizes ---
 // Sizes go in half points from the largest down to the smallest readable one;
 // what does not fit at the smallest is shortened with an ellipsis.

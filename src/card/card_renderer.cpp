@@ -254,16 +254,22 @@ void measureSide(TextSetter& text, const std::vector<CardTrack>& side, const Car
   }
 }
 
-void fillRect(cairo_t* cr, double x, double y, double width, double height, double grey) {
+void fillRect(cairo_t* cr, double x, double y, double width, double height, double red, double green, double blue) {
   if (width <= 0 || height <= 0) return;
-  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_set_source_rgb(cr, red, green, blue);
   cairo_rectangle(cr, x, y, width, height);
   cairo_fill(cr);
 }
 
-// The shades of a side's bar: the tape used, the tape left.
+void fillRect(cairo_t* cr, double x, double y, double width, double height, double grey) {
+  fillRect(cr, x, y, width, height, grey, grey, grey);
+}
+
+// The shades of a side's bar: the tape used, the tape left; past the tape's
+// end a red that prints as a grey between the two on a black and white printer.
 constexpr double usedGrey = 0.2;
 constexpr double freeGrey = 0.82;
+constexpr double overRed = 0.9, overGreen = 0.3, overBlue = 0.2;
 // Start times are set lighter than the list, as a counter beside it.
 constexpr double startGrey = 0.4;
 
@@ -295,15 +301,16 @@ class FrontPanel {
     text_.line(tapeLine(content.tape, content.targetSeconds), area_.x, y, tapeWidth, size);
     y += linePitch * size;
     const int64_t length = barLength(content);
+    const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
     const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB);
-    y = side("A面", content.sideA, content, length, rows.a, y);
-    side("B面", content.sideB, content, length, rows.b, y);
+    y = side("A面", content.sideA, content, length, longest, rows.a, y);
+    side("B面", content.sideB, content, length, longest, rows.b, y);
     return size;
   }
 
  private:
   double side(const std::string& heading, const std::vector<CardTrack>& tracks, const CardContent& content,
-              int64_t length, int rows, double y) {
+              int64_t length, int64_t longest, int rows, double y) {
     const double size = fit_.size;
     const double pitch = linePitch * size;
     const double timeX = area_.right() - fit_.time;
@@ -313,7 +320,7 @@ class FrontPanel {
     // the times below it.
     text_.line(heading, area_.x, y, area_.width / 2, size);
     text_.line(clockText(total), area_.x + area_.width / 2, y, area_.width / 2, size, PANGO_ALIGN_RIGHT);
-    bar(y + pitch, barDepth * size, usedShare(total, length));
+    bar(y + pitch, barDepth * size, barParts(total, length, longest));
     y += pitch + (barDepth + barSpace) * size;
     if (tracks.empty()) {
       text_.line("—", area_.x + fit_.number + fit_.gap, y, fit_.title, size);
@@ -347,13 +354,15 @@ class FrontPanel {
     return y;
   }
 
-  // Across the panel under a side's heading: the used tape dark from the
-  // left, the free tape light after it.
-  void bar(double y, double depth, double used) {
+  // Under a side's heading: the used tape dark from the left, the free tape
+  // light after it, what runs past the tape's end red.
+  void bar(double y, double depth, const BarParts& parts) {
     cairo_save(cr_);
-    const double split = area_.width * used;
-    fillRect(cr_, area_.x, y, split, depth, usedGrey);
-    fillRect(cr_, area_.x + split, y, area_.width - split, depth, freeGrey);
+    const double used = area_.width * parts.used;
+    const double left = area_.width * parts.left;
+    fillRect(cr_, area_.x, y, used, depth, usedGrey);
+    fillRect(cr_, area_.x + used, y, left, depth, freeGrey);
+    fillRect(cr_, area_.x + used + left, y, area_.width * parts.over, depth, overRed, overGreen, overBlue);
     cairo_restore(cr_);
   }
 

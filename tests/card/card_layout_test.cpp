@@ -164,6 +164,29 @@ TEST(BarTest, TheTapesSideElseTheWindowsUpperEndAndTheShareUsed) {
   }
 }
 
+TEST(BarTest, AnOverrunRunsPastTheTapesEndOnBothBarsScale) {
+  struct Row {
+    const char* name;
+    int64_t side, length, longest;
+    double used, left, over;
+  };
+  const std::vector<Row> rows = {
+      {"within: the length is the bar", 900, 1800, 1200, 0.5, 0.5, 0},
+      {"an empty side", 0, 1800, 900, 0, 1, 0},
+      {"just full", 1800, 1800, 1800, 1, 0, 0},
+      {"over by a quarter of the longest", 2400, 1800, 2400, 0.75, 0, 0.25},
+      {"within, beside a side over", 1200, 1800, 2400, 0.5, 0.25, 0},
+      {"no length: a side fills its bar", 10, 0, 10, 1, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const BarParts parts = barParts(row.side, row.length, row.longest);
+    EXPECT_DOUBLE_EQ(parts.used, row.used);
+    EXPECT_DOUBLE_EQ(parts.left, row.left);
+    EXPECT_DOUBLE_EQ(parts.over, row.over);
+  }
+}
+
 TEST(FitSizeTest, LargestHalfPointThatFitsElseTheSmallest) {
   struct Row {
     double natural, width, largest, smallest;
