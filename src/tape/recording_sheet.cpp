@@ -24,10 +24,11 @@ std::string clockColumn(int64_t seconds) {
   return std::string(text.size() < 7 ? 7 - text.size() : 0, ' ') + text;
 }
 
-// A text cell: quoted, and a leading ' before a first character a spreadsheet
-// reads as the start of a formula (= + - @, and tab and CR, which some strip
-// before looking), since titles and artists come from tags of downloaded files
-// and must never run as formulas. Every text cell of both sheets is written here.
+// A text cell: quoted, with a leading ' before a first character that makes a
+// spreadsheet read the cell as a formula (= + - @, and a tab or a CR, which
+// some pass over before they look): titles and artists come from the tags of
+// downloaded files and must never run. Every text cell of both sheets is
+// written here.
 std::string csvTextCell(const std::string& text) {
   std::string quoted = "\"";
   if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) quoted += '\'';
