@@ -69,6 +69,23 @@ std::string tapeLine(const TapeModel& tape, int32_t targetSeconds) {
   return tapeName(targetSeconds);
 }
 
+std::string controlsAsBlanks(std::string_view utf8) {
+  std::string shown;
+  shown.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    // A C1 control is U+0080-U+009F: 0xC2 and a byte from 0x80 to 0x9F.
+    const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+    if (c < 0x20 || c == 0x7F || c1) {
+      shown += ' ';
+      if (c1) ++i;
+      continue;
+    }
+    shown += utf8[i];
+  }
+  return shown;
+}
+
 // --- The sides' times ---
 
 int64_t sideTotal(const std::vector<CardTrack>& side, const TapeModel& tape) {
@@ -96,6 +113,15 @@ double usedShare(int64_t used, int64_t length) {
   if (used <= 0) return 0;
   if (length <= 0 || used >= length) return 1;
   return static_cast<double>(used) / static_cast<double>(length);
+}
+
+BarParts barParts(int64_t side, int64_t length, int64_t longest) {
+  // Without a length there is no tape's end to run past.
+  if (length <= 0) return {usedShare(side, length), 0, 0};
+  const double scale = static_cast<double>(std::max({length, longest, side}));
+  const int64_t used = std::clamp<int64_t>(side, 0, length);
+  return {static_cast<double>(used) / scale, static_cast<double>(length - used) / scale,
+          static_cast<double>(std::max<int64_t>(0, side - length)) / scale};
 }
 
 // --- Type sizes ---

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "card/card_content.h"
@@ -60,6 +61,12 @@ std::string tapeName(int32_t targetSeconds);
 // without a tape, the standard tape the target calls for, or "" when none does.
 std::string tapeLine(const TapeModel& tape, int32_t targetSeconds);
 
+// A text as the card sets it: each control character (C0, DEL and the C1
+// controls U+0080-U+009F) a blank, as the importer writes them into a field.
+// No font draws them, and one in a `;@title` would make the whole card
+// impossible to draw. `utf8` is valid UTF-8.
+std::string controlsAsBlanks(std::string_view utf8);
+
 // --- The sides' times ---
 
 // What a side takes: its tape time (lead-in, music, the gaps between tracks);
@@ -77,6 +84,18 @@ int64_t barLength(const CardContent& content);
 // The share of the bar a side's time fills, from 0 to 1: a side over its
 // length fills it all.
 double usedShare(int64_t used, int64_t length);
+
+// A side's bar in shares of the panel's width, from the left: the tape it
+// uses, the tape it leaves, and what it runs past the tape's end. When a side
+// of the card runs over (`longest`, the longer side's time, past `length`),
+// both bars stand for the longest side, so the tape ends at one place on each
+// and the overrun shows beyond it; else a bar is the length.
+struct BarParts {
+  double used = 0;
+  double left = 0;
+  double over = 0;
+};
+BarParts barParts(int64_t side, int64_t length, int64_t longest);
 
 // --- Type sizes ---
 // Sizes go in half points from the largest down to the smallest readable one;

@@ -9,12 +9,14 @@ extern "C" __attribute__((visibility("default"))) void taplanCardModuleStamp(Mod
 }
 
 extern "C" __attribute__((visibility("default"))) bool taplanRenderCardPdf(const CardContent* content, CardSheet sheet,
-                                                                           std::string* pdf, std::string* reason) {
-  return renderCardPdf(*content, sheet, *pdf, *reason);
+                                                                           std::string* pdf, std::string* reason,
+                                                                           CardFitReport* fit) {
+  return renderCardPdf(*content, sheet, *pdf, *reason, fit);
 }
 
 extern "C" __attribute__((visibility("default"))) bool taplanRenderCardPagesPdf(const std::vector<CardContent>* pages,
                                                                                 CardSheet sheet, std::string* pdf,
-                                                                                std::string* reason) {
-  return renderCardPagesPdf(*pages, sheet, *pdf, *reason);
+                                                                                std::string* reason,
+                                                                                CardFitReport* fit) {
+  return renderCardPagesPdf(*pages, sheet, *pdf, *reason, fit);
 }

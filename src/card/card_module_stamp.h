@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "card/card_content.h"
+#include "card/card_renderer.h"
 #include "platform/module_stamp.h"
 
 inline ModuleStamp cardModuleStamp() {
-  return buildStamp({sizeof(CardContent), sizeof(std::vector<CardContent>)});
+  return buildStamp({sizeof(CardContent), sizeof(std::vector<CardContent>), sizeof(CardFitReport)});
 }

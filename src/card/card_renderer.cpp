@@ -165,6 +165,8 @@ class TextSetter {
   const std::string& missingGlyphText() const { return missing_; }
   bool glyphsMissing() const { return missingCount_ > 0; }
   std::vector<std::string>& shortened() { return shortened_; }
+  // What the user should hear of: a text shortened that is no list's column.
+  std::vector<std::string>& notes() { return notes_; }
 
  private:
   void set(const std::string& text, double size, double width, PangoAlignment align, PangoEllipsizeMode ellipsize) {
@@ -178,7 +180,7 @@ class TextSetter {
     pango_layout_set_alignment(layout_.get(), align);
     pango_layout_set_ellipsize(layout_.get(), ellipsize);
     pango_layout_set_wrap(layout_.get(), PANGO_WRAP_WORD);
-    const std::string valid = validUtf8(text);
+    const std::string valid = controlsAsBlanks(validUtf8(text));
     pango_layout_set_text(layout_.get(), valid.data(), static_cast<int>(valid.size()));
   }
 
@@ -236,6 +238,7 @@ class TextSetter {
   std::string missing_;
   int missingCount_ = 0;
   std::vector<std::string> shortened_;
+  std::vector<std::string> notes_;
 };
 
 // --- The panels ---
@@ -251,16 +254,22 @@ void measureSide(TextSetter& text, const std::vector<CardTrack>& side, const Car
   }
 }
 
-void fillRect(cairo_t* cr, double x, double y, double width, double height, double grey) {
+void fillRect(cairo_t* cr, double x, double y, double width, double height, double red, double green, double blue) {
   if (width <= 0 || height <= 0) return;
-  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_set_source_rgb(cr, red, green, blue);
   cairo_rectangle(cr, x, y, width, height);
   cairo_fill(cr);
 }
 
-// The shades of a side's bar: the tape used, the tape left.
+void fillRect(cairo_t* cr, double x, double y, double width, double height, double grey) {
+  fillRect(cr, x, y, width, height, grey, grey, grey);
+}
+
+// The shades of a side's bar: the tape used, the tape left; past the tape's
+// end a red that prints as a grey between the two on a black and white printer.
 constexpr double usedGrey = 0.2;
 constexpr double freeGrey = 0.82;
+constexpr double overRed = 0.9, overGreen = 0.3, overBlue = 0.2;
 // Start times are set lighter than the list, as a counter beside it.
 constexpr double startGrey = 0.4;
 
@@ -292,15 +301,16 @@ class FrontPanel {
     text_.line(tapeLine(content.tape, content.targetSeconds), area_.x, y, tapeWidth, size);
     y += linePitch * size;
     const int64_t length = barLength(content);
+    const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
     const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB);
-    y = side("A面", content.sideA, content, length, rows.a, y);
-    side("B面", content.sideB, content, length, rows.b, y);
+    y = side("A面", content.sideA, content, length, longest, rows.a, y);
+    side("B面", content.sideB, content, length, longest, rows.b, y);
     return size;
   }
 
  private:
   double side(const std::string& heading, const std::vector<CardTrack>& tracks, const CardContent& content,
-              int64_t length, int rows, double y) {
+              int64_t length, int64_t longest, int rows, double y) {
     const double size = fit_.size;
     const double pitch = linePitch * size;
     const double timeX = area_.right() - fit_.time;
@@ -310,7 +320,7 @@ class FrontPanel {
     // the times below it.
     text_.line(heading, area_.x, y, area_.width / 2, size);
     text_.line(clockText(total), area_.x + area_.width / 2, y, area_.width / 2, size, PANGO_ALIGN_RIGHT);
-    bar(y + pitch, barDepth * size, usedShare(total, length));
+    bar(y + pitch, barDepth * size, barParts(total, length, longest));
     y += pitch + (barDepth + barSpace) * size;
     if (tracks.empty()) {
       text_.line("—", area_.x + fit_.number + fit_.gap, y, fit_.title, size);
@@ -344,13 +354,15 @@ class FrontPanel {
     return y;
   }
 
-  // Across the panel under a side's heading: the used tape dark from the
-  // left, the free tape light after it.
-  void bar(double y, double depth, double used) {
+  // Under a side's heading: the used tape dark from the left, the free tape
+  // light after it, what runs past the tape's end red.
+  void bar(double y, double depth, const BarParts& parts) {
     cairo_save(cr_);
-    const double split = area_.width * used;
-    fillRect(cr_, area_.x, y, split, depth, usedGrey);
-    fillRect(cr_, area_.x + split, y, area_.width - split, depth, freeGrey);
+    const double used = area_.width * parts.used;
+    const double left = area_.width * parts.left;
+    fillRect(cr_, area_.x, y, used, depth, usedGrey);
+    fillRect(cr_, area_.x + used, y, left, depth, freeGrey);
+    fillRect(cr_, area_.x + used + left, y, area_.width * parts.over, depth, overRed, overGreen, overBlue);
     cairo_restore(cr_);
   }
 
@@ -398,50 +410,77 @@ void drawSpine(cairo_t* cr, TextSetter& text, const CardRect& area, const std::s
 // The origin is a footnote, set light.
 constexpr double originGrey = 0.35;
 
-// The note's paragraphs, then the unrecorded tracks as one paragraph, at one
-// size never larger than the front list's; the plan's origin at the smallest
-// size on the flap's last line. What does not fit at the smallest size is
-// cut, the unrecorded tracks before the note.
+// The note's lines, a blank line kept as one, at the most one fewer than the
+// flap holds when there are unrecorded tracks: their list, as one paragraph,
+// keeps at least its first line ("未収録　" and the first titles, shortened with
+// an ellipsis) however long the note is. All at one size never larger than the
+// front list's; the plan's origin at the smallest size on the flap's last line.
+// What does not fit at the smallest size is shortened, the unrecorded tracks
+// before the note, and the setter notes each of the two it shortened.
 void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardContent& content, double largest) {
-  std::vector<std::string> paragraphs;
-  // A line break of any kind starts a paragraph: Pango would show a lone
-  // carriage return as a character.
-  for (std::size_t from = 0; from <= content.note.size();) {
+  std::vector<std::string> note;
+  // A line break of any kind, CR LF as one, starts a line: Pango would show a
+  // lone carriage return as a character.
+  for (std::size_t from = 0; from < content.note.size();) {
     const std::size_t end = std::min(content.note.find_first_of("\r\n", from), content.note.size());
-    if (end > from) paragraphs.push_back(content.note.substr(from, end - from));
-    from = end + 1;
+    note.push_back(content.note.substr(from, end - from));
+    from = end + (content.note.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
+  // Blank lines at the end would only take room.
+  while (!note.empty() && note.back().find_first_not_of(' ') == std::string::npos) note.pop_back();
+  std::string list;
   if (!content.unrecorded.empty()) {
-    std::string list = "未収録　";
+    list = "未収録　";
     for (std::size_t i = 0; i < content.unrecorded.size(); ++i) {
       if (i > 0) list += " / ";
       list += content.unrecorded[i].title + " " + clockText(content.unrecorded[i].seconds);
     }
-    paragraphs.push_back(list);
   }
+  const auto linesOf = [&](const std::string& p, double length, double s) {
+    return p.empty() ? 1 : text.wrappedLines(p, length, s);
+  };
   const std::string origin = content.origin.empty() ? "taplan" : "taplan · " + content.origin;
   turned(cr, area, [&](double length, double depth) {
     const double originTop = depth - linePitch * smallestTypeSize;
     double size = smallestTypeSize;
     for (double s = largest; s >= smallestTypeSize; s -= 0.5) {
-      int lines = 0;
-      for (const std::string& p : paragraphs) lines += text.wrappedLines(p, length, s);
+      int lines = list.empty() ? 0 : linesOf(list, length, s);
+      for (const std::string& p : note) lines += linesOf(p, length, s);
       if (lines <= linesIn(originTop, s)) {
         size = s;
         break;
       }
     }
-    int room = linesIn(originTop, size);
-    double y = 0;
-    for (const std::string& p : paragraphs) {
-      if (room <= 0) {
-        text.shortened().push_back(p);
+    const int room = linesIn(originTop, size);
+    const int noteRoom = list.empty() ? room : std::max(0, room - 1);
+    int used = 0;
+    bool noteCut = false;
+    for (std::size_t i = 0; i < note.size(); ++i) {
+      const std::string& p = note[i];
+      if (used >= noteRoom) {
+        if (!p.empty()) text.shortened().push_back(p);
+        noteCut = true;
         continue;
       }
-      const int lines = std::min(room, text.wrappedLines(p, length, size));
-      text.paragraph(p, 0, y, length, size, room);
-      y += lines * linePitch * size;
-      room -= lines;
+      const int needed = linesOf(p, length, size);
+      const int lines = std::min(noteRoom - used, needed);
+      // The last line there is room for ends in an ellipsis when lines follow
+      // it, as a line cut short does.
+      const bool more = used + lines == noteRoom && i + 1 < note.size();
+      noteCut = noteCut || lines < needed || more;
+      text.paragraph(more ? p + "…" : p, 0, used * linePitch * size, length, size, lines);
+      used += lines;
+    }
+    if (noteCut) text.notes().push_back("the card's note is longer than the back flap holds: shortened with an ellipsis");
+    if (!list.empty()) {
+      const int listRoom = room - used;
+      if (listRoom > 0) text.paragraph(list, 0, used * linePitch * size, length, size, listRoom);
+      else text.shortened().push_back(list);
+      if (linesOf(list, length, size) > listRoom) {
+        text.notes().push_back("the card's back flap holds only the start of the list of " +
+                               std::to_string(content.unrecorded.size()) +
+                               " unrecorded tracks: shortened with an ellipsis");
+      }
     }
     cairo_set_source_rgb(cr, originGrey, originGrey, originGrey);
     text.line(origin, 0, originTop, length, smallestTypeSize);
@@ -555,7 +594,8 @@ bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, 
   std::string bytes;
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
       cairo_pdf_surface_create_for_stream(appendBytes, &bytes, page.width, page.height));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, validUtf8(pages.front().title).c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                 controlsAsBlanks(validUtf8(pages.front().title)).c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "taplan");
   bool glyphsMissing = false;
   std::string missingText;
@@ -580,6 +620,9 @@ bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, 
     glyphsMissing = text.glyphsMissing();
     missingText = text.missingGlyphText();
     report.shortened = std::move(text.shortened());
+    for (std::string& note : text.notes())
+      if (std::find(report.notes.begin(), report.notes.end(), note) == report.notes.end())
+        report.notes.push_back(std::move(note));
   }
   cairo_surface_finish(surface.get());
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {

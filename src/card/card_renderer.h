@@ -14,10 +14,13 @@
 inline constexpr const char* cardFontFamily = "IPAexGothic";
 
 // How the card was made to fit, for a caller that wants to tell: the front
-// list's type size and every text the ellipsis shortened, as given.
+// list's type size, every text the ellipsis shortened, as given, and what of
+// that the user should be told (the back flap's note or unrecorded list cut:
+// a shortened artist is the list's rule, not news), as English phrases.
 struct CardFitReport {
   double listSize = 0;
   std::vector<std::string> shortened;
+  std::vector<std::string> notes;
 };
 
 // Renders the card of one tape as a one-page PDF into `pdf`. False when rendering failed,

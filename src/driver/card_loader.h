@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "card/card_content.h"
+#include "card/card_renderer.h"
 
 // As renderCardPdf; also false, with the reason, when the module is missing.
-bool renderCardThroughModule(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason);
+bool renderCardThroughModule(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason,
+                             CardFitReport* fit = nullptr);
 
 // As renderCardPagesPdf: the cards of several tapes, one page each.
 bool renderCardPagesThroughModule(const std::vector<CardContent>& pages, CardSheet sheet, std::string& pdf,
-                                  std::string& reason);
+                                  std::string& reason, CardFitReport* fit = nullptr);

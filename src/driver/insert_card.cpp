@@ -43,6 +43,11 @@ bool writeCard(const Invocation& run, const std::string& pdf, Console& console) 
   return true;
 }
 
+// What the card had to cut that the user should know before printing it.
+void noteCardFit(const CardFitReport& fit, Console& console) {
+  for (const std::string& note : fit.notes) console.note("%s", note.c_str());
+}
+
 }  // namespace
 
 bool cardDestinationAllowed(const Invocation& run, Console& console) {
@@ -78,10 +83,12 @@ bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Consol
   content.origin = originText(arranged.origin);
 
   std::string pdf, reason;
-  if (!renderCardThroughModule(content, card.sheet, pdf, reason)) {
+  CardFitReport fit;
+  if (!renderCardThroughModule(content, card.sheet, pdf, reason, &fit)) {
     console.note("no card made: %s", reason.c_str());
     return false;
   }
+  noteCardFit(fit, console);
   return writeCard(run, pdf, console);
 }
 
@@ -116,9 +123,11 @@ bool writeTapeSetCard(const Invocation& run, const std::vector<TrackEntry>& trac
     pages.push_back(std::move(content));
   }
   std::string pdf, reason;
-  if (!renderCardPagesThroughModule(pages, card.sheet, pdf, reason)) {
+  CardFitReport fit;
+  if (!renderCardPagesThroughModule(pages, card.sheet, pdf, reason, &fit)) {
     console.note("no card made: %s", reason.c_str());
     return false;
   }
+  noteCardFit(fit, console);
   return writeCard(run, pdf, console);
 }

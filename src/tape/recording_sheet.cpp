@@ -1,5 +1,6 @@
 #include "tape/recording_sheet.h"
 
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -23,8 +24,14 @@ std::string clockColumn(int64_t seconds) {
   return std::string(text.size() < 7 ? 7 - text.size() : 0, ' ') + text;
 }
 
-std::string csvQuoted(const std::string& text) {
+// A text cell: quoted, with a leading ' before a first character that makes a
+// spreadsheet read the cell as a formula (= + - @, and a tab or a CR, which
+// some pass over before they look): titles and artists come from the tags of
+// downloaded files and must never run. Every text cell of both sheets is
+// written here.
+std::string csvTextCell(const std::string& text) {
   std::string quoted = "\"";
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) quoted += '\'';
   for (const char c : text) {
     if (c == '"') quoted += '"';
     quoted += c;
@@ -70,8 +77,8 @@ std::string trackText(const SheetTrack& track) {
 // The columns from `track` on, after the caller's leading ones.
 void csvLine(std::string& out, const std::string& lead, const SheetTrack& track) {
   const TrackEntry& entry = *track.entry;
-  out += lead + "," + std::to_string(track.number) + "," + csvQuoted(fieldText(entry.title.data())) + "," +
-         csvQuoted(fieldText(entry.artist.data())) + "," + std::to_string(entry.seconds) + "\n";
+  out += lead + "," + std::to_string(track.number) + "," + csvTextCell(fieldText(entry.title.data())) + "," +
+         csvTextCell(fieldText(entry.artist.data())) + "," + std::to_string(entry.seconds) + "\n";
 }
 
 }  // namespace

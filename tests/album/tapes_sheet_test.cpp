@@ -121,6 +121,30 @@ TEST(TapesSheet, CsvReadsBackAsTheSet) {
   }
 }
 
+// The several-tape CSV writes its cells as the one-tape CSV does: a title or
+// artist a spreadsheet would run as a formula gets a leading '.
+TEST(TapesSheet, CsvCellNeverStartsAFormula) {
+  std::vector<TrackEntry> tracks = tracksOf({100, 200, 300});
+  const char* const fields[] = {"=1+2", "-Band", "@x"};
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    tracks[i].title = {};
+    std::string(fields[i]).copy(tracks[i].title.data(), tracks[i].title.size() - 1);
+    std::string(fields[(i + 1) % 3]).copy(tracks[i].artist.data(), tracks[i].artist.size() - 1);
+  }
+  TapeSet set;
+  set.sides = {{{0}, 100, 100}, {{1}, 200, 200}};
+  set.unrecorded = {2};
+  RunOptions options;
+  options.tape = {10, 600, 0, 0, 0};
+  const std::vector<Row> rows = readCsv(tapesSheetCsv(options, tracks, set));
+  ASSERT_EQ(rows.size(), 4u);
+  for (size_t r = 1; r < rows.size(); ++r) {
+    SCOPED_TRACE(testing::Message() << "line " << r + 1);
+    EXPECT_EQ(rows[r][6], std::string("'") + fields[r - 1]);
+    EXPECT_EQ(rows[r][7], std::string("'") + fields[r % 3]);
+  }
+}
+
 TEST(TapesSheet, TextHasASectionPerTapeAndTheUnrecorded) {
   // Tape 1: A {1, 3}, B {2}; tape 2: A {4}, B empty; track 5 unrecorded.
   const std::vector<TrackEntry> tracks = tracksOf({100, 200, 300, 50, 60});

@@ -85,6 +85,26 @@ TEST(TapeLineTest, TheNamedTapeElseTheSideElseTheTapeTheTargetCallsFor) {
   }
 }
 
+TEST(ControlsAsBlanksTest, EveryControlCharacterABlankAndNothingElseTouched) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Row> rows = {
+      {"a tab and a bell", "Side\tby\aside", "Side by side"},
+      {"NUL, CR, LF, Esc and DEL", std::string("a\0b\r\n\x1b[1m\x7f", 10), "a b   [1m "},
+      {"C1 controls U+0080 and U+009F", "x\xC2\x80y\xC2\x9Fz", "x y z"},
+      {"U+00A0 and Latin-1 letters stay", "\xC2\xA0" "caf\xC3\xA9", "\xC2\xA0" "caf\xC3\xA9"},
+      {"Japanese stays", "夏の終わり・ハーモニー", "夏の終わり・ハーモニー"},
+      {"empty", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(controlsAsBlanks(row.text), row.shown);
+  }
+}
+
 // A side of 4:52, 5:25 and 3:01 (13:38 of music).
 std::vector<CardTrack> threeTracks() { return {{"a", "", 292}, {"b", "", 325}, {"c", "", 181}}; }
 
@@ -141,6 +161,29 @@ TEST(BarTest, TheTapesSideElseTheWindowsUpperEndAndTheShareUsed) {
                            Share{10, 0, 1}, Share{0, 0, 0}}) {
     SCOPED_TRACE(testing::Message() << row.used << " of " << row.length);
     EXPECT_DOUBLE_EQ(usedShare(row.used, row.length), row.share);
+  }
+}
+
+TEST(BarTest, AnOverrunRunsPastTheTapesEndOnBothBarsScale) {
+  struct Row {
+    const char* name;
+    int64_t side, length, longest;
+    double used, left, over;
+  };
+  const std::vector<Row> rows = {
+      {"within: the length is the bar", 900, 1800, 1200, 0.5, 0.5, 0},
+      {"an empty side", 0, 1800, 900, 0, 1, 0},
+      {"just full", 1800, 1800, 1800, 1, 0, 0},
+      {"over by a quarter of the longest", 2400, 1800, 2400, 0.75, 0, 0.25},
+      {"within, beside a side over", 1200, 1800, 2400, 0.5, 0.25, 0},
+      {"no length: a side fills its bar", 10, 0, 10, 1, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const BarParts parts = barParts(row.side, row.length, row.longest);
+    EXPECT_DOUBLE_EQ(parts.used, row.used);
+    EXPECT_DOUBLE_EQ(parts.left, row.left);
+    EXPECT_DOUBLE_EQ(parts.over, row.over);
   }
 }
 

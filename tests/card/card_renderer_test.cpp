@@ -9,6 +9,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "card/card_fixtures.h"
@@ -258,6 +259,48 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
   }
 }
 
+// The flap holds three lines at 6 pt: a note of three keeps one of them for
+// the unrecorded tracks, a blank line of the note takes one, and whatever is
+// cut ends in an ellipsis and is told in the report's notes.
+TEST_F(CardRendererTest, TheFlapKeepsALineForTheUnrecordedAndSaysWhatItCut) {
+  struct Row {
+    const char* name;
+    CardContent content;
+    std::string note;
+    std::vector<std::string> shown, notShown;
+    std::vector<std::string> notes;  // each the start of one, in order
+  };
+  const std::string cutNote = "the card's note is longer than the back flap holds";
+  const std::string cutList = "the card's back flap holds only the start of the list of ";
+  const std::vector<Row> rows = {
+      {"a three-line note and two unrecorded", test::emptySideB(), "1996.8.14\nTDK AD 60\nDolby B",
+       {"1996.8.14", "TDK AD 60…", "未収録", "Long Goodbye 25:02"}, {"Dolby B"}, {cutNote}},
+      {"a three-line note and 20 unrecorded", test::mostlyUnrecorded(), "1996.8.14\nTDK AD 60\nDolby B",
+       {"1996.8.14", "TDK AD 60…", "未収録"}, {"Dolby B"}, {cutNote, cutList + "20 unrecorded tracks"}},
+      {"a blank line takes a line", test::japaneseTitle(), "one\n\ntwo\nthree", {"one", "two…"}, {"three"},
+       {cutNote}},
+      {"CR LF is one break, blank lines at the end none", test::japaneseTitle(), "one\r\ntwo\r\nthree\r\n\r\n\n",
+       {"one", "two", "three"}, {"…"}, {}},
+      {"a note and a list that fit", test::measuredTape(), test::measuredTape().note,
+       {"1996.8.14", "未収録", "Long Goodbye"}, {"…"}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CardContent content = row.content;
+    content.note = row.note;
+    std::string pdf;
+    std::string reason;
+    CardFitReport fit;
+    ASSERT_TRUE(renderCardPdf(content, CardSheet::Card, pdf, reason, &fit)) << reason;
+    const std::string flap = textIn(dir.write("flap.pdf", pdf), cardPage(CardSheet::Card).flap);
+    for (const std::string& part : row.shown) EXPECT_NE(flap.find(part), std::string::npos) << part << " in\n" << flap;
+    for (const std::string& part : row.notShown)
+      EXPECT_EQ(flap.find(part), std::string::npos) << part << " in\n" << flap;
+    ASSERT_EQ(fit.notes.size(), row.notes.size()) << testing::PrintToString(fit.notes);
+    for (std::size_t i = 0; i < row.notes.size(); ++i) EXPECT_TRUE(fit.notes[i].starts_with(row.notes[i])) << fit.notes[i];
+  }
+}
+
 // Rendered at 150 dpi, every dark pixel of the card lies inside one panel's
 // text area (which keeps 2 mm from the panel's edges), and every text area has
 // some. On a sheet the marks lie outside the card and are left out of the
@@ -425,47 +468,81 @@ TEST_F(CardRendererTest, CardAloneHasCornerMarksAndFoldLines) {
 // At 254 dpi, each side's bar is the rows of the front's text area that hold
 // nothing but the used tape's dark and the free tape's light grey; its dark
 // share is the side's time over the bar's length.
-TEST_F(CardRendererTest, EachSideHasABarOfUsedAndFreeTape) {
+// Each bar read back row by row at 254 dpi: a row of the front panel's width
+// that runs dark, then light, then red, then blank, each part possibly empty,
+// is a bar; its parts' shares of the width are the tape used, left and overrun.
+TEST_F(CardRendererTest, EachSideHasABarOfUsedFreeAndOverrunTape) {
+  struct Parts {
+    double used, left, over;
+  };
   struct Row {
     const char* name;
     CardContent content;
-    double shareA, shareB;
+    Parts a, b;
   };
   CardContent noTape = test::japaneseTitle();  // 10:17 and 7:28 against 10:30
   CardContent overA = noTape;
   overA.targetSeconds = 9 * 60;  // against 9:30: side A over
   CardContent emptyB = test::emptySideB();
   emptyB.tape = {46, 23 * 60, 0, 0, 0};  // 14:31 of 23:00
+  CardContent bothOver = test::measuredTape();  // 13:29 and 7:36 on a C-10
+  bothOver.tape = {10, 5 * 60, 5, 3, 0};
   const std::vector<Row> rows = {
-      {"a measured C-60: 13:29 and 7:36 of 32:09", test::measuredTape(), 809.0 / 1929, 456.0 / 1929},
-      {"no tape: against the window's upper end", noTape, 617.0 / 630, 448.0 / 630},
-      {"a side over fills its bar", overA, 1, 448.0 / 570},
-      {"an empty side's bar is all free", emptyB, 871.0 / 1380, 0},
+      {"a measured C-60: 13:29 and 7:36 of 32:09", test::measuredTape(), {809.0 / 1929, 1120.0 / 1929, 0},
+       {456.0 / 1929, 1473.0 / 1929, 0}},
+      {"no tape: against the window's upper end", noTape, {617.0 / 630, 13.0 / 630, 0}, {448.0 / 630, 182.0 / 630, 0}},
+      // Both bars stand for side A's 10:17: the window ends at 570 of 617.
+      {"a side over runs red past the end", overA, {570.0 / 617, 0, 47.0 / 617}, {448.0 / 617, 122.0 / 617, 0}},
+      {"both sides over", bothOver, {300.0 / 809, 0, 509.0 / 809}, {300.0 / 809, 0, 156.0 / 809}},
+      {"an empty side's bar is all free", emptyB, {871.0 / 1380, 509.0 / 1380, 0}, {0, 1, 0}},
   };
   constexpr int dpi = 254;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const CardRect area = cardPage(CardSheet::Card).frontText;
-    const test::GreyImage image = test::renderGrey(render(row.content, CardSheet::Card), dpi);
+    const test::ColourImage image = test::renderColour(render(row.content, CardSheet::Card), dpi);
     const int left = static_cast<int>(area.x / mm * 10) + 1;
     const int right = static_cast<int>(area.right() / mm * 10) - 1;
-    std::vector<double> shares;
+    const double width = right - left + 1;
+    // Dark, light, red, blank: the order of a bar's parts; -1 for anything else.
+    const auto kind = [](const unsigned char* p) {
+      const int r = p[0], g = p[1], b = p[2];
+      const bool grey = std::abs(r - g) < 12 && std::abs(g - b) < 12;
+      if (grey && r < 80) return 0;
+      if (grey && r > 190 && r < 230) return 1;
+      if (r > 200 && g < 110 && b < 90) return 2;
+      if (grey && r > 245) return 3;
+      return -1;
+    };
+    std::vector<Parts> bars;
     bool inBar = false;
     for (int y = static_cast<int>(area.y / mm * 10); y < static_cast<int>(area.bottom() / mm * 10); ++y) {
-      int dark = 0, light = 0, other = 0;
+      int counts[4] = {};
+      int other = 0;
+      int last = 0;
+      bool ordered = true;
       for (int x = left; x <= right; ++x) {
-        const int v = image.at(x, y);
-        if (v < 80) ++dark;
-        else if (v > 190 && v < 230) ++light;
-        else ++other;
+        const int k = kind(image.at(x, y));
+        if (k < 0) {
+          ++other;
+          continue;
+        }
+        ordered = ordered && k >= last;
+        last = k;
+        ++counts[k];
       }
-      const bool bar = other <= 2;  // the split's pixel may be neither
-      if (bar && !inBar) shares.push_back(static_cast<double>(dark) / (right - left + 1));
+      // A bar starts at the left edge; a split's pixel may be of no kind.
+      const bool bar = ordered && other <= 3 && counts[3] < width && kind(image.at(left, y)) != 3;
+      if (bar && !inBar) bars.push_back({counts[0] / width, counts[1] / width, counts[2] / width});
       inBar = bar;
     }
-    ASSERT_EQ(shares.size(), 2u);
-    EXPECT_NEAR(shares[0], row.shareA, 0.01);
-    EXPECT_NEAR(shares[1], row.shareB, 0.01);
+    ASSERT_EQ(bars.size(), 2u);
+    for (const auto& [name, got, expected] : {std::tuple{"A", bars[0], row.a}, std::tuple{"B", bars[1], row.b}}) {
+      SCOPED_TRACE(name);
+      EXPECT_NEAR(got.used, expected.used, 0.01);
+      EXPECT_NEAR(got.left, expected.left, 0.01);
+      EXPECT_NEAR(got.over, expected.over, 0.01);
+    }
   }
 }
 
@@ -490,6 +567,25 @@ TEST_F(CardRendererTest, MissingFontOrGlyphFailsWithAReasonAndNoBytes) {
     EXPECT_EQ(pdf, "untouched");
     EXPECT_NE(reason.find(row.inReason), std::string::npos) << reason;
   }
+}
+
+// Titles come from data files and tags: a control character in one is shown
+// as a blank, on the front, the spine and the flap, never the end of the card.
+TEST_F(CardRendererTest, AControlCharacterInATextIsABlankNotAFailure) {
+  CardContent content = test::measuredTape();
+  content.title = "Night\x01" "Drive";
+  content.sideA[2].title = "Rain\x1b[31m";
+  content.sideA[2].artist = "Trio\x7f\xC2\x85";
+  content.unrecorded[0].title = "Long\tGoodbye";
+  content.note = "TDK\x07" "AD";
+  const std::string pdf = render(content, CardSheet::Card);
+  const CardPage page = cardPage(CardSheet::Card);
+  const std::string front = textIn(pdf, page.front);
+  for (const char* part : {"Night Drive", "Rain [31m", "Trio"}) EXPECT_NE(front.find(part), std::string::npos) << part << " in\n" << front;
+  const std::string flap = textIn(pdf, page.flap);
+  for (const char* part : {"TDK AD", "Long Goodbye"}) EXPECT_NE(flap.find(part), std::string::npos) << part << " in\n" << flap;
+  EXPECT_EQ(test::runCommand("pdfinfo " + test::shellWord(pdf) + " | grep -c 'Night Drive'").text, "1\n")
+      << "the document's title too";
 }
 
 // --- Several tapes ---

@@ -87,11 +87,16 @@ TEST(InsertCard, CardOptionsFillTheFlapAddStartTimesAndChooseTheSheet) {
     std::vector<std::string> options;
     std::vector<std::string> shown, notShown;
     const char* pageSize;  // as pdfinfo names it
+    const char* err = "";  // a note on standard error
   };
   const std::vector<Row> rows = {
       {"the card alone", {}, {"seed 1", "2 City Lights"}, {"未収録", "Long Goodbye", "1:40 City Lights"}, ""},
       {"--card-unrecorded", {"--card-unrecorded"}, {"未収録", "Long Goodbye 8:20"}, {}, ""},
       {"--card-note", {"--card-note", "1996.8.14\r\nTDK AD · Dolby B"}, {"1996.8.14", "TDK AD · Dolby B"}, {"未収録"}, ""},
+      {"a three-line note keeps a line for the unrecorded",
+       {"--card-note", "1996.8.14\nTDK AD\nDolby B", "--card-unrecorded"},
+       {"1996.8.14", "TDK AD…", "未収録", "Long Goodbye 8:20"}, {"Dolby B"}, "",
+       "taplan: the card's note is longer than the back flap holds: shortened with an ellipsis\n"},
       {"--card-times", {"--card-times"}, {"1 0:00 夏の終わり", "2 1:40 City Lights"}, {}, ""},
       {"--card-size=letter", {"--card-size=letter"}, {"100 mm"}, {}, "(letter)"},
       {"--card-size=A4", {"--card-size=A4"}, {"100 mm"}, {}, "(A4)"},
@@ -102,6 +107,7 @@ TEST(InsertCard, CardOptionsFillTheFlapAddStartTimesAndChooseTheSheet) {
     args.insert(args.end(), row.options.begin(), row.options.end());
     const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path());
     ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, row.err);
     const std::string text = pdfText(dir.path() + "/tape.pdf");
     for (const std::string& shown : row.shown) EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
     for (const std::string& notShown : row.notShown)

@@ -60,4 +60,22 @@ GreyImage renderGrey(const std::string& pdf, int dpi) {
   return image;
 }
 
+ColourImage renderColour(const std::string& pdf, int dpi) {
+  const std::string stem = pdf + ".colour";
+  const std::string command =
+      "pdftoppm -singlefile -r " + std::to_string(dpi) + " " + shellWord(pdf) + " " + shellWord(stem);
+  if (runCommand(command).status != 0) throw std::runtime_error("pdftoppm failed: " + command);
+  std::ifstream in(stem + ".ppm", std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  ColourImage image;
+  in >> magic >> image.width >> image.height >> maxValue;
+  in.get();  // the one blank after the header
+  if (!in || magic != "P6" || maxValue != 255) throw std::runtime_error("pdftoppm wrote no 8-bit PPM");
+  image.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3)
+    throw std::runtime_error("the PPM's pixels are cut short");
+  return image;
+}
+
 }  // namespace test

@@ -30,4 +30,13 @@ struct GreyImage {
 };
 GreyImage renderGrey(const std::string& pdf, int dpi);
 
+// A colour rendering of page 1 (`pdftoppm`): red, green, blue a pixel.
+struct ColourImage {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> pixels;
+  const unsigned char* at(int x, int y) const { return &pixels[static_cast<std::size_t>(y * width + x) * 3]; }
+};
+ColourImage renderColour(const std::string& pdf, int dpi);
+
 }  // namespace test

@@ -53,6 +53,48 @@ TEST(RecordingSheet, CsvReadsBackAsThePlan) {
   EXPECT_EQ(rows, expected);
 }
 
+// Titles and artists come from the tags of downloaded files: a cell that a
+// spreadsheet would run as a formula gets a leading ', in the CSV only.
+TEST(RecordingSheet, CsvCellNeverStartsAFormula) {
+  struct Case {
+    const char* field;  // the title and the artist
+    const char* cell;   // as the CSV reads back
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"},
+      {"+1+2", "'+1+2"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\t=1", "'\t=1"},
+      {"\r=1", "'\r=1"},
+      {"1=2-3", "1=2-3"},
+      {" =1", " =1"},
+      {"'quoted", "'quoted"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "field \"" << c.field << "\"");
+    TapePlan plan = test::planOf({100, 50});
+    test::setLists(plan, {1}, {}, {2});
+    for (TrackEntry& entry : plan.tracks) {
+      entry.title = {};
+      entry.artist = {};
+      std::string(c.field).copy(entry.title.data(), entry.title.size() - 1);
+      std::string(c.field).copy(entry.artist.data(), entry.artist.size() - 1);
+    }
+    RunOptions options;
+    options.tape.sideSeconds = 600;
+    const std::vector<Row> rows = readCsv(sheetCsv(options, plan));
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t r = 1; r < rows.size(); ++r) {
+      EXPECT_EQ((Row{rows[r][5], rows[r][6]}), (Row{c.cell, c.cell})) << (r == 1 ? "recorded" : "unrecorded");
+    }
+    const std::string text = sheetText(options, plan, {PlanOrigin::Kind::Seed, 1}, "LIST.TXT");
+    EXPECT_NE(text.find(std::string("track 1: ") + c.field + " / " + c.field + " (1:40)"), std::string::npos)
+        << "the text sheet keeps the field as it is\n" << text;
+  }
+}
+
 TEST(RecordingSheet, TextNamesTheTapeTheTurnAndTheTapeLeft) {
   TapePlan plan = test::planOf({100, 200, 300});
   test::setLists(plan, {1, 3}, {2}, {});
