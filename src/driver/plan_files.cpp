@@ -23,7 +23,8 @@ bool planFileAllowed(const Invocation& run, const std::string& path, const char*
 
 void notePlanFileRefusal(WriteStatus status, const std::string& path, const std::string& reason, const char* what,
                          Console& console) {
-  if (status == WriteStatus::NotRegular || status == WriteStatus::SameAsInput) {
+  if (status == WriteStatus::NotRegular || status == WriteStatus::SameAsInput ||
+      status == WriteStatus::DanglingLink) {
     console.note("the %s's file '%s' %s: no %s written", what, path.c_str(), reason.c_str(), what);
   } else {
     console.note("cannot write the %s to '%s': %s", what, path.c_str(), reason.c_str());

@@ -149,7 +149,7 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 // --- Album order and several tapes ---
 // --keep-order and --tapes read, plan and print in album/; the card reads the
 // one tape's plan as the report showed it, or the set of tapes.
-int runAlbumPlan(const Invocation& run, Console& console) {
+int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   const AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding,
                              run.keepOrder, run.tapes, run.seedGiven, run.bestSeeds > 0};
   const AlbumRun album = runAlbum(request, console);
@@ -190,7 +190,7 @@ int runAlbumPlan(const Invocation& run, Console& console) {
   if (run.render.folder.empty()) return code;
   const std::vector<SideSource> sides = album.oneTape ? sidesOfPlan(album.oneTape->plan, sources, run.plan.tape)
                                                       : sidesOfTapes(album.tracks, album.tapes, sources, run.plan.tape);
-  return renderPlanSides(run, code, sides, sources, console);
+  return renderPlanSides(run, code, sides, sources, console, keyboard);
 }
 
 }  // namespace
@@ -209,7 +209,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (!state.invocation.render.folder.empty() && !renderFolderAllowed(state.invocation, console)) {
     return exit_code::renderFailed;
   }
-  if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console);
+  if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console, keyboard);
   TrackSources sources;
   if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
 
@@ -252,5 +252,5 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
     if (!run.sheetPath.empty() && !writeSheet(run, arranged, console)) return exit_code::sheetFailed;
   }
   if (run.render.folder.empty()) return code;
-  return renderPlanSides(run, code, sidesOfPlan(arranged.plan, sources, options.tape), sources, console);
+  return renderPlanSides(run, code, sidesOfPlan(arranged.plan, sources, options.tape), sources, console, keyboard);
 }

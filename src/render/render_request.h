@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
+
 // One track's audio: a whole file, or for a cue sheet's track the part of its
 // file between two index points (CD frames, 75 a second; no end: to the file's end).
 struct TrackSource {
@@ -52,6 +54,9 @@ struct RenderProgress {
 struct RenderControl {
   std::function<void(const RenderProgress&)> progress;
   const std::atomic<bool>* cancel = nullptr;  // set: stop at the next block, leave nothing behind
+  // Where the side files are written: the program's own writer, whose signal
+  // handlers know the temporaries (none: the renderer makes its own).
+  FileBatch* files = nullptr;
 };
 
 // A track that stops the whole job before anything is written.

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "render/loudness.h"
 #include "render/playlist.h"
 #include "render/render_messages.h"
 #include "render/resampler.h"
-#include "platform/streamed_file.h"
+#include "platform/atomic_file.h"
 #include "render/sound_file.h"
 
 namespace {
@@ -153,14 +154,29 @@ Stop writeStop(const std::string& path, const std::string& reason) {
   return {RenderResult::Status::Failed, "cannot write " + path + ": " + reason};
 }
 
-// Each side's file names, checked against the destination's rules; "" or why not.
-std::string planSides(const RenderRequest& request, const std::vector<std::vector<CheckedTrack>>& checked,
-                      std::vector<SideReport>& planned) {
-  const std::string extension = request.format == RenderFormat::Flac ? ".flac" : ".wav";
-  std::vector<std::string> kept = request.keepPaths;
+// What a side file may be written over: an earlier render's files, never a
+// source being read nor the data file (nor a name leading to them).
+WriteRules sideFileRules(const RenderRequest& request, const std::vector<std::vector<CheckedTrack>>& checked) {
+  WriteRules rules;
+  rules.replaceExisting = true;
+  rules.inputs = request.keepPaths;
   for (const auto& side : checked) {
-    for (const CheckedTrack& track : side) kept.push_back(track.path);
+    for (const CheckedTrack& track : side) rules.inputs.push_back(track.path);
   }
+  return rules;
+}
+
+// Why `path` may not be written: "cannot write out/A.flac: it is a folder, not
+// a regular file".
+std::string refusalOf(const std::string& path, WriteStatus status, const std::string& reason) {
+  const bool following = status == WriteStatus::NotRegular || status == WriteStatus::SameAsInput ||
+                         status == WriteStatus::DanglingLink;
+  return "cannot write " + path + ": " + (following ? "it " : "") + reason;
+}
+
+// Each side's file names, checked against the destination's rules; "" or why not.
+std::string planSides(const RenderRequest& request, const WriteRules& rules, std::vector<SideReport>& planned) {
+  const std::string extension = request.format == RenderFormat::Flac ? ".flac" : ".wav";
   for (const SideSource& side : request.sides) {
     if (side.name.empty() || side.name.find('/') != std::string::npos || side.name.front() == '.') {
       return "'" + side.name + "' cannot name a side's file";
@@ -173,8 +189,10 @@ std::string planSides(const RenderRequest& request, const std::vector<std::vecto
     report.audioPath = joined(request.folder, side.name + extension);
     report.playlistPath = joined(request.folder, side.name + ".m3u8");
     for (const std::string* path : {&report.audioPath, &report.playlistPath}) {
-      const std::string why = destinationProblem(*path, kept);
-      if (!why.empty()) return "cannot write " + *path + ": " + why;
+      std::string reason;
+      if (const std::optional<WriteStatus> refused = checkDestination(*path, rules, reason)) {
+        return refusalOf(*path, *refused, reason);
+      }
     }
     planned.push_back(std::move(report));
   }
@@ -217,15 +235,17 @@ int64_t silenceFrames(double seconds, int rate) {
 // One side into its temporaries, `audio` and `playlist`; `report` gets its form,
 // length and tracks.
 Stop renderSide(const RenderRequest& request, const SideSource& side, const std::vector<CheckedTrack>& tracks,
-                const std::vector<double>& gains, Job& job, SideReport& report, StreamedFile& audio,
-                StreamedFile& playlist) {
+                const std::vector<double>& gains, const WriteRules& rules, Job& job, SideReport& report,
+                FileBatch& files) {
   report.sampleRate = sideSampleRate(tracks);
   report.bits = sideBits(tracks);
   const int rate = report.sampleRate;
   SoundWriter writer;
   std::string reason;
-  if (!audio.create(report.audioPath, reason) ||
-      !writer.open(audio.fd(), request.format == RenderFormat::Flac ? SoundFormat::Flac : SoundFormat::Wav, rate,
+  WriteStatus status = WriteStatus::Written;
+  const int audio = files.add(report.audioPath, rules, status, reason);
+  if (audio < 0) return {RenderResult::Status::Failed, refusalOf(report.audioPath, status, reason)};
+  if (!writer.open(files.fd(audio), request.format == RenderFormat::Flac ? SoundFormat::Flac : SoundFormat::Wav, rate,
                    report.bits, reason)) {
     return writeStop(report.audioPath, reason);
   }
@@ -263,8 +283,9 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
   report.frames = frames;
   report.seconds = static_cast<double>(frames) / rate;
 
-  if (!playlist.create(report.playlistPath, reason) ||
-      !playlist.write(playlistText(entries, request.folder.empty() ? "." : request.folder), reason)) {
+  const int playlist = files.add(report.playlistPath, rules, status, reason);
+  if (playlist < 0) return {RenderResult::Status::Failed, refusalOf(report.playlistPath, status, reason)};
+  if (!files.write(playlist, playlistText(entries, request.folder.empty() ? "." : request.folder), reason)) {
     return writeStop(report.playlistPath, reason);
   }
   return {};
@@ -306,7 +327,8 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   const auto checked = checkSources(request, result.problems);
   if (!result.problems.empty()) return result;
   std::vector<SideReport> planned;
-  result.error = planSides(request, checked, planned);
+  const WriteRules rules = sideFileRules(request, checked);
+  result.error = planSides(request, rules, planned);
   if (!result.error.empty()) return result;
 
   Job job{request, control, {}};
@@ -324,20 +346,27 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   if (const Stop stop = tapeGains(request, checked, job, gains); stop.stopped()) return end(stop);
 
   // Each side into its temporaries; renamed only when all are whole.
-  std::vector<std::unique_ptr<StreamedFile>> files;  // a side's audio, then its playlist
+  FileBatch own;
+  FileBatch& files = control.files != nullptr ? *control.files : own;
+  files.discard();
   for (size_t s = 0; s < checked.size(); ++s) {
     job.progress.side = static_cast<int>(s);
-    auto& audio = *files.emplace_back(std::make_unique<StreamedFile>());
-    auto& playlist = *files.emplace_back(std::make_unique<StreamedFile>());
-    const Stop stop = renderSide(request, request.sides[s], checked[s], gains[s], job, planned[s], audio, playlist);
-    if (stop.stopped()) return end(stop);
+    const Stop stop = renderSide(request, request.sides[s], checked[s], gains[s], rules, job, planned[s], files);
+    if (stop.stopped()) {
+      files.discard();
+      return end(stop);
+    }
   }
-  if (job.cancelled()) return end({RenderResult::Status::Cancelled, "stopped"});
-  for (size_t s = 0; s < planned.size(); ++s) {
-    std::string reason;
-    if (!files[2 * s]->commit(reason)) return end(writeStop(planned[s].audioPath, reason));
-    if (!files[2 * s + 1]->commit(reason)) return end(writeStop(planned[s].playlistPath, reason));
-    result.sides.push_back(planned[s]);
+  if (job.cancelled()) {
+    files.discard();
+    return end({RenderResult::Status::Cancelled, "stopped"});
   }
+  int failed = -1;
+  std::string reason;
+  if (!files.commit(failed, reason)) {
+    const SideReport& side = planned[static_cast<size_t>(failed / 2)];
+    return end(writeStop(failed % 2 == 0 ? side.audioPath : side.playlistPath, reason));
+  }
+  result.sides = planned;
   return end({});
 }
