@@ -45,10 +45,6 @@ bool writeCard(const Invocation& run, const std::string& pdf, Console& console) 
 
 }  // namespace
 
-bool cardDestinationAllowed(const Invocation& run, Console& console) {
-  return planFileAllowed(run, run.card.path, "card", console);
-}
-
 std::string defaultCardTitle(const std::string& dataFileName) {
   std::string name = dataFileName.substr(dataFileName.rfind('/') + 1);
   const size_t dot = name.rfind('.');

@@ -147,6 +147,14 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 }
 
 // --- Album order and several tapes ---
+
+// The sides --render makes of an album run: none without --render.
+std::vector<SideSource> sidesOfAlbum(const Invocation& run, const AlbumRun& album, const TrackSources& sources) {
+  if (run.render.folder.empty()) return {};
+  return album.oneTape ? sidesOfPlan(album.oneTape->plan, sources, run.plan.tape)
+                       : sidesOfTapes(album.tracks, album.tapes, sources, run.plan.tape);
+}
+
 // --keep-order and --tapes read, plan and print in album/; the card reads the
 // one tape's plan as the report showed it, or the set of tapes.
 int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
@@ -157,7 +165,7 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
   // The album's reader keeps no source lines: they are read again, quietly.
   TrackSources sources;
-  if (!run.card.path.empty() || !run.render.folder.empty()) {
+  if (!run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty()) {
     static_cast<void>(readTrackSources(run.dataFile, run.inputEncoding, sources));
   }
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
@@ -165,6 +173,7 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
     if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
     if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
   } else {
+    if (!outputsAllowed(run, sources, sidesOfAlbum(run, album, sources), console)) return exit_code::cardFailed;
     if (!run.card.path.empty()) {
       const bool written = album.oneTape
                                ? writeInsertCard(run, *album.oneTape, console, &sources)
@@ -188,9 +197,7 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
     }
   }
   if (run.render.folder.empty()) return code;
-  const std::vector<SideSource> sides = album.oneTape ? sidesOfPlan(album.oneTape->plan, sources, run.plan.tape)
-                                                      : sidesOfTapes(album.tracks, album.tapes, sources, run.plan.tape);
-  return renderPlanSides(run, code, sides, sources, console, keyboard);
+  return renderPlanSides(run, code, sidesOfAlbum(run, album, sources), sources, console, keyboard);
 }
 
 }  // namespace
@@ -199,16 +206,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   flushKeyboard(keyboard);
   if (const int code = readCommandLine(argc, argv, state, console); code >= 0) return code;
   // The files made from the plan are checked before anything is read.
-  if (!state.invocation.card.path.empty() && !cardDestinationAllowed(state.invocation, console)) {
-    return exit_code::cardFailed;
-  }
-  if (!state.invocation.sheetPath.empty() &&
-      !planFileAllowed(state.invocation, state.invocation.sheetPath, "sheet", console)) {
-    return exit_code::sheetFailed;
-  }
-  if (!state.invocation.render.folder.empty() && !renderFolderAllowed(state.invocation, console)) {
-    return exit_code::renderFailed;
-  }
+  if (const int code = checkOutputsBeforeReading(state.invocation, console); code >= 0) return code;
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console, keyboard);
   TrackSources sources;
   if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
@@ -248,6 +246,9 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
     if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
     if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
   } else {
+    const std::vector<SideSource> sides =
+        run.render.folder.empty() ? std::vector<SideSource>{} : sidesOfPlan(arranged.plan, sources, options.tape);
+    if (!outputsAllowed(run, sources, sides, console)) return exit_code::cardFailed;
     if (!run.card.path.empty() && !writeInsertCard(run, arranged, console, &sources)) return exit_code::cardFailed;
     if (!run.sheetPath.empty() && !writeSheet(run, arranged, console)) return exit_code::sheetFailed;
   }

@@ -4,6 +4,7 @@
 // module, so nothing here calls into it.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,15 @@ struct SideSource {
 };
 
 enum class RenderFormat { Flac, Wav };
+
+// A side's two files in `folder`: its audio ("out/A.flac" or "out/A.wav"),
+// then its playlist ("out/A.m3u8"). The one home of these names: the renderer
+// writes them, the program checks them before anything is written.
+inline std::array<std::string, 2> sideFileNames(const std::string& folder, const std::string& side,
+                                                RenderFormat format) {
+  const std::string at = folder.empty() ? "" : folder + (folder.back() == '/' ? "" : "/");
+  return {at + side + (format == RenderFormat::Flac ? ".flac" : ".wav"), at + side + ".m3u8"};
+}
 
 struct RenderRequest {
   std::vector<SideSource> sides;

@@ -133,9 +133,6 @@ Step renderTrack(const CheckedTrack& track, int rate, double gainDb, Job& job, S
   return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2)) ? Step::Done : Step::Failed;
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
-  return folder.empty() ? name : folder + (folder.back() == '/' ? "" : "/") + name;
-}
 
 // How a job ended, when it did not end written.
 struct Stop {
@@ -176,7 +173,6 @@ std::string refusalOf(const std::string& path, WriteStatus status, const std::st
 
 // Each side's file names, checked against the destination's rules; "" or why not.
 std::string planSides(const RenderRequest& request, const WriteRules& rules, std::vector<SideReport>& planned) {
-  const std::string extension = request.format == RenderFormat::Flac ? ".flac" : ".wav";
   for (const SideSource& side : request.sides) {
     if (side.name.empty() || side.name.find('/') != std::string::npos || side.name.front() == '.') {
       return "'" + side.name + "' cannot name a side's file";
@@ -186,8 +182,9 @@ std::string planSides(const RenderRequest& request, const WriteRules& rules, std
     }
     SideReport report;
     report.name = side.name;
-    report.audioPath = joined(request.folder, side.name + extension);
-    report.playlistPath = joined(request.folder, side.name + ".m3u8");
+    const auto [audio, playlist] = sideFileNames(request.folder, side.name, request.format);
+    report.audioPath = audio;
+    report.playlistPath = playlist;
     for (const std::string* path : {&report.audioPath, &report.playlistPath}) {
       std::string reason;
       if (const std::optional<WriteStatus> refused = checkDestination(*path, rules, reason)) {
