@@ -35,6 +35,12 @@ WriteRules planFileRules(const Invocation& run);
 // the file in the message ("card", "sheet").
 [[nodiscard]] bool planFileAllowed(const Invocation& run, const std::string& path, const char* what, Console& console);
 
+// The run's outputs are all tried: the exit code of the first that was not
+// made is the run's. Keeps `code` in `failed` unless one came before.
+inline void keepFirstFailure(int& failed, int code) {
+  if (failed == 0) failed = code;
+}
+
 // The message for a write that did not happen.
 void notePlanFileRefusal(WriteStatus status, const std::string& path, const std::string& reason, const char* what,
                          Console& console);

@@ -169,6 +169,7 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
     static_cast<void>(readTrackSources(run.dataFile, run.inputEncoding, sources));
   }
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
+  int failed = 0;  // the first output not made: its exit code; the others are still made
   if (code != exit_code::success) {  // as any run: no card or sheet of a failed plan
     if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
     if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
@@ -178,11 +179,11 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
       const bool written = album.oneTape
                                ? writeInsertCard(run, *album.oneTape, console, &sources)
                                : writeTapeSetCard(run, album.tracks, album.targetSeconds, album.tapes, console);
-      if (!written) return exit_code::cardFailed;
+      if (!written) keepFirstFailure(failed, exit_code::cardFailed);
     }
     if (!run.sheetPath.empty()) {
       if (album.oneTape) {
-        if (!writeSheet(run, *album.oneTape, console)) return exit_code::sheetFailed;
+        if (!writeSheet(run, *album.oneTape, console)) keepFirstFailure(failed, exit_code::sheetFailed);
       } else {
         // A side of several tapes may hold more than one tape's plan can, so the
         // sheet reads the set itself.
@@ -191,13 +192,14 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
                                                    album.tapes, {run.keepOrder, run.tapes}, run.dataFile.typed, reason);
         if (status != WriteStatus::Written) {
           notePlanFileRefusal(status, run.sheetPath, reason, "sheet", console);
-          return exit_code::sheetFailed;
+          keepFirstFailure(failed, exit_code::sheetFailed);
         }
       }
     }
   }
-  if (run.render.folder.empty()) return code;
-  return renderPlanSides(run, code, sidesOfAlbum(run, album, sources), sources, console, keyboard);
+  if (run.render.folder.empty()) return failed != 0 ? failed : code;
+  const int rendered = renderPlanSides(run, code, sidesOfAlbum(run, album, sources), sources, console, keyboard);
+  return failed != 0 ? failed : rendered;
 }
 
 }  // namespace
@@ -242,6 +244,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
   // A card or sheet of a failed plan would look like a plan to record: none is
   // made, and the run keeps the code that says why.
+  int failed = 0;  // the first output not made: its exit code
   if (code != exit_code::success) {
     if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
     if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
@@ -249,9 +252,14 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
     const std::vector<SideSource> sides =
         run.render.folder.empty() ? std::vector<SideSource>{} : sidesOfPlan(arranged.plan, sources, options.tape);
     if (!outputsAllowed(run, sources, sides, console)) return exit_code::cardFailed;
-    if (!run.card.path.empty() && !writeInsertCard(run, arranged, console, &sources)) return exit_code::cardFailed;
-    if (!run.sheetPath.empty() && !writeSheet(run, arranged, console)) return exit_code::sheetFailed;
+    // One output not made does not keep the others from being made.
+    if (!run.card.path.empty() && !writeInsertCard(run, arranged, console, &sources)) {
+      keepFirstFailure(failed, exit_code::cardFailed);
+    }
+    if (!run.sheetPath.empty() && !writeSheet(run, arranged, console)) keepFirstFailure(failed, exit_code::sheetFailed);
   }
-  if (run.render.folder.empty()) return code;
-  return renderPlanSides(run, code, sidesOfPlan(arranged.plan, sources, options.tape), sources, console, keyboard);
+  if (run.render.folder.empty()) return failed != 0 ? failed : code;
+  const int rendered =
+      renderPlanSides(run, code, sidesOfPlan(arranged.plan, sources, options.tape), sources, console, keyboard);
+  return failed != 0 ? failed : rendered;
 }

@@ -1,8 +1,11 @@
 #include "render/sound_file.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -63,6 +66,11 @@ bool SoundWriter::open(int fd, SoundFormat format, int sampleRate, int bits, std
     return false;
   }
   file_.reset(file);
+  fd_ = fd;
+  format_ = format;
+  sampleRate_ = sampleRate;
+  bits_ = bits > 16 ? 24 : 16;
+  written_ = 0;
   if (format == SoundFormat::Wav) sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   shift_ = bits > 16 ? 8 : 16;
   scale_ = bits > 16 ? 8388608.0f : 32768.0f;
@@ -88,6 +96,7 @@ bool SoundWriter::write(const float* stereo, int64_t frames, std::string& reason
     reason = sf_strerror(file);
     return false;
   }
+  written_ += frames;
   return true;
 }
 
@@ -98,5 +107,26 @@ bool SoundWriter::finish(std::string& reason) {
     reason = sf_error_number(status);
     return false;
   }
+  struct stat info {};
+  if (format_ != SoundFormat::Flac || written_ > 0 || fstat(fd_, &info) != 0 || info.st_size != 0) return true;
+  const std::string empty = emptyFlacStream(sampleRate_, bits_);
+  if (pwrite(fd_, empty.data(), empty.size(), 0) != static_cast<ssize_t>(empty.size())) {
+    reason = "cannot write an empty FLAC stream";
+    return false;
+  }
   return true;
+}
+
+std::string emptyFlacStream(int sampleRate, int bits) {
+  std::string bytes = "fLaC";
+  bytes += '\x80';  // the last metadata block, STREAMINFO
+  bytes += std::string("\x00\x00\x22", 3);  // 34 bytes long
+  bytes += std::string("\x10\x00\x10\x00", 4);  // blocks of 4096 samples, at least and at most
+  bytes += std::string(6, '\0');  // frame sizes unknown
+  // 20 bits rate, 3 bits channels - 1, 5 bits bits - 1, 36 bits samples (none).
+  const uint64_t packed = (static_cast<uint64_t>(sampleRate) & 0xFFFFF) << 44 | uint64_t{1} << 41 |
+                          (static_cast<uint64_t>(bits - 1) & 0x1F) << 36;
+  for (int shift = 56; shift >= 0; shift -= 8) bytes += static_cast<char>((packed >> shift) & 0xFF);
+  bytes += std::string(16, '\0');  // no MD5 signature
+  return bytes;
 }

@@ -53,4 +53,13 @@ class SoundWriter {
   float scale_ = 32768.0f;
   std::unique_ptr<int32_t[]> block_;
   int64_t blockFrames_ = 0;
+  int fd_ = -1;
+  SoundFormat format_ = SoundFormat::Flac;
+  int sampleRate_ = 0, bits_ = 16;
+  int64_t written_ = 0;  // frames
 };
+
+// A FLAC stream of no audio: its marker and a STREAMINFO block saying 0
+// samples, at `sampleRate` in stereo of `bits`. What an empty side is as FLAC
+// (the encoder writes nothing at all for one, which no decoder opens).
+std::string emptyFlacStream(int sampleRate, int bits);

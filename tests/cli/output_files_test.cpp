@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "render/render_fixtures.h"
 #include "render/render_test_support.h"
 #include "support/test_support.h"
 
@@ -100,6 +101,73 @@ TEST(OutputFiles, NothingTheRunReadsAndNoOutputTwice) {
     EXPECT_TRUE(fs::is_symlink(album.at("lnk"))) << row.name;
     expectNoHiddenFile(album.dir.path(), row.name);
   }
+}
+
+// One output that cannot be written keeps none of the others from being made;
+// each one not made is named, and the exit code is that of the first.
+TEST(OutputFiles, EveryOutputMadeOrNamedAsNotMade) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> said;
+    std::vector<std::string> made;  // files that must be there afterwards
+  };
+  const std::vector<Row> rows = {
+      {"a sheet into a missing folder, then the sides", with(kPlan, {"--sheet", "nosuch/s.txt", "--render=out"}), 73,
+       {"cannot write the sheet to 'nosuch/s.txt'"}, {"out/A.flac", "out/A.m3u8", "out/B.flac", "out/B.m3u8"}},
+      {"a card into a missing folder, then the sheet and the sides",
+       with(kPlan, {"--card", "nosuch/c.pdf", "--sheet", "s.txt", "--render=out"}), 73, {"card"},
+       {"s.txt", "out/A.flac", "out/B.flac"}},
+      {"several tapes: a sheet into a missing folder, then the sides",
+       {"0", "3", "LIST.TXT", "--tapes", "--sheet", "nosuch/s.csv", "--render=out"}, 73,
+       {"cannot write the sheet to 'nosuch/s.csv'"}, {"out/1A.flac", "out/1B.flac"}},
+  };
+  for (const Row& row : rows) {
+    const Album album;
+    ASSERT_TRUE(album.made);
+    const std::map<std::string, std::string> before = album.inputs();
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, row.args, album.dir.path());
+    EXPECT_EQ(run.code, row.code) << row.name << ": " << run.err;
+    for (const std::string& said : row.said) EXPECT_NE(run.err.find(said), std::string::npos) << row.name << ": " << run.err;
+    for (const std::string& made : row.made) EXPECT_TRUE(fs::is_regular_file(album.at(made))) << row.name << ": " << made;
+    EXPECT_EQ(album.inputs(), before) << row.name << ": an input was changed";
+    expectNoHiddenFile(album.dir.path(), row.name);
+  }
+}
+
+// An empty side is a valid stream of no audio in either form; a playlist
+// line for a file whose name begins with '#' is no comment.
+TEST(OutputFiles, AnEmptySideAndAHashInAName) {
+  const Album album;
+  ASSERT_TRUE(album.made);
+  for (const char* format : {"flac", "wav"}) {
+    SCOPED_TRACE(format);
+    const std::string folder = std::string("empty-") + format;
+    const test::ProcessRun run = test::runProcess(
+        TAPLAN_EXE, {"0", "5", "LIST.TXT", "-N", "-A2", "--render=" + folder, std::string("--render-format=") + format},
+        album.dir.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string side = album.at(folder + "/B." + format);
+    EXPECT_TRUE(test::shell(std::string("soxi '") + side + "' >/dev/null 2>&1")) << "not a stream sox reads";
+    if (std::string(format) == "flac") {
+      EXPECT_TRUE(test::shell("flac -s -t '" + side + "' 2>/dev/null")) << "not a stream flac decodes";
+    }
+    const test::Sound sound = test::readSound(side);
+    EXPECT_EQ(sound.rate, 44100);
+    EXPECT_EQ(sound.frames(), 0);
+  }
+  ASSERT_TRUE(test::shell("cd '" + album.dir.path() + "' && mkdir hash && cp music/t1.wav 'hash/#1 song.wav'"));
+  const test::ProcessRun imported = test::runProcess(TAPLAN_IMPORT_EXE, {"-o", "HASH.TXT", "hash/#1 song.wav"},
+                                                     album.dir.path());
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  const test::ProcessRun run = test::runProcess(TAPLAN_EXE, {"0", "2", "HASH.TXT", "-N", "-A1", "--render=hash"},
+                                                album.dir.path());
+  ASSERT_EQ(run.code, 0) << run.err;
+  std::ifstream playlist(album.at("hash/A.m3u8"));
+  std::string line, last;
+  while (std::getline(playlist, line)) last = line;
+  EXPECT_EQ(last, "./#1 song.wav");
 }
 
 }  // namespace
