@@ -33,6 +33,7 @@ TrackSource sourceOf(const TrackEntry& entry, int entryPosition, const TrackSour
     source.startFrame = listed->startFrame;
     source.endFrame = listed->endFrame;
     if (!listed->title.empty()) source.title = listed->title;
+    if (listed->cueUnreadable) source.problem = "its ;@cue line cannot be read";
   }
   return source;
 }

@@ -22,6 +22,7 @@ struct TrackSource {
   std::string title;
   int number = 0;
   double listedSeconds = 0;  // the time the list gives, to tell a replaced file
+  std::string problem;       // what the list's source lines say is wrong ("" none)
 };
 
 // One side: written as `name` + ".flac" (or ".wav") and `name` + ".m3u8".

@@ -19,7 +19,9 @@ constexpr int64_t kBlock = 16384;  // frames read at a time: a few hundred KB in
 constexpr double kReferenceLufs = -23.0;
 constexpr double kPeakCeilingDb = -1.0;
 
-enum class Step { Done, Cancelled, Failed };
+// WriteFailed: the side's file could not take the audio (a full disk), which
+// is the destination's fault, not the track's.
+enum class Step { Done, Cancelled, Failed, WriteFailed };
 
 struct Job {
   const RenderRequest& request;
@@ -83,7 +85,9 @@ Step readTrack(const CheckedTrack& track, Job& job, std::string& reason, Use use
   // A decoder may find a little less than a header promised; a second less is
   // a file cut short or damaged.
   if (left > track.info.sampleRate) {
-    reason = "its audio ends " + std::to_string(left / track.info.sampleRate) + " s early (" + reader.error() + ")";
+    const std::string why = reader.error();
+    reason = "its audio ends " + std::to_string(left / track.info.sampleRate) + " s early" +
+             (why.empty() || why == "No Error." ? "" : " (" + why + ")");
     return Step::Failed;
   }
   return Step::Done;
@@ -116,21 +120,24 @@ Step renderTrack(const CheckedTrack& track, int rate, double gainDb, Job& job, S
   if (resampling && !resampler.open(track.info.sampleRate, rate, reason)) return Step::Failed;
   const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
   std::vector<float> resampled;
+  bool writeFailed = false;
   const auto put = [&](float* stereo, int64_t frames) {
     if (gainDb != 0) {
       for (size_t i = 0; i < static_cast<size_t>(frames) * 2; ++i) stereo[i] *= gain;
     }
     written += frames;
-    return writer.write(stereo, frames, reason);
+    writeFailed = !writer.write(stereo, frames, reason);
+    return !writeFailed;
   };
   const Step step = readTrack(track, job, reason, [&](float* stereo, int64_t frames) {
     if (!resampling) return put(stereo, frames);
     if (!resampler.process(stereo, frames, resampled, reason)) return false;
     return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2));
   });
+  if (writeFailed) return Step::WriteFailed;
   if (step != Step::Done || !resampling) return step;
   if (!resampler.finish(resampled, reason)) return Step::Failed;
-  return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2)) ? Step::Done : Step::Failed;
+  return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2)) ? Step::Done : Step::WriteFailed;
 }
 
 
@@ -260,6 +267,7 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
     job.progress.track = static_cast<int>(t);
     int64_t trackFrames = 0;
     const Step step = renderTrack(track, rate, gains[t], job, writer, trackFrames, reason);
+    if (step == Step::WriteFailed) return writeStop(report.audioPath, reason);
     if (step != Step::Done) return trackStop(step, side.name, source, reason);
     frames += trackFrames;
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -22,6 +24,46 @@ int bitsOf(int format) {
       return 16;
   }
 }
+
+using Stream = SoundWriter::Stream;
+
+sf_count_t streamLength(void* user) {
+  struct stat info {};
+  return fstat(static_cast<Stream*>(user)->fd, &info) == 0 ? info.st_size : -1;
+}
+
+sf_count_t streamSeek(sf_count_t offset, int whence, void* user) {
+  return lseek(static_cast<Stream*>(user)->fd, offset, whence);
+}
+
+sf_count_t streamRead(void* into, sf_count_t count, void* user) {
+  auto* stream = static_cast<Stream*>(user);
+  sf_count_t done = 0;
+  while (done < count) {
+    const ssize_t got = read(stream->fd, static_cast<char*>(into) + done, static_cast<size_t>(count - done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += got;
+  }
+  return done;
+}
+
+sf_count_t streamWrite(const void* from, sf_count_t count, void* user) {
+  auto* stream = static_cast<Stream*>(user);
+  sf_count_t done = 0;
+  while (done < count) {
+    const ssize_t put = write(stream->fd, static_cast<const char*>(from) + done, static_cast<size_t>(count - done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (stream->error == 0) stream->error = put < 0 ? errno : EIO;
+      break;
+    }
+    done += put;
+  }
+  return done;
+}
+
+sf_count_t streamTell(void* user) { return lseek(static_cast<Stream*>(user)->fd, 0, SEEK_CUR); }
 
 }  // namespace
 
@@ -60,9 +102,11 @@ bool SoundWriter::open(int fd, SoundFormat format, int sampleRate, int bits, std
   const int samples = bits > 16 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16;
   // RF64 that stays plain WAV while it can: a long 24-bit side may pass 4 GB.
   sf.format = (format == SoundFormat::Flac ? SF_FORMAT_FLAC : SF_FORMAT_RF64) | samples;
-  SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &sf, SF_FALSE);
+  *stream_ = Stream{fd, 0};
+  static SF_VIRTUAL_IO io = {streamLength, streamSeek, streamRead, streamWrite, streamTell};
+  SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &sf, stream_.get());
   if (file == nullptr) {
-    reason = sf_strerror(nullptr);
+    reason = failure(sf_strerror(nullptr));
     return false;
   }
   file_.reset(file);
@@ -93,7 +137,7 @@ bool SoundWriter::write(const float* stereo, int64_t frames, std::string& reason
   }
   SNDFILE* file = static_cast<SNDFILE*>(file_.get());
   if (sf_writef_int(file, block_.get(), frames) != frames) {
-    reason = sf_strerror(file);
+    reason = failure(sf_strerror(file));
     return false;
   }
   written_ += frames;
@@ -103,8 +147,8 @@ bool SoundWriter::write(const float* stereo, int64_t frames, std::string& reason
 bool SoundWriter::finish(std::string& reason) {
   SNDFILE* file = static_cast<SNDFILE*>(file_.release());
   const int status = sf_close(file);
-  if (status != 0) {
-    reason = sf_error_number(status);
+  if (status != 0 || stream_->error != 0) {
+    reason = failure(sf_error_number(status));
     return false;
   }
   struct stat info {};
@@ -115,6 +159,16 @@ bool SoundWriter::finish(std::string& reason) {
     return false;
   }
   return true;
+}
+
+std::string SoundWriter::failure(const char* library) const {
+  if (stream_->error != 0) return std::strerror(stream_->error);
+  const std::string words = library != nullptr ? library : "";
+  // Words that say nothing of what happened to the file.
+  if (words.empty() || words == "No Error." || words.find("possibly a pipe") != std::string::npos) {
+    return "the audio could not be written";
+  }
+  return words;
 }
 
 std::string emptyFlacStream(int sampleRate, int bits) {

@@ -170,4 +170,49 @@ TEST(OutputFiles, AnEmptySideAndAHashInAName) {
   EXPECT_EQ(last, "./#1 song.wav");
 }
 
+// What the run says when a side cannot be written or a source line cannot be
+// read: the destination for a full disk (here a file size limit with SIGXFSZ
+// ignored, as a full disk fails a write), never the track it was reading, nor
+// the library's empty words.
+TEST(OutputFiles, ClearWordsForAFailedSideAndAnUnreadableCueLine) {
+  struct Row {
+    const char* name;
+    const char* limit;  // ulimit -f, in 512-byte blocks ("" none)
+    std::vector<std::string> args;
+    std::string said;
+  };
+  const std::vector<Row> rows = {
+      {"FLAC, no room at all", "0", with(kPlan, {"--render=out"}), "no side files written: cannot write out/A.flac: File too large"},
+      {"FLAC, room for a little", "8", with(kPlan, {"--render=out"}), "cannot write out/A.flac: File too large"},
+      {"WAV, room for the header", "1", with(kPlan, {"--render=out", "--render-format=wav"}),
+       "cannot write out/A.wav: File too large"},
+      {"WAV, room for a little", "8", with(kPlan, {"--render=out", "--render-format=wav"}),
+       "cannot write out/A.wav: File too large"},
+      {"an unreadable ;@cue line", "", {"0", "3", "CUE.TXT", "-N", "-A1", "--render=out"},
+       "side A, track 1 \"t1\": its ;@cue line cannot be read"},
+  };
+  for (const Row& row : rows) {
+    const Album album;
+    ASSERT_TRUE(album.made);
+    album.dir.write("CUE.TXT", ";@file music/t1.wav\n;@cue 10-x\nt1,,0:02,\n;@file music/t2.wav\nt2,,0:03,\n");
+    const std::map<std::string, std::string> before = album.inputs();
+    // The limit binds the run alone: its standard error goes through a pipe.
+    std::string command = "cd '" + album.dir.path() + "' && { (trap '' XFSZ; ";
+    if (*row.limit != '\0') command += std::string("ulimit -f ") + row.limit + "; ";
+    command += "exec '" TAPLAN_EXE "'";
+    for (const std::string& arg : row.args) command += " '" + arg + "'";
+    command += ") 2>&1 >/dev/null; echo $? >code.txt; } | cat >err.txt";
+    ASSERT_TRUE(test::shell(command)) << row.name;
+    const std::string err = fileText(album.at("err.txt"));
+    EXPECT_EQ(fileText(album.at("code.txt")), "73\n") << row.name << ": " << err;
+    EXPECT_NE(err.find(row.said), std::string::npos) << row.name << ": " << err;
+    for (const char* never : {"No Error", "possibly a pipe", "no audio source", "(music/", "decoder"}) {
+      EXPECT_EQ(err.find(never), std::string::npos) << row.name << ": " << err;
+    }
+    EXPECT_EQ(album.inputs(), before) << row.name << ": an input was changed";
+    EXPECT_FALSE(fs::exists(album.at("out"))) << row.name << ": the folder it made is left";
+    expectNoHiddenFile(album.dir.path(), row.name);
+  }
+}
+
 }  // namespace
