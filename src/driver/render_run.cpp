@@ -151,7 +151,15 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
     return planCode;
   }
   bool made = false;
-  if (!renderFolder(run.render.folder, made, console)) return exit_code::renderFailed;
+  // A fatal signal during the render removes the folder made for it, after
+  // the side files' temporaries: nothing else goes into it.
+  TemporaryName madeFolder;
+  {
+    const FatalSignalsHeld held;
+    if (!renderFolder(run.render.folder, made, console)) return exit_code::renderFailed;
+    madeFolder.path = run.render.folder;
+    if (made) listTemporary(madeFolder);
+  }
   RenderRequest request;
   request.sides = sides;
   request.folder = run.render.folder;
@@ -161,6 +169,7 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
   if (!sources.dataFile.empty()) request.keepPaths.push_back(sources.dataFile);
 
   const RenderResult result = renderWithControl(request, console, keyboard);
+  if (made) unlistTemporary(madeFolder);
   if (result.status != RenderResult::Status::Written && made) {
     std::error_code ignored;
     std::filesystem::remove(run.render.folder, ignored);  // only ever empty here

@@ -37,7 +37,9 @@ sigset_t fatalSet() {
 // shell writes next starts on a clean line.
 void onTerminate(int signal) {
   const int saved = errno;
-  for (const TemporaryName* name = temporaries; name != nullptr; name = name->next) unlink(name->path.c_str());
+  for (const TemporaryName* name = temporaries; name != nullptr; name = name->next) {
+    if (unlink(name->path.c_str()) != 0) rmdir(name->path.c_str());
+  }
   temporaries = nullptr;
   clearProgressLineForSignal();
   restoreTerminalForSignal();

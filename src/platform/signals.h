@@ -16,8 +16,9 @@
 // taking the terminal, drawing a progress line and making a temporary call it.
 void catchFatalSignals();
 
-// A temporary file's name, known to the handlers while it is listed. The
-// name must not change while it is listed. One thread writes the files: the
+// A temporary file's name, known to the handlers while it is listed (or a
+// folder's, made for such files: removed when empty, after the files listed
+// later). The name must not change while it is listed. One thread writes the files: the
 // list is changed with the fatal signals held in that thread.
 struct TemporaryName {
   std::string path;

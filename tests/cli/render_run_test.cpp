@@ -347,7 +347,7 @@ TEST(RenderRun, EscCtrlCAndSigtermStopCleanlyOnATerminal) {
 
 // Any other signal that ends the run mid-render (the terminal closing, SIGQUIT,
 // a timer, a file size limit...) still ends it, with no hidden half side left
-// in the folder and the progress line cleared.
+// (nor the folder it made for them) and the progress line cleared.
 TEST(RenderRun, AFatalSignalLeavesNoPartialFileAndClearsTheLine) {
   static const LongRender render;
   ASSERT_TRUE(render.made);
@@ -379,10 +379,7 @@ TEST(RenderRun, AFatalSignalLeavesNoPartialFileAndClearsTheLine) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sent) << "status " << status;
     const std::string clear = "\r\x1b[K";
     EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), clear.size())), clear) << "the line is cleared last";
-    const std::string out = render.dir.path() + "/" + folder;
-    if (fs::is_directory(out)) {
-      EXPECT_EQ(test::namesIn(out), std::set<std::string>{}) << "left in " << folder;
-    }
+    EXPECT_FALSE(fs::exists(render.dir.path() + "/" + folder)) << "the folder it made is left";
   }
 }
 
