@@ -17,8 +17,7 @@ namespace {
 std::atomic<bool> shown{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-}  // namespace
-
+// `text` with each control character (C0, DEL, C1) as '?'.
 std::string withoutControls(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -34,6 +33,8 @@ std::string withoutControls(const std::string& text) {
   }
   return out;
 }
+
+}  // namespace
 
 void ProgressLine::draw(const std::string& utf8) {
   if (!onTerminal_) return;

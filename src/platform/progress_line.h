@@ -30,9 +30,6 @@ class ProgressLine {
   bool drawn_ = false;
 };
 
-// `text` with each control character as '?'. Exposed for tests.
-std::string withoutControls(const std::string& text);
-
 // Writes "\r\033[K" to standard error when a progress line is shown.
 // Async-signal-safe: the signal handlers call it.
 void clearProgressLineForSignal();
