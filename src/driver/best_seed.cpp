@@ -10,40 +10,15 @@
 
 namespace {
 
-// The bar on standard error. The signal handlers are told while it is shown,
-// so Ctrl-C clears it too; it is cleared on every way out of the sweep.
-class ProgressBar {
- public:
-  ProgressBar(Console& console, bool escStops) : console_(console), escStops_(escStops) {}
-  ~ProgressBar() { clear(); }
-  ProgressBar(const ProgressBar&) = delete;
-  ProgressBar& operator=(const ProgressBar&) = delete;
-
-  void draw(int finished, int seeds) {
-    constexpr int width = 30;
-    const int filled = seeds > 0 ? static_cast<int>(static_cast<long>(finished) * width / seeds) : width;
-    std::string bar = "\rtaplan: seeds " + groupedNumber(finished) + " of " + groupedNumber(seeds) + " [";
-    bar.append(static_cast<size_t>(filled), '#');
-    bar.append(static_cast<size_t>(width - filled), ' ');
-    bar += escStops_ ? "] Esc stops" : "]";
-    // Marked before the first byte goes out, so a signal during the write
-    // still clears what it left.
-    if (!shown_) showingProgressLine(true);
-    shown_ = true;
-    console_.notes().write(bar);
-  }
-  void clear() {
-    if (!shown_) return;
-    console_.notes().write("\r\033[K");
-    showingProgressLine(false);
-    shown_ = false;
-  }
-
- private:
-  Console& console_;
-  bool escStops_;
-  bool shown_ = false;
-};
+// The sweep's line: how many seeds of how many, as a bar.
+std::string sweepLine(int finished, int seeds, bool escStops) {
+  constexpr int width = 30;
+  const int filled = seeds > 0 ? static_cast<int>(static_cast<long>(finished) * width / seeds) : width;
+  std::string bar = "taplan: seeds " + groupedNumber(finished) + " of " + groupedNumber(seeds) + " [";
+  bar.append(static_cast<size_t>(filled), '#');
+  bar.append(static_cast<size_t>(width - filled), ' ');
+  return bar + (escStops ? "] Esc stops" : "]");
+}
 
 }  // namespace
 
@@ -56,7 +31,9 @@ SeedResult sweepForBestSeed(const RunOptions& options, int seeds, const TapePlan
   // The keyboard is the terminal's from the start: a sweep is long by nature.
   keyboard.listenNow();
   const bool showProgress = standardErrorIsTerminal();
-  ProgressBar bar(console, keyboard.readsKeys());
+  const bool escStops = keyboard.readsKeys();
+  // Cleared on every way out of the sweep, and by a fatal signal.
+  ProgressLine bar(console.notes(), showProgress);
   const Clock::time_point started = Clock::now();
   interrupted = false;
   // Woken when the workers end, else every 20 ms to look for Esc and redraw
@@ -68,7 +45,7 @@ SeedResult sweepForBestSeed(const RunOptions& options, int seeds, const TapePlan
       break;
     }
     if (showProgress && Clock::now() - started > std::chrono::milliseconds(300)) {
-      bar.draw(sweep.finished(), sweep.seeds());
+      bar.draw(sweepLine(sweep.finished(), sweep.seeds(), escStops));
     }
   }
   const SeedResult best = sweep.wait();

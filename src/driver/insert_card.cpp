@@ -50,10 +50,6 @@ void noteCardFit(const CardFitReport& fit, Console& console) {
 
 }  // namespace
 
-bool cardDestinationAllowed(const Invocation& run, Console& console) {
-  return planFileAllowed(run, run.card.path, "card", console);
-}
-
 std::string defaultCardTitle(const std::string& dataFileName) {
   std::string name = dataFileName.substr(dataFileName.rfind('/') + 1);
   const size_t dot = name.rfind('.');

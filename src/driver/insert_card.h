@@ -13,10 +13,6 @@
 
 class Console;
 
-// Before anything is read: false, said on standard error, when the card's file
-// is not a regular file or is the data file itself.
-[[nodiscard]] bool cardDestinationAllowed(const Invocation& run, Console& console);
-
 // After the report, from the plan as it was reported. False, said on standard
 // error, when the card could not be made or written.
 // Titles and artists in full where `sources` holds them.

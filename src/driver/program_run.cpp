@@ -147,9 +147,17 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 }
 
 // --- Album order and several tapes ---
+
+// The sides --render makes of an album run: none without --render.
+std::vector<SideSource> sidesOfAlbum(const Invocation& run, const AlbumRun& album, const TrackSources& sources) {
+  if (run.render.folder.empty()) return {};
+  return album.oneTape ? sidesOfPlan(album.oneTape->plan, sources, run.plan.tape)
+                       : sidesOfTapes(album.tracks, album.tapes, sources, run.plan.tape);
+}
+
 // --keep-order and --tapes read, plan and print in album/; the card reads the
 // one tape's plan as the report showed it, or the set of tapes.
-int runAlbumPlan(const Invocation& run, Console& console) {
+int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   const AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding,
                              run.keepOrder, run.tapes, run.seedGiven, run.bestSeeds > 0};
   const AlbumRun album = runAlbum(request, console);
@@ -157,23 +165,25 @@ int runAlbumPlan(const Invocation& run, Console& console) {
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
   // The album's reader keeps no source lines: they are read again, quietly.
   TrackSources sources;
-  if (!run.card.path.empty() || !run.render.folder.empty()) {
+  if (!run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty()) {
     static_cast<void>(readTrackSources(run.dataFile, run.inputEncoding, sources));
   }
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
+  int failed = 0;  // the first output not made: its exit code; the others are still made
   if (code != exit_code::success) {  // as any run: no card or sheet of a failed plan
     if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
     if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
   } else {
+    if (!outputsAllowed(run, sources, sidesOfAlbum(run, album, sources), console)) return exit_code::cardFailed;
     if (!run.card.path.empty()) {
       const bool written = album.oneTape
                                ? writeInsertCard(run, *album.oneTape, console, &sources)
                                : writeTapeSetCard(run, album.tracks, album.targetSeconds, album.tapes, console);
-      if (!written) return exit_code::cardFailed;
+      if (!written) keepFirstFailure(failed, exit_code::cardFailed);
     }
     if (!run.sheetPath.empty()) {
       if (album.oneTape) {
-        if (!writeSheet(run, *album.oneTape, console)) return exit_code::sheetFailed;
+        if (!writeSheet(run, *album.oneTape, console)) keepFirstFailure(failed, exit_code::sheetFailed);
       } else {
         // A side of several tapes may hold more than one tape's plan can, so the
         // sheet reads the set itself.
@@ -182,15 +192,14 @@ int runAlbumPlan(const Invocation& run, Console& console) {
                                                    album.tapes, {run.keepOrder, run.tapes}, run.dataFile.typed, reason);
         if (status != WriteStatus::Written) {
           notePlanFileRefusal(status, run.sheetPath, reason, "sheet", console);
-          return exit_code::sheetFailed;
+          keepFirstFailure(failed, exit_code::sheetFailed);
         }
       }
     }
   }
-  if (run.render.folder.empty()) return code;
-  const std::vector<SideSource> sides = album.oneTape ? sidesOfPlan(album.oneTape->plan, sources, run.plan.tape)
-                                                      : sidesOfTapes(album.tracks, album.tapes, sources, run.plan.tape);
-  return renderPlanSides(run, code, sides, sources, console);
+  if (run.render.folder.empty()) return failed != 0 ? failed : code;
+  const int rendered = renderPlanSides(run, code, sidesOfAlbum(run, album, sources), sources, console, keyboard);
+  return failed != 0 ? failed : rendered;
 }
 
 }  // namespace
@@ -199,17 +208,8 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   flushKeyboard(keyboard);
   if (const int code = readCommandLine(argc, argv, state, console); code >= 0) return code;
   // The files made from the plan are checked before anything is read.
-  if (!state.invocation.card.path.empty() && !cardDestinationAllowed(state.invocation, console)) {
-    return exit_code::cardFailed;
-  }
-  if (!state.invocation.sheetPath.empty() &&
-      !planFileAllowed(state.invocation, state.invocation.sheetPath, "sheet", console)) {
-    return exit_code::sheetFailed;
-  }
-  if (!state.invocation.render.folder.empty() && !renderFolderAllowed(state.invocation, console)) {
-    return exit_code::renderFailed;
-  }
-  if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console);
+  if (const int code = checkOutputsBeforeReading(state.invocation, console); code >= 0) return code;
+  if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console, keyboard);
   TrackSources sources;
   if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
 
@@ -244,13 +244,22 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
   // A card or sheet of a failed plan would look like a plan to record: none is
   // made, and the run keeps the code that says why.
+  int failed = 0;  // the first output not made: its exit code
   if (code != exit_code::success) {
     if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
     if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
   } else {
-    if (!run.card.path.empty() && !writeInsertCard(run, arranged, console, &sources)) return exit_code::cardFailed;
-    if (!run.sheetPath.empty() && !writeSheet(run, arranged, console)) return exit_code::sheetFailed;
+    const std::vector<SideSource> sides =
+        run.render.folder.empty() ? std::vector<SideSource>{} : sidesOfPlan(arranged.plan, sources, options.tape);
+    if (!outputsAllowed(run, sources, sides, console)) return exit_code::cardFailed;
+    // One output not made does not keep the others from being made.
+    if (!run.card.path.empty() && !writeInsertCard(run, arranged, console, &sources)) {
+      keepFirstFailure(failed, exit_code::cardFailed);
+    }
+    if (!run.sheetPath.empty() && !writeSheet(run, arranged, console)) keepFirstFailure(failed, exit_code::sheetFailed);
   }
-  if (run.render.folder.empty()) return code;
-  return renderPlanSides(run, code, sidesOfPlan(arranged.plan, sources, options.tape), sources, console);
+  if (run.render.folder.empty()) return failed != 0 ? failed : code;
+  const int rendered =
+      renderPlanSides(run, code, sidesOfPlan(arranged.plan, sources, options.tape), sources, console, keyboard);
+  return failed != 0 ? failed : rendered;
 }

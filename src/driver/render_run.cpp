@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -10,7 +9,8 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/keyboard.h"
-#include "platform/terminal_keyboard.h"
+#include "platform/progress_line.h"
+#include "platform/signals.h"
 #include "platform/text_encoding.h"
 #include "render/render_messages.h"
 
@@ -33,6 +33,7 @@ TrackSource sourceOf(const TrackEntry& entry, int entryPosition, const TrackSour
     source.startFrame = listed->startFrame;
     source.endFrame = listed->endFrame;
     if (!listed->title.empty()) source.title = listed->title;
+    if (listed->cueUnreadable) source.problem = "its ;@cue line cannot be read";
   }
   return source;
 }
@@ -50,99 +51,32 @@ std::string localeText(const std::string& utf8) {
   return userLocaleIsUtf8() || !isValidUtf8(utf8) ? utf8 : utf8ToCp932(utf8);
 }
 
-// A line for the terminal itself: titles come from outside, so a control
-// character of theirs (C0, DEL, C1) is shown as '?', never obeyed.
-std::string terminalText(std::string text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-    if (c < 0x20 || c == 0x7F || c1) {
-      out += '?';
-      if (c1) ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// --- Stopping: Esc, Ctrl-C and SIGTERM set the renderer's cancel flag ---
-
-std::atomic<bool> stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-void requestStop(int) { stopRequested.store(true); }
-
-// For the render's length, Ctrl-C and SIGTERM stop it cleanly instead of
-// ending the process with its temporary files; a signal the run was started
-// to ignore stays ignored.
-class StopSignals {
- public:
-  StopSignals() : interrupt_(take(SIGINT)), terminate_(take(SIGTERM)) {}
-  ~StopSignals() {
-    if (interrupt_ != SIG_ERR) std::signal(SIGINT, interrupt_);
-    if (terminate_ != SIG_ERR) std::signal(SIGTERM, terminate_);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
- private:
-  using Handler = void (*)(int);
-  static Handler take(int signal) {
-    const Handler previous = std::signal(signal, requestStop);
-    if (previous == SIG_IGN) std::signal(signal, SIG_IGN);
-    return previous;
-  }
-  Handler interrupt_, terminate_;
-};
-
-// The progress bar on a terminal, drawn in place a few times a second; the
-// same beat polls for Esc.
-class ProgressBar {
- public:
-  ProgressBar(Console& console, const RenderRequest& request, bool shown, Keyboard& keys)
-      : console_(console), request_(request), shown_(shown), keys_(keys) {}
-
-  void show(const RenderProgress& progress) {
-    const auto now = std::chrono::steady_clock::now();
-    if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
-    last_ = now;
-    if (escapePressed(keys_)) stopRequested.store(true);
-    if (!shown_) return;
-    // Wrapping is off while the line is written, so a line wider than the
-    // terminal is cut at its edge and the next one still starts over it.
-    console_.notes().write("\x1b[?7l\r" + localeText(terminalText(progressLine(request_, progress))) + "\x1b[K\x1b[?7h");
-    drawn_ = true;
-  }
-
-  void clear() {
-    if (drawn_) console_.notes().write("\r\x1b[K");
-    drawn_ = false;
-  }
-
- private:
-  Console& console_;
-  const RenderRequest& request_;
-  bool shown_;
-  Keyboard& keys_;
-  bool drawn_ = false;
-  std::chrono::steady_clock::time_point last_{};
-};
-
-RenderResult renderWithControl(const RenderRequest& request, Console& console) {
-  const StopSignals signals;
-  stopRequested.store(false);
-  const std::unique_ptr<Keyboard> keys = TerminalKeyboard::forStandardInput();
-  keys->listenNow();
-  ProgressBar bar(console, request, standardErrorIsTerminal(), *keys);
+// The render under the run's control: the progress line on a terminal, drawn
+// a few times a second, the same beat polling the run's keyboard for Esc;
+// Ctrl-C and SIGTERM stop it cleanly (any other fatal signal ends the run,
+// and the program's writer removes the temporaries on the way out).
+RenderResult renderWithControl(const RenderRequest& request, Console& console, Keyboard& keys) {
+  const StopRequests stops;
+  std::atomic<bool>& stop = StopRequests::flag();
+  keys.resume();
+  ProgressLine bar(console.notes(), standardErrorIsTerminal());
+  FileBatch files;
+  bool polled = false;
+  std::chrono::steady_clock::time_point last{};
   RenderControl control;
-  control.progress = [&](const RenderProgress& progress) { bar.show(progress); };
-  control.cancel = &stopRequested;
+  control.progress = [&](const RenderProgress& progress) {
+    const auto now = std::chrono::steady_clock::now();
+    if (polled && now - last < std::chrono::milliseconds(100)) return;
+    polled = true;
+    last = now;
+    if (escapePressed(keys)) stop.store(true);
+    bar.draw(progressLine(request, progress));
+  };
+  control.cancel = &stop;
+  control.files = &files;
   RenderResult result = renderSidesThroughModule(request, control);
   bar.clear();
-  keys->release();
+  keys.release();
   return result;
 }
 
@@ -210,14 +144,22 @@ std::vector<SideSource> sidesOfTapes(const std::vector<TrackEntry>& tracks, cons
 }
 
 int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideSource>& sides,
-                    const TrackSources& sources, Console& console) {
+                    const TrackSources& sources, Console& console, Keyboard& keyboard) {
   // Side files of a failed plan would look like a tape to record.
   if (planCode != 0) {
     console.note("no side files written: the plan failed (exit code %d)", planCode);
     return planCode;
   }
   bool made = false;
-  if (!renderFolder(run.render.folder, made, console)) return exit_code::renderFailed;
+  // A fatal signal during the render removes the folder made for it, after
+  // the side files' temporaries: nothing else goes into it.
+  TemporaryName madeFolder;
+  {
+    const FatalSignalsHeld held;
+    if (!renderFolder(run.render.folder, made, console)) return exit_code::renderFailed;
+    madeFolder.path = run.render.folder;
+    if (made) listTemporary(madeFolder);
+  }
   RenderRequest request;
   request.sides = sides;
   request.folder = run.render.folder;
@@ -226,7 +168,8 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
   request.normalize = run.render.normalize;
   if (!sources.dataFile.empty()) request.keepPaths.push_back(sources.dataFile);
 
-  const RenderResult result = renderWithControl(request, console);
+  const RenderResult result = renderWithControl(request, console, keyboard);
+  if (made) unlistTemporary(madeFolder);
   if (result.status != RenderResult::Status::Written && made) {
     std::error_code ignored;
     std::filesystem::remove(run.render.folder, ignored);  // only ever empty here

@@ -17,6 +17,7 @@
 #include "tracklist/track_sources.h"
 
 class Console;
+class Keyboard;
 
 // Before anything is read: false, said on standard error, when --render's
 // folder is something other than a folder, as the card's file is checked.
@@ -35,5 +36,6 @@ std::vector<SideSource> sidesOfTapes(const std::vector<TrackEntry>& tracks, cons
 // The sides rendered into --render's folder after a plan that ended with
 // `planCode`: none for a failed plan (said so). The exit code the run ends
 // with: `planCode`, or renderFailed when the sides were not all written.
+// Esc on `keyboard` (the run's) stops the render.
 [[nodiscard]] int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideSource>& sides,
-                                  const TrackSources& sources, Console& console);
+                                  const TrackSources& sources, Console& console, Keyboard& keyboard);

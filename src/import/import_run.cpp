@@ -193,6 +193,9 @@ int writeRefused(WriteStatus status, const std::string& output, const std::strin
     case WriteStatus::SameAsInput:
       errors << shownInMessage(reason) << ": not written over\n";
       break;
+    case WriteStatus::DanglingLink:
+      errors << "not writing through a dangling link\n";
+      break;
     case WriteStatus::Written:
     case WriteStatus::Failed:
       errors << "cannot write: " << reason << "\n";

@@ -2,12 +2,10 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -115,6 +113,10 @@ std::optional<WriteStatus> check(const std::string& path, const WriteRules& rule
     return WriteStatus::Failed;
   }
   to.exists = lstat(to.target.c_str(), &to.info) == 0;
+  if (!to.exists && to.target != path) {
+    reason = "is a dangling link: not writing through it";
+    return WriteStatus::DanglingLink;
+  }
   if (to.exists && rules.onlyRegular && !S_ISREG(to.info.st_mode)) {
     reason = std::string("is ") + kindOf(to.info.st_mode) + ", not a regular file";
     return WriteStatus::NotRegular;
@@ -136,144 +138,9 @@ std::optional<WriteStatus> check(const std::string& path, const WriteRules& rule
   return std::nullopt;
 }
 
-// --- A fatal signal during the write removes the temporary file ---
-
-constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ};
-
-char gTemporary[PATH_MAX + 1];
-volatile std::sig_atomic_t gArmed = 0;
-struct sigaction gPrevious[NSIG];
-bool gInstalled[NSIG];
-
-// Removes the temporary, then lets the signal do what it did before.
-void removeTemporary(int signal) {
-  if (gArmed != 0) unlink(gTemporary);
-  gArmed = 0;
-  sigaction(signal, &gPrevious[signal], nullptr);
-  raise(signal);
-}
-
-sigset_t fatalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kFatalSignals) sigaddset(&set, s);
-  return set;
-}
-
-// Creates the temporary file from `pattern` with the signals held, so none
-// can come between its creation and the handler that knows its name.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string& pattern) : name_(pattern) {
-    const sigset_t set = fatalSet();
-    sigset_t old;
-    sigprocmask(SIG_BLOCK, &set, &old);
-    fd_ = mkstemp(name_.data());
-    error_ = errno;
-    created_ = fd_ >= 0;
-    if (created_ && name_.size() < sizeof gTemporary) {
-      std::memcpy(gTemporary, name_.c_str(), name_.size() + 1);
-      gArmed = 1;
-      for (int s : kFatalSignals) {
-        struct sigaction now {};
-        // A signal the process ignores cannot end it; its action stays.
-        gInstalled[s] = sigaction(s, nullptr, &now) == 0 && now.sa_handler != SIG_IGN;
-        if (!gInstalled[s]) continue;
-        struct sigaction action {};
-        action.sa_handler = removeTemporary;
-        sigemptyset(&action.sa_mask);
-        sigaction(s, &action, &gPrevious[s]);
-      }
-      armed_ = true;
-    }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-  }
-  ~TemporaryFile() {
-    if (fd_ >= 0) close(fd_);
-    if (created_ && !renamed_) unlink(name_.c_str());
-    disarm();
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  int fd() const { return fd_; }
-  int error() const { return error_; }
-  bool created() const { return created_; }
-  bool closeFile() {
-    const int result = close(fd_);
-    fd_ = -1;
-    return result == 0;
-  }
-  void renamed() { renamed_ = true; }
-
- private:
-  void disarm() {
-    if (!armed_) return;
-    const sigset_t set = fatalSet();
-    sigset_t old;
-    sigprocmask(SIG_BLOCK, &set, &old);
-    gArmed = 0;
-    for (int s : kFatalSignals) {
-      if (gInstalled[s]) sigaction(s, &gPrevious[s], nullptr);
-    }
-    armed_ = false;
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-  }
-
-  std::string& name_;
-  int fd_ = -1;
-  int error_ = 0;
-  bool armed_ = false;
-  bool created_ = false;
-  bool renamed_ = false;
-};
-
-WriteStatus writeTo(const std::string& path, std::string_view bytes, const WriteRules& rules, std::string& reason) {
-  Destination to;
-  if (const std::optional<WriteStatus> refused = check(path, rules, to, reason)) return *refused;
-
-  const std::string folder = folderOf(to.target);
-  const std::string name = to.target.substr(folder.size());
-  std::string temporary = folder + "." + name.substr(0, maxNameCopied) + ".XXXXXX";
-  TemporaryFile file(temporary);
-  if (!file.created()) {
-    reason = std::strerror(file.error());
-    return WriteStatus::Failed;
-  }
-  const auto fail = [&](int error) {
-    reason = std::strerror(error);
-    return WriteStatus::Failed;
-  };
-
-  // mkstemp makes the file 0600; a written file should look like the one it
-  // replaces, or like any new one. The owner first: a change of owner clears
-  // the set-id bits.
-  mode_t mode = 0666 & ~currentUmask();
-  if (rules.keepMode && to.exists) {
-    if (to.info.st_uid != geteuid() || to.info.st_gid != getegid()) {
-      [[maybe_unused]] const int ignored = fchown(file.fd(), to.info.st_uid, to.info.st_gid);
-    }
-    mode = to.info.st_mode & 07777;
-  }
-  if (fchmod(file.fd(), mode) != 0) return fail(errno);
-  if (!writeAll(file.fd(), bytes)) return fail(errno);
-  if (fsync(file.fd()) != 0) return fail(errno);
-  if (!file.closeFile()) return fail(errno);
-
-  if (rules.replaceExisting) {
-    if (rename(temporary.c_str(), to.target.c_str()) != 0) return fail(errno);
-  } else if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.target.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno == EEXIST) {
-      reason = std::strerror(EEXIST);
-      return WriteStatus::Exists;
-    }
-    // A file system that cannot refuse to replace: the check made above stands.
-    if (errno != EINVAL && errno != ENOSYS) return fail(errno);
-    if (rename(temporary.c_str(), to.target.c_str()) != 0) return fail(errno);
-  }
-  file.renamed();
-  syncFolder(folder);
-  return WriteStatus::Written;
+WriteStatus failWith(int error, std::string& reason) {
+  reason = std::strerror(error);
+  return WriteStatus::Failed;
 }
 
 }  // namespace
@@ -283,9 +150,147 @@ std::optional<WriteStatus> checkDestination(const std::string& path, const Write
   return check(path, rules, to, reason);
 }
 
+// --- One file ---
+
+AtomicFile::~AtomicFile() { discard(); }
+
+WriteStatus AtomicFile::open(const std::string& path, const WriteRules& rules, std::string& reason) {
+  discard();
+  Destination to;
+  if (const std::optional<WriteStatus> refused = check(path, rules, to, reason)) return *refused;
+  path_ = path;
+  target_ = to.target;
+  rules_ = rules;
+  const std::string folder = folderOf(to.target);
+  const std::string name = to.target.substr(folder.size());
+  std::string temporary = folder + "." + name.substr(0, maxNameCopied) + ".XXXXXX";
+  {
+    // Held, so no signal comes between the file's making and its listing.
+    const FatalSignalsHeld held;
+    fd_ = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd_ < 0) return failWith(errno, reason);
+    temporary_.path = std::move(temporary);
+    listTemporary(temporary_);
+    listed_ = true;
+  }
+  // mkstemp makes the file 0600; a written file should look like the one it
+  // replaces, or like any new one. The owner first: a change of owner clears
+  // the set-id bits.
+  mode_t mode = 0666 & ~currentUmask();
+  if (rules.keepMode && to.exists) {
+    if (to.info.st_uid != geteuid() || to.info.st_gid != getegid()) {
+      [[maybe_unused]] const int ignored = fchown(fd_, to.info.st_uid, to.info.st_gid);
+    }
+    mode = to.info.st_mode & 07777;
+  }
+  if (fchmod(fd_, mode) != 0) {
+    const int error = errno;
+    discard();
+    return failWith(error, reason);
+  }
+  return WriteStatus::Written;
+}
+
+bool AtomicFile::write(std::string_view bytes, std::string& reason) {
+  if (fd_ >= 0 && writeAll(fd_, bytes)) return true;
+  failWith(fd_ < 0 ? EBADF : errno, reason);
+  return false;
+}
+
+WriteStatus AtomicFile::commit(std::string& reason) {
+  const auto fail = [&](int error) {
+    discard();
+    return failWith(error, reason);
+  };
+  if (fd_ < 0) return fail(EBADF);
+  if (fsync(fd_) != 0) return fail(errno);
+  const int closed = close(fd_);
+  fd_ = -1;
+  if (closed != 0) return fail(errno);
+  // Checked again at the last moment: what is there may have changed while
+  // the file was written (a long side), and rename replaces whatever it is.
+  Destination now;
+  if (const std::optional<WriteStatus> refused = check(path_, rules_, now, reason)) {
+    discard();
+    return *refused;
+  }
+  const std::string& temporary = temporary_.path;
+  if (rules_.replaceExisting) {
+    if (rename(temporary.c_str(), target_.c_str()) != 0) return fail(errno);
+  } else if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) {
+      discard();
+      reason = std::strerror(EEXIST);
+      return WriteStatus::Exists;
+    }
+    // A file system that cannot refuse to replace: the check made above stands.
+    if (errno != EINVAL && errno != ENOSYS) return fail(errno);
+    if (rename(temporary.c_str(), target_.c_str()) != 0) return fail(errno);
+  }
+  unlistTemporary(temporary_);
+  listed_ = false;
+  temporary_.path.clear();
+  syncFolder(folderOf(target_));
+  return WriteStatus::Written;
+}
+
+void AtomicFile::discard() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (listed_) {
+    unlink(temporary_.path.c_str());
+    unlistTemporary(temporary_);
+    listed_ = false;
+  }
+  temporary_.path.clear();
+}
+
+// --- Files made together ---
+
+FileBatch::~FileBatch() = default;
+
+int FileBatch::add(const std::string& path, const WriteRules& rules, WriteStatus& status, std::string& reason) {
+  auto file = std::make_unique<AtomicFile>();
+  status = file->open(path, rules, reason);
+  if (status != WriteStatus::Written) return -1;
+  files_.push_back(std::move(file));
+  return static_cast<int>(files_.size()) - 1;
+}
+
+int FileBatch::fd(int file) const {
+  return file >= 0 && static_cast<std::size_t>(file) < files_.size() ? files_[static_cast<std::size_t>(file)]->fd() : -1;
+}
+
+bool FileBatch::write(int file, std::string_view bytes, std::string& reason) {
+  if (file < 0 || static_cast<std::size_t>(file) >= files_.size()) {
+    failWith(EBADF, reason);
+    return false;
+  }
+  return files_[static_cast<std::size_t>(file)]->write(bytes, reason);
+}
+
+bool FileBatch::commit(int& failed, std::string& reason) {
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (files_[i]->commit(reason) != WriteStatus::Written) {
+      failed = static_cast<int>(i);
+      discard();
+      return false;
+    }
+  }
+  files_.clear();
+  return true;
+}
+
+void FileBatch::discard() { files_.clear(); }
+
+// --- A file held whole ---
+
 WriteStatus writeFileAtomically(const std::string& path, std::string_view bytes, const WriteRules& rules,
                                 std::string& reason) {
-  return writeTo(path, bytes, rules, reason);
+  AtomicFile file;
+  if (const WriteStatus opened = file.open(path, rules, reason); opened != WriteStatus::Written) return opened;
+  if (!file.write(bytes, reason)) return WriteStatus::Failed;
+  return file.commit(reason);
 }
 
 WriteStatus writeFileAtomically(const std::string& path, std::string_view bytes, bool replaceExisting,
@@ -295,5 +300,5 @@ WriteStatus writeFileAtomically(const std::string& path, std::string_view bytes,
   rules.throughLinks = false;
   rules.keepMode = false;
   rules.onlyRegular = false;
-  return writeTo(path, bytes, rules, reason);
+  return writeFileAtomically(path, bytes, rules, reason);
 }

@@ -23,6 +23,9 @@ class Keyboard {
   // The searches are over: a keyboard that took the terminal gives it back now,
   // before the report, and never takes it again.
   virtual void release() {}
+  // A task after the report that polls for Esc (the render): the keyboard may
+  // take the terminal again, every poll asking, until the next release().
+  virtual void resume() {}
 
   // Which polls may be counted instead of asked, and the listening mode.
   virtual PollPromises& promises() {

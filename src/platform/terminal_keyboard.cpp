@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "platform/progress_line.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ struct TerminalState {
   volatile sig_atomic_t searching = 0;  // key mode is wanted (set again after SIGCONT)
   volatile sig_atomic_t ownStop = 0;    // SIGTSTP is ours to catch again after a stop
 };
-bool handlersInstalled = false;
 TerminalState terminal;
 
 bool inForeground() {
@@ -71,18 +71,8 @@ void setHandler(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-// Each handler keeps errno as it found it: the interrupted code may be about
-// to look at it. A progress line is cleared before the terminal is given
-// back, so what the shell writes next starts on a clean line.
-void onTerminate(int signal) {
-  const int saved = errno;
-  clearProgressLineForSignal();
-  restoreSaved();
-  std::signal(signal, SIG_DFL);
-  raise(signal);  // pending until the handler returns: then the default action ends the process
-  errno = saved;
-}
-
+// The stop handlers keep errno as they found it: the interrupted code may be
+// about to look at it.
 // The progress line is drawn again once the run goes on.
 void onStop(int) {
   const int saved = errno;
@@ -114,22 +104,13 @@ void onContinue(int) {
   errno = saved;
 }
 
-// Every signal whose default action ends the process. A fault (SIGSEGV and its
-// kind) comes back when the handler returns and then ends the process as usual.
-constexpr int terminatingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM,  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ, SIGXCPU, SIGVTALRM,
-    SIGPROF, SIGPOLL, SIGPWR,    SIGSYS,   SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV, SIGSTKFLT,
-};
-
-// Only where the default action is still in place: a signal that was ignored
-// when the program started stays ignored (`trap "" INT`), and a handler of the
-// sanitizers' runtime stays theirs.
-bool handleIfDefault(int signal, void (*handler)(int)) {
+void setIfDefault(int signal, void (*handler)(int), bool& set) {
   struct sigaction now {};
-  if (sigaction(signal, nullptr, &now) != 0) return false;
-  if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL) return false;
+  set = false;
+  if (sigaction(signal, nullptr, &now) != 0) return;
+  if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != SIG_DFL) return;
   setHandler(signal, handler);
-  return true;
+  set = true;
 }
 
 bool bytesWithin(int fd, int milliseconds) {
@@ -157,14 +138,14 @@ bool outputLeavesTheTerminalFree(int in, int out) {
 
 }  // namespace
 
-void catchFatalSignals() {
-  if (handlersInstalled) return;
-  handlersInstalled = true;
-  for (int signal : terminatingSignals) handleIfDefault(signal, onTerminate);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) handleIfDefault(signal, onTerminate);
-  if (handleIfDefault(SIGTSTP, onStop)) terminal.ownStop = 1;
-  handleIfDefault(SIGCONT, onContinue);
+void catchTerminalStops() {
+  bool set = false;
+  setIfDefault(SIGTSTP, onStop, set);
+  if (set) terminal.ownStop = 1;
+  setIfDefault(SIGCONT, onContinue, set);
 }
+
+void restoreTerminalForSignal() { restoreSaved(); }
 
 int decodeKey(unsigned char first, int next) {
   if (first != 27) return first;
@@ -194,6 +175,11 @@ void TerminalKeyboard::release() {
   released_ = true;
   terminal.searching = 0;
   restoreSaved();
+}
+
+void TerminalKeyboard::resume() {
+  released_ = false;
+  listening_ = true;
 }
 
 void TerminalKeyboard::enterKeyMode() {

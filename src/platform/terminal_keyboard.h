@@ -50,6 +50,7 @@ class TerminalKeyboard final : public Keyboard, public PollPromises {
   // Puts the terminal back as it was, if it was changed, and never changes it
   // again. Safe to call twice.
   void release() override;
+  void resume() override;
 
   // Its own promises: until the mode change, and between two asked polls
   // after it, keyWaiting() says no without asking.
@@ -73,11 +74,11 @@ class TerminalKeyboard final : public Keyboard, public PollPromises {
   int kept_ = -1;          // the key keepKey() handed back, or none
 };
 
-// Catches every signal that would end the process, and Ctrl-Z, wherever the
-// default action is still in place: the handlers clear a progress line
-// (progress_line.h) and give the terminal back, then let the signal act. Once
-// per process; taking the terminal calls it too.
-void catchFatalSignals();
+// For the fatal signals' handler (signals.h): Ctrl-Z and the continue after it
+// caught where their default is in place, and the terminal given back.
+// Async-signal-safe: the second is called from the handler.
+void catchTerminalStops();
+void restoreTerminalForSignal();
 
 // What one readKey() makes of an Esc and the byte right behind it (`next`, or
 // -1 when none came in time). Exposed for tests.

@@ -9,7 +9,11 @@ namespace {
 std::string entryPath(const std::string& path, const std::filesystem::path& folder) {
   const std::filesystem::path file = std::filesystem::absolute(path).lexically_normal();
   const std::filesystem::path relative = file.lexically_relative(folder);
-  if (!relative.empty() && *relative.begin() != "..") return relative.string();
+  // A line that begins with '#' is a comment to a player: "./#1 song.flac".
+  if (!relative.empty() && *relative.begin() != "..") {
+    const std::string text = relative.string();
+    return text.front() == '#' ? "./" + text : text;
+  }
   return file.string();
 }
 

@@ -4,12 +4,15 @@
 // module, so nothing here calls into it.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/atomic_file.h"
 
 // One track's audio: a whole file, or for a cue sheet's track the part of its
 // file between two index points (CD frames, 75 a second; no end: to the file's end).
@@ -19,6 +22,7 @@ struct TrackSource {
   std::string title;
   int number = 0;
   double listedSeconds = 0;  // the time the list gives, to tell a replaced file
+  std::string problem;       // what the list's source lines say is wrong ("" none)
 };
 
 // One side: written as `name` + ".flac" (or ".wav") and `name` + ".m3u8".
@@ -30,6 +34,15 @@ struct SideSource {
 };
 
 enum class RenderFormat { Flac, Wav };
+
+// A side's two files in `folder`: its audio ("out/A.flac" or "out/A.wav"),
+// then its playlist ("out/A.m3u8"). The one home of these names: the renderer
+// writes them, the program checks them before anything is written.
+inline std::array<std::string, 2> sideFileNames(const std::string& folder, const std::string& side,
+                                                RenderFormat format) {
+  const std::string at = folder.empty() ? "" : folder + (folder.back() == '/' ? "" : "/");
+  return {at + side + (format == RenderFormat::Flac ? ".flac" : ".wav"), at + side + ".m3u8"};
+}
 
 struct RenderRequest {
   std::vector<SideSource> sides;
@@ -52,6 +65,9 @@ struct RenderProgress {
 struct RenderControl {
   std::function<void(const RenderProgress&)> progress;
   const std::atomic<bool>* cancel = nullptr;  // set: stop at the next block, leave nothing behind
+  // Where the side files are written: the program's own writer, whose signal
+  // handlers know the temporaries (none: the renderer makes its own).
+  FileBatch* files = nullptr;
 };
 
 // A track that stops the whole job before anything is written.

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "render/loudness.h"
 #include "render/playlist.h"
 #include "render/render_messages.h"
 #include "render/resampler.h"
-#include "platform/streamed_file.h"
+#include "platform/atomic_file.h"
 #include "render/sound_file.h"
 
 namespace {
@@ -18,7 +19,9 @@ constexpr int64_t kBlock = 16384;  // frames read at a time: a few hundred KB in
 constexpr double kReferenceLufs = -23.0;
 constexpr double kPeakCeilingDb = -1.0;
 
-enum class Step { Done, Cancelled, Failed };
+// WriteFailed: the side's file could not take the audio (a full disk), which
+// is the destination's fault, not the track's.
+enum class Step { Done, Cancelled, Failed, WriteFailed };
 
 struct Job {
   const RenderRequest& request;
@@ -82,7 +85,9 @@ Step readTrack(const CheckedTrack& track, Job& job, std::string& reason, Use use
   // A decoder may find a little less than a header promised; a second less is
   // a file cut short or damaged.
   if (left > track.info.sampleRate) {
-    reason = "its audio ends " + std::to_string(left / track.info.sampleRate) + " s early (" + reader.error() + ")";
+    const std::string why = reader.error();
+    reason = "its audio ends " + std::to_string(left / track.info.sampleRate) + " s early" +
+             (why.empty() || why == "No Error." ? "" : " (" + why + ")");
     return Step::Failed;
   }
   return Step::Done;
@@ -115,26 +120,26 @@ Step renderTrack(const CheckedTrack& track, int rate, double gainDb, Job& job, S
   if (resampling && !resampler.open(track.info.sampleRate, rate, reason)) return Step::Failed;
   const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
   std::vector<float> resampled;
+  bool writeFailed = false;
   const auto put = [&](float* stereo, int64_t frames) {
     if (gainDb != 0) {
       for (size_t i = 0; i < static_cast<size_t>(frames) * 2; ++i) stereo[i] *= gain;
     }
     written += frames;
-    return writer.write(stereo, frames, reason);
+    writeFailed = !writer.write(stereo, frames, reason);
+    return !writeFailed;
   };
   const Step step = readTrack(track, job, reason, [&](float* stereo, int64_t frames) {
     if (!resampling) return put(stereo, frames);
     if (!resampler.process(stereo, frames, resampled, reason)) return false;
     return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2));
   });
+  if (writeFailed) return Step::WriteFailed;
   if (step != Step::Done || !resampling) return step;
   if (!resampler.finish(resampled, reason)) return Step::Failed;
-  return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2)) ? Step::Done : Step::Failed;
+  return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2)) ? Step::Done : Step::WriteFailed;
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
-  return folder.empty() ? name : folder + (folder.back() == '/' ? "" : "/") + name;
-}
 
 // How a job ended, when it did not end written.
 struct Stop {
@@ -153,14 +158,28 @@ Stop writeStop(const std::string& path, const std::string& reason) {
   return {RenderResult::Status::Failed, "cannot write " + path + ": " + reason};
 }
 
-// Each side's file names, checked against the destination's rules; "" or why not.
-std::string planSides(const RenderRequest& request, const std::vector<std::vector<CheckedTrack>>& checked,
-                      std::vector<SideReport>& planned) {
-  const std::string extension = request.format == RenderFormat::Flac ? ".flac" : ".wav";
-  std::vector<std::string> kept = request.keepPaths;
+// What a side file may be written over: an earlier render's files, never a
+// source being read nor the data file (nor a name leading to them).
+WriteRules sideFileRules(const RenderRequest& request, const std::vector<std::vector<CheckedTrack>>& checked) {
+  WriteRules rules;
+  rules.replaceExisting = true;
+  rules.inputs = request.keepPaths;
   for (const auto& side : checked) {
-    for (const CheckedTrack& track : side) kept.push_back(track.path);
+    for (const CheckedTrack& track : side) rules.inputs.push_back(track.path);
   }
+  return rules;
+}
+
+// Why `path` may not be written: "cannot write out/A.flac: it is a folder, not
+// a regular file".
+std::string refusalOf(const std::string& path, WriteStatus status, const std::string& reason) {
+  const bool following = status == WriteStatus::NotRegular || status == WriteStatus::SameAsInput ||
+                         status == WriteStatus::DanglingLink;
+  return "cannot write " + path + ": " + (following ? "it " : "") + reason;
+}
+
+// Each side's file names, checked against the destination's rules; "" or why not.
+std::string planSides(const RenderRequest& request, const WriteRules& rules, std::vector<SideReport>& planned) {
   for (const SideSource& side : request.sides) {
     if (side.name.empty() || side.name.find('/') != std::string::npos || side.name.front() == '.') {
       return "'" + side.name + "' cannot name a side's file";
@@ -170,11 +189,14 @@ std::string planSides(const RenderRequest& request, const std::vector<std::vecto
     }
     SideReport report;
     report.name = side.name;
-    report.audioPath = joined(request.folder, side.name + extension);
-    report.playlistPath = joined(request.folder, side.name + ".m3u8");
+    const auto [audio, playlist] = sideFileNames(request.folder, side.name, request.format);
+    report.audioPath = audio;
+    report.playlistPath = playlist;
     for (const std::string* path : {&report.audioPath, &report.playlistPath}) {
-      const std::string why = destinationProblem(*path, kept);
-      if (!why.empty()) return "cannot write " + *path + ": " + why;
+      std::string reason;
+      if (const std::optional<WriteStatus> refused = checkDestination(*path, rules, reason)) {
+        return refusalOf(*path, *refused, reason);
+      }
     }
     planned.push_back(std::move(report));
   }
@@ -217,15 +239,17 @@ int64_t silenceFrames(double seconds, int rate) {
 // One side into its temporaries, `audio` and `playlist`; `report` gets its form,
 // length and tracks.
 Stop renderSide(const RenderRequest& request, const SideSource& side, const std::vector<CheckedTrack>& tracks,
-                const std::vector<double>& gains, Job& job, SideReport& report, StreamedFile& audio,
-                StreamedFile& playlist) {
+                const std::vector<double>& gains, const WriteRules& rules, Job& job, SideReport& report,
+                FileBatch& files) {
   report.sampleRate = sideSampleRate(tracks);
   report.bits = sideBits(tracks);
   const int rate = report.sampleRate;
   SoundWriter writer;
   std::string reason;
-  if (!audio.create(report.audioPath, reason) ||
-      !writer.open(audio.fd(), request.format == RenderFormat::Flac ? SoundFormat::Flac : SoundFormat::Wav, rate,
+  WriteStatus status = WriteStatus::Written;
+  const int audio = files.add(report.audioPath, rules, status, reason);
+  if (audio < 0) return {RenderResult::Status::Failed, refusalOf(report.audioPath, status, reason)};
+  if (!writer.open(files.fd(audio), request.format == RenderFormat::Flac ? SoundFormat::Flac : SoundFormat::Wav, rate,
                    report.bits, reason)) {
     return writeStop(report.audioPath, reason);
   }
@@ -243,6 +267,7 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
     job.progress.track = static_cast<int>(t);
     int64_t trackFrames = 0;
     const Step step = renderTrack(track, rate, gains[t], job, writer, trackFrames, reason);
+    if (step == Step::WriteFailed) return writeStop(report.audioPath, reason);
     if (step != Step::Done) return trackStop(step, side.name, source, reason);
     frames += trackFrames;
 
@@ -263,8 +288,9 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
   report.frames = frames;
   report.seconds = static_cast<double>(frames) / rate;
 
-  if (!playlist.create(report.playlistPath, reason) ||
-      !playlist.write(playlistText(entries, request.folder.empty() ? "." : request.folder), reason)) {
+  const int playlist = files.add(report.playlistPath, rules, status, reason);
+  if (playlist < 0) return {RenderResult::Status::Failed, refusalOf(report.playlistPath, status, reason)};
+  if (!files.write(playlist, playlistText(entries, request.folder.empty() ? "." : request.folder), reason)) {
     return writeStop(report.playlistPath, reason);
   }
   return {};
@@ -306,7 +332,8 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   const auto checked = checkSources(request, result.problems);
   if (!result.problems.empty()) return result;
   std::vector<SideReport> planned;
-  result.error = planSides(request, checked, planned);
+  const WriteRules rules = sideFileRules(request, checked);
+  result.error = planSides(request, rules, planned);
   if (!result.error.empty()) return result;
 
   Job job{request, control, {}};
@@ -324,20 +351,27 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   if (const Stop stop = tapeGains(request, checked, job, gains); stop.stopped()) return end(stop);
 
   // Each side into its temporaries; renamed only when all are whole.
-  std::vector<std::unique_ptr<StreamedFile>> files;  // a side's audio, then its playlist
+  FileBatch own;
+  FileBatch& files = control.files != nullptr ? *control.files : own;
+  files.discard();
   for (size_t s = 0; s < checked.size(); ++s) {
     job.progress.side = static_cast<int>(s);
-    auto& audio = *files.emplace_back(std::make_unique<StreamedFile>());
-    auto& playlist = *files.emplace_back(std::make_unique<StreamedFile>());
-    const Stop stop = renderSide(request, request.sides[s], checked[s], gains[s], job, planned[s], audio, playlist);
-    if (stop.stopped()) return end(stop);
+    const Stop stop = renderSide(request, request.sides[s], checked[s], gains[s], rules, job, planned[s], files);
+    if (stop.stopped()) {
+      files.discard();
+      return end(stop);
+    }
   }
-  if (job.cancelled()) return end({RenderResult::Status::Cancelled, "stopped"});
-  for (size_t s = 0; s < planned.size(); ++s) {
-    std::string reason;
-    if (!files[2 * s]->commit(reason)) return end(writeStop(planned[s].audioPath, reason));
-    if (!files[2 * s + 1]->commit(reason)) return end(writeStop(planned[s].playlistPath, reason));
-    result.sides.push_back(planned[s]);
+  if (job.cancelled()) {
+    files.discard();
+    return end({RenderResult::Status::Cancelled, "stopped"});
   }
+  int failed = -1;
+  std::string reason;
+  if (!files.commit(failed, reason)) {
+    const SideReport& side = planned[static_cast<size_t>(failed / 2)];
+    return end(writeStop(failed % 2 == 0 ? side.audioPath : side.playlistPath, reason));
+  }
+  result.sides = planned;
   return end({});
 }

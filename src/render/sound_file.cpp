@@ -1,8 +1,13 @@
 #include "render/sound_file.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -19,6 +24,46 @@ int bitsOf(int format) {
       return 16;
   }
 }
+
+using Stream = SoundWriter::Stream;
+
+sf_count_t streamLength(void* user) {
+  struct stat info {};
+  return fstat(static_cast<Stream*>(user)->fd, &info) == 0 ? info.st_size : -1;
+}
+
+sf_count_t streamSeek(sf_count_t offset, int whence, void* user) {
+  return lseek(static_cast<Stream*>(user)->fd, offset, whence);
+}
+
+sf_count_t streamRead(void* into, sf_count_t count, void* user) {
+  auto* stream = static_cast<Stream*>(user);
+  sf_count_t done = 0;
+  while (done < count) {
+    const ssize_t got = read(stream->fd, static_cast<char*>(into) + done, static_cast<size_t>(count - done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += got;
+  }
+  return done;
+}
+
+sf_count_t streamWrite(const void* from, sf_count_t count, void* user) {
+  auto* stream = static_cast<Stream*>(user);
+  sf_count_t done = 0;
+  while (done < count) {
+    const ssize_t put = write(stream->fd, static_cast<const char*>(from) + done, static_cast<size_t>(count - done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (stream->error == 0) stream->error = put < 0 ? errno : EIO;
+      break;
+    }
+    done += put;
+  }
+  return done;
+}
+
+sf_count_t streamTell(void* user) { return lseek(static_cast<Stream*>(user)->fd, 0, SEEK_CUR); }
 
 }  // namespace
 
@@ -57,12 +102,19 @@ bool SoundWriter::open(int fd, SoundFormat format, int sampleRate, int bits, std
   const int samples = bits > 16 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16;
   // RF64 that stays plain WAV while it can: a long 24-bit side may pass 4 GB.
   sf.format = (format == SoundFormat::Flac ? SF_FORMAT_FLAC : SF_FORMAT_RF64) | samples;
-  SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &sf, SF_FALSE);
+  *stream_ = Stream{fd, 0};
+  static SF_VIRTUAL_IO io = {streamLength, streamSeek, streamRead, streamWrite, streamTell};
+  SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &sf, stream_.get());
   if (file == nullptr) {
-    reason = sf_strerror(nullptr);
+    reason = failure(sf_strerror(nullptr));
     return false;
   }
   file_.reset(file);
+  fd_ = fd;
+  format_ = format;
+  sampleRate_ = sampleRate;
+  bits_ = bits > 16 ? 24 : 16;
+  written_ = 0;
   if (format == SoundFormat::Wav) sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   shift_ = bits > 16 ? 8 : 16;
   scale_ = bits > 16 ? 8388608.0f : 32768.0f;
@@ -85,18 +137,50 @@ bool SoundWriter::write(const float* stereo, int64_t frames, std::string& reason
   }
   SNDFILE* file = static_cast<SNDFILE*>(file_.get());
   if (sf_writef_int(file, block_.get(), frames) != frames) {
-    reason = sf_strerror(file);
+    reason = failure(sf_strerror(file));
     return false;
   }
+  written_ += frames;
   return true;
 }
 
 bool SoundWriter::finish(std::string& reason) {
   SNDFILE* file = static_cast<SNDFILE*>(file_.release());
   const int status = sf_close(file);
-  if (status != 0) {
-    reason = sf_error_number(status);
+  if (status != 0 || stream_->error != 0) {
+    reason = failure(sf_error_number(status));
+    return false;
+  }
+  struct stat info {};
+  if (format_ != SoundFormat::Flac || written_ > 0 || fstat(fd_, &info) != 0 || info.st_size != 0) return true;
+  const std::string empty = emptyFlacStream(sampleRate_, bits_);
+  if (pwrite(fd_, empty.data(), empty.size(), 0) != static_cast<ssize_t>(empty.size())) {
+    reason = "cannot write an empty FLAC stream";
     return false;
   }
   return true;
+}
+
+std::string SoundWriter::failure(const char* library) const {
+  if (stream_->error != 0) return std::strerror(stream_->error);
+  const std::string words = library != nullptr ? library : "";
+  // Words that say nothing of what happened to the file.
+  if (words.empty() || words == "No Error." || words.find("possibly a pipe") != std::string::npos) {
+    return "the audio could not be written";
+  }
+  return words;
+}
+
+std::string emptyFlacStream(int sampleRate, int bits) {
+  std::string bytes = "fLaC";
+  bytes += '\x80';  // the last metadata block, STREAMINFO
+  bytes += std::string("\x00\x00\x22", 3);  // 34 bytes long
+  bytes += std::string("\x10\x00\x10\x00", 4);  // blocks of 4096 samples, at least and at most
+  bytes += std::string(6, '\0');  // frame sizes unknown
+  // 20 bits rate, 3 bits channels - 1, 5 bits bits - 1, 36 bits samples (none).
+  const uint64_t packed = (static_cast<uint64_t>(sampleRate) & 0xFFFFF) << 44 | uint64_t{1} << 41 |
+                          (static_cast<uint64_t>(bits - 1) & 0x1F) << 36;
+  for (int shift = 56; shift >= 0; shift -= 8) bytes += static_cast<char>((packed >> shift) & 0xFF);
+  bytes += std::string(16, '\0');  // no MD5 signature
+  return bytes;
 }

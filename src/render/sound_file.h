@@ -48,9 +48,33 @@ class SoundWriter {
   struct Closer {
     void operator()(void* file) const;
   };
+  // The reason of a failed step: the system's words for the write that
+  // failed where one did (a full disk, a file size limit), else the library's,
+  // but never its "No Error." nor its guesses.
+  std::string failure(const char* library) const;
+
+ public:
+  // The descriptor as libsndfile sees it, through our own calls, which keep
+  // the errno of a write that fails.
+  struct Stream {
+    int fd = -1;
+    int error = 0;  // of the first write that failed
+  };
+
+ private:
+  std::unique_ptr<Stream> stream_ = std::make_unique<Stream>();
   std::unique_ptr<void, Closer> file_;
   int shift_ = 16;
   float scale_ = 32768.0f;
   std::unique_ptr<int32_t[]> block_;
   int64_t blockFrames_ = 0;
+  int fd_ = -1;
+  SoundFormat format_ = SoundFormat::Flac;
+  int sampleRate_ = 0, bits_ = 16;
+  int64_t written_ = 0;  // frames
 };
+
+// A FLAC stream of no audio: its marker and a STREAMINFO block saying 0
+// samples, at `sampleRate` in stereo of `bits`. What an empty side is as FLAC
+// (the encoder writes nothing at all for one, which no decoder opens).
+std::string emptyFlacStream(int sampleRate, int bits);

@@ -21,6 +21,7 @@ std::string cueText(int64_t cdFrame) {
 
 // Why the track cannot be rendered, or "".
 std::string check(const TrackSource& source, const std::string& path, CheckedTrack& track) {
+  if (!source.problem.empty()) return source.problem;
   if (source.path.empty()) return "no audio source";
   if (source.path.find_first_of("\r\n") != std::string::npos) return "its file name holds a line break";
   std::error_code error;

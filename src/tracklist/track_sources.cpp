@@ -163,6 +163,7 @@ void Collector::trackLine(int entryPosition, TrackSources& into) {
   if (entryPosition >= 0) {
     if (into.tracks.size() <= static_cast<size_t>(entryPosition)) into.tracks.resize(static_cast<size_t>(entryPosition) + 1);
     if (cueUnreadable_) pending_.file.clear();
+    pending_.cueUnreadable = cueUnreadable_;
     if (pending_.file.empty()) {
       pending_.startFrame.reset();
       pending_.endFrame.reset();

@@ -16,7 +16,10 @@ struct ListedSource {
   std::string file;  // the audio file's path, as its bytes; relative: to the data file's folder
   std::optional<int64_t> startFrame, endFrame;  // a cue sheet's track: CD frames (1/75 s); no end: to the file's end
   std::string title, artist;                    // UTF-8, in full; empty: the field holds all of it
-  bool empty() const { return file.empty() && title.empty() && artist.empty(); }
+  // Read back: a ;@cue line that cannot be read (the file is then none: a part
+  // that cannot be told is not the whole file either).
+  bool cueUnreadable = false;
+  bool empty() const { return file.empty() && title.empty() && artist.empty() && !cueUnreadable; }
 };
 
 // The side table beside the plan: one entry per entry position (0-based place

@@ -7,12 +7,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -340,6 +342,44 @@ TEST(RenderRun, EscCtrlCAndSigtermStopCleanlyOnATerminal) {
     EXPECT_NE(after.c_lflag & ECHO, 0u) << c.name << ": echo left off";
     EXPECT_NE(after.c_lflag & ICANON, 0u) << c.name << ": line editing left off";
     EXPECT_FALSE(fs::exists(render.dir.path() + "/" + folder)) << c.name << ": the folder it made is left";
+  }
+}
+
+// Any other signal that ends the run mid-render (the terminal closing, SIGQUIT,
+// a timer, a file size limit...) still ends it, with no hidden half side left
+// (nor the folder it made for them) and the progress line cleared.
+TEST(RenderRun, AFatalSignalLeavesNoPartialFileAndClearsTheLine) {
+  static const LongRender render;
+  ASSERT_TRUE(render.made);
+  const int signals[] = {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ};
+  for (const int sent : signals) {
+    SCOPED_TRACE(strsignal(sent));
+    const std::string folder = "out-" + std::to_string(sent);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(render.dir.path().c_str()) != 0) _exit(126);
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      const std::string option = "--render=" + folder;
+      execl(TAPLAN_EXE, "taplan", "0", "10:00", "LONG.TXT", option.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string shown;
+    EXPECT_TRUE(readUntil(master, shown, " %  side A, track ")) << "no progress bar: " << shown;
+    kill(pid, sent);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string rest;
+    readUntil(master, rest, "\r\x1b[K");
+    shown += rest;
+    close(master);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sent) << "status " << status;
+    const std::string clear = "\r\x1b[K";
+    EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), clear.size())), clear) << "the line is cleared last";
+    EXPECT_FALSE(fs::exists(render.dir.path() + "/" + folder)) << "the folder it made is left";
   }
 }
 

@@ -217,6 +217,8 @@ TEST_F(AtomicFile, OnlyARegularFileThatIsNoInputIsReplaced) {
   ASSERT_EQ(link(input.c_str(), at("hard-link").c_str()), 0);
   fs::create_symlink("fifo", at("link-to-fifo"));
   fs::create_symlink("loop", at("loop"));
+  fs::create_symlink("missing.txt", at("dangling"));
+  fs::create_symlink("nosuch/missing.txt", at("nowhere"));
 
   struct Case {
     const char* name;
@@ -238,6 +240,13 @@ TEST_F(AtomicFile, OnlyARegularFileThatIsNoInputIsReplaced) {
       {"a symbolic link to the input", at("link-to-input"), true, WriteStatus::SameAsInput,
        "is the input '" + input + "'"},
       {"a link to itself", at("loop"), true, WriteStatus::Failed, "Too many levels of symbolic links"},
+      // As a copy refuses it: where a link to nothing leads is anyone's guess.
+      {"a dangling link", at("dangling"), true, WriteStatus::DanglingLink,
+       "is a dangling link: not writing through it"},
+      {"a dangling link, not forced", at("dangling"), false, WriteStatus::DanglingLink,
+       "is a dangling link: not writing through it"},
+      {"a link into a missing folder", at("nowhere"), true, WriteStatus::DanglingLink,
+       "is a dangling link: not writing through it"},
       {"a plain file, not forced", at("plain.txt"), false, WriteStatus::Exists, "File exists"},
   };
   if (device) {
@@ -274,7 +283,6 @@ TEST_F(AtomicFile, ALinkKeepsItsPlaceAndItsTargetIsReplaced) {
   const Case cases[] = {
       {"a relative link", "old", "real/list.txt"},
       {"an absolute link", "old", nullptr},
-      {"a link to a missing file", std::nullopt, "real/list.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -353,6 +361,72 @@ TEST_F(AtomicFile, AFatalSignalDuringTheWriteLeavesNoTemporaryFile) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
   EXPECT_EQ(contents(path), "old\n");
   EXPECT_EQ(names(), std::set<std::string>{"out.txt"});
+}
+
+// Every signal that ends the process, sent while two files of a batch are
+// half written (a render's sides): both temporaries go with the process, the
+// old file stands, and the signal still ends it.
+TEST_F(AtomicFile, AnyFatalSignalDuringABatchLeavesNoTemporaryFile) {
+  const int signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
+  for (const int sent : signals) {
+    SCOPED_TRACE(strsignal(sent));
+    const std::string path = dir.write("A.flac", "old\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      signal(sent, SIG_DFL);
+      WriteRules rules;
+      rules.replaceExisting = true;
+      FileBatch batch;
+      WriteStatus status = WriteStatus::Failed;
+      std::string reason;
+      const int audio = batch.add(path, rules, status, reason);
+      const int playlist = batch.add(at("A.m3u8"), rules, status, reason);
+      if (audio < 0 || playlist < 0 || !batch.write(audio, "half", reason)) _exit(2);
+      raise(sent);
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sent) << status;
+    EXPECT_EQ(contents(path), "old\n");
+    EXPECT_EQ(names(), std::set<std::string>{"A.flac"});
+  }
+}
+
+// A batch is renamed into place only when committed, all of it; dropped
+// uncommitted, nothing of it is left.
+TEST_F(AtomicFile, ABatchIsRenamedIntoPlaceWhenCommitted) {
+  for (const bool committed : {true, false}) {
+    SCOPED_TRACE(committed ? "committed" : "dropped");
+    std::error_code ignored;
+    fs::remove(at("A.flac"), ignored);
+    fs::remove(at("A.m3u8"), ignored);
+    {
+      WriteRules rules;
+      rules.replaceExisting = true;
+      FileBatch batch;
+      WriteStatus status = WriteStatus::Failed;
+      std::string reason;
+      const int audio = batch.add(at("A.flac"), rules, status, reason);
+      const int playlist = batch.add(at("A.m3u8"), rules, status, reason);
+      ASSERT_TRUE(audio >= 0 && playlist >= 0) << reason;
+      ASSERT_TRUE(batch.write(audio, "audio", reason) && batch.write(playlist, "list", reason)) << reason;
+      EXPECT_EQ(names().size(), 2u) << "two temporaries, hidden";
+      int failed = -1;
+      if (committed) {
+        EXPECT_TRUE(batch.commit(failed, reason)) << reason;
+      }
+    }
+    if (committed) {
+      EXPECT_EQ(names(), (std::set<std::string>{"A.flac", "A.m3u8"}));
+      EXPECT_EQ(contents(at("A.flac")), "audio");
+    } else {
+      EXPECT_TRUE(names().empty());
+    }
+  }
 }
 
 }  // namespace

@@ -27,4 +27,22 @@ TEST(Playlist, TracksInSideOrderWithCuePartsAndPathsFromTheFolder) {
             "/music/image.flac\n");
 }
 
+// A line that begins with '#' is a comment to a player, so a file whose
+// path from the folder begins with one is written as "./#...".
+TEST(Playlist, APathBeginningWithAHashIsNoComment) {
+  const struct {
+    const char* path;
+    const char* line;
+  } rows[] = {
+      {"/music/out/#1 song.flac", "./#1 song.flac"},
+      {"/music/out/#disc/a.flac", "./#disc/a.flac"},
+      {"/music/out/a#1.flac", "a#1.flac"},
+      {"/#top.flac", "/#top.flac"},
+  };
+  for (const auto& row : rows) {
+    const std::string text = playlistText({{row.path, "T", 1}}, "/music/out");
+    EXPECT_EQ(text, std::string("#EXTM3U\n#EXTINF:1,T\n") + row.line + "\n") << row.path;
+  }
+}
+
 }  // namespace

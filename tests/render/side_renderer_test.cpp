@@ -305,12 +305,15 @@ TEST(SideRenderer, DestinationsThatAreRefused) {
     const char* error;  // empty: written
   };
   const std::vector<Row> rows = {
-      {"a folder where the side goes", "mkdir A.flac", false, "A.flac: it is there and not a regular file"},
-      {"a link where the side goes", "ln -s elsewhere A.flac", false, "A.flac: it is there and not a regular file"},
-      {"a pipe where the playlist goes", "mkfifo A.m3u8", false, "A.m3u8: it is there and not a regular file"},
-      {"a source where the side goes", "cp \"$SOURCES/t440.flac\" A.flac", false, "A.flac: it is "},
-      {"the data file where the playlist goes", "touch A.m3u8", true, "A.m3u8: it is "},
+      {"a folder where the side goes", "mkdir A.flac", false, "A.flac: it is a folder, not a regular file"},
+      {"a dangling link where the side goes", "ln -s elsewhere A.flac", false,
+       "A.flac: it is a dangling link: not writing through it"},
+      {"a pipe where the playlist goes", "mkfifo A.m3u8", false, "A.m3u8: it is a FIFO, not a regular file"},
+      {"a source where the side goes", "cp \"$SOURCES/t440.flac\" A.flac", false, "A.flac: it is the input "},
+      {"the data file where the playlist goes", "touch A.m3u8", true, "A.m3u8: it is the input "},
       {"an earlier render", "echo old > A.flac && echo old > A.m3u8", false, ""},
+      // Followed to the file it leads to, which is replaced; the link stays.
+      {"a link to an earlier render", "echo old > old.flac && ln -s old.flac A.flac && echo old > A.m3u8", false, ""},
   };
   for (const Row& row : rows) {
     test::TempDir out;
@@ -326,6 +329,9 @@ TEST(SideRenderer, DestinationsThatAreRefused) {
       EXPECT_EQ(result.status, RenderResult::Status::Written) << row.name << ": " << result.error;
       EXPECT_EQ(readSound(out.path() + "/A.flac").frames(), 99225) << row.name;
       EXPECT_EQ(namesIn(out.path()), before) << row.name;
+      if (std::filesystem::is_symlink(out.path() + "/A.flac")) {
+        EXPECT_EQ(readSound(out.path() + "/old.flac").frames(), 99225) << row.name;
+      }
       continue;
     }
     EXPECT_EQ(result.status, RenderResult::Status::Refused) << row.name;
