@@ -7,17 +7,7 @@
 
 namespace {
 
-enum class Value { None, Required, Optional };
-
-struct LongOption {
-  const char* name;
-  Value value;
-  const char* form;  // how --help shows it
-  const char* help;
-  // Takes the value into the settings; false when the value is not one the
-  // option knows.
-  bool (*apply)(std::string_view value, Invocation& options);
-};
+using Value = OptionValue;
 
 bool setInputEncoding(std::string_view value, Invocation& options) {
   if (value == "auto") options.inputEncoding = InputEncoding::Auto;
@@ -208,6 +198,8 @@ const LongOption* findOption(std::string_view name) {
 
 }  // namespace
 
+std::span<const LongOption> longOptionTable() { return longOptions; }
+
 bool isBareNumber(std::string_view text) {
   if (text.empty()) return false;
   for (const char c : text) {
@@ -262,10 +254,6 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
     // The first of --help and --version wins; later options are still checked.
     if (result == LongParse::Run && name == "help") result = LongParse::Help;
     if (result == LongParse::Run && name == "version") result = LongParse::Version;
-  }
-  if (const std::string problem = tapeOptionsProblem(options.plan.tape); !problem.empty()) {
-    scan.error = problem;
-    return LongParse::Failed;
   }
   return result;
 }

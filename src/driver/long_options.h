@@ -3,6 +3,7 @@
 // knows all of them before it prints anything; "--" alone ends the options.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,25 @@
 class Console;
 
 enum class LongParse { Run, Help, Version, Failed };
+
+// How an option takes its value: none, always (after '=' or as the next
+// argument), or only after '='.
+enum class OptionValue { None, Required, Optional };
+
+// One long option: everything the program, --help, the documents' tests and
+// the shell completion know of it.
+struct LongOption {
+  const char* name;
+  OptionValue value;
+  const char* form;  // how --help shows it: "--tape=C-60", "--card FILE"
+  const char* help;
+  // Takes the value into the settings; false when the value is not one the
+  // option knows.
+  bool (*apply)(std::string_view value, Invocation& options);
+};
+
+// Every long option, in the order --help lists them.
+std::span<const LongOption> longOptionTable();
 
 struct LongOptionScan {
   // Arguments the long options took (the options, their values and "--"):

@@ -104,7 +104,8 @@ TEST(ScanLongOptions, TheTapeModel) {
       {{"--gap=-3"}, LongParse::Failed, 0, 0, 0, 0, 0},
       {{"--lead-in=1:5"}, LongParse::Failed, 0, 0, 0, 0, 0},
       {{"--sheet="}, LongParse::Failed, 0, 0, 0, 0, 0},
-      {{"--margin=10:00", "--tape=C-20"}, LongParse::Failed, 0, 0, 0, 0, 0},  // no room left on a side
+      // a margin that leaves no room is refused by the rules between options
+      {{"--margin=10:00", "--tape=C-20"}, LongParse::Run, 20, 600, 0, 0, 600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.args[0]);
