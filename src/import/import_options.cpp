@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <vector>
 
 #include "import/field_fitting.h"
 
@@ -29,30 +30,52 @@ bool readRange(const std::string& text, ImportOptions& options) {
 // Codes of the long options without a short form, beyond any character.
 enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate, kAll };
 
-constexpr option kLongOptions[] = {
-    {"output", required_argument, nullptr, 'o'},
-    {"force", no_argument, nullptr, 'f'},
-    {"sjis", no_argument, nullptr, kSjis},
-    {"recursive", no_argument, nullptr, 'r'},
-    {"first", required_argument, nullptr, kFirst},
-    {"tracks", required_argument, nullptr, kTracks},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
-    {"cd", optional_argument, nullptr, kCd},
-    {"text", optional_argument, nullptr, kText},
-    {"artist", required_argument, nullptr, kArtist},
-    {"date", required_argument, nullptr, kDate},
-    {"all", no_argument, nullptr, kAll},
-    {nullptr, 0, nullptr, 0},
+// In the order --help lists them.
+constexpr ImportOption kOptions[] = {
+    {"cd", 0, kCd, ImportValue::Optional, "--cd[=SOURCE]"},
+    {"text", 0, kText, ImportValue::Optional, "--text[=FILE]"},
+    {"artist", 0, kArtist, ImportValue::Required, "--artist=NAME"},
+    {"date", 0, kDate, ImportValue::Required, "--date=DATE"},
+    {"output", 'o', 'o', ImportValue::Required, "--output=FILE"},
+    {"force", 'f', 'f', ImportValue::None, "--force"},
+    {"sjis", 0, kSjis, ImportValue::None, "--sjis"},
+    {"recursive", 'r', 'r', ImportValue::None, "--recursive"},
+    {"first", 0, kFirst, ImportValue::Required, "--first=N"},
+    {"tracks", 0, kTracks, ImportValue::Required, "--tracks=A-B"},
+    {"all", 0, kAll, ImportValue::None, "--all"},
+    {"help", 'h', 'h', ImportValue::None, "--help"},
+    {"version", 0, kVersion, ImportValue::None, "--version"},
 };
 
-// A leading '-' hands each input over in its place among the options (code
-// 1), a ':' reports a missing value apart from an unknown option.
-constexpr const char* kShortOptions = "-:o:frh";
+// getopt_long's forms of the table: the long options, and the short ones
+// after "-:" (a leading '-' hands each input over in its place among the
+// options as code 1, a ':' reports a missing value apart from an unknown option).
+struct GetoptForms {
+  std::vector<option> longOptions;
+  std::string shortOptions = "-:";
+  GetoptForms() {
+    for (const ImportOption& row : kOptions) {
+      const int has = row.value == ImportValue::None       ? no_argument
+                      : row.value == ImportValue::Required ? required_argument
+                                                           : optional_argument;
+      longOptions.push_back({row.name, has, nullptr, row.code});
+      if (row.letter != 0) {
+        shortOptions += row.letter;
+        if (row.value == ImportValue::Required) shortOptions += ':';
+      }
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+  }
+};
+
+const GetoptForms& getoptForms() {
+  static const GetoptForms forms;
+  return forms;
+}
 
 bool isOurs(int code) {
-  for (const option& o : kLongOptions) {
-    if (o.name != nullptr && o.val == code) return true;
+  for (const ImportOption& row : kOptions) {
+    if (row.code == code) return true;
   }
   return false;
 }
@@ -64,6 +87,8 @@ std::string typedName(const char* arg) {
 }
 
 }  // namespace
+
+std::span<const ImportOption> importOptionTable() { return kOptions; }
 
 std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error) {
   // getopt_long reorders the pointers it is given, never the texts; it keeps
@@ -78,16 +103,17 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
   opterr = 0;
   optind = 0;
 
+  const GetoptForms& forms = getoptForms();
   ImportOptions options;
   for (;;) {
     int longIndex = -1;
-    const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, &longIndex);
+    const int code = getopt_long(argc, argv.data(), forms.shortOptions.c_str(), forms.longOptions.data(), &longIndex);
     if (code == -1) break;
     const std::string value = optarg != nullptr ? optarg : "";
     // The argument just passed: the option itself when it was long, or when
     // it lacks its value (it was the last).
     const char* typed = argv[static_cast<std::size_t>(optind - 1)];
-    const std::string name = longIndex >= 0 ? std::string("--") + kLongOptions[longIndex].name
+    const std::string name = longIndex >= 0 ? std::string("--") + kOptions[longIndex].name
                                             : "-" + std::string(1, static_cast<char>(code));
     switch (code) {
       case 1:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,21 @@ struct ImportOptions {
   std::optional<int> from;     // --tracks A-B (1-based, inclusive)
   std::optional<int> to;
 };
+
+enum class ImportValue { None, Required, Optional };
+
+// One option of the command line: what getopt_long, the documents' tests and
+// the shell completion know of it. --help's text says what each one does.
+struct ImportOption {
+  const char* name;  // the long name, without "--"
+  char letter;       // the short form, or 0
+  int code;          // what getopt_long returns for it
+  ImportValue value;
+  const char* form;  // as --help shows it: "--cd[=SOURCE]"
+};
+
+// Every option, in the order --help lists them.
+std::span<const ImportOption> importOptionTable();
 
 // What a data file holds for a run over several tapes (taplan --tapes), the
 // most --all takes.
