@@ -1,8 +1,12 @@
-// The documents against the option tables: the README's option tables and
-// the man pages' OPTIONS sections name every option of both programs, and
-// nothing else; taplan-import's --help lists every row of its table.
+// The documents and the shell completion against the option tables: the
+// README's option tables and the man pages' OPTIONS sections name every option
+// of both programs, and nothing else; taplan-import's --help lists every row
+// of its table; bash, loaded with the completion made at build time, offers
+// every option and the values they take, and zsh reads its completion as
+// a spec for each option.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -11,6 +15,7 @@
 
 #include "driver/command_line.h"
 #include "driver/long_options.h"
+#include "support/test_support.h"
 #ifdef TAPLAN_HAS_IMPORT
 #include "import/import_options.h"
 #include "import/import_run.h"
@@ -112,6 +117,95 @@ TEST(OptionDocs, TaplanOptionsAreDocumentedAsTheTablesHaveThem) {
   EXPECT_EQ(manOptions("man/taplan.1"), table) << "man/taplan.1, section OPTIONS";
 }
 
+// --- The completion ---
+
+const std::string completion = TAPLAN_COMPLETION_DIR;
+
+// What the bash completion function of `program` offers for each command line
+// typed so far (the cursor at its end), one line a candidate and "--" after
+// each line; `wordBreaks` as COMP_WORDBREAKS (bash's own holds '=').
+std::string bashOffers(const std::string& program, const std::vector<std::string>& lines,
+                       const std::string& wordBreaks, const std::string& folder) {
+  std::string function = "_" + program;
+  for (char& c : function) c = c == '-' ? '_' : c;
+  std::string script = "source '" + completion + "/bash/" + program + "' || exit 9\n"
+                       "complete -p " + program + " >/dev/null || exit 8\n"
+                       "COMP_WORDBREAKS='" + wordBreaks + "'\n";
+  for (const std::string& line : lines) {
+    script += "COMP_LINE='" + line + "'; COMP_POINT=${#COMP_LINE}; " + function +
+              "; [ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\\n' \"${COMPREPLY[@]}\" | sort; echo --\n";
+  }
+  const test::ProcessRun run = test::runProcess("/bin/bash", {"-c", script}, folder);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  return run.out;
+}
+
+Names offeredOptions(const std::string& offers) {
+  Names names;
+  for (const std::string& line : linesOf(offers)) {
+    if (line != "--" || names.count("--") == 0) names.insert(optionIn(line));
+  }
+  names.erase("");
+  return names;
+}
+
+TEST(Completion, BashOffersTheOptionsAndTheirValues) {
+  const test::TempDir folder;
+  folder.write("list.txt", "");
+  static_cast<void>(std::filesystem::create_directory(folder.path() + "/sides"));
+  const std::string breaks = " \t\n\"><=;|&(:";
+  struct Case {
+    std::vector<std::string> lines;
+    std::string wordBreaks;
+    std::string offers;
+  };
+  const Case cases[] = {
+      {{"taplan --ta", "taplan --card-s", "taplan --exa"}, breaks, "--tape=\n--tapes\n--\n--card-size=\n--\n--exact\n--\n"},
+      // where '=' breaks words bash replaces what follows it, else the whole word
+      {{"taplan --encoding=u", "taplan --render-format="}, breaks, "utf-16\nutf-8\n--\nflac\nwav\n--\n"},
+      {{"taplan --encoding=u"}, " \t\n", "--encoding=utf-16\n--encoding=utf-8\n--\n"},
+      {{"taplan --card-size ", "taplan --sheet l", "taplan --render=s", "taplan --card-title "}, breaks,
+       "A4\ncard\nletter\n--\nlist.txt\n--\nsides\n--\n--\n"},
+      {{"taplan -R", "taplan 30 23:00 l"}, breaks, "-R\n--\n--\n"},  // a data file: bash's own file completion
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bashOffers("taplan", c.lines, c.wordBreaks, folder.path()), c.offers) << c.lines[0];
+  }
+  EXPECT_EQ(offeredOptions(bashOffers("taplan", {"taplan -"}, breaks, folder.path())), taplanOptions());
+}
+
+// Each spec zsh's _arguments is given, one a line, with zsh's own quoting
+// undone (its own flag -S first, left out).
+std::string zshSpecs(const std::string& program) {
+  const std::string script = "_arguments() { shift; print -rl -- \"$@\" }; source '" + completion + "/zsh/_" + program + "'";
+  const test::ProcessRun run = test::runProcess("/usr/bin/zsh", {"-f", "-c", script}, completion);
+  EXPECT_EQ(run.code, 0) << run.err;
+  return run.out;
+}
+
+TEST(Completion, ZshHasASpecForEachOption) {
+  if (!std::filesystem::exists("/usr/bin/zsh")) GTEST_SKIP() << "zsh is not installed (scripts/install-deps)";
+  const std::string specs = zshSpecs("taplan");
+  for (const char* spec : {"--tape=[plan for this tape (C-10 .. C-120): a side never runs over]:C-60: ",
+                           "--encoding=[how the data file is encoded (auto: found out)]:auto|utf-8|utf-16|cp932:(auto "
+                           "utf-8 utf-16 cp932)",
+                           "--best=-[plan with the best of the seeds 0 .. N-1 (all 65,536)]::N: ",
+                           "-R-[seed the random generator with n (0-65535; default 1)]:number: ",
+                           "-\\+[the tolerance counts upwards only]", "3:data file:_files"}) {
+    EXPECT_NE(specs.find(std::string(spec) + "\n"), std::string::npos) << spec << " in\n" << specs;
+  }
+  Names named{"--"};
+  for (const std::string& line : linesOf(specs)) {
+    std::string name = line.substr(0, line.find_first_of("[:"));
+    if (name == "-\\+") name = "-+";
+    if (name.size() > 2 && (name.back() == '=' || name.back() == '-' || name.back() == '+')) name.pop_back();
+    if (name.size() > 2 && name.back() == '=') name.pop_back();
+    if (name[0] == '-') named.insert(name);
+  }
+  EXPECT_EQ(named, taplanOptions());
+}
+
 #ifdef TAPLAN_HAS_IMPORT
 Names importOptions() {
   Names names;
@@ -140,6 +234,26 @@ TEST(OptionDocs, ImportOptionsAreDocumentedAsTheTableHasThem) {
     const std::string form = option.letter != 0 ? std::string("-") + option.letter + ", " + option.form : option.form;
     EXPECT_NE(help.find("  " + form + " "), std::string::npos) << "taplan-import --help shows " << form;
   }
+}
+
+TEST(Completion, BashOffersTheImportOptions) {
+  const test::TempDir folder;
+  folder.write("disc.cue", "");
+  const std::string breaks = " \t\n\"><=;|&(:";
+  EXPECT_EQ(bashOffers("taplan-import", {"taplan-import --t", "taplan-import -o d", "taplan-import --cd=d"}, breaks,
+                       folder.path()),
+            "--text\n--tracks=\n--\ndisc.cue\n--\ndisc.cue\n--\n");
+  Names options = importOptions();
+  options.insert("--");
+  EXPECT_EQ(offeredOptions(bashOffers("taplan-import", {"taplan-import -"}, breaks, folder.path())), options);
+  if (!std::filesystem::exists("/usr/bin/zsh")) return;
+  Names named{"--"};
+  for (const std::string& line : linesOf(zshSpecs("taplan-import"))) {
+    std::string name = line.substr(0, line.find_first_of("[:"));
+    while (name.size() > 2 && (name.back() == '=' || name.back() == '-' || name.back() == '+')) name.pop_back();
+    if (name[0] == '-') named.insert(name);
+  }
+  EXPECT_EQ(named, options);
 }
 #endif
 
