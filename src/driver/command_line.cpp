@@ -6,6 +6,7 @@
 #include "platform/file_names.h"
 #include "platform/shift_jis.h"
 #include "platform/text_encoding.h"
+#include "tape/recording_sheet.h"
 #include "tape/tape_options.h"
 #include "tape/tape_window.h"
 #include "texts.h"
@@ -242,6 +243,18 @@ std::string optionsOnlyForTheSearch(const Invocation& run, bool forcedKept) {
   return ignored;
 }
 
+// A name a spreadsheet program would give its own files.
+bool spreadsheetName(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const char* known : {"xlsx", "xlsm", "xls", "ods", "numbers", "tsv"}) {
+    if (extension == known) return true;
+  }
+  return false;
+}
+
 // False when the options cannot stand together: the reason is noted and the
 // run ends as after the usage screen.
 bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& read, const Invocation& run,
@@ -272,6 +285,16 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
   }
   if (!tape.hasTape() && tape.marginSeconds != 0) {
     console.note("%s", "--margin counts only with --tape or --side: without a side there is no end to keep free");
+  }
+  if (run.sideGiven && tape.tapeMinutes > 0 && tape.sideSeconds > tape.tapeMinutes * 30) {
+    const std::string nominal = clockText(tape.tapeMinutes * 30);
+    console.note("--side=%s is longer than a %s side (%s): each side is planned to %s, as measured",
+                 clockText(tape.sideSeconds).c_str(), tapeName(tape).c_str(), nominal.c_str(),
+                 clockText(tape.sideSeconds).c_str());
+  }
+  if (!run.sheetPath.empty() && sheetFormOf(run.sheetPath) == SheetForm::Text && spreadsheetName(run.sheetPath)) {
+    console.note("--sheet %s is written as text, not as a spreadsheet: only a name ending in .csv is written as CSV",
+                 run.sheetPath.c_str());
   }
   // --keep-order and --tapes plan before --exact is asked.
   const bool album = run.keepOrder || run.tapes >= 0;
@@ -316,6 +339,14 @@ void showUsage(Console& console) {
     if (row.usage != nullptr) console.emitLine(Mark::Commentable, "%s", row.usage);
   }
   console.emitLine(Mark::Commentable, "%s", "\n");
+}
+
+void showHelp(Console& console, OutputEncoding encoding) {
+  // Read on a terminal or through a pager, in the user's language; -? keeps
+  // the DOS screen's bytes.
+  console.useEncoding(encoding == OutputEncoding::Auto && userLanguageIsUtf8() ? OutputEncoding::Utf8 : encoding);
+  showUsage(console);
+  showLongOptions(console);
 }
 
 ParseResult parseCommandLine(int argc, const char* const* argv, const LongOptionScan& longOptions,

@@ -41,6 +41,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
 // Prints the usage screen.
 void showUsage(Console& console);
 
+// --help: the usage screen and the long options, in `encoding`; auto is the
+// user's language's encoding when that is UTF-8, else code page 932 as -?.
+void showHelp(Console& console, OutputEncoding encoding);
+
 // Upper-cases ASCII letters in place, stepping over Shift-JIS double-byte characters.
 void upcaseText(std::string& text);
 

@@ -1,8 +1,10 @@
 #include "driver/long_options.h"
 
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
+#include "platform/near_names.h"
 #include "tape/tape_options.h"
 
 namespace {
@@ -228,6 +230,11 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
     const LongOption* option = findOption(name);
     if (option == nullptr) {
       scan.error = "unknown option '--" + std::string(name) + "'";
+      std::vector<std::string_view> names;
+      for (const LongOption& known : longOptions) names.push_back(known.name);
+      if (const std::string near = nearestName(name, names); !near.empty()) {
+        scan.hint = "did you mean '--" + near + "'?";
+      }
       return LongParse::Failed;
     }
     std::string_view value;
@@ -249,6 +256,10 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
     }
     if (!option->apply(value, options)) {
       scan.error = "invalid value '" + std::string(value) + "' for '--" + std::string(name) + "'";
+      if (name == "tape") {
+        scan.hint = "a tape is C-" + std::to_string(shortestTape) + " to C-" + std::to_string(longestTape) +
+                    " (the minutes of both sides: C-46, C-54, C-60, C-90 ...), written 'C-60', 'C60', 'c-60' or '60'";
+      }
       return LongParse::Failed;
     }
     // The first of --help and --version wins; later options are still checked.
@@ -256,6 +267,12 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
     if (result == LongParse::Run && name == "version") result = LongParse::Version;
   }
   return result;
+}
+
+void noteLongOptionFailure(const LongOptionScan& scan, Console& console) {
+  console.note("%s", scan.error.c_str());
+  if (!scan.hint.empty()) console.note("%s", scan.hint.c_str());
+  console.notes().write("Try 'taplan --help'.\n");
 }
 
 void showLongOptions(Console& console) {

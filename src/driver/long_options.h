@@ -39,8 +39,9 @@ struct LongOptionScan {
   std::vector<bool> taken;
   // Index of the first argument after "--"; argc when there is none.
   int positionalFrom = 0;
-  // Why the scan failed, for standard error.
+  // Why the scan failed, for standard error, and what was likely meant.
   std::string error;
+  std::string hint;
   // Per argument: the option ("--best") whose number it looks like, when it
   // is a bare number right after an option that takes one only after '='.
   std::vector<std::string> numberAfter;
@@ -56,6 +57,10 @@ bool isBareNumber(std::string_view text);
 // have a value takes it after '=' or from the next argument; an optional value
 // only follows '='.
 LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options, LongOptionScan& scan);
+
+// The failed scan on standard error: why, what was likely meant, and where
+// to look.
+void noteLongOptionFailure(const LongOptionScan& scan, Console& console);
 
 // One line for each long option, after the usage screen of --help.
 void showLongOptions(Console& console);

@@ -100,13 +100,10 @@ int readCommandLine(int argc, const char* const* argv, RunState& state, Console&
   switch (scanLongOptions(argc, argv, run, longOptions)) {
     case LongParse::Run: break;
     case LongParse::Failed:
-      console.note("%s", longOptions.error.c_str());
-      console.notes().write("Try 'taplan --help'.\n");
+      noteLongOptionFailure(longOptions, console);
       return exit_code::usageShown;
     case LongParse::Help:
-      console.useEncoding(run.outputEncoding);
-      showUsage(console);
-      showLongOptions(console);
+      showHelp(console, run.outputEncoding);
       return exit_code::success;
     case LongParse::Version:
       console.emitLine(Mark::Plain, "taplan %s\n", TAPLAN_VERSION);

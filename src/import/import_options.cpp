@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "import/field_fitting.h"
+#include "platform/near_names.h"
 
 namespace {
 
@@ -86,11 +87,38 @@ std::string typedName(const char* arg) {
   return text.substr(0, text.rfind("--", 0) == 0 ? text.find('=') : std::string::npos);
 }
 
+// The option likely meant by an unknown long one ("--gaps"), or empty.
+std::string nearestOption(const std::string& typed) {
+  if (typed.rfind("--", 0) != 0) return "";
+  std::vector<std::string_view> names;
+  for (const ImportOption& row : kOptions) names.push_back(row.name);
+  const std::string near = nearestName(typedName(typed.c_str()).substr(2), names);
+  return near.empty() ? "" : "--" + near;
+}
+
+// --cd and --text take their value only after '=': an input right after the
+// option alone was likely meant as its value.
+void noteValueApart(int argc, char* const* argv, const char* typed, const char* what,
+                    std::vector<std::string>& notes) {
+  const std::string option = typed;
+  if (option.find('=') != std::string::npos || optind >= argc) return;
+  const std::string next = argv[optind];
+  if (next.empty() || next[0] == '-') return;
+  notes.push_back(option + " takes its " + what + " only after '=': '" + next + "' is read as an input of its own; write '" +
+                  option + "=" + next + "' to read it as the " + (option == "--cd" ? "disc" : "pasted list"));
+}
+
 }  // namespace
 
 std::span<const ImportOption> importOptionTable() { return kOptions; }
 
 std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error) {
+  std::vector<std::string> notes;
+  return parseImportOptions(args, error, notes);
+}
+
+std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error,
+                                                std::vector<std::string>& notes) {
   // getopt_long reorders the pointers it is given, never the texts; it keeps
   // its place in globals, which optind = 0 starts afresh.
   std::vector<std::string> texts = args;
@@ -121,9 +149,11 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         break;
       case kCd:
         options.inputs.push_back({ImportInput::Kind::Disc, value});
+        noteValueApart(argc, argv.data(), typed, "source", notes);
         break;
       case kText:
         options.inputs.push_back({ImportInput::Kind::Text, value == "-" ? "" : value});
+        noteValueApart(argc, argv.data(), typed, "file", notes);
         break;
       case kArtist:
         options.artist = value;
@@ -181,6 +211,7 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         // given a value (--sjis=yes), as a known letter never fails alone.
         if (optopt == 0) {
           error = "unknown option '" + std::string(typed) + "'";
+          if (const std::string near = nearestOption(typed); !near.empty()) notes.push_back("did you mean '" + near + "'?");
         } else if (isOurs(optopt)) {
           error = "option '" + typedName(typed) + "' takes no value";
         } else {

@@ -54,4 +54,9 @@ std::span<const ImportOption> importOptionTable();
 inline constexpr int allTracks = data_format::maxListTracks;
 
 // Nothing and `error` (one English sentence) when the command line is wrong.
+// `notes` gets a sentence for each thing likely meant otherwise than read (a
+// value given apart from an option that takes one only after '=') and, after
+// an unknown option, the one likely meant.
+std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error,
+                                                std::vector<std::string>& notes);
 std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error);

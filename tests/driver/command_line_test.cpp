@@ -340,6 +340,15 @@ TEST(ParseCommandLine, RulesBetweenOptions) {
        n + "--tapes ignores -A and -B without -S" + search + n +
            "--tapes without a target: a side's target is half the total, so one tape holds it all\n"},
       {{"--tapes", "--tape=C-60"}, ParseResult::Run, ""},
+      {{"--tape=C-60", "--side=31:50"}, ParseResult::Run,
+       n + "--side=31:50 is longer than a C-60 side (30:00): each side is planned to 31:50, as measured\n"},
+      {{"--tape=C-60", "--side=29:50"}, ParseResult::Run, ""},
+      {{"--side=31:50"}, ParseResult::Run, ""},
+      {{"--sheet", "deck.XLSX"}, ParseResult::Run,
+       n + "--sheet deck.XLSX is written as text, not as a spreadsheet: only a name ending in .csv is written as CSV\n"},
+      {{"--sheet", "deck.csv"}, ParseResult::Run, ""},
+      {{"--sheet", "deck.txt"}, ParseResult::Run, ""},
+      {{"--sheet", "my.ods/deck"}, ParseResult::Run, ""},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"taplan"};
