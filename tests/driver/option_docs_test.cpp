@@ -6,11 +6,13 @@
 // a spec for each option.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/command_line.h"
@@ -115,6 +117,71 @@ TEST(OptionDocs, TaplanOptionsAreDocumentedAsTheTablesHaveThem) {
   const Names table = taplanOptions();
   EXPECT_EQ(readmeOptions("## Usage"), table) << "README.md, section Usage";
   EXPECT_EQ(manOptions("man/taplan.1"), table) << "man/taplan.1, section OPTIONS";
+}
+
+// --- The documents' own faults, kept fixed ---
+
+// The README's paths, its exit-code table in one piece and naming every code,
+// and its opening's track count.
+TEST(ReadmeText, MatchesThePrograms) {
+  const std::string readme = readSource("README.md");
+  EXPECT_EQ(readme.find("build/taplan"), std::string::npos) << "the programs are built in build/bin/";
+
+  const std::vector<std::string> lines = linesOf(readme);
+  size_t at = 0;
+  while (at < lines.size() && lines[at] != "### Exit codes") ++at;
+  ASSERT_LT(at, lines.size());
+  while (at < lines.size() && lines[at].rfind("| code |", 0) != 0) ++at;
+  Names codes;
+  for (; at < lines.size() && !lines[at].empty() && lines[at][0] == '|'; ++at) {
+    if (lines[at].rfind("|-", 0) != 0) codes.insert(lines[at].substr(2, lines[at].find(" |", 1) - 2));
+  }
+  for (; at < lines.size() && lines[at].rfind("#", 0) != 0; ++at) {
+    EXPECT_NE(lines[at].rfind("| ", 0), 0U) << "a row after the exit-code table's end: " << lines[at];
+  }
+  EXPECT_EQ(codes, (Names{"code", "0", "1", "2", "3", "4", "73", "74", "99", "100"}));
+
+  const std::string opening = readme.substr(0, readme.find("\n\n", readme.find("\n\n") + 2));
+  EXPECT_NE(opening.find("999"), std::string::npos) << "the opening names --tapes' 999 tracks beside 30";
+}
+
+// In roff's alternating-font macros (.BR, .IR, ...) the arguments are joined
+// without a space: two words side by side run together. An option and its
+// number (.BI \-R n, read -Rn) are meant so.
+TEST(ManPages, NoAlternatingMacroRunsWordsTogether) {
+  const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  // taplan-import.1 joins the list once its .BR lines around --date and
+  // --artist's are mended.
+  for (const char* page : {"man/taplan.1"}) {
+    int number = 0;
+    for (const std::string& line : linesOf(readSource(page))) {
+      ++number;
+      if (line.size() < 4 || line[0] != '.' || std::string_view("BIR").find(line[1]) == std::string_view::npos ||
+          std::string_view("BIR").find(line[2]) == std::string_view::npos || line[1] == line[2] || line[3] != ' ') {
+        continue;
+      }
+      std::vector<std::string> args;  // roff's words: a double-quoted one may hold blanks
+      for (size_t i = 4; i < line.size();) {
+        if (line[i] == ' ') {
+          ++i;
+        } else if (line[i] == '"') {
+          const size_t end = line.find('"', i + 1);
+          args.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+          i = end == std::string::npos ? line.size() : end + 1;
+        } else {
+          const size_t end = line.find(' ', i);
+          args.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+          i = end == std::string::npos ? line.size() : end;
+        }
+      }
+      for (size_t a = 0; a + 1 < args.size(); ++a) {
+        const bool optionAndNumber = line[1] == 'B' && line[2] == 'I' && args[a].rfind("\\-", 0) == 0;
+        if (args[a].empty() || args[a + 1].empty() || optionAndNumber) continue;
+        EXPECT_FALSE(word(args[a].back()) && word(args[a + 1].front()))
+            << page << ":" << number << ": '" << args[a] << "' and '" << args[a + 1] << "' run together: " << line;
+      }
+    }
+  }
 }
 
 // --- The completion ---
