@@ -135,7 +135,8 @@ std::string bashValue(const Completed& option, const char* current) {
       for (const std::string& word : wordsOf(option.placeholder)) words += (words.empty() ? "" : " ") + word;
       return "COMPREPLY=($(compgen -W '" + words + "' -- \"" + current + "\"))";
     }
-    case Action::Files: return "COMPREPLY=($(compgen -f -- \"" + std::string(current) + "\")); compopt -o filenames 2>/dev/null";
+    case Action::Files:
+      return "COMPREPLY=($(compgen -f -- \"" + std::string(current) + "\")); compopt -o filenames 2>/dev/null";
     case Action::Folders:
       return "COMPREPLY=($(compgen -d -- \"" + std::string(current) + "\")); compopt -o filenames 2>/dev/null";
     case Action::Nothing: return "";

@@ -274,9 +274,10 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
   }
   if (!tape.hasTape() && read.count >= 2 && options.targetSeconds > 0 &&
       options.toleranceSeconds >= options.targetSeconds) {
-    const std::string swapped = options.toleranceSeconds > options.targetSeconds
-                                    ? "; did you mean '" + swappedCommand(argc, argv, read.toleranceAt, read.targetAt) + "'?"
-                                    : ": an empty side fits the window";
+    const std::string swapped =
+        options.toleranceSeconds > options.targetSeconds
+            ? "; did you mean '" + swappedCommand(argc, argv, read.toleranceAt, read.targetAt) + "'?"
+            : ": an empty side fits the window";
     console.note("the tolerance %s is not smaller than the target %s%s", clockText(options.toleranceSeconds).c_str(),
                  clockText(options.targetSeconds).c_str(), swapped.c_str());
   }
@@ -297,14 +298,13 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
                  run.sheetPath.c_str());
   }
   // --keep-order and --tapes plan before --exact is asked.
-  const bool album = run.keepOrder || run.tapes >= 0;
   const char* planner = run.tapes >= 0 ? "--tapes" : run.keepOrder ? "--keep-order" : run.exact ? "--exact" : nullptr;
   if (planner != nullptr) {
     // --exact and one tape in album order keep -S's tracks where they are forced.
     const std::string ignored = optionsOnlyForTheSearch(run, run.tapes < 0);
     if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", planner, ignored.c_str());
   }
-  if (album && run.tapes >= 0 && options.targetSeconds <= 0 && !tape.hasTape()) {
+  if (run.tapes >= 0 && options.targetSeconds <= 0 && !tape.hasTape()) {
     console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
   }
   return true;

@@ -104,8 +104,9 @@ void noteValueApart(int argc, char* const* argv, const char* typed, const char* 
   if (option.find('=') != std::string::npos || optind >= argc) return;
   const std::string next = argv[optind];
   if (next.empty() || next[0] == '-') return;
-  notes.push_back(option + " takes its " + what + " only after '=': '" + next + "' is read as an input of its own; write '" +
-                  option + "=" + next + "' to read it as the " + (option == "--cd" ? "disc" : "pasted list"));
+  notes.push_back(option + " takes its " + what + " only after '=': '" + next +
+                  "' is read as an input of its own; write '" + option + "=" + next + "' to read it as the " +
+                  (option == "--cd" ? "disc" : "pasted list"));
 }
 
 }  // namespace
@@ -211,7 +212,8 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         // given a value (--sjis=yes), as a known letter never fails alone.
         if (optopt == 0) {
           error = "unknown option '" + std::string(typed) + "'";
-          if (const std::string near = nearestOption(typed); !near.empty()) notes.push_back("did you mean '" + near + "'?");
+          const std::string near = nearestOption(typed);
+          if (!near.empty()) notes.push_back("did you mean '" + near + "'?");
         } else if (isOurs(optopt)) {
           error = "option '" + typedName(typed) + "' takes no value";
         } else {

@@ -345,7 +345,8 @@ TEST(ParseCommandLine, RulesBetweenOptions) {
       {{"--tape=C-60", "--side=29:50"}, ParseResult::Run, ""},
       {{"--side=31:50"}, ParseResult::Run, ""},
       {{"--sheet", "deck.XLSX"}, ParseResult::Run,
-       n + "--sheet deck.XLSX is written as text, not as a spreadsheet: only a name ending in .csv is written as CSV\n"},
+       n + "--sheet deck.XLSX is written as text, not as a spreadsheet: only a name ending in .csv is written as "
+           "CSV\n"},
       {{"--sheet", "deck.csv"}, ParseResult::Run, ""},
       {{"--sheet", "deck.txt"}, ParseResult::Run, ""},
       {{"--sheet", "my.ods/deck"}, ParseResult::Run, ""},

@@ -189,7 +189,7 @@ TEST(ManPages, NoAlternatingMacroRunsWordsTogether) {
 const std::string completion = TAPLAN_COMPLETION_DIR;
 
 // What the bash completion function of `program` offers for each command line
-// typed so far (the cursor at its end), one line a candidate and "--" after
+// typed so far (the cursor at its end), one line a candidate and "==" after
 // each line; `wordBreaks` as COMP_WORDBREAKS (bash's own holds '=').
 std::string bashOffers(const std::string& program, const std::vector<std::string>& lines,
                        const std::string& wordBreaks, const std::string& folder) {
@@ -200,7 +200,7 @@ std::string bashOffers(const std::string& program, const std::vector<std::string
                        "COMP_WORDBREAKS='" + wordBreaks + "'\n";
   for (const std::string& line : lines) {
     script += "COMP_LINE='" + line + "'; COMP_POINT=${#COMP_LINE}; " + function +
-              "; [ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\\n' \"${COMPREPLY[@]}\" | sort; echo --\n";
+              "; [ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\\n' \"${COMPREPLY[@]}\" | sort; echo ==\n";
   }
   const test::ProcessRun run = test::runProcess("/bin/bash", {"-c", script}, folder);
   EXPECT_EQ(run.code, 0) << run.err;
@@ -208,11 +208,10 @@ std::string bashOffers(const std::string& program, const std::vector<std::string
   return run.out;
 }
 
+// The options among the offers.
 Names offeredOptions(const std::string& offers) {
   Names names;
-  for (const std::string& line : linesOf(offers)) {
-    if (line != "--" || names.count("--") == 0) names.insert(optionIn(line));
-  }
+  for (const std::string& line : linesOf(offers)) names.insert(optionIn(line));
   names.erase("");
   return names;
 }
@@ -228,13 +227,14 @@ TEST(Completion, BashOffersTheOptionsAndTheirValues) {
     std::string offers;
   };
   const Case cases[] = {
-      {{"taplan --ta", "taplan --card-s", "taplan --exa"}, breaks, "--tape=\n--tapes\n--\n--card-size=\n--\n--exact\n--\n"},
+      {{"taplan --ta", "taplan --card-s", "taplan --exa"}, breaks,
+       "--tape=\n--tapes\n==\n--card-size=\n==\n--exact\n==\n"},
       // where '=' breaks words bash replaces what follows it, else the whole word
-      {{"taplan --encoding=u", "taplan --render-format="}, breaks, "utf-16\nutf-8\n--\nflac\nwav\n--\n"},
-      {{"taplan --encoding=u"}, " \t\n", "--encoding=utf-16\n--encoding=utf-8\n--\n"},
+      {{"taplan --encoding=u", "taplan --render-format="}, breaks, "utf-16\nutf-8\n==\nflac\nwav\n==\n"},
+      {{"taplan --encoding=u"}, " \t\n", "--encoding=utf-16\n--encoding=utf-8\n==\n"},
       {{"taplan --card-size ", "taplan --sheet l", "taplan --render=s", "taplan --card-title "}, breaks,
-       "A4\ncard\nletter\n--\nlist.txt\n--\nsides\n--\n--\n"},
-      {{"taplan -R", "taplan 30 23:00 l"}, breaks, "-R\n--\n--\n"},  // a data file: bash's own file completion
+       "A4\ncard\nletter\n==\nlist.txt\n==\nsides\n==\n==\n"},
+      {{"taplan -R", "taplan 30 23:00 l"}, breaks, "-R\n==\n==\n"},  // a data file: bash's own file completion
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bashOffers("taplan", c.lines, c.wordBreaks, folder.path()), c.offers) << c.lines[0];
@@ -245,7 +245,8 @@ TEST(Completion, BashOffersTheOptionsAndTheirValues) {
 // Each spec zsh's _arguments is given, one a line, with zsh's own quoting
 // undone (its own flag -S first, left out).
 std::string zshSpecs(const std::string& program) {
-  const std::string script = "_arguments() { shift; print -rl -- \"$@\" }; source '" + completion + "/zsh/_" + program + "'";
+  const std::string script =
+      "_arguments() { shift; print -rl -- \"$@\" }; source '" + completion + "/zsh/_" + program + "'";
   const test::ProcessRun run = test::runProcess("/usr/bin/zsh", {"-f", "-c", script}, completion);
   EXPECT_EQ(run.code, 0) << run.err;
   return run.out;
@@ -309,7 +310,7 @@ TEST(Completion, BashOffersTheImportOptions) {
   const std::string breaks = " \t\n\"><=;|&(:";
   EXPECT_EQ(bashOffers("taplan-import", {"taplan-import --t", "taplan-import -o d", "taplan-import --cd=d"}, breaks,
                        folder.path()),
-            "--text\n--tracks=\n--\ndisc.cue\n--\ndisc.cue\n--\n");
+            "--text\n--tracks=\n==\ndisc.cue\n==\ndisc.cue\n==\n");
   Names options = importOptions();
   options.insert("--");
   EXPECT_EQ(offeredOptions(bashOffers("taplan-import", {"taplan-import -"}, breaks, folder.path())), options);
