@@ -32,27 +32,6 @@ bool afterReading(Console& console, const AlbumRequest& request, bool read, bool
   return true;
 }
 
-void noteIgnoredOptions(const AlbumRequest& request, Console& console) {
-  const RunOptions& options = request.plan;
-  std::string ignored;
-  const auto add = [&ignored](const char* option) {
-    if (!ignored.empty()) ignored += ", ";
-    ignored += option;
-  };
-  if (request.seedGiven) add("-R");
-  if (options.noSideASearch) add("-P");
-  if (options.noOptimize) add("-N");
-  // One tape in album order keeps -S's tracks where they are forced.
-  const bool oneTapeForced = request.tapes == oneTape && options.forceStart;
-  if (options.forceStart && !oneTapeForced) add("-S");
-  if ((options.sideAStart != 0 || options.sideBStart != 0) && !oneTapeForced) {
-    add(options.forceStart ? "-A and -B" : "-A and -B without -S");
-  }
-  if (request.bestGiven) add("--best");
-  const char* mode = request.tapes == oneTape ? "--keep-order" : "--tapes";
-  if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", mode, ignored.c_str());
-}
-
 // What the sides must lie in, as the notes show it.
 std::string limitsText(const RunOptions& options, int32_t target, const SideLimits& limits) {
   if (options.tape.hasTape()) {
@@ -82,7 +61,6 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode);
   if (!afterReading(console, request, read, unicode, run)) return;
   setPlanTarget(options, loaded);
-  noteIgnoredOptions(request, console);
 
   std::vector<int32_t> seconds;
   for (int slot = 0; slot < loaded.trackCount; ++slot) seconds.push_back(loaded.tracks[toIndex(slot)].seconds);
@@ -162,7 +140,6 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   bool unicode = false;
   const bool read = readLongTrackList(console, request.dataFile, request.inputEncoding, run.tracks, unicode);
   if (!afterReading(console, request, read, unicode, run)) return;
-  noteIgnoredOptions(request, console);
 
   std::vector<int32_t> seconds;
   int64_t total = 0;
@@ -172,9 +149,6 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   }
   // As the one-tape run: the target option, else half the total.
   run.targetSeconds = options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2);
-  if (options.targetSeconds <= 0 && !options.tape.hasTape()) {
-    console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
-  }
   const SideLimits limits = sideLimitsOf(options, run.targetSeconds);
   const TapeRequest asked{request.tapes};
   run.tapes = request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);

@@ -27,9 +27,6 @@ struct AlbumRequest {
   OutputEncoding outputEncoding = OutputEncoding::Auto;
   bool keepOrder = false;  // --keep-order
   int tapes = oneTape;     // --tapes[=N]: 0 for the fewest, else N
-  // Options that only steer the seeded search, for the note that ignores them.
-  bool seedGiven = false;  // -R
-  bool bestGiven = false;  // --best
 };
 
 enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError };

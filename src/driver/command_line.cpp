@@ -6,6 +6,8 @@
 #include "platform/file_names.h"
 #include "platform/shift_jis.h"
 #include "platform/text_encoding.h"
+#include "tape/recording_sheet.h"
+#include "tape/tape_options.h"
 #include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/data_format.h"
@@ -23,30 +25,53 @@ bool optionNumber(const std::string& work, int32_t& number) {
   return true;
 }
 
-void handleOption(const std::string& work, Invocation& run, RandomGenerator& random) {
-  RunOptions& options = run.plan;
-  int32_t number = 0;
-  switch (work.size() > 1 ? work[1] : '\0') {
-    case '+': options.plusOnly = true; break;
-    case 'A':
-      if (optionNumber(work, number)) options.sideAStart = low16(number);
-      break;
-    case 'B':
-      if (optionNumber(work, number)) options.sideBStart = low16(number);
-      break;
-    case 'D': run.csvOutput = true; break;
-    case 'N': options.noOptimize = true; break;
-    case 'P': options.noSideASearch = true; break;
-    case 'R':
-      if (optionNumber(work, number)) {
-        random.seed(static_cast<uint16_t>(static_cast<uint32_t>(number) & 0xFFFFu));
-        run.seedGiven = true;
-      }
-      break;
-    case 'S': options.forceStart = true; break;
-    case 'T': options.entryOrderFirst = true; break;
-    default: break;  // unknown letters and a lone '-' or '/' are ignored
+// --- The DOS switches ---
+// In the order of the usage screen. -? has no effect of its own: it shows the
+// screen and ends the reading.
+constexpr DosSwitch dosSwitches[] = {
+    {'R', true, texts::usageSeed, "seed the random generator with n (0-65535; default 1)",
+     [](bool given, int32_t n, Invocation& run, RandomGenerator& random) {
+       if (!given) return;
+       random.seed(static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFFu));
+       run.seedGiven = true;
+     }},
+    {'A', true, texts::usageSideA, "start side A's search with n tracks (with -N: side A's count)",
+     [](bool given, int32_t n, Invocation& run, RandomGenerator&) {
+       if (given) run.plan.sideAStart = low16(n);
+     }},
+    {'B', true, texts::usageSideB, "start side B's search with n tracks",
+     [](bool given, int32_t n, Invocation& run, RandomGenerator&) {
+       if (given) run.plan.sideBStart = low16(n);
+     }},
+    {'N', false, texts::usageNoOptimize, "no search: split the tracks by count",
+     [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.noOptimize = true; }},
+    {'T', false, texts::usageEntryOrder, "keep the data file's order as far as possible",
+     [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.entryOrderFirst = true; }},
+    {'S', false, texts::usageForceStart, "force the first tracks onto side A (and with -B onto side B)",
+     [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.forceStart = true; }},
+    {'D', false, texts::usageDataForm, "print in data form: the output reads back as a data file",
+     [](bool, int32_t, Invocation& run, RandomGenerator&) { run.csvOutput = true; }},
+    {'P', false, texts::usageNoSideASearch, "take side A's first random draw without searching",
+     [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.noSideASearch = true; }},
+    {'+', false, texts::usagePlusOnly, "the tolerance counts upwards only",
+     [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.plusOnly = true; }},
+    {'?', false, nullptr, "show the usage screen", nullptr},
+};
+
+const DosSwitch* findDosSwitch(char letter) {
+  for (const DosSwitch& row : dosSwitches) {
+    if (row.letter == letter) return &row;
   }
+  return nullptr;
+}
+
+void handleOption(const std::string& work, Invocation& run, RandomGenerator& random) {
+  // Unknown letters and a lone '-' or '/' are ignored.
+  const DosSwitch* row = findDosSwitch(work.size() > 1 ? work[1] : '\0');
+  if (row == nullptr || row->apply == nullptr) return;
+  int32_t number = 0;
+  const bool given = row->numbered && optionNumber(work, number);
+  row->apply(given, number, run, random);
 }
 
 // How an argument reads on screen: as typed, or, when the system's arguments
@@ -112,8 +137,9 @@ void noteOptionReading(Console& console, const std::string& typed, const std::st
     return;
   }
   const char letter = work[1];
-  const bool known = std::string_view("+ABDNPRST").find(letter) != std::string_view::npos;
-  const bool numbered = letter == 'A' || letter == 'B' || letter == 'R';
+  const DosSwitch* row = findDosSwitch(letter);
+  const bool known = row != nullptr;
+  const bool numbered = known && row->numbered;
   // The option as read: its first byte and letter (a letter only when ASCII).
   const std::string read = std::string(1, work[0]) + (static_cast<unsigned char>(letter) < 0x80 ? std::string(1, letter) : "");
   if (typed[0] == '/') {
@@ -184,6 +210,106 @@ bool dataFormAsked(int argc, const char* const* argv, const LongOptionScan& long
   return false;
 }
 
+// --- Rules between options ---
+// Every rule that reads two options together, or an option with the
+// positional arguments, runs here once, after every argument is read and
+// before the echo line.
+
+// Where the positional arguments were, for the rules that name them.
+struct PositionalsRead {
+  int count = 0;
+  int toleranceAt = 0, targetAt = 0;  // argv indexes; 0: not given
+  std::string targetTyped;
+};
+
+// The options that only steer the seeded search, for a planner that draws
+// nothing. `forcedKept`: the planner keeps -S's forced tracks.
+std::string optionsOnlyForTheSearch(const Invocation& run, bool forcedKept) {
+  const RunOptions& options = run.plan;
+  std::string ignored;
+  const auto add = [&ignored](const char* option) {
+    if (!ignored.empty()) ignored += ", ";
+    ignored += option;
+  };
+  if (run.seedGiven) add("-R");
+  if (options.noSideASearch) add("-P");
+  if (options.noOptimize) add("-N");
+  const bool forced = options.forceStart && forcedKept;
+  if (options.forceStart && !forced) add("-S");
+  if ((options.sideAStart != 0 || options.sideBStart != 0) && !forced) {
+    add(options.forceStart ? "-A and -B" : "-A and -B without -S");
+  }
+  if (run.bestSeeds > 0) add("--best");
+  return ignored;
+}
+
+// A name a spreadsheet program would give its own files.
+bool spreadsheetName(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const char* known : {"xlsx", "xlsm", "xls", "ods", "numbers", "tsv"}) {
+    if (extension == known) return true;
+  }
+  return false;
+}
+
+// False when the options cannot stand together: the reason is noted and the
+// run ends as after the usage screen.
+bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& read, const Invocation& run,
+                      Console& console) {
+  const RunOptions& options = run.plan;
+  const TapeModel& tape = options.tape;
+  if (const std::string problem = tapeOptionsProblem(tape); !problem.empty()) {
+    console.note("%s", problem.c_str());
+    console.notes().write("Try 'taplan --help'.\n");
+    return false;
+  }
+  if (tape.hasTape() && options.targetSeconds != 0) {
+    console.note("the target '%s' and the tape (%s) cannot both be given: with a tape each side is planned to "
+                 "its end; give 0 as the target, or leave it out",
+                 read.targetTyped.c_str(), tapeName(tape).c_str());
+    return false;
+  }
+  if (!tape.hasTape() && read.count >= 2 && options.targetSeconds > 0 &&
+      options.toleranceSeconds >= options.targetSeconds) {
+    const std::string swapped =
+        options.toleranceSeconds > options.targetSeconds
+            ? "; did you mean '" + swappedCommand(argc, argv, read.toleranceAt, read.targetAt) + "'?"
+            : ": an empty side fits the window";
+    console.note("the tolerance %s is not smaller than the target %s%s", clockText(options.toleranceSeconds).c_str(),
+                 clockText(options.targetSeconds).c_str(), swapped.c_str());
+  }
+  if (tape.hasTape() && options.plusOnly) {
+    console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
+  }
+  if (!tape.hasTape() && tape.marginSeconds != 0) {
+    console.note("%s", "--margin counts only with --tape or --side: without a side there is no end to keep free");
+  }
+  if (run.sideGiven && tape.tapeMinutes > 0 && tape.sideSeconds > tape.tapeMinutes * 30) {
+    const std::string nominal = clockText(tape.tapeMinutes * 30);
+    console.note("--side=%s is longer than a %s side (%s): each side is planned to %s, as measured",
+                 clockText(tape.sideSeconds).c_str(), tapeName(tape).c_str(), nominal.c_str(),
+                 clockText(tape.sideSeconds).c_str());
+  }
+  if (!run.sheetPath.empty() && sheetFormOf(run.sheetPath) == SheetForm::Text && spreadsheetName(run.sheetPath)) {
+    console.note("--sheet %s is written as text, not as a spreadsheet: only a name ending in .csv is written as CSV",
+                 run.sheetPath.c_str());
+  }
+  // --keep-order and --tapes plan before --exact is asked.
+  const char* planner = run.tapes >= 0 ? "--tapes" : run.keepOrder ? "--keep-order" : run.exact ? "--exact" : nullptr;
+  if (planner != nullptr) {
+    // --exact and one tape in album order keep -S's tracks where they are forced.
+    const std::string ignored = optionsOnlyForTheSearch(run, run.tapes < 0);
+    if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", planner, ignored.c_str());
+  }
+  if (run.tapes >= 0 && options.targetSeconds <= 0 && !tape.hasTape()) {
+    console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
+  }
+  return true;
+}
+
 }  // namespace
 
 void upcaseAscii(std::string& text) {
@@ -203,25 +329,24 @@ void upcaseText(std::string& text) {
   }
 }
 
+std::span<const DosSwitch> dosSwitchTable() { return dosSwitches; }
+
 void showUsage(Console& console) {
-  static constexpr const char* lines[] = {
-      "\n",
-      texts::usageBanner,
-      texts::usageTitle,
-      "\n",
-      texts::usageCommand,
-      texts::usageSeed,
-      texts::usageSideA,
-      texts::usageSideB,
-      texts::usageNoOptimize,
-      texts::usageEntryOrder,
-      texts::usageForceStart,
-      texts::usageDataForm,
-      texts::usageNoSideASearch,
-      texts::usagePlusOnly,
-      "\n",
-  };
-  for (const char* line : lines) console.emitLine(Mark::Commentable, "%s", line);
+  for (const char* line : {"\n", texts::usageBanner, texts::usageTitle, "\n", texts::usageCommand}) {
+    console.emitLine(Mark::Commentable, "%s", line);
+  }
+  for (const DosSwitch& row : dosSwitches) {
+    if (row.usage != nullptr) console.emitLine(Mark::Commentable, "%s", row.usage);
+  }
+  console.emitLine(Mark::Commentable, "%s", "\n");
+}
+
+void showHelp(Console& console, OutputEncoding encoding) {
+  // Read on a terminal or through a pager, in the user's language; -? keeps
+  // the DOS screen's bytes.
+  console.useEncoding(encoding == OutputEncoding::Auto && userLanguageIsUtf8() ? OutputEncoding::Utf8 : encoding);
+  showUsage(console);
+  showLongOptions(console);
 }
 
 ParseResult parseCommandLine(int argc, const char* const* argv, const LongOptionScan& longOptions,
@@ -244,9 +369,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
     if (!taken(i) && !isOption(i, argv[i])) ++positionals;
   }
   ArgumentText text;
-  std::string targetTyped;
+  PositionalsRead read;
   int positional = 0;
-  int timeArguments[2] = {0, 0};  // where the tolerance and the target were
   for (int i = 1; i < argc; ++i) {
     if (taken(i)) continue;
     const std::string typed = argv[i];
@@ -277,7 +401,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
       case 0: readTimeArgument(console, "tolerance", typed, upcased, work, options.toleranceSeconds); break;
       case 1:
         readTimeArgument(console, "target", typed, upcased, work, options.targetSeconds);
-        targetTyped = typed;
+        read.targetTyped = typed;
         break;
       case 2:
         // A Linux path is shown as typed; a DOS name as the DOS tool showed it.
@@ -289,23 +413,13 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
                      typed.c_str());
         break;
     }
-    if (positional < 2 && !fileNow) timeArguments[positional] = i;
+    if (positional == 0 && !fileNow) read.toleranceAt = i;
+    if (positional == 1 && !fileNow) read.targetAt = i;
     if (positional < 3) ++positional;
   }
+  read.count = positional;
 
-  if (tape && options.targetSeconds != 0) {
-    console.note("the target '%s' and the tape (%s) cannot both be given: with a tape each side is planned to "
-                 "its end; give 0 as the target, or leave it out",
-                 targetTyped.c_str(), tapeName(options.tape).c_str());
-    return ParseResult::UsageShown;
-  }
-  if (!tape && positional >= 2 && options.targetSeconds > 0 && options.toleranceSeconds >= options.targetSeconds) {
-    const std::string swapped = options.toleranceSeconds > options.targetSeconds
-                                    ? "; did you mean '" + swappedCommand(argc, argv, timeArguments[0], timeArguments[1]) + "'?"
-                                    : ": an empty side fits the window";
-    console.note("the tolerance %s is not smaller than the target %s%s", clockText(options.toleranceSeconds).c_str(),
-                 clockText(options.targetSeconds).c_str(), swapped.c_str());
-  }
+  if (!checkOptionRules(argc, argv, read, run, console)) return ParseResult::UsageShown;
 
   std::string echo = argc > 0 && argv[0] != nullptr ? text.shown(argv[0]) : "";
   for (int i = 1; i < argc; ++i) {

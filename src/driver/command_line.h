@@ -2,6 +2,8 @@
 // target and data file name, '-' or '/' options, the echo line, the usage screen.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "driver/long_options.h"
@@ -11,6 +13,19 @@ class Console;
 class RandomGenerator;
 
 enum class ParseResult { Run, UsageShown };
+
+// One DOS switch: '-' or '/' and its letter, in either case.
+struct DosSwitch {
+  char letter;
+  bool numbered;      // takes its number in the same argument: -R5
+  const char* usage;  // its line of the usage screen (code page 932); null: none
+  const char* help;   // in English, for the documents' tests and the completion
+  // Takes the switch into the run; `given` says whether a number followed.
+  void (*apply)(bool given, int32_t number, Invocation& run, RandomGenerator& random);
+};
+
+// Every DOS switch, in the order of the usage screen.
+std::span<const DosSwitch> dosSwitchTable();
 
 // Reads every argument left to right. -R seeds `random` at once; -D switches
 // the console to the data form at once; -? prints the usage screen and stops
@@ -25,6 +40,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
 
 // Prints the usage screen.
 void showUsage(Console& console);
+
+// --help: the usage screen and the long options, in `encoding`; auto is the
+// user's language's encoding when that is UTF-8, else code page 932 as -?.
+void showHelp(Console& console, OutputEncoding encoding);
 
 // Upper-cases ASCII letters in place, stepping over Shift-JIS double-byte characters.
 void upcaseText(std::string& text);

@@ -38,23 +38,10 @@ void noteNoPlanFits(const RunOptions& options, const TapePlan& loadedPlan, int32
   }
 }
 
-void noteIgnoredOptions(const Invocation& run, Console& console) {
-  const RunOptions& options = run.plan;
-  std::string ignored;
-  const auto add = [&ignored](const char* option) { ignored += (ignored.empty() ? "" : ", ") + std::string(option); };
-  if (run.seedGiven) add("-R");
-  if (options.noSideASearch) add("-P");
-  if (options.noOptimize) add("-N");
-  if (!options.forceStart && (options.sideAStart != 0 || options.sideBStart != 0)) add("-A and -B without -S");
-  if (run.bestSeeds > 0) add("--best");
-  if (!ignored.empty()) console.note("--exact ignores %s: they only steer the random search", ignored.c_str());
-}
-
 }  // namespace
 
 OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePlan& workPlan, Console& console) {
   const RunOptions& options = run.plan;
-  noteIgnoredOptions(run, console);
   // A window whose lower end lies above its upper one holds no total at all.
   ExactPlan exact;
   if (options.toleranceSeconds < 0) {

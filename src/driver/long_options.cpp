@@ -1,23 +1,15 @@
 #include "driver/long_options.h"
 
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
+#include "platform/near_names.h"
 #include "tape/tape_options.h"
 
 namespace {
 
-enum class Value { None, Required, Optional };
-
-struct LongOption {
-  const char* name;
-  Value value;
-  const char* form;  // how --help shows it
-  const char* help;
-  // Takes the value into the settings; false when the value is not one the
-  // option knows.
-  bool (*apply)(std::string_view value, Invocation& options);
-};
+using Value = OptionValue;
 
 bool setInputEncoding(std::string_view value, Invocation& options) {
   if (value == "auto") options.inputEncoding = InputEncoding::Auto;
@@ -208,6 +200,8 @@ const LongOption* findOption(std::string_view name) {
 
 }  // namespace
 
+std::span<const LongOption> longOptionTable() { return longOptions; }
+
 bool isBareNumber(std::string_view text) {
   if (text.empty()) return false;
   for (const char c : text) {
@@ -236,6 +230,11 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
     const LongOption* option = findOption(name);
     if (option == nullptr) {
       scan.error = "unknown option '--" + std::string(name) + "'";
+      std::vector<std::string_view> names;
+      for (const LongOption& known : longOptions) names.push_back(known.name);
+      if (const std::string near = nearestName(name, names); !near.empty()) {
+        scan.hint = "did you mean '--" + near + "'?";
+      }
       return LongParse::Failed;
     }
     std::string_view value;
@@ -257,17 +256,23 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
     }
     if (!option->apply(value, options)) {
       scan.error = "invalid value '" + std::string(value) + "' for '--" + std::string(name) + "'";
+      if (name == "tape") {
+        scan.hint = "a tape is C-" + std::to_string(shortestTape) + " to C-" + std::to_string(longestTape) +
+                    " (the minutes of both sides: C-46, C-54, C-60, C-90 ...), written 'C-60', 'C60', 'c-60' or '60'";
+      }
       return LongParse::Failed;
     }
     // The first of --help and --version wins; later options are still checked.
     if (result == LongParse::Run && name == "help") result = LongParse::Help;
     if (result == LongParse::Run && name == "version") result = LongParse::Version;
   }
-  if (const std::string problem = tapeOptionsProblem(options.plan.tape); !problem.empty()) {
-    scan.error = problem;
-    return LongParse::Failed;
-  }
   return result;
+}
+
+void noteLongOptionFailure(const LongOptionScan& scan, Console& console) {
+  console.note("%s", scan.error.c_str());
+  if (!scan.hint.empty()) console.note("%s", scan.hint.c_str());
+  console.notes().write("Try 'taplan --help'.\n");
 }
 
 void showLongOptions(Console& console) {

@@ -3,6 +3,7 @@
 // knows all of them before it prints anything; "--" alone ends the options.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,14 +14,34 @@ class Console;
 
 enum class LongParse { Run, Help, Version, Failed };
 
+// How an option takes its value: none, always (after '=' or as the next
+// argument), or only after '='.
+enum class OptionValue { None, Required, Optional };
+
+// One long option: everything the program, --help, the documents' tests and
+// the shell completion know of it.
+struct LongOption {
+  const char* name;
+  OptionValue value;
+  const char* form;  // how --help shows it: "--tape=C-60", "--card FILE"
+  const char* help;
+  // Takes the value into the settings; false when the value is not one the
+  // option knows.
+  bool (*apply)(std::string_view value, Invocation& options);
+};
+
+// Every long option, in the order --help lists them.
+std::span<const LongOption> longOptionTable();
+
 struct LongOptionScan {
   // Arguments the long options took (the options, their values and "--"):
   // the DOS-style reading skips them.
   std::vector<bool> taken;
   // Index of the first argument after "--"; argc when there is none.
   int positionalFrom = 0;
-  // Why the scan failed, for standard error.
+  // Why the scan failed, for standard error, and what was likely meant.
   std::string error;
+  std::string hint;
   // Per argument: the option ("--best") whose number it looks like, when it
   // is a bare number right after an option that takes one only after '='.
   std::vector<std::string> numberAfter;
@@ -36,6 +57,10 @@ bool isBareNumber(std::string_view text);
 // have a value takes it after '=' or from the next argument; an optional value
 // only follows '='.
 LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options, LongOptionScan& scan);
+
+// The failed scan on standard error: why, what was likely meant, and where
+// to look.
+void noteLongOptionFailure(const LongOptionScan& scan, Console& console);
 
 // One line for each long option, after the usage screen of --help.
 void showLongOptions(Console& console);

@@ -67,18 +67,6 @@ int finish(Console& console, OptOutcome outcome) {
   return exit_code::unknownOutcome;
 }
 
-// What the tape model's options leave unused, noted: -1, the run goes on.
-int checkTapeOptions(const Invocation& run, Console& console) {
-  const TapeModel& tape = run.plan.tape;
-  if (tape.hasTape() && run.plan.plusOnly) {
-    console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
-  }
-  if (!tape.hasTape() && tape.marginSeconds != 0) {
-    console.note("%s", "--margin counts only with --tape or --side: without a side there is no end to keep free");
-  }
-  return -1;
-}
-
 // -N splits by count: a side it puts past the tape's end is only noted.
 void noteOverruns(const RunOptions& options, const ArrangedPlan& arranged, Console& console) {
   if (!options.tape.hasTape() || arranged.programError != 0) return;
@@ -112,23 +100,21 @@ int readCommandLine(int argc, const char* const* argv, RunState& state, Console&
   switch (scanLongOptions(argc, argv, run, longOptions)) {
     case LongParse::Run: break;
     case LongParse::Failed:
-      console.note("%s", longOptions.error.c_str());
-      console.notes().write("Try 'taplan --help'.\n");
+      noteLongOptionFailure(longOptions, console);
       return exit_code::usageShown;
     case LongParse::Help:
-      console.useEncoding(run.outputEncoding);
-      showUsage(console);
-      showLongOptions(console);
+      showHelp(console, run.outputEncoding);
       return exit_code::success;
     case LongParse::Version:
       console.emitLine(Mark::Plain, "taplan %s\n", TAPLAN_VERSION);
       return exit_code::success;
   }
+  // The rules between options run at the end of the reading.
   if (parseCommandLine(argc, argv, longOptions, run, state.random, console) == ParseResult::UsageShown) {
     console.useEncoding(run.outputEncoding);
     return exit_code::usageShown;
   }
-  return checkTapeOptions(run, console);
+  return -1;
 }
 
 // The data file into loadedPlan, its target set. Output follows the data: a
@@ -159,7 +145,7 @@ std::vector<SideSource> sidesOfAlbum(const Invocation& run, const AlbumRun& albu
 // one tape's plan as the report showed it, or the set of tapes.
 int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   const AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding,
-                             run.keepOrder, run.tapes, run.seedGiven, run.bestSeeds > 0};
+                             run.keepOrder, run.tapes};
   const AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;

@@ -3,8 +3,10 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <vector>
 
 #include "import/field_fitting.h"
+#include "platform/near_names.h"
 
 namespace {
 
@@ -29,30 +31,52 @@ bool readRange(const std::string& text, ImportOptions& options) {
 // Codes of the long options without a short form, beyond any character.
 enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate, kAll };
 
-constexpr option kLongOptions[] = {
-    {"output", required_argument, nullptr, 'o'},
-    {"force", no_argument, nullptr, 'f'},
-    {"sjis", no_argument, nullptr, kSjis},
-    {"recursive", no_argument, nullptr, 'r'},
-    {"first", required_argument, nullptr, kFirst},
-    {"tracks", required_argument, nullptr, kTracks},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
-    {"cd", optional_argument, nullptr, kCd},
-    {"text", optional_argument, nullptr, kText},
-    {"artist", required_argument, nullptr, kArtist},
-    {"date", required_argument, nullptr, kDate},
-    {"all", no_argument, nullptr, kAll},
-    {nullptr, 0, nullptr, 0},
+// In the order --help lists them.
+constexpr ImportOption kOptions[] = {
+    {"cd", 0, kCd, ImportValue::Optional, "--cd[=SOURCE]"},
+    {"text", 0, kText, ImportValue::Optional, "--text[=FILE]"},
+    {"artist", 0, kArtist, ImportValue::Required, "--artist=NAME"},
+    {"date", 0, kDate, ImportValue::Required, "--date=DATE"},
+    {"output", 'o', 'o', ImportValue::Required, "--output=FILE"},
+    {"force", 'f', 'f', ImportValue::None, "--force"},
+    {"sjis", 0, kSjis, ImportValue::None, "--sjis"},
+    {"recursive", 'r', 'r', ImportValue::None, "--recursive"},
+    {"first", 0, kFirst, ImportValue::Required, "--first=N"},
+    {"tracks", 0, kTracks, ImportValue::Required, "--tracks=A-B"},
+    {"all", 0, kAll, ImportValue::None, "--all"},
+    {"help", 'h', 'h', ImportValue::None, "--help"},
+    {"version", 0, kVersion, ImportValue::None, "--version"},
 };
 
-// A leading '-' hands each input over in its place among the options (code
-// 1), a ':' reports a missing value apart from an unknown option.
-constexpr const char* kShortOptions = "-:o:frh";
+// getopt_long's forms of the table: the long options, and the short ones
+// after "-:" (a leading '-' hands each input over in its place among the
+// options as code 1, a ':' reports a missing value apart from an unknown option).
+struct GetoptForms {
+  std::vector<option> longOptions;
+  std::string shortOptions = "-:";
+  GetoptForms() {
+    for (const ImportOption& row : kOptions) {
+      const int has = row.value == ImportValue::None       ? no_argument
+                      : row.value == ImportValue::Required ? required_argument
+                                                           : optional_argument;
+      longOptions.push_back({row.name, has, nullptr, row.code});
+      if (row.letter != 0) {
+        shortOptions += row.letter;
+        if (row.value == ImportValue::Required) shortOptions += ':';
+      }
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+  }
+};
+
+const GetoptForms& getoptForms() {
+  static const GetoptForms forms;
+  return forms;
+}
 
 bool isOurs(int code) {
-  for (const option& o : kLongOptions) {
-    if (o.name != nullptr && o.val == code) return true;
+  for (const ImportOption& row : kOptions) {
+    if (row.code == code) return true;
   }
   return false;
 }
@@ -63,9 +87,39 @@ std::string typedName(const char* arg) {
   return text.substr(0, text.rfind("--", 0) == 0 ? text.find('=') : std::string::npos);
 }
 
+// The option likely meant by an unknown long one ("--gaps"), or empty.
+std::string nearestOption(const std::string& typed) {
+  if (typed.rfind("--", 0) != 0) return "";
+  std::vector<std::string_view> names;
+  for (const ImportOption& row : kOptions) names.push_back(row.name);
+  const std::string near = nearestName(typedName(typed.c_str()).substr(2), names);
+  return near.empty() ? "" : "--" + near;
+}
+
+// --cd and --text take their value only after '=': an input right after the
+// option alone was likely meant as its value.
+void noteValueApart(int argc, char* const* argv, const char* typed, const char* what,
+                    std::vector<std::string>& notes) {
+  const std::string option = typed;
+  if (option.find('=') != std::string::npos || optind >= argc) return;
+  const std::string next = argv[optind];
+  if (next.empty() || next[0] == '-') return;
+  notes.push_back(option + " takes its " + what + " only after '=': '" + next +
+                  "' is read as an input of its own; write '" + option + "=" + next + "' to read it as the " +
+                  (option == "--cd" ? "disc" : "pasted list"));
+}
+
 }  // namespace
 
+std::span<const ImportOption> importOptionTable() { return kOptions; }
+
 std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error) {
+  std::vector<std::string> notes;
+  return parseImportOptions(args, error, notes);
+}
+
+std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error,
+                                                std::vector<std::string>& notes) {
   // getopt_long reorders the pointers it is given, never the texts; it keeps
   // its place in globals, which optind = 0 starts afresh.
   std::vector<std::string> texts = args;
@@ -78,16 +132,17 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
   opterr = 0;
   optind = 0;
 
+  const GetoptForms& forms = getoptForms();
   ImportOptions options;
   for (;;) {
     int longIndex = -1;
-    const int code = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, &longIndex);
+    const int code = getopt_long(argc, argv.data(), forms.shortOptions.c_str(), forms.longOptions.data(), &longIndex);
     if (code == -1) break;
     const std::string value = optarg != nullptr ? optarg : "";
     // The argument just passed: the option itself when it was long, or when
     // it lacks its value (it was the last).
     const char* typed = argv[static_cast<std::size_t>(optind - 1)];
-    const std::string name = longIndex >= 0 ? std::string("--") + kLongOptions[longIndex].name
+    const std::string name = longIndex >= 0 ? std::string("--") + kOptions[longIndex].name
                                             : "-" + std::string(1, static_cast<char>(code));
     switch (code) {
       case 1:
@@ -95,9 +150,11 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         break;
       case kCd:
         options.inputs.push_back({ImportInput::Kind::Disc, value});
+        noteValueApart(argc, argv.data(), typed, "source", notes);
         break;
       case kText:
         options.inputs.push_back({ImportInput::Kind::Text, value == "-" ? "" : value});
+        noteValueApart(argc, argv.data(), typed, "file", notes);
         break;
       case kArtist:
         options.artist = value;
@@ -155,6 +212,8 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         // given a value (--sjis=yes), as a known letter never fails alone.
         if (optopt == 0) {
           error = "unknown option '" + std::string(typed) + "'";
+          const std::string near = nearestOption(typed);
+          if (!near.empty()) notes.push_back("did you mean '" + near + "'?");
         } else if (isOurs(optopt)) {
           error = "option '" + typedName(typed) + "' takes no value";
         } else {

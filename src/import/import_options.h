@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,29 @@ struct ImportOptions {
   std::optional<int> to;
 };
 
+enum class ImportValue { None, Required, Optional };
+
+// One option of the command line: what getopt_long, the documents' tests and
+// the shell completion know of it. --help's text says what each one does.
+struct ImportOption {
+  const char* name;  // the long name, without "--"
+  char letter;       // the short form, or 0
+  int code;          // what getopt_long returns for it
+  ImportValue value;
+  const char* form;  // as --help shows it: "--cd[=SOURCE]"
+};
+
+// Every option, in the order --help lists them.
+std::span<const ImportOption> importOptionTable();
+
 // What a data file holds for a run over several tapes (taplan --tapes), the
 // most --all takes.
 inline constexpr int allTracks = data_format::maxListTracks;
 
 // Nothing and `error` (one English sentence) when the command line is wrong.
+// `notes` gets a sentence for each thing likely meant otherwise than read (a
+// value given apart from an option that takes one only after '=') and, after
+// an unknown option, the one likely meant.
+std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error,
+                                                std::vector<std::string>& notes);
 std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& args, std::string& error);

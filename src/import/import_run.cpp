@@ -213,9 +213,12 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
 
 ImportResult runImport(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& errors) {
   std::string error;
-  const std::optional<ImportOptions> options = parseImportOptions(args, error);
+  std::vector<std::string> notes;
+  const std::optional<ImportOptions> options = parseImportOptions(args, error, notes);
+  if (!options) errors << "taplan-import: " << shownInMessage(error) << "\n";
+  for (const std::string& note : notes) errors << "taplan-import: " << shownInMessage(note) << "\n";
   if (!options) {
-    errors << "taplan-import: " << shownInMessage(error) << "\nTry 'taplan-import --help'.\n";
+    errors << "Try 'taplan-import --help'.\n";
     return {exit_code::import::usage, {}};
   }
   if (options->help) return {exit_code::import::ok, kHelp};

@@ -5,7 +5,9 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 bool userLocaleIsUtf8() {
@@ -16,6 +18,21 @@ bool userLocaleIsUtf8() {
   const bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
   freelocale(user);
   return utf8;
+}
+
+bool userLanguageIsUtf8() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
+  }
+  if (name == nullptr) return false;
+  const std::string_view locale = name;
+  if (locale == "C" || locale == "POSIX" || locale.substr(0, 2) == "C.") return false;
+  return userLocaleIsUtf8();
 }
 
 bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }

@@ -7,6 +7,11 @@
 // uses UTF-8; the program's own locale is not changed.
 bool userLocaleIsUtf8();
 
+// True when the user's locale names a language and is UTF-8 (en_US.UTF-8,
+// ja_JP.UTF-8). The C locale, C.UTF-8 too, is what scripts and tests set for
+// output of fixed bytes, and is no such choice.
+bool userLanguageIsUtf8();
+
 // True when standard error is a terminal (for progress shown in place).
 bool standardErrorIsTerminal();
 

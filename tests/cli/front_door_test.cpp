@@ -1,7 +1,9 @@
 // The front door, run as a user would: the real executable with its standard
-// output full, closed or a pipe; UTF-8 twins of Shift-JIS data; absolute paths.
+// output full, closed or a pipe; UTF-8 twins of Shift-JIS data; absolute paths;
+// --help in the user's language.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +105,43 @@ TEST(Utf8Twins, DataFormReadsBack) {
     EXPECT_NE(back.out.find(title), std::string::npos) << title;
   }
   EXPECT_NE(back.out.find("   17:51"), std::string::npos) << "the total of all four tracks";
+}
+
+}  // namespace
+
+namespace {
+
+// --help through a pager shows text in the user's UTF-8 language; -? keeps
+// the DOS screen's bytes, and so does --help in the C locale (the golden
+// case long-help) or with --output-encoding. The language's locale is made
+// with localedef in a temporary folder.
+TEST(HelpScreen, InTheUsersLanguageWhenItIsUtf8) {
+  test::TempDir dir;
+  const std::string locales = dir.path() + "/locales";
+  const std::string make = "mkdir -p '" + locales + "' && localedef -i en_US -f UTF-8 '" + locales +
+                           "/en_US.UTF-8' >/dev/null 2>&1";
+  const int made = std::system(make.c_str());
+  if (made != 0) GTEST_SKIP() << "localedef cannot make en_US.UTF-8 here";
+  const std::string title = "ＣＤ録音時間計算";
+  const struct {
+    const char* locale;
+    std::vector<std::string> args;
+    bool utf8;
+  } cases[] = {
+      {"en_US.UTF-8", {"--help"}, true},
+      {"en_US.UTF-8", {"-?"}, false},
+      {"en_US.UTF-8", {"--help", "--output-encoding=cp932"}, false},
+      {"C.UTF-8", {"--help"}, false},
+      {"C", {"--help", "--output-encoding=utf-8"}, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"LOCPATH=" + locales, std::string("LC_ALL=") + c.locale, TAPLAN_EXE};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const test::ProcessRun run = runProcess("/usr/bin/env", args, dir.path());
+    const std::string name = std::string(c.locale) + " " + c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+    EXPECT_NE(run.out.find(c.utf8 ? title : test::sjis(title)), std::string::npos) << name;
+    EXPECT_EQ(run.out.find(c.utf8 ? test::sjis(title) : title), std::string::npos) << name;
+  }
 }
 
 }  // namespace

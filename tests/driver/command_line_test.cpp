@@ -313,4 +313,57 @@ TEST(ParseCommandLine, PositionalFormsWithATape) {
   }
 }
 
+// Every rule between options, run once after the reading: a refusal ends the
+// run before the echo line, a note lets it go on.
+TEST(ParseCommandLine, RulesBetweenOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    ParseResult result;
+    std::string notes;
+  };
+  const std::string n = "taplan: ";
+  const std::string search = ": they only steer the random search\n";
+  const Case cases[] = {
+      {{"--margin=10:00", "--tape=C-20"}, ParseResult::UsageShown,
+       n + "a margin of 10:00 leaves no room on a side of 10:00\nTry 'taplan --help'.\n"},
+      {{"-+", "--tape=C-60"}, ParseResult::Run,
+       n + "-+ means nothing more with a tape: a side already never runs past its end\n"},
+      {{"30", "7:00", "--margin=5"}, ParseResult::Run,
+       n + "--margin counts only with --tape or --side: without a side there is no end to keep free\n"},
+      {{"--exact", "-R5", "-N", "-P", "-A2", "--best"}, ParseResult::Run,
+       n + "--exact ignores -R, -P, -N, -A and -B without -S, --best" + search},
+      // --exact and one tape in album order keep the forced tracks
+      {{"--exact", "-S", "-A2"}, ParseResult::Run, ""},
+      {{"--keep-order", "-S", "-A3", "-R7"}, ParseResult::Run, n + "--keep-order ignores -R" + search},
+      {{"30", "20:00", "--tapes", "-S", "-A3"}, ParseResult::Run, n + "--tapes ignores -S, -A and -B" + search},
+      {{"--tapes", "--keep-order", "-A3"}, ParseResult::Run,
+       n + "--tapes ignores -A and -B without -S" + search + n +
+           "--tapes without a target: a side's target is half the total, so one tape holds it all\n"},
+      {{"--tapes", "--tape=C-60"}, ParseResult::Run, ""},
+      {{"--tape=C-60", "--side=31:50"}, ParseResult::Run,
+       n + "--side=31:50 is longer than a C-60 side (30:00): each side is planned to 31:50, as measured\n"},
+      {{"--tape=C-60", "--side=29:50"}, ParseResult::Run, ""},
+      {{"--side=31:50"}, ParseResult::Run, ""},
+      {{"--sheet", "deck.XLSX"}, ParseResult::Run,
+       n + "--sheet deck.XLSX is written as text, not as a spreadsheet: only a name ending in .csv is written as "
+           "CSV\n"},
+      {{"--sheet", "deck.csv"}, ParseResult::Run, ""},
+      {{"--sheet", "deck.txt"}, ParseResult::Run, ""},
+      {{"--sheet", "my.ods/deck"}, ParseResult::Run, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"taplan"};
+    for (const std::string& a : c.args) argv.push_back(a.c_str());
+    test::Capture out;
+    RandomGenerator random;
+    LongOptionScan longOptions;
+    Invocation run;
+    const int argc = static_cast<int>(argv.size());
+    ASSERT_EQ(scanLongOptions(argc, argv.data(), run, longOptions), LongParse::Run) << echoOf(c.args);
+    EXPECT_EQ(parseCommandLine(argc, argv.data(), longOptions, run, random, out.console), c.result) << echoOf(c.args);
+    EXPECT_EQ(out.notes.text, c.notes) << echoOf(c.args);
+    EXPECT_EQ(out.text(), c.result == ParseResult::Run ? echoOf(c.args) : "") << echoOf(c.args);
+  }
+}
+
 }  // namespace

@@ -61,6 +61,7 @@ TEST(ScanLongOptions, FailuresSayWhy) {
   struct Case {
     std::vector<std::string> args;
     std::string error;
+    std::string hint = "";
   };
   const Case cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
@@ -71,12 +72,20 @@ TEST(ScanLongOptions, FailuresSayWhy) {
       {{"--help=me"}, "option '--help' takes no value"},
       // an error after --help still fails: every option is checked
       {{"--help", "--bogus"}, "unknown option '--bogus'"},
+      // a near spelling is named
+      {{"--gaps=3"}, "unknown option '--gaps'", "did you mean '--gap'?"},
+      {{"--leadin", "5"}, "unknown option '--leadin'", "did you mean '--lead-in'?"},
+      {{"--exct"}, "unknown option '--exct'", "did you mean '--exact'?"},
+      {{"--tape=C-200"}, "invalid value 'C-200' for '--tape'",
+       "a tape is C-10 to C-120 (the minutes of both sides: C-46, C-54, C-60, C-90 ...), written 'C-60', 'C60', "
+       "'c-60' or '60'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
     const Scanned s = scan(c.args);
     EXPECT_EQ(s.result, LongParse::Failed);
     EXPECT_EQ(s.scan.error, c.error);
+    EXPECT_EQ(s.scan.hint, c.hint);
   }
 }
 
@@ -104,7 +113,8 @@ TEST(ScanLongOptions, TheTapeModel) {
       {{"--gap=-3"}, LongParse::Failed, 0, 0, 0, 0, 0},
       {{"--lead-in=1:5"}, LongParse::Failed, 0, 0, 0, 0, 0},
       {{"--sheet="}, LongParse::Failed, 0, 0, 0, 0, 0},
-      {{"--margin=10:00", "--tape=C-20"}, LongParse::Failed, 0, 0, 0, 0, 0},  // no room left on a side
+      // a margin that leaves no room is refused by the rules between options
+      {{"--margin=10:00", "--tape=C-20"}, LongParse::Run, 20, 600, 0, 0, 600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.args[0]);

@@ -105,6 +105,36 @@ TEST(ImportOptions, ErrorsNameTheOptionAsTyped) {
   }
 }
 
+// What was likely meant otherwise than read is said, and the reading stands.
+TEST(ImportOptions, NotesNameWhatWasLikelyMeant) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {{"--cd", "disc.cue"}, true,
+       {"--cd takes its source only after '=': 'disc.cue' is read as an input of its own; write "
+        "'--cd=disc.cue' to read it as the disc"}},
+      {{"--text", "list.txt", "-o", "x"}, true,
+       {"--text takes its file only after '=': 'list.txt' is read as an input of its own; write "
+        "'--text=list.txt' to read it as the pasted list"}},
+      {{"--cd=disc.cue", "a.flac"}, true, {}},
+      {{"--cd", "-o", "x"}, true, {}},
+      {{"--text"}, true, {}},
+      {{"--artsit=Band", "a"}, false, {"did you mean '--artist'?"}},
+      {{"--forse", "a"}, false, {"did you mean '--force'?"}},
+      {{"--bogus", "a"}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    std::string error;
+    std::vector<std::string> notes;
+    EXPECT_EQ(parseImportOptions(c.args, error, notes).has_value(), c.ok) << error;
+    EXPECT_EQ(notes, c.notes);
+  }
+}
+
 // Options may come after the inputs, which keep their order; a unique
 // beginning of a long option is that option.
 TEST(ImportOptions, InputsKeepTheirOrderAmongOptions) {
