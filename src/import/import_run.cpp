@@ -12,6 +12,7 @@
 #include "build_info.h"
 #include "import/audio_track.h"
 #include "import/data_file_writer.h"
+#include "import/disc_image_files.h"
 #include "import/disc_tracks.h"
 #include "import/field_fitting.h"
 #include "import/import_inputs.h"
@@ -208,7 +209,8 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
   return runImport(args, nothing, errors);
 }
 
-ImportResult runImport(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& errors) {
+ImportResult runImport(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& errors,
+                       const std::string& standardInputFile) {
   std::string error;
   const std::optional<ImportOptions> options = parseImportOptions(args, error);
   if (!options) {
@@ -226,13 +228,24 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   // write over one of them, or over a device, reads nothing.
   WriteRules rules;
   rules.replaceExisting = options->force;
-  // A pasted list read from a file, and a disc image, are inputs as a path is.
+  // A pasted list read from a file, and a disc image with the files it is
+  // made of, are inputs as a path is; so is standard input read for --text,
+  // whatever file it comes from.
   for (const ImportInput& input : options->inputs) {
     if (!input.name.empty()) rules.inputs.push_back(input.name);
+    if (input.kind == ImportInput::Kind::Disc && !input.name.empty()) {
+      for (std::string& file : discImageFiles(input.name)) rules.inputs.push_back(std::move(file));
+    }
+    if (input.kind == ImportInput::Kind::Text && input.name.empty() && !standardInputFile.empty()) {
+      rules.inputs.push_back(standardInputFile);
+    }
   }
   std::string reason;
   if (!options->output.empty()) {
     if (const std::optional<WriteStatus> refused = checkDestination(options->output, rules, reason)) {
+      if (*refused == WriteStatus::SameAsInput && reason == "is the input '" + standardInputFile + "'") {
+        reason = "is standard input";
+      }
       return {writeRefused(*refused, options->output, reason, errors), {}};
     }
   }

@@ -1,0 +1,17 @@
+// disc_image_files.h - the files a disc image is made of beside its sheet or
+// TOC: a cue sheet's BIN (under the sheet's own name, as libcdio reads it, and
+// as its FILE lines name it) and CDTEXTFILE, a TOC's FILE and DATAFILE. They
+// are inputs of the run, never its output. Reads the text only; opens no image.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The files `text` (the sheet or TOC at `source`) names, resolved against its
+// folder, in the order named; `source` itself is not among them.
+std::vector<std::string> discImageFiles(const std::string& source, std::string_view text);
+
+// The same, the text read from `source`; nothing for a drive or a file that
+// cannot be read.
+std::vector<std::string> discImageFiles(const std::string& source);
