@@ -377,12 +377,12 @@ std::vector<ImportedTrack> readPastedText(const std::string& bytes, const std::s
   int droppedLines = 0;
   std::string firstDropped;
   for (std::size_t from = 0; from < text->size();) {
-    std::size_t end = text->find('\n', from);
+    // A line ends at LF, CR LF or a lone CR, as an old Mac's text ends them.
+    std::size_t end = text->find_first_of("\r\n", from);
     if (end == std::string::npos) end = text->size();
-    std::string_view raw = std::string_view(*text).substr(from, end - from);
-    from = end + 1;
+    const std::string_view raw = std::string_view(*text).substr(from, end - from);
+    from = end + (text->compare(end, 2, "\r\n") == 0 ? 2 : 1);
     ++lineNumber;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     const std::string where = shown + ":" + std::to_string(lineNumber);
     const PastedLine line = readPastedLine(raw, previous);
     switch (line.kind) {

@@ -109,6 +109,29 @@ TEST(PastedText, GroupsOpenWithTheirHeading) {
   EXPECT_EQ(r.err(), "");
 }
 
+// LF, CR LF and a lone CR each end a line; a list of lone CRs is not one long line.
+TEST(PastedText, EveryLineEndEndsALine) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"LF", "One 1:00\nTwo 2:00\n"},
+      {"CR LF", "One 1:00\r\nTwo 2:00\r\n"},
+      {"lone CR", "One 1:00\rTwo 2:00\r"},
+      {"mixed, no end at the end", "One 1:00\r\n\rTwo 2:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read r(c.bytes);
+    ASSERT_EQ(r.tracks.size(), 2u) << r.err();
+    EXPECT_EQ(r.tracks[0].title, "One");
+    EXPECT_EQ(r.tracks[1].title, "Two");
+    EXPECT_EQ(r.tracks[1].seconds, 120);
+    EXPECT_EQ(r.err(), "");
+  }
+}
+
 TEST(PastedText, AListWithoutHeadingsHasNoComments) {
   const Read r("One 1:00\nTwo 2:00\n");
   ASSERT_EQ(r.tracks.size(), 2u);
