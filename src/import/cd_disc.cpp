@@ -91,12 +91,12 @@ DiscReading failed(DiscReading reading, DiscReading::Status status, const std::s
 
 // The CD-Text a drive reads from the disc, decoded here so that MS-JIS is
 // read as code page 932 (libcdio's Shift-JIS lacks ① and reads ～ as 〜).
-std::map<int, DiscText> driveText(CdIo_t* cdio) {
+std::map<int, DiscText> driveText(CdIo_t* cdio, std::string& note) {
   uint8_t* raw = cdio_get_cdtext_raw(cdio);
   if (raw == nullptr) return {};
   // The reply's first two bytes count the bytes after them.
   const std::size_t length = static_cast<std::size_t>((raw[0] << 8) | raw[1]) + 2;
-  std::map<int, DiscText> texts = decodeCdTextPacks(std::string_view(reinterpret_cast<const char*>(raw), length));
+  std::map<int, DiscText> texts = decodeCdTextPacks(std::string_view(reinterpret_cast<const char*>(raw), length), &note);
   cdio_free(raw);
   return texts;
 }
@@ -111,7 +111,7 @@ void readSheet(const fs::path& sheet, Disc& disc) {
   const std::string file = cdTextFileOf(*bytes);
   if (file.empty()) return;
   const std::optional<std::string> packs = readWholeFile((sheet.parent_path() / file).string(), reason);
-  if (packs) disc.text = decodeCdTextPacks(*packs);
+  if (packs) disc.text = decodeCdTextPacks(*packs, &disc.textNote);
 }
 
 // A TOC libcdio cannot parse as it is, opened from a copy it can: in the
@@ -225,7 +225,7 @@ DiscReading readDisc(const std::string& source) {
   }
 
   if (!image) {
-    reading.disc.text = driveText(cdio.get());
+    reading.disc.text = driveText(cdio.get(), reading.disc.textNote);
   } else if (extension == "cue") {
     readSheet(path, reading.disc);
   }

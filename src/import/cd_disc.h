@@ -20,6 +20,7 @@ struct Disc {
   std::vector<DiscTrack> tracks;
   std::map<int, DiscText> text;  // CD-Text by track, 0 for the disc; empty without
   std::string date;              // a cue sheet image's REM DATE, as written; a disc has none
+  std::string textNote;          // what was wrong with its CD-Text packs; empty when nothing
 };
 
 struct DiscReading {

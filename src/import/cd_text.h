@@ -14,8 +14,11 @@ struct DiscText {
 };
 
 // The first block's titles and performers by track (0 for the disc). `packs`
-// are whole 18-byte packs, with or without the 4-byte header a drive sends.
-std::map<int, DiscText> decodeCdTextPacks(std::string_view packs);
+// are 18-byte packs, with or without the 4-byte header a drive sends. Packs
+// that fail their CRC are left out, as is the text they broke; packs out of
+// order are read in their sequence. `note`, when given, says what was so
+// (empty when nothing was).
+std::map<int, DiscText> decodeCdTextPacks(std::string_view packs, std::string* note = nullptr);
 
 // libcdio reads every text of a sheet or TOC file as Latin-1. Its bytes are
 // UTF-8 when they read as UTF-8, Shift-JIS when they read as Shift-JIS and

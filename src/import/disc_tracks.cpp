@@ -14,6 +14,7 @@ std::vector<ImportedTrack> discTracks(const Disc& disc, const std::string& shown
   std::vector<ImportedTrack> tracks;
   const auto found = disc.text.find(0);
   const DiscText whole = found != disc.text.end() ? found->second : DiscText{};
+  if (!disc.textNote.empty()) log.note(shown, disc.textNote);
   for (const DiscTrack& t : disc.tracks) {
     const std::string name = shown + ": track " + twoDigits(t.number);
     if (!t.audio) {
