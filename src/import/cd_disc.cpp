@@ -5,11 +5,13 @@
 #include <cdio/logging.h>
 #include <cdio/memory.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
 
+#include "import/disc_image_files.h"
 #include "platform/input_file.h"
 #include "platform/atomic_file.h"
 
@@ -96,7 +98,8 @@ std::map<int, DiscText> driveText(CdIo_t* cdio, std::string& note) {
   if (raw == nullptr) return {};
   // The reply's first two bytes count the bytes after them.
   const std::size_t length = static_cast<std::size_t>((raw[0] << 8) | raw[1]) + 2;
-  std::map<int, DiscText> texts = decodeCdTextPacks(std::string_view(reinterpret_cast<const char*>(raw), length), &note);
+  std::map<int, DiscText> texts =
+      decodeCdTextPacks(std::string_view(reinterpret_cast<const char*>(raw), length), &note);
   cdio_free(raw);
   return texts;
 }
@@ -135,6 +138,54 @@ Cdio openTocCopy(const fs::path& toc) {
   return nullptr;
 }
 
+std::string msf(int64_t frames) {
+  const auto two = [](int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  return two(frames / 75 / 60) + ":" + two(frames / 75 % 60) + ":" + two(frames % 75);
+}
+
+// What a TOC's FILE statements say of its audio tracks against the files:
+// which run past the end of their file, and why (libcdio gives such a track a
+// length the file does not hold), and how long each track's pieces are.
+struct TocExtents {
+  std::map<int, std::string> outside;
+  std::map<int, int64_t> frames;  // only for tracks whose every piece gives its length
+};
+
+TocExtents tocExtents(const fs::path& toc) {
+  std::string reason;
+  const std::optional<std::string> text = readWholeFile(toc.string(), reason);
+  TocExtents extents;
+  if (!text) return extents;
+  constexpr uint64_t kSamplesPerFrame = 588;
+  std::map<int, bool> unknown;
+  for (const TocPiece& piece : tocPieces(*text)) {
+    std::error_code error;
+    const fs::path file = fs::path(piece.file).is_absolute() ? fs::path(piece.file) : toc.parent_path() / piece.file;
+    const std::uintmax_t size = fs::file_size(file, error);
+    const uint64_t samples = !error && size > piece.byteOffset ? (size - piece.byteOffset) / 4 : 0;
+    // A piece without a length plays to the end of its file.
+    if (piece.length) {
+      extents.frames[piece.track] += static_cast<int64_t>(*piece.length / kSamplesPerFrame);
+    } else if (!error && piece.start < samples) {
+      extents.frames[piece.track] += static_cast<int64_t>((samples - piece.start) / kSamplesPerFrame);
+    } else {
+      unknown[piece.track] = true;
+    }
+    if (error || extents.outside.count(piece.track) > 0) continue;
+    const auto at = [](uint64_t s) { return msf(static_cast<int64_t>(s / kSamplesPerFrame)); };
+    const std::string end = "'" + piece.file + "' (" + at(samples) + ")";
+    if (piece.start >= samples) {
+      extents.outside[piece.track] = "its FILE starts at " + at(piece.start) + ", past the end of " + end;
+    } else if (piece.length && piece.start + *piece.length > samples) {
+      extents.outside[piece.track] = "its FILE runs to " + at(piece.start + *piece.length) + ", past the end of " + end;
+    }
+  }
+  for (const auto& [track, none] : unknown) extents.frames.erase(track);
+  return extents;
+}
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
 }  // namespace
 
 DiscReading readDisc(const std::string& source) {
@@ -162,6 +213,9 @@ DiscReading readDisc(const std::string& source) {
   const std::string extension = lowerExtension(path);
   std::optional<InFolder> folder;
   Cdio cdio;
+  TocExtents toc;                      // a TOC's tracks against their files
+  int64_t binFrames = -1;              // a cue sheet's BIN
+  std::string binName;
   if (image && extension == "cue") {
     // libcdio reads the BIN under the sheet's own name, whatever its FILE says.
     fs::path bin = path;
@@ -172,8 +226,11 @@ DiscReading readDisc(const std::string& source) {
           "its BIN image '" + bin.filename().string() +
               "' is not beside it (libcdio reads it by the sheet's name; a sheet of audio files is read without --cd)");
     }
+    binFrames = static_cast<int64_t>(fs::file_size(bin, error) / 2352);
+    binName = bin.filename().string();
     cdio.reset(cdio_open_cue(reading.device.c_str()));
   } else if (image && extension == "toc") {
+    toc = tocExtents(path);
     // Its full name first: once in its folder, a relative one names another file.
     const fs::path whole = fs::absolute(path, error);
     folder.emplace(path.parent_path());
@@ -185,6 +242,10 @@ DiscReading readDisc(const std::string& source) {
     }
   } else {
     cdio.reset(cdio_open(reading.device.c_str(), image ? DRIVER_UNKNOWN : DRIVER_DEVICE));
+  }
+  if (!cdio && !toc.outside.empty()) {
+    return failed(reading, DiscReading::Status::Unreadable,
+                  "track " + twoDigits(toc.outside.begin()->first) + ": " + toc.outside.begin()->second);
   }
   if (!cdio) {
     const std::string why = lastMessage();
@@ -206,16 +267,37 @@ DiscReading readDisc(const std::string& source) {
   for (int t = first; t <= last; ++t) {
     const auto number = static_cast<track_t>(t);
     const lsn_t start = cdio_get_track_lsn(cdio.get(), number);
-    const lsn_t end = cdio_get_track_lsn(
+    lsn_t end = cdio_get_track_lsn(
         cdio.get(), t < last ? static_cast<track_t>(t + 1) : static_cast<track_t>(CDIO_CDROM_LEADOUT_TRACK));
+    DiscTrack track;
+    track.number = t;
+    track.audio = cdio_get_track_format(cdio.get(), number) == TRACK_FORMAT_AUDIO;
+    // A BIN shorter than its sheet holds the tracks before its end; those
+    // after it are named, and the one it cuts ends with it.
+    if (binFrames >= 0 && start != CDIO_INVALID_LSN && start >= binFrames) {
+      track.fault = "left out: its INDEX 01 at " + msf(start) + " lies past the end of the BIN '" + binName + "' (" +
+                    msf(binFrames) + ")";
+      reading.disc.tracks.push_back(track);
+      continue;
+    }
+    if (binFrames >= 0 && start != CDIO_INVALID_LSN && (end == CDIO_INVALID_LSN || end > binFrames)) {
+      if (t < last) {
+        track.note = "ends with the BIN '" + binName + "' at " + msf(binFrames) +
+                     ": the next track's INDEX 01 lies past it";
+      }
+      end = static_cast<lsn_t>(binFrames);
+    }
     if (start == CDIO_INVALID_LSN || end == CDIO_INVALID_LSN || end < start) {
       return failed(reading, DiscReading::Status::Unreadable,
                     "the table of contents gives no length for track " + std::to_string(t));
     }
-    DiscTrack track;
-    track.number = t;
-    track.audio = cdio_get_track_format(cdio.get(), number) == TRACK_FORMAT_AUDIO;
     track.frames = end - start;
+    if (const auto found = toc.outside.find(t); found != toc.outside.end()) track.fault = "left out: " + found->second;
+    // libcdio ends a track where the next one's FILE starts in the file: past
+    // the end of it, the track's own pieces say where it ends.
+    if (const auto own = toc.frames.find(t); own != toc.frames.end() && toc.outside.count(t + 1) > 0) {
+      track.frames = std::min<int64_t>(track.frames, own->second);
+    }
     const bool dataNext =
         t < last && cdio_get_track_format(cdio.get(), static_cast<track_t>(t + 1)) != TRACK_FORMAT_AUDIO;
     if (sessions && track.audio && dataNext && end >= lastSession && track.frames > kSessionGapFrames) {

@@ -14,6 +14,10 @@ struct DiscTrack {
   int number = 0;
   bool audio = true;
   int64_t frames = 0;  // 1/75 s, from its start to the next track's (or the lead-out)
+  // An image's track that lies outside its files: why it is left out (a
+  // fault), or how it was cut to them (a note); empty when neither.
+  std::string fault;
+  std::string note;
 };
 
 struct Disc {

@@ -110,7 +110,9 @@ std::map<int, DiscText> decodeCdTextPacks(std::string_view packs, std::string* n
   // The packs in their sequence, those that fail their CRC left out. Some
   // drives give every CRC as zero: then none is checked.
   bool crcs = false;
-  for (std::size_t k = 0; k < count && !crcs; ++k) crcs = data[k * kPackBytes + 16] != 0 || data[k * kPackBytes + 17] != 0;
+  for (std::size_t k = 0; k < count && !crcs; ++k) {
+    crcs = data[k * kPackBytes + 16] != 0 || data[k * kPackBytes + 17] != 0;
+  }
   std::vector<const unsigned char*> good;
   std::size_t bad = 0;
   for (std::size_t k = 0; k < count; ++k) {

@@ -87,6 +87,64 @@ std::vector<std::string> discImageFiles(const std::string& source, std::string_v
   return files;
 }
 
+namespace {
+
+// A TOC's time: MM:SS:FF, or a count of samples.
+std::optional<uint64_t> samplesOf(const Word& word) {
+  if (word.quoted || word.text.empty()) return std::nullopt;
+  uint64_t parts[3] = {};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < word.text.size(); ++i) {
+    const char c = word.text[i];
+    if (c == ':' && count < 2 && i > 0 && word.text[i - 1] != ':') {
+      ++count;
+    } else if (c >= '0' && c <= '9' && parts[count] < 100000000000ULL) {
+      parts[count] = parts[count] * 10 + static_cast<uint64_t>(c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (word.text.back() == ':' || count == 1) return std::nullopt;
+  if (count == 0) return parts[0];
+  return ((parts[0] * 60 + parts[1]) * 75 + parts[2]) * 588;
+}
+
+}  // namespace
+
+std::vector<TocPiece> tocPieces(std::string_view toc) {
+  const std::vector<Word> words = wordsOf(toc);
+  std::vector<TocPiece> pieces;
+  int track = 0;
+  bool audio = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const Word& word = words[i];
+    if (word.quoted) continue;
+    if (word.text == "TRACK" && i + 1 < words.size()) {
+      ++track;
+      audio = words[i + 1].text == "AUDIO";
+      continue;
+    }
+    if (!audio || (word.text != "FILE" && word.text != "AUDIOFILE") || i + 1 >= words.size()) continue;
+    TocPiece piece;
+    piece.track = track;
+    piece.file = words[++i].text;
+    if (i + 1 < words.size() && !words[i + 1].quoted && words[i + 1].text.size() > 1 && words[i + 1].text[0] == '#') {
+      const Word offset{words[++i].text.substr(1), false, false};
+      piece.byteOffset = samplesOf(offset).value_or(0);
+    }
+    const std::optional<uint64_t> start = i + 1 < words.size() ? samplesOf(words[i + 1]) : std::nullopt;
+    if (!start) continue;
+    piece.start = *start;
+    ++i;
+    if (i + 1 < words.size()) {
+      piece.length = samplesOf(words[i + 1]);
+      if (piece.length) ++i;
+    }
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
 std::vector<std::string> discImageFiles(const std::string& source) {
   // A BIN given as the source is not read through for names.
   const std::string extension = lower(fs::path(source).extension().string());

@@ -21,6 +21,11 @@ std::vector<ImportedTrack> discTracks(const Disc& disc, const std::string& shown
       log.note(name, "a data track: left out");
       continue;
     }
+    if (!t.fault.empty()) {
+      log.fault(name, t.fault);
+      continue;
+    }
+    if (!t.note.empty()) log.note(name, t.note);
     // To the nearest second, as every length the importer reads.
     const int64_t seconds = (t.frames * 1000 + 37500) / (kFramesPerSecond * 1000);
     if (seconds == 0) {

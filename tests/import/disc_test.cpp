@@ -67,8 +67,8 @@ constexpr const char* kThreeTracks =
 // second, the fallbacks for missing CD-Text, and what is left out.
 TEST(DiscTracks, EachAudioTrackTimedAndNamed) {
   Disc disc;
-  disc.tracks = {{1, true, 4687}, {2, true, 4538}, {3, false, 9000},
-                 {4, true, 37},   {5, true, 38},   {6, true, (longestTrackSeconds + 1) * 75}};
+  disc.tracks = {{1, true, 4687, "", ""}, {2, true, 4538, "", ""}, {3, false, 9000, "", ""},
+                 {4, true, 37, "", ""},   {5, true, 38, "", ""},   {6, true, (longestTrackSeconds + 1) * 75, "", ""}};
   disc.text = {{0, {"Album", "Band"}}, {1, {"One", ""}}, {2, {"", "Guest"}}};
   disc.date = "2001-02-03 (reissue)";
   std::ostringstream messages;
@@ -191,6 +191,69 @@ TEST(DiscImport, TocByARelativeNameFindsItsFiles) {
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(images.dir.path()))
       << "the working folder is given back";
   EXPECT_NE(r.out.find("; rip/disc.toc: 2 tracks"), std::string::npos) << r.out;
+}
+
+// A track outside its image's files is named and left out, the tracks the
+// files do hold are kept (exit 3); the one the end of a BIN cuts ends there.
+TEST(DiscImport, TracksOutsideTheirImageAreNamed) {
+  if (!TAPLAN_CD) GTEST_SKIP() << "built without libcdio";
+  const Images images;
+  // 4687 frames: track 1 whole (62 s), 100 frames of track 2, nothing of track 3.
+  const std::string shortBin =
+      images.withBin("short.cue", std::string("FILE \"short.bin\" BINARY\n") + kThreeTracks, 4687 + 100);
+  test::writeSilence(images.path("toc.bin"), 4687);  // 01:02:37
+  const std::string startsPast = images.dir.write(
+      "starts.toc",
+      "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 01:00:00\nTRACK AUDIO\nFILE \"toc.bin\" 09:00:00 01:00:00\n");
+  const std::string openEnded =
+      images.dir.write("open.toc", "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0\nTRACK AUDIO\nFILE \"toc.bin\" 09:00:00\n");
+  const std::string runsPast = images.dir.write(
+      "runs.toc",
+      "CD_DA\nTRACK AUDIO\nAUDIOFILE \"toc.bin\" 0 00:30:00\nTRACK AUDIO\nFILE \"toc.bin\" 00:30:00 00:10:00\n"
+      "TRACK AUDIO\nFILE \"toc.bin\" 00:40:00 00:30:00\n");
+  const std::string onlyTrack = images.dir.write("only.toc", "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 01:10:00\n");
+  struct Case {
+    const char* name;
+    std::string image;
+    int code;
+    std::vector<std::string> lines;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {"a BIN shorter than its cue sheet",
+       shortBin,
+       exit_code::import::inputFault,
+       {"\"Track 01\",\"\",1:02,", "\"Track 02\",\"\",0:01,"},
+       {"short.cue: track 02: ends with the BIN 'short.bin' at 01:03:62: the next track's INDEX 01 lies past it",
+        "short.cue: track 03: left out: its INDEX 01 at 02:03:00 lies past the end of the BIN 'short.bin' (01:03:62)"}},
+      {"a TOC track that starts past its BIN",
+       startsPast,
+       exit_code::import::inputFault,
+       {"\"Track 01\",\"\",1:00,"},
+       {"starts.toc: track 02: left out: its FILE starts at 09:00:00, past the end of 'toc.bin' (01:02:37)"}},
+      {"a TOC track without a length that starts past its BIN",
+       openEnded,
+       exit_code::import::inputFault,
+       {"\"Track 01\",\"\",1:02,"},
+       {"open.toc: track 02: left out: its FILE starts at 09:00:00"}},
+      {"a TOC track that runs past its BIN",
+       runsPast,
+       exit_code::import::inputFault,
+       {"\"Track 01\",\"\",0:30,", "\"Track 02\",\"\",0:10,"},
+       {"runs.toc: track 03: left out: its FILE runs to 01:10:00, past the end of 'toc.bin' (01:02:37)"}},
+      {"a TOC libcdio refuses for it",
+       onlyTrack,
+       exit_code::import::noDisc,
+       {},
+       {"only.toc: track 01: its FILE runs to 01:10:00, past the end of 'toc.bin' (01:02:37)", "nothing written"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = importRun({"--cd=" + c.image});
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(trackLines(r.out), c.lines);
+    for (const std::string& says : c.says) EXPECT_NE(r.err.find(says), std::string::npos) << says << "\n" << r.err;
+  }
 }
 
 TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
