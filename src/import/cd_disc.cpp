@@ -234,12 +234,9 @@ DiscReading readDisc(const std::string& source) {
     // Its full name first: once in its folder, a relative one names another file.
     const fs::path whole = fs::absolute(path, error);
     folder.emplace(path.parent_path());
-    cdio.reset(cdio_open_cdrdao((folder->moved() ? path.filename() : path).c_str()));
-    if (!cdio && !whole.empty()) {
-      const std::string why = lastMessage();
-      cdio = openTocCopy(whole);
-      lastMessage() = why;
-    }
+    // A TOC libcdio would misread is read from a copy it reads right.
+    if (!whole.empty()) cdio = openTocCopy(whole);
+    if (!cdio) cdio.reset(cdio_open_cdrdao((folder->moved() ? path.filename() : path).c_str()));
   } else {
     cdio.reset(cdio_open(reading.device.c_str(), image ? DRIVER_UNKNOWN : DRIVER_DEVICE));
   }

@@ -234,10 +234,76 @@ std::string remDateOf(std::string_view sheet) {
   return rest ? value(*rest) : std::string();
 }
 
+namespace {
+
+// The TOC with every brace and every CD-Text statement on a line of its own,
+// as cdrdao writes them: libcdio passes over a CD_TEXT block written on one
+// line. Braces in quotes and comments are text. Empty when nothing moved.
+std::string bracesOnTheirOwnLines(std::string_view toc) {
+  std::string out;
+  bool changed = false;
+  bool quoted = false;
+  int depth = 0;              // of braces
+  std::size_t lineStart = 0;  // in `out`
+  for (std::size_t i = 0; i < toc.size(); ++i) {
+    const char c = toc[i];
+    if (quoted) {
+      out += c;
+      if (c == '\\' && i + 1 < toc.size()) {
+        out += toc[++i];
+      } else if (c == '"') {
+        quoted = false;
+        // Within CD_TEXT a text ends its statement (TITLE "x" PERFORMER "y").
+        const std::size_t next = toc.find_first_not_of(" \t\r", i + 1);
+        if (depth > 0 && next != std::string_view::npos && toc[next] != '\n' && toc[next] != '}') {
+          out += '\n';
+          lineStart = out.size();
+          changed = true;
+          i = next - 1;
+        }
+      }
+      continue;
+    }
+    if (c == '/' && i + 1 < toc.size() && toc[i + 1] == '/') {
+      const std::size_t end = std::min(toc.find('\n', i), toc.size());
+      out.append(toc.substr(i, end - i));
+      i = end - 1;
+      continue;
+    }
+    if (c == '\n') lineStart = out.size() + 1;
+    if (c == '"') quoted = true;
+    if (c != '{' && c != '}') {
+      out += c;
+      continue;
+    }
+    depth = c == '{' ? depth + 1 : std::max(0, depth - 1);
+    // Blanks alone before it on its line, and nothing but blanks after it.
+    const bool aloneBefore = out.find_first_not_of(" \t", lineStart) == std::string::npos;
+    const std::size_t next = toc.find_first_not_of(" \t\r", i + 1);
+    const bool aloneAfter = next == std::string_view::npos || toc[next] == '\n';
+    if (c == '}' && !aloneBefore) {
+      out += '\n';
+      changed = true;
+    }
+    out += c;
+    if (!aloneAfter) {
+      out += '\n';
+      lineStart = out.size();
+      changed = true;
+      i = next - 1;
+    }
+  }
+  return changed ? out : std::string();
+}
+
+}  // namespace
+
 std::string tocForLibcdio(std::string_view toc) {
+  const std::string split = bracesOnTheirOwnLines(toc);
+  if (!split.empty()) toc = split;
   std::string out;
   bool inMap = false;
-  bool changed = false;
+  bool changed = !split.empty();
   for (std::size_t from = 0; from < toc.size();) {
     std::size_t end = toc.find('\n', from);
     end = end == std::string_view::npos ? toc.size() : end + 1;

@@ -32,7 +32,8 @@ std::string cdTextFileOf(std::string_view sheet);
 // disc holds), as written; empty for none.
 std::string remDateOf(std::string_view sheet);
 
-// A cdrdao TOC as libcdio 2.1 can parse it: without the entries of a
+// A cdrdao TOC as libcdio 2.1 can parse it: every brace on a line of its own
+// (libcdio passes over a CD_TEXT block on one line), without the entries of a
 // LANGUAGE_MAP block written over several lines, as cdrdao writes it ("0 : EN"
 // reads to libcdio as an unknown word). Empty when the TOC needs no change.
 std::string tocForLibcdio(std::string_view toc);

@@ -185,7 +185,9 @@ TEST(TocForLibcdio, LanguageMapEntriesLeftOut) {
   const Case cases[] = {
       {"CD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n    1: 9\n  }\n  LANGUAGE 0 {\n",
        "CD_TEXT {\n  LANGUAGE_MAP {\n  }\n  LANGUAGE 0 {\n"},
-      {"CD_TEXT {\n  LANGUAGE_MAP { 0 : EN }\n", ""},
+      {"CD_TEXT {\n  LANGUAGE_MAP { 0 : EN }\n", "CD_TEXT {\n  LANGUAGE_MAP {\n}\n"},
+      {"CD_TEXT { LANGUAGE 0 { TITLE \"a { b }\" PERFORMER \"c\" } } // a { comment }\nFILE \"x\" 0",
+       "CD_TEXT {\nLANGUAGE 0 {\nTITLE \"a { b }\"\nPERFORMER \"c\" \n}\n}\n// a { comment }\nFILE \"x\" 0"},
       {"TRACK AUDIO\nFILE \"a.bin\" 0 01:00:00\n", ""},
   };
   for (const Case& c : cases) {

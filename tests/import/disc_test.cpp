@@ -126,6 +126,11 @@ TEST(DiscImport, ImagesReadAsTheDiscWould) {
       "TRACK AUDIO\nCD_TEXT {\n  LANGUAGE 0 {\n    TITLE \"T Two\"\n    PERFORMER \"Guest\"\n  }\n}\n"
       "FILE \"toc.bin\" 01:00:00 01:00:37\n"
       "TRACK MODE1\nFILE \"toc.bin\" 02:00:37 00:10:00\n");
+  // The same written as some tools do, each CD_TEXT block on one line.
+  const std::string oneLine = images.dir.write(
+      "oneline.toc",
+      "CD_DA\nCD_TEXT { LANGUAGE_MAP { 0 : EN } LANGUAGE 0 { TITLE \"One Line\" PERFORMER \"Line Band\" } }\n"
+      "TRACK AUDIO\nCD_TEXT { LANGUAGE 0 { TITLE \"T { One }\" } } FILE \"toc.bin\" 0 01:00:00\n");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -158,6 +163,7 @@ TEST(DiscImport, ImagesReadAsTheDiscWould) {
        {"--cd=" + toc},
        {"\"T One 夏\",\"Toc Band\",1:00,", "\"T Two\",\"Guest\",1:00,"},
        "disc.toc: track 03: a data track: left out"},
+      {"a TOC with its CD-Text blocks on one line", {"--cd=" + oneLine}, {"\"T { One }\",\"Line Band\",1:00,"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
