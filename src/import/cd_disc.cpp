@@ -186,6 +186,56 @@ TocExtents tocExtents(const fs::path& toc) {
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+// A cue sheet with its CD+G tracks made data tracks, which libcdio reads
+// (it refuses a CDG track and with it the whole sheet); empty when it has none.
+std::string cueWithoutCdg(const std::string& sheet) {
+  std::string out;
+  bool changed = false;
+  for (std::size_t from = 0; from < sheet.size();) {
+    std::size_t end = sheet.find('\n', from);
+    end = end == std::string::npos ? sheet.size() : end + 1;
+    std::string line = sheet.substr(from, end - from);
+    from = end;
+    std::string upper = line;
+    for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    const std::size_t track = upper.find_first_not_of(" \t");
+    const std::size_t cdg = upper.find("CDG");
+    if (track != std::string::npos && upper.compare(track, 6, "TRACK ") == 0 && cdg != std::string::npos &&
+        upper.find_first_not_of(" \t\r\n", cdg + 3) == std::string::npos) {
+      line.replace(cdg, 3, "MODE1/2352");
+      changed = true;
+    }
+    out += line;
+  }
+  return changed ? out : std::string();
+}
+
+// A cue sheet libcdio refuses for its CD+G tracks, opened from a copy without
+// them: in a folder of its own in the temporary folder, beside a link to the
+// BIN under the copy's name, as libcdio finds it; all removed at once.
+Cdio openCueCopy(const fs::path& sheet, const fs::path& bin) {
+  std::string reason;
+  const std::optional<std::string> bytes = readWholeFile(sheet.string(), reason);
+  const std::string copy = bytes ? cueWithoutCdg(*bytes) : std::string();
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  const fs::path target = fs::absolute(bin, error);
+  if (copy.empty() || error) return nullptr;
+  std::random_device random;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const fs::path folder = temporary / ("taplan-import-" + std::to_string(random()) + std::to_string(random()));
+    if (!fs::create_directory(folder, error) || error) continue;
+    Cdio cdio;
+    fs::create_symlink(target, folder / "disc.bin", error);
+    if (!error && writeFileAtomically((folder / "disc.cue").string(), copy, false, reason) == WriteStatus::Written) {
+      cdio.reset(cdio_open_cue((folder / "disc.cue").c_str()));
+    }
+    fs::remove_all(folder, error);
+    return cdio;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 DiscReading readDisc(const std::string& source) {
@@ -229,6 +279,11 @@ DiscReading readDisc(const std::string& source) {
     binFrames = static_cast<int64_t>(fs::file_size(bin, error) / 2352);
     binName = bin.filename().string();
     cdio.reset(cdio_open_cue(reading.device.c_str()));
+    if (!cdio) {
+      const std::string why = lastMessage();
+      cdio = openCueCopy(path, bin);
+      lastMessage() = why;
+    }
   } else if (image && extension == "toc") {
     toc = tocExtents(path);
     // Its full name first: once in its folder, a relative one names another file.

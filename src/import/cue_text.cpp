@@ -13,6 +13,8 @@ constexpr std::string_view kCommands[] = {
     "DISC_ID", "GENRE",    "TOC_INFO1",  "TOC_INFO2",  "UPC_EAN", "SIZE_INFO",
 };
 
+constexpr const char* kCdgAsData = "MODE1/2352";
+
 void upperCase(std::string& text, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to && i < text.size(); ++i) {
     if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
@@ -86,6 +88,11 @@ std::string cueTextForLibcue(const std::string& utf8, const std::string& shown, 
     const std::size_t kind = command == "TRACK" ? 2 : 1;  // TRACK 01 AUDIO, REM DATE 1994
     if ((command == "TRACK" || command == "REM") && words.size() > kind) {
       upperCase(line, words[kind].begin, words[kind].end);
+      // A CD+G track is no mode libcue knows, and it would refuse the whole
+      // sheet: read as the data track it is to an importer, and left out.
+      if (command == "TRACK" && line.compare(words[kind].begin, words[kind].end - words[kind].begin, "CDG") == 0) {
+        line.replace(words[kind].begin, 3, kCdgAsData);
+      }
     }
     out += line;
     out += '\n';

@@ -1,7 +1,8 @@
 // cue_text.h - a cue sheet's text made into what libcue reads: commands (and
 // the words of FILE, TRACK and REM that libcue wants so) in upper case, as some
 // rippers do not write them; unquoted texts of several words quoted; lines of
-// no command libcue knows left out, each with a note (a few, then a count).
+// no command libcue knows left out, each with a note (a few, then a count); a
+// CD+G track (which libcue refuses) made a data track.
 #pragma once
 
 #include <string>

@@ -129,13 +129,20 @@ TEST(CueSheet, UnreadableSheetsAreFaults) {
   }
 }
 
+// A data track, or a CD+G track (once the whole sheet refused), is named and
+// left out; the audio tracks are read.
 TEST(CueSheet, DataTrackLeftOut) {
-  const Reading r(
-      "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-      "FILE \"data.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:00:00\n",
-      {{"a.wav", 5000}, {"data.bin", 1000}});
-  r.expect({{"01 a", "", 5}});
-  EXPECT_FALSE(r.log.anyFault());
+  for (const char* mode : {"MODE1/2352", "CDG", "cdg"}) {
+    SCOPED_TRACE(mode);
+    const Reading r("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                    "FILE \"data.bin\" BINARY\n  TRACK 02 " + std::string(mode) + "\n    INDEX 01 00:00:00\n"
+                    "FILE \"c.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n",
+                    {{"a.wav", 5000}, {"data.bin", 1000}, {"c.wav", 3000}});
+    r.expect({{"01 a", "", 5}, {"03 c", "", 3}});
+    EXPECT_NE(r.messages.str().find("album.cue: track 02: a data track: left out"), std::string::npos)
+        << r.messages.str();
+    EXPECT_FALSE(r.log.anyFault());
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ TEST(CueTextForLibcue, LinesMadeAsLibcueReadsThem) {
       {"quoted text keeps its case", "title \"lower case\"\n", "TITLE \"lower case\"\n", 0},
       {"unknown lines passed over", "COMMENT x\nTITLE \"t\"\n\n  \nJUNK\n", "TITLE \"t\"\n", 2},
       {"a few unknown lines named, then counted", "a\nb\nc\nd\ne\n", "", 4},
+      {"a CD+G track is a data track", "TRACK 01 AUDIO\ntrack 02 cdg\n", "TRACK 01 AUDIO\nTRACK 02 MODE1/2352\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -126,6 +126,9 @@ TEST(DiscImport, ImagesReadAsTheDiscWould) {
       "TRACK AUDIO\nCD_TEXT {\n  LANGUAGE 0 {\n    TITLE \"T Two\"\n    PERFORMER \"Guest\"\n  }\n}\n"
       "FILE \"toc.bin\" 01:00:00 01:00:37\n"
       "TRACK MODE1\nFILE \"toc.bin\" 02:00:37 00:10:00\n");
+  const std::string cdg = images.withBin(
+      "cdg.cue", "FILE \"cdg.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "  TRACK 02 CDG\n    INDEX 01 01:02:37\n  TRACK 03 AUDIO\n    INDEX 01 02:03:00\n");
   // The same written as some tools do, each CD_TEXT block on one line.
   const std::string oneLine = images.dir.write(
       "oneline.toc",
@@ -163,6 +166,10 @@ TEST(DiscImport, ImagesReadAsTheDiscWould) {
        {"--cd=" + toc},
        {"\"T One 夏\",\"Toc Band\",1:00,", "\"T Two\",\"Guest\",1:00,"},
        "disc.toc: track 03: a data track: left out"},
+      {"a cue sheet with a CD+G track",
+       {"--cd=" + cdg},
+       {"\"Track 01\",\"\",1:02,", "\"Track 03\",\"\",0:01,"},
+       "cdg.cue: track 02: a data track: left out"},
       {"a TOC with its CD-Text blocks on one line", {"--cd=" + oneLine}, {"\"T { One }\",\"Line Band\",1:00,"}, ""},
   };
   for (const Case& c : cases) {
