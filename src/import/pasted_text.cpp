@@ -106,8 +106,12 @@ std::size_t digitsFrom(const std::u32string& fold, std::size_t i) {
 
 struct Time {
   std::size_t from = 0, to = 0;  // the span, brackets around it included
-  int32_t seconds = 0;
+  int64_t seconds = 0;
 };
+
+// The first part of a time may be long (75:20, 1000:00); past six digits it
+// is no time anyone writes.
+constexpr std::size_t kLongestFirstPart = 6;
 
 // m:ss or h:mm:ss starting at `i`, standing alone (no digit or ':' beside it).
 std::optional<Time> timeAt(const std::u32string& fold, std::size_t i) {
@@ -130,8 +134,9 @@ std::optional<Time> timeAt(const std::u32string& fold, std::size_t i) {
   }
   if (count < 2 || (at < fold.size() && (isDigit(fold[at]) || fold[at] == ':'))) return std::nullopt;
   // The first part may be long (75:20); the others are two digits under 60.
-  if (lengths[0] > 3 || (count == 3 && lengths[0] > 2)) return std::nullopt;
-  int32_t seconds = 0;
+  // A time too long for a data file is still a time, said to be too long.
+  if (lengths[0] > kLongestFirstPart) return std::nullopt;
+  int64_t seconds = 0;
   for (std::size_t k = 0; k < count; ++k) {
     const int value = numberAt(fold, parts[k], parts[k] + lengths[k]);
     if (k > 0 && (lengths[k] != 2 || value > 59)) return std::nullopt;
@@ -160,7 +165,7 @@ std::optional<Time> lastTime(const Line& line) {
   return found;
 }
 
-bool isWholeTime(const Line& line, std::size_t from, std::size_t to, int32_t& seconds) {
+bool isWholeTime(const Line& line, std::size_t from, std::size_t to, int64_t& seconds) {
   trim(line, from, to);
   const Line part = lineOf(std::u32string_view(line.text).substr(from, to - from));
   const std::optional<Time> time = lastTime(part);
@@ -277,10 +282,12 @@ std::optional<PastedLine> readColumns(const std::u32string& text) {
   PastedLine read;
   read.kind = PastedLine::Kind::Track;
   std::optional<std::size_t> timeColumn;
+  int64_t seconds = 0;
   for (std::size_t k = columns.size(); k-- > 0 && !timeColumn;) {
-    if (isWholeTime(columns[k], 0, columns[k].fold.size(), read.seconds)) timeColumn = k;
+    if (isWholeTime(columns[k], 0, columns[k].fold.size(), seconds)) timeColumn = k;
   }
-  if (!timeColumn) return std::nullopt;
+  if (!timeColumn || seconds > longestTrackSeconds) return std::nullopt;
+  read.seconds = static_cast<int32_t>(seconds);
   std::vector<const Line*> texts;
   for (std::size_t k = 0; k < columns.size(); ++k) {
     if (k == *timeColumn) continue;
@@ -339,6 +346,17 @@ PastedLine readPastedLine(std::string_view utf8, int previousPosition) {
     read.text = "a time of 0:00";
     return read;
   }
+  if (time->seconds > longestTrackSeconds) {
+    read.text = "the time " + textOf(rest, time->from, time->to) +
+                " is longer than a data file's time field holds (99999:59)";
+    return read;
+  }
+  // -0:01: a dash against the time, with nothing or a blank before it.
+  const std::size_t digits = time->from;
+  if (digits > 0 && rest.fold[digits - 1] == '-' && (digits == 1 || isBlank(rest.fold[digits - 2]))) {
+    read.note = "'" + textOf(rest, digits - 1, time->to) + "' read as " + textOf(rest, digits, time->to) +
+                ": a track has no negative length";
+  }
   std::size_t end = time->from;
   while (end > 0 && isSeparator(rest.fold[end - 1])) --end;
   std::size_t begin = 0;
@@ -354,7 +372,7 @@ PastedLine readPastedLine(std::string_view utf8, int previousPosition) {
     return read;
   }
   read.kind = PastedLine::Kind::Track;
-  read.seconds = time->seconds;
+  read.seconds = static_cast<int32_t>(time->seconds);
   read.position = position.number;
   read.dropped = after;
   splitTitle(rest, begin, end, read);
@@ -413,6 +431,7 @@ std::vector<ImportedTrack> readPastedText(const std::string& bytes, const std::s
         if (!line.dropped.empty() && droppedLines++ == 0)
           firstDropped = "line " + std::to_string(lineNumber) + ": '" + line.dropped + "'";
         if (line.position > 0) previous = line.position;
+        if (!line.note.empty()) log.note(where, line.note);
         tracks.push_back(track);
         break;
       }

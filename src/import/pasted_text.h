@@ -20,6 +20,7 @@ struct PastedLine {
   int position = 0;     // a leading track number; 0 when none or a side's (A1)
   std::string dropped;  // what the line holds beside those, for the note
   std::string text;     // a heading's text, or why the line is a fault
+  std::string note;     // what a track's line says that was read otherwise
 };
 
 // One line of UTF-8 text, without its line end. A bare leading number is a

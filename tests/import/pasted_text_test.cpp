@@ -69,6 +69,9 @@ TEST(PastedLine, ReadsTheFormsListsComeIn) {
       {"Title 3:75", 0, Kind::Fault, "", "", 0, 0, ""},
       {"1. 3:45", 0, Kind::Fault, "", "", 0, 0, ""},
       {"Silence 0:00", 0, Kind::Fault, "", "", 0, 0, ""},
+      {"Long Tape 1000:00", 0, Kind::Track, "Long Tape", "", 60000, 0, ""},
+      {"Minus -0:01", 0, Kind::Track, "Minus", "", 1, 0, ""},
+      {"Too Long 9999:59:59", 0, Kind::Fault, "", "", 0, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -83,6 +86,27 @@ TEST(PastedLine, ReadsTheFormsListsComeIn) {
     EXPECT_EQ(read.seconds, c.seconds);
     EXPECT_EQ(read.position, c.position);
     EXPECT_EQ(read.dropped, c.dropped);
+  }
+}
+
+// What a line that is read otherwise than written, or not at all, says.
+TEST(PastedLine, TimesOutOfRangeSaySo) {
+  struct Case {
+    const char* line;
+    const char* says;  // the fault's text, or the track's note
+  };
+  const Case cases[] = {
+      {"Too Long 9999:59:59", "the time 9999:59:59 is longer than a data file's time field holds (99999:59)"},
+      {"Too Long [100000:00]", "the time [100000:00] is longer than a data file's time field holds (99999:59)"},
+      {"Minus -0:01", "'-0:01' read as 0:01: a track has no negative length"},
+      {"Minus − 0:01", ""},
+      {"Title-0:01", ""},
+      {"No Time", "no time (m:ss) in this line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const PastedLine read = readPastedLine(c.line, 0);
+    EXPECT_EQ(read.kind == Kind::Fault ? read.text : read.note, c.says);
   }
 }
 
