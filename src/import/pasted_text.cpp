@@ -217,9 +217,15 @@ Position positionAt(const Line& line, int previous) {
 
 bool startsWith(const std::u32string& fold, std::u32string_view word) { return fold.rfind(word, 0) == 0; }
 
-// Side A, Disc 2, CD1, LP 2, A面, ディスク2: a heading however the line goes on.
+// Side A, Disc 2, CD1, LP 2, A面, ディスク2: a heading however the line goes on;
+// Tracklist, Tracks, 曲目 as the whole line.
 bool isHeading(const Line& line) {
   const std::u32string& f = line.fold;
+  const std::u32string_view whole(f.data(), !f.empty() && f.back() == ':' ? f.size() - 1 : f.size());
+  for (const std::u32string_view word : {U"tracklist", U"track list", U"tracklisting", U"track listing", U"tracks",
+                                          U"setlist", U"曲目", U"収録曲", U"曲目リスト"}) {
+    if (whole == word) return true;
+  }
   if (f.size() >= 2 && f[0] >= 'a' && f[0] <= 'h' && f[1] == U'面') return true;
   for (const std::u32string_view word : {U"side", U"disc", U"disk", U"cd", U"lp", U"record", U"ディスク"}) {
     if (!startsWith(f, word)) continue;
@@ -334,12 +340,26 @@ PastedLine readPastedLine(std::string_view utf8, int previousPosition) {
   }
 
   const Line body = lineOf(std::u32string_view(text).substr(from, to - from));
-  const Position position = positionAt(body, previousPosition);
+  Position position = positionAt(body, previousPosition);
+  // A number alone on its line (1, 01., 1)) is a track's position.
+  const std::size_t lone = digitsFrom(body.fold, 0);
+  const std::size_t size = body.fold.size();
+  if (position.end == 0 && lone >= 1 && lone <= 3 &&
+      (lone == size || (lone + 1 == size && (body.fold[lone] == '.' || body.fold[lone] == ')')))) {
+    position = {size, numberAt(body.fold, 0, lone)};
+  }
   const Line rest = lineOf(std::u32string_view(body.text).substr(position.end));
   const std::optional<Time> time = lastTime(rest);
   read.kind = PastedLine::Kind::Fault;
   if (!time) {
+    // A position, a title, or both: a part of a track whose time follows.
+    read.kind = PastedLine::Kind::Part;
     read.text = "no time (m:ss) in this line";
+    read.position = position.number;
+    std::size_t begin = 0;
+    std::size_t end = rest.fold.size();
+    while (begin < end && isSeparator(rest.fold[begin])) ++begin;
+    if (begin < end) splitTitle(rest, begin, end, read);
     return read;
   }
   if (time->seconds == 0) {
@@ -368,7 +388,11 @@ PastedLine readPastedLine(std::string_view utf8, int previousPosition) {
   }
   while (begin < end && isSeparator(rest.fold[begin])) ++begin;
   if (begin == end) {
+    // A time alone: the end of a track whose other parts came before.
+    read.kind = PastedLine::Kind::Part;
     read.text = "no title beside the time";
+    read.seconds = static_cast<int32_t>(time->seconds);
+    read.position = position.number;
     return read;
   }
   read.kind = PastedLine::Kind::Track;
@@ -378,6 +402,27 @@ PastedLine readPastedLine(std::string_view utf8, int previousPosition) {
   splitTitle(rest, begin, end, read);
   return read;
 }
+
+namespace {
+
+// A track given in parts, line by line, until its time ends it.
+struct Parts {
+  struct Given {
+    std::string where;
+    std::string raw;
+    std::string why;  // the fault, should the track never be whole
+  };
+  std::vector<Given> lines;
+  int position = 0;
+  std::string title;
+  std::string artist;
+  std::string dropped;
+  bool blank = false;  // a blank line came between them
+
+  bool empty() const { return lines.empty(); }
+};
+
+}  // namespace
 
 std::vector<ImportedTrack> readPastedText(const std::string& bytes, const std::string& shown, ImportLog& log) {
   std::vector<ImportedTrack> tracks;
@@ -394,6 +439,28 @@ std::vector<ImportedTrack> readPastedText(const std::string& bytes, const std::s
   std::string heading;
   int droppedLines = 0;
   std::string firstDropped;
+  Parts parts;
+  bool lastFromParts = false;  // the track before was given in parts
+
+  auto addTrack = [&](ImportedTrack track, int position, const std::string& dropped, int number) {
+    if (broken) {
+      ++groups;
+      // The first group is marked only when it has a heading.
+      if (!heading.empty() || groups > 1) track.comment = heading.empty() ? "group " + std::to_string(groups) : heading;
+      heading.clear();
+      broken = false;
+    }
+    if (!dropped.empty() && droppedLines++ == 0) firstDropped = "line " + std::to_string(number) + ": '" + dropped + "'";
+    if (position > 0) previous = position;
+    tracks.push_back(std::move(track));
+  };
+  // Parts that never became a track are each the fault they are alone.
+  auto dropParts = [&]() {
+    for (const Parts::Given& given : parts.lines) log.fault(given.where, given.why + ": '" + given.raw + "'");
+    if (parts.blank) broken = true;
+    parts = Parts{};
+  };
+
   for (std::size_t from = 0; from < text->size();) {
     // A line ends at LF, CR LF or a lone CR, as an old Mac's text ends them.
     std::size_t end = text->find_first_of("\r\n", from);
@@ -405,38 +472,70 @@ std::vector<ImportedTrack> readPastedText(const std::string& bytes, const std::s
     const PastedLine line = readPastedLine(raw, previous);
     switch (line.kind) {
       case PastedLine::Kind::Blank:
-        broken = true;
+        // Between tracks given in parts a blank line is how the page set
+        // them apart, not a new group: only a heading starts one there.
+        if (!parts.empty()) parts.blank = true;
+        else if (!lastFromParts) broken = true;
         break;
       case PastedLine::Kind::Heading:
+        dropParts();
         broken = true;
         heading = line.text;
         break;
       case PastedLine::Kind::Fault:
+        dropParts();
         log.fault(where, line.text + ": '" + std::string(raw) + "'");
         break;
+      case PastedLine::Kind::Part:
+        if (line.seconds > 0) {
+          // The time: a track when a title came before it.
+          if (parts.title.empty()) {
+            parts.lines.push_back({where, std::string(raw), line.text});
+            dropParts();
+            break;
+          }
+          ImportedTrack track;
+          track.source = parts.lines.front().where;
+          track.title = parts.title;
+          track.artist = parts.artist;
+          track.seconds = line.seconds;
+          const int position = line.position > 0 ? line.position : parts.position;
+          const std::string dropped = parts.dropped;
+          const int first = lineNumber - static_cast<int>(parts.lines.size());
+          parts = Parts{};
+          addTrack(std::move(track), position, dropped, first);
+          lastFromParts = true;
+          break;
+        }
+        // A position begins a track; a second text line is the artist, others
+        // are dropped.
+        if (line.position > 0) dropParts();
+        if (line.position > 0) parts.position = line.position;
+        if (parts.title.empty()) {
+          parts.title = line.title;
+          parts.artist = line.artist;
+        } else if (parts.artist.empty() && line.artist.empty()) {
+          parts.artist = line.title;
+        } else if (!line.title.empty()) {
+          parts.dropped += (parts.dropped.empty() ? "" : ", ") + line.title;
+        }
+        parts.lines.push_back({where, std::string(raw), line.text});
+        break;
       case PastedLine::Kind::Track: {
+        dropParts();
         ImportedTrack track;
         track.source = where;
         track.title = line.title;
         track.artist = line.artist;
         track.seconds = line.seconds;
-        if (broken) {
-          ++groups;
-          // The first group is marked only when it has a heading.
-          if (!heading.empty() || groups > 1)
-            track.comment = heading.empty() ? "group " + std::to_string(groups) : heading;
-          heading.clear();
-          broken = false;
-        }
-        if (!line.dropped.empty() && droppedLines++ == 0)
-          firstDropped = "line " + std::to_string(lineNumber) + ": '" + line.dropped + "'";
-        if (line.position > 0) previous = line.position;
         if (!line.note.empty()) log.note(where, line.note);
-        tracks.push_back(track);
+        addTrack(std::move(track), line.position, line.dropped, lineNumber);
+        lastFromParts = false;
         break;
       }
     }
   }
+  dropParts();
   if (droppedLines > 0) {
     log.note(shown, "left out what " + std::to_string(droppedLines) +
                         (droppedLines == 1 ? " line holds" : " lines hold") + " beside title, artist and time (" +
