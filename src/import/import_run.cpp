@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 #include <sstream>
+#include <string_view>
 
 #include "build_info.h"
 #include "import/audio_track.h"
@@ -112,11 +113,41 @@ struct Place {
   int disc = 0;
 };
 
+// The disc a folder's name gives ("Disc 2", "CD1", "disk 02 - Live"); 0 when
+// it names none.
+int discOfFolder(const std::string& name) {
+  std::string lower;
+  for (const char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const std::string_view word : {"disc", "disk", "cd", "ディスク"}) {
+    if (lower.rfind(word, 0) != 0) continue;
+    std::size_t at = word.size();
+    while (at < lower.size() && (lower[at] == ' ' || lower[at] == '_' || lower[at] == '-' || lower[at] == '.')) ++at;
+    int disc = 0;
+    std::size_t digits = 0;
+    while (at < lower.size() && lower[at] >= '0' && lower[at] <= '9' && digits < 3) {
+      disc = disc * 10 + (lower[at++] - '0');
+      ++digits;
+    }
+    const bool ends =
+        at == lower.size() || !((lower[at] >= 'a' && lower[at] <= 'z') || (lower[at] >= '0' && lower[at] <= '9'));
+    if (digits > 0 && ends && disc > 0) return disc;
+  }
+  return 0;
+}
+
 Place placeOf(const ImportedTrack& track, std::size_t input, const std::string& shownInput) {
   if (track.file.empty()) return {"input " + std::to_string(input), shownInput, track.disc};
-  const std::filesystem::path folder = std::filesystem::path(track.file).parent_path();
-  const std::string name = folder.filename().string();
-  return {"folder " + folder.string(), name.empty() || name == "." ? shownInput : name, track.disc};
+  std::filesystem::path folder = std::filesystem::path(track.file).parent_path();
+  std::string name = folder.filename().string();
+  // A rip in Disc 1, Disc 2 folders is one album, its folder's: each folder a
+  // disc, as its name says where no tag does.
+  int disc = track.disc;
+  if (const int named = discOfFolder(name); named > 0 && folder.has_parent_path() && folder.parent_path() != folder) {
+    if (disc == 0) disc = named;
+    folder = folder.parent_path();
+    name = folder.filename().string();
+  }
+  return {"folder " + folder.string(), name.empty() || name == "." ? shownInput : name, disc};
 }
 
 // A comment before the first track of each album when there are several

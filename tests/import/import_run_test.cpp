@@ -517,6 +517,15 @@ TEST(ImportRun, AllKeepsDiscOrderMarksEachDiscAndThePlannerReadsIt) {
       {"two albums, the first of two discs",
        {{"First", 1}, {"First", 2}, {"Second", 1}},
        {"; album 1: First, disc 1 | \"Song 1-1\"", "; disc 2 | \"Song 2-1\"", "; album 2: Second | \"Song 1-1\""}},
+      {"a rip in Disc 1 and Disc 2 folders",
+       {{"Disc 1", 1}, {"Disc 2", 2}},
+       {"; disc 1 | \"Song 1-1\"", "; disc 2 | \"Song 2-1\""}},
+      {"the same untagged, its folders CD1 and CD2",
+       {{"CD1", 0}, {"CD2", 0}},
+       {"; disc 1 | \"Song 0-1\"", "; disc 2 | \"Song 0-1\""}},
+      {"two albums in disc folders",
+       {{"First/Disc 1", 1}, {"First/Disc 2", 2}, {"Second/CD 1 - Live", 1}},
+       {"; album 1: First, disc 1 | \"Song 1-1\"", "; disc 2 | \"Song 2-1\"", "; album 2: Second | \"Song 1-1\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
