@@ -302,6 +302,35 @@ TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
   }
 }
 
+// libcue and libcdio leak what they built of an input they refuse: the real
+// program refuses a sheet and images and, in the sanitizer build, exits as
+// it says, the leak checker quiet (their leaks are suppressed, ours are not).
+TEST(DiscImport, RefusedSheetAndImagesLeaveTheLeakCheckerQuiet) {
+  const Images images;
+  images.dir.write("bad.cue", "FILE \"a.wav\" WAVE\n  TRACK x AUDIO\n    INDEX 01 00:00:00\n  TRACK\n");
+  std::vector<std::pair<std::string, int>> runs = {{"bad.cue", exit_code::import::noTracks}};
+  if (TAPLAN_CD) {
+    images.withBin("garbage.cue", "this is no cue sheet\n");
+    test::writeSilence(images.path("toc.bin"), 4687);
+    images.dir.write("long.toc", "CD_DA\nTRACK AUDIO\nCD_TEXT { LANGUAGE 0 { TITLE \"T\" } }\nFILE \"toc.bin\" 0 09:00:00\n");
+    runs.push_back({"--cd=garbage.cue", exit_code::import::noDisc});
+    runs.push_back({"--cd=long.toc", exit_code::import::noDisc});
+  }
+  for (const auto& [args, code] : runs) {
+    SCOPED_TRACE(args);
+    const std::string run = "cd '" + images.dir.path() + "' && '" + TAPLAN_IMPORT_EXE + "' " + args +
+                            " > run.out 2> run.err; echo $? > run.code";
+    ASSERT_TRUE(test::shell(run));
+    std::ifstream codeFile(images.path("run.code"));
+    int got = -1;
+    codeFile >> got;
+    std::ifstream errFile(images.path("run.err"));
+    const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, code) << err;
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+  }
+}
+
 TEST(DiscImport, WithoutLibcdioTheOptionSaysSo) {
   if (TAPLAN_CD) GTEST_SKIP() << "built with libcdio";
   const Outcome r = importRun({"--cd=disc.cue"});
