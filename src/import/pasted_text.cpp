@@ -138,8 +138,9 @@ std::optional<Time> timeAt(const std::u32string& fold, std::size_t i) {
   if (lengths[0] > kLongestFirstPart) return std::nullopt;
   int64_t seconds = 0;
   for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0 && lengths[k] != 2) return std::nullopt;  // before its value is read: it may be long
     const int value = numberAt(fold, parts[k], parts[k] + lengths[k]);
-    if (k > 0 && (lengths[k] != 2 || value > 59)) return std::nullopt;
+    if (k > 0 && value > 59) return std::nullopt;
     seconds = seconds * 60 + value;
   }
   return Time{i, at, seconds};
@@ -292,7 +293,8 @@ std::optional<PastedLine> readColumns(const std::u32string& text) {
   for (std::size_t k = columns.size(); k-- > 0 && !timeColumn;) {
     if (isWholeTime(columns[k], 0, columns[k].fold.size(), seconds)) timeColumn = k;
   }
-  if (!timeColumn || seconds > longestTrackSeconds) return std::nullopt;
+  // 0:00 and a time too long are said by the reading of the line as a whole.
+  if (!timeColumn || seconds == 0 || seconds > longestTrackSeconds) return std::nullopt;
   read.seconds = static_cast<int32_t>(seconds);
   std::vector<const Line*> texts;
   for (std::size_t k = 0; k < columns.size(); ++k) {
