@@ -117,16 +117,14 @@ void readSheet(const fs::path& sheet, Disc& disc) {
   if (packs) disc.text = decodeCdTextPacks(*packs, &disc.textNote);
 }
 
-// A TOC libcdio cannot parse as it is, opened from a copy it can: in the
+// A TOC libcdio would misread, opened from a copy it reads right: in the
 // temporary folder, under a name of its own, removed at once. The files it
 // names are still found from the TOC's folder (the working one by now).
-Cdio openTocCopy(const fs::path& toc) {
-  std::string reason;
-  const std::optional<std::string> bytes = readWholeFile(toc.string(), reason);
-  const std::string copy = bytes ? tocForLibcdio(*bytes) : std::string();
+Cdio openTocCopy(const std::string& copy) {
   std::error_code error;
   const fs::path folder = fs::temp_directory_path(error);
   if (copy.empty() || error) return nullptr;
+  std::string reason;
   std::random_device random;
   for (int attempt = 0; attempt < 8; ++attempt) {
     const fs::path path = folder / ("taplan-import-" + std::to_string(random()) + std::to_string(random()) + ".toc");
@@ -149,6 +147,11 @@ std::string msf(int64_t frames) {
 struct TocExtents {
   std::map<int, std::string> outside;
   std::map<int, int64_t> frames;  // only for tracks whose every piece gives its length
+  // The TOC, and the TOC with the lengths that run past a file taken off
+  // (those pieces then play to the file's end), which libcdio opens where it
+  // refuses the first: the tracks left out are named all the same.
+  std::string text;
+  std::string clipped;
 };
 
 TocExtents tocExtents(const fs::path& toc) {
@@ -156,8 +159,10 @@ TocExtents tocExtents(const fs::path& toc) {
   const std::optional<std::string> text = readWholeFile(toc.string(), reason);
   TocExtents extents;
   if (!text) return extents;
+  extents.text = *text;
   constexpr uint64_t kSamplesPerFrame = 588;
   std::map<int, bool> unknown;
+  std::vector<std::pair<std::size_t, std::size_t>> cuts;  // the lengths past a file's end
   for (const TocPiece& piece : tocPieces(*text)) {
     std::error_code error;
     const fs::path file = fs::path(piece.file).is_absolute() ? fs::path(piece.file) : toc.parent_path() / piece.file;
@@ -178,6 +183,13 @@ TocExtents tocExtents(const fs::path& toc) {
       extents.outside[piece.track] = "its FILE starts at " + at(piece.start) + ", past the end of " + end;
     } else if (piece.length && piece.start + *piece.length > samples) {
       extents.outside[piece.track] = "its FILE runs to " + at(piece.start + *piece.length) + ", past the end of " + end;
+      cuts.emplace_back(piece.lengthBegin, piece.lengthEnd);
+    }
+  }
+  if (!cuts.empty()) {
+    extents.clipped = *text;
+    for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+      extents.clipped.erase(cut->first, cut->second - cut->first);
     }
   }
   for (const auto& [track, none] : unknown) extents.frames.erase(track);
@@ -285,13 +297,18 @@ DiscReading readDisc(const std::string& source) {
       lastMessage() = why;
     }
   } else if (image && extension == "toc") {
+    // Read before the move into its folder, where a relative name names another file.
     toc = tocExtents(path);
-    // Its full name first: once in its folder, a relative one names another file.
-    const fs::path whole = fs::absolute(path, error);
     folder.emplace(path.parent_path());
     // A TOC libcdio would misread is read from a copy it reads right.
-    if (!whole.empty()) cdio = openTocCopy(whole);
+    if (const std::string copy = tocForLibcdio(toc.text); !copy.empty()) cdio = openTocCopy(copy);
     if (!cdio) cdio.reset(cdio_open_cdrdao((folder->moved() ? path.filename() : path).c_str()));
+    if (!cdio && !toc.clipped.empty()) {
+      const std::string why = lastMessage();
+      const std::string copy = tocForLibcdio(toc.clipped);
+      cdio = openTocCopy(copy.empty() ? toc.clipped : copy);
+      lastMessage() = why;
+    }
   } else {
     cdio.reset(cdio_open(reading.device.c_str(), image ? DRIVER_UNKNOWN : DRIVER_DEVICE));
   }

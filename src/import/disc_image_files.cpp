@@ -1,5 +1,6 @@
 #include "import/disc_image_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -19,6 +20,8 @@ struct Word {
   std::string text;
   bool lineStart = false;  // the first word of its line
   bool quoted = false;     // a text, never a keyword
+  std::size_t begin = 0;   // in the text, quotes included
+  std::size_t end = 0;
 };
 
 // The words of the text, a quoted text one word without its quotes; a TOC's
@@ -36,7 +39,7 @@ std::vector<Word> wordsOf(std::string_view text) {
     } else if (c == '"') {
       const std::size_t close = text.find('"', i + 1);
       const std::size_t end = close == std::string_view::npos ? text.size() : close;
-      words.push_back({std::string(text.substr(i + 1, end - i - 1)), lineStart, true});
+      words.push_back({std::string(text.substr(i + 1, end - i - 1)), lineStart, true, i, std::min(end + 1, text.size())});
       lineStart = false;
       i = end + 1;
     } else if (text.compare(i, 2, "//") == 0) {
@@ -45,7 +48,7 @@ std::vector<Word> wordsOf(std::string_view text) {
     } else {
       const std::size_t end = text.find_first_of(" \t\r\n\"", i);
       const std::size_t to = end == std::string_view::npos ? text.size() : end;
-      words.push_back({std::string(text.substr(i, to - i)), lineStart, false});
+      words.push_back({std::string(text.substr(i, to - i)), lineStart, false, i, to});
       lineStart = false;
       i = to;
     }
@@ -129,7 +132,7 @@ std::vector<TocPiece> tocPieces(std::string_view toc) {
     piece.track = track;
     piece.file = words[++i].text;
     if (i + 1 < words.size() && !words[i + 1].quoted && words[i + 1].text.size() > 1 && words[i + 1].text[0] == '#') {
-      const Word offset{words[++i].text.substr(1), false, false};
+      const Word offset{words[++i].text.substr(1), false, false, 0, 0};
       piece.byteOffset = samplesOf(offset).value_or(0);
     }
     const std::optional<uint64_t> start = i + 1 < words.size() ? samplesOf(words[i + 1]) : std::nullopt;
@@ -138,7 +141,11 @@ std::vector<TocPiece> tocPieces(std::string_view toc) {
     ++i;
     if (i + 1 < words.size()) {
       piece.length = samplesOf(words[i + 1]);
-      if (piece.length) ++i;
+      if (piece.length) {
+        piece.lengthBegin = words[i + 1].begin;
+        piece.lengthEnd = words[i + 1].end;
+        ++i;
+      }
     }
     pieces.push_back(piece);
   }

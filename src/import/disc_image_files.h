@@ -26,6 +26,8 @@ struct TocPiece {
   uint64_t byteOffset = 0;            // a #offset before the start
   uint64_t start = 0;
   std::optional<uint64_t> length;     // none: to the end of the file
+  std::size_t lengthBegin = 0;        // where the length is written in the text
+  std::size_t lengthEnd = 0;
 };
 
 // The pieces of the audio tracks of a TOC's text, files as written.

@@ -225,6 +225,9 @@ TEST(DiscImport, TracksOutsideTheirImageAreNamed) {
       "CD_DA\nTRACK AUDIO\nAUDIOFILE \"toc.bin\" 0 00:30:00\nTRACK AUDIO\nFILE \"toc.bin\" 00:30:00 00:10:00\n"
       "TRACK AUDIO\nFILE \"toc.bin\" 00:40:00 00:30:00\n");
   const std::string onlyTrack = images.dir.write("only.toc", "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 01:10:00\n");
+  // A length in samples: 1000 minutes.
+  const std::string lastPast = images.dir.write(
+      "last.toc", "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 00:30:00\nTRACK AUDIO\nFILE \"toc.bin\" 00:30:00 2646000000\n");
   struct Case {
     const char* name;
     std::string image;
@@ -254,11 +257,17 @@ TEST(DiscImport, TracksOutsideTheirImageAreNamed) {
        exit_code::import::inputFault,
        {"\"Track 01\",\"\",0:30,", "\"Track 02\",\"\",0:10,"},
        {"runs.toc: track 03: left out: its FILE runs to 01:10:00, past the end of 'toc.bin' (01:02:37)"}},
-      {"a TOC libcdio refuses for it",
+      {"a TOC libcdio refuses for it: its last track runs past its BIN",
+       lastPast,
+       exit_code::import::inputFault,
+       {"\"Track 01\",\"\",0:30,"},
+       {"last.toc: track 02: left out: its FILE runs to 1000:30:00, past the end of 'toc.bin' (01:02:37)"}},
+      {"the same, its only track",
        onlyTrack,
        exit_code::import::noDisc,
        {},
-       {"only.toc: track 01: its FILE runs to 01:10:00, past the end of 'toc.bin' (01:02:37)", "nothing written"}},
+       {"only.toc: track 01: left out: its FILE runs to 01:10:00, past the end of 'toc.bin' (01:02:37)",
+        "nothing written"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
