@@ -39,7 +39,8 @@ std::vector<Word> wordsOf(std::string_view text) {
     } else if (c == '"') {
       const std::size_t close = text.find('"', i + 1);
       const std::size_t end = close == std::string_view::npos ? text.size() : close;
-      words.push_back({std::string(text.substr(i + 1, end - i - 1)), lineStart, true, i, std::min(end + 1, text.size())});
+      const std::size_t after = std::min(end + 1, text.size());
+      words.push_back({std::string(text.substr(i + 1, end - i - 1)), lineStart, true, i, after});
       lineStart = false;
       i = end + 1;
     } else if (text.compare(i, 2, "//") == 0) {

@@ -452,7 +452,9 @@ std::vector<ImportedTrack> readPastedText(const std::string& bytes, const std::s
       heading.clear();
       broken = false;
     }
-    if (!dropped.empty() && droppedLines++ == 0) firstDropped = "line " + std::to_string(number) + ": '" + dropped + "'";
+    if (!dropped.empty() && droppedLines++ == 0) {
+      firstDropped = "line " + std::to_string(number) + ": '" + dropped + "'";
+    }
     if (position > 0) previous = position;
     tracks.push_back(std::move(track));
   };

@@ -227,7 +227,8 @@ TEST(DiscImport, TracksOutsideTheirImageAreNamed) {
   const std::string onlyTrack = images.dir.write("only.toc", "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 01:10:00\n");
   // A length in samples: 1000 minutes.
   const std::string lastPast = images.dir.write(
-      "last.toc", "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 00:30:00\nTRACK AUDIO\nFILE \"toc.bin\" 00:30:00 2646000000\n");
+      "last.toc",
+      "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 00:30:00\nTRACK AUDIO\nFILE \"toc.bin\" 00:30:00 2646000000\n");
   struct Case {
     const char* name;
     std::string image;
@@ -321,7 +322,8 @@ TEST(DiscImport, RefusedSheetAndImagesLeaveTheLeakCheckerQuiet) {
   if (TAPLAN_CD) {
     images.withBin("garbage.cue", "this is no cue sheet\n");
     test::writeSilence(images.path("toc.bin"), 4687);
-    images.dir.write("long.toc", "CD_DA\nTRACK AUDIO\nCD_TEXT { LANGUAGE 0 { TITLE \"T\" } }\nFILE \"toc.bin\" 0 09:00:00\n");
+    images.dir.write("long.toc",
+                     "CD_DA\nTRACK AUDIO\nCD_TEXT { LANGUAGE 0 { TITLE \"T\" } }\nFILE \"toc.bin\" 0 09:00:00\n");
     runs.push_back({"--cd=garbage.cue", exit_code::import::noDisc});
     runs.push_back({"--cd=long.toc", exit_code::import::noDisc});
   }

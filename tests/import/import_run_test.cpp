@@ -243,8 +243,9 @@ TEST(ImportRun, OutputThatIsAPartOfADiscImageIsRefused) {
   const std::string tocBin = dir.path() + "/rip/data.bin";
   test::writeSilence(tocBin, 75 * 62);
   const std::string toc = dir.write(
-      "rip/disc.toc", "CD_DA\n// FILE \"disc.toc\" is no statement\nTRACK AUDIO CD_TEXT { LANGUAGE 0 { TITLE \"FILE\" } } "
-                      "FILE \"data.bin\" 0 01:02:00\n");
+      "rip/disc.toc",
+      "CD_DA\n// FILE \"disc.toc\" is no statement\nTRACK AUDIO CD_TEXT { LANGUAGE 0 { TITLE \"FILE\" } } "
+      "FILE \"data.bin\" 0 01:02:00\n");
   struct Case {
     const char* name;
     std::string source;
@@ -266,9 +267,8 @@ TEST(ImportRun, OutputThatIsAPartOfADiscImageIsRefused) {
     EXPECT_NE(r.err.find("': not written over"), std::string::npos) << r.err;
     EXPECT_EQ(fileText(c.output), before);
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() + "/rip"), std::filesystem::directory_iterator()),
-            2)
-      << "nothing is made beside the TOC";
+  const auto made = std::distance(std::filesystem::directory_iterator(dir.path() + "/rip"), {});
+  EXPECT_EQ(made, 2) << "nothing is made beside the TOC";
 }
 
 // Standard input read for --text is an input under whatever name the output
@@ -277,7 +277,8 @@ TEST(ImportRun, OutputThatIsStandardInputIsRefused) {
   const test::TempDir dir;
   const std::string list = dir.write("LIST.TXT", "1. One 1:00\n2. Two 2:00\n");
   const std::string before = fileText(list);
-  const Outcome same = programRun(dir.path(), std::string("'") + TAPLAN_IMPORT_EXE + "' --text -o LIST.TXT --force < LIST.TXT");
+  const Outcome same =
+      programRun(dir.path(), std::string("'") + TAPLAN_IMPORT_EXE + "' --text -o LIST.TXT --force < LIST.TXT");
   EXPECT_EQ(same.code, exit_code::import::writeFailed) << same.err;
   EXPECT_EQ(same.err, "taplan-import: LIST.TXT: is standard input: not written over\n");
   EXPECT_EQ(fileText(list), before);
