@@ -271,6 +271,11 @@ DiscReading readDisc(const std::string& source) {
     return failed(reading, DiscReading::Status::NoDrive, "no such drive or disc image");
   }
 
+  // A FIFO is never opened (it would wait for a writer), nor a socket or a folder.
+  if (fs::is_fifo(status) || fs::is_socket(status) || fs::is_directory(status)) {
+    const std::string kind = fs::is_directory(status) ? "a folder" : specialFileKind(reading.device);
+    return failed(reading, DiscReading::Status::Unreadable, "is " + kind + ", not a drive or a disc image");
+  }
   const bool image = fs::is_regular_file(status);
   const std::string extension = lowerExtension(path);
   std::optional<InFolder> folder;

@@ -289,6 +289,8 @@ TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
   const std::string text = images.dir.write("notes.txt", "not a disc\n");
   const std::string list = images.dir.write("list.txt", "One 1:00\n");
   const std::string out = images.path("LIST.TXT");
+  const std::string fifo = images.path("fifo");
+  ASSERT_TRUE(test::shell("mkfifo '" + fifo + "'"));
   struct Case {
     const char* name;
     std::string source;
@@ -300,6 +302,8 @@ TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
       {"a sheet libcdio cannot read", garbage, garbage + ": cannot open: "},
       {"a disc of data alone", dataOnly, dataOnly + ": no audio tracks on this disc"},
       {"a file that is no image", text, text + ": not a disc image libcdio reads"},
+      {"a FIFO", fifo, fifo + ": is a FIFO, not a drive or a disc image"},
+      {"a folder", images.dir.path(), images.dir.path() + ": is a folder, not a drive or a disc image"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
