@@ -11,19 +11,36 @@ namespace {
 
 using Value = OptionValue;
 
+// An encoding's name as people write it (UTF-8, utf8, Shift_JIS, CP932, ...):
+// in lower case, without the dashes, underscores and blanks.
+std::string encodingKey(std::string_view value) {
+  std::string key;
+  for (const char c : value) {
+    if (c == '-' || c == '_' || c == ' ') continue;
+    key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return key;
+}
+
+bool isCp932Name(const std::string& key) {
+  return key == "cp932" || key == "shiftjis" || key == "sjis" || key == "ms932" || key == "windows31j";
+}
+
 bool setInputEncoding(std::string_view value, Invocation& options) {
-  if (value == "auto") options.inputEncoding = InputEncoding::Auto;
-  else if (value == "utf-8" || value == "utf8") options.inputEncoding = InputEncoding::Utf8;
-  else if (value == "utf-16" || value == "utf16") options.inputEncoding = InputEncoding::Utf16;
-  else if (value == "cp932" || value == "shift-jis" || value == "sjis") options.inputEncoding = InputEncoding::Cp932;
+  const std::string key = encodingKey(value);
+  if (key == "auto") options.inputEncoding = InputEncoding::Auto;
+  else if (key == "utf8") options.inputEncoding = InputEncoding::Utf8;
+  else if (key == "utf16") options.inputEncoding = InputEncoding::Utf16;
+  else if (isCp932Name(key)) options.inputEncoding = InputEncoding::Cp932;
   else return false;
   return true;
 }
 
 bool setOutputEncoding(std::string_view value, Invocation& options) {
-  if (value == "auto") options.outputEncoding = OutputEncoding::Auto;
-  else if (value == "utf-8" || value == "utf8") options.outputEncoding = OutputEncoding::Utf8;
-  else if (value == "cp932" || value == "shift-jis" || value == "sjis") options.outputEncoding = OutputEncoding::Cp932;
+  const std::string key = encodingKey(value);
+  if (key == "auto") options.outputEncoding = OutputEncoding::Auto;
+  else if (key == "utf8") options.outputEncoding = OutputEncoding::Utf8;
+  else if (isCp932Name(key)) options.outputEncoding = OutputEncoding::Cp932;
   else return false;
   return true;
 }

@@ -14,12 +14,17 @@ struct DiscTrack {
   int number = 0;
   bool audio = true;
   int64_t frames = 0;  // 1/75 s, from its start to the next track's (or the lead-out)
+  // An image's track that lies outside its files: why it is left out (a
+  // fault), or how it was cut to them (a note); empty when neither.
+  std::string fault;
+  std::string note;
 };
 
 struct Disc {
   std::vector<DiscTrack> tracks;
   std::map<int, DiscText> text;  // CD-Text by track, 0 for the disc; empty without
   std::string date;              // a cue sheet image's REM DATE, as written; a disc has none
+  std::string textNote;          // what was wrong with its CD-Text packs; empty when nothing
 };
 
 struct DiscReading {

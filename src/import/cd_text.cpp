@@ -1,5 +1,6 @@
 #include "import/cd_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -45,20 +46,36 @@ bool isCp932(std::string_view bytes) {
 
 // One kind of text (titles or performers) as its packs spell it out: strings
 // end in a NUL (two in double-byte text) and follow track by track; a TAB
-// string means "as the track before".
+// string means "as the track before". After a pack that was lost the run
+// starts again where the next pack says: the string it was in is lost.
 struct TextRun {
   std::string bytes;
   int track = 0;
   std::string previous;
   std::map<int, std::string> byTrack;
+  bool lost = false;  // a pack before this one is missing
 
   void add(const unsigned char* pack, bool doubleByte) {
-    if (bytes.empty()) track = pack[1] & 0x7F;
+    bool skipping = false;  // the end of a string whose start was lost
+    if (lost) {
+      bytes.clear();
+      previous.clear();
+      track = pack[1] & 0x7F;
+      skipping = (pack[3] & 0x0F) != 0;
+      lost = false;
+    } else if (bytes.empty()) {
+      track = pack[1] & 0x7F;
+    }
     const std::size_t step = doubleByte ? 2 : 1;
     for (std::size_t j = 4; j + step <= 16; j += step) {
       const bool end = pack[j] == 0 && (!doubleByte || pack[j + 1] == 0);
       if (!end) {
-        bytes.append(reinterpret_cast<const char*>(pack + j), step);
+        if (!skipping) bytes.append(reinterpret_cast<const char*>(pack + j), step);
+        continue;
+      }
+      if (skipping) {
+        skipping = false;
+        ++track;
         continue;
       }
       while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();  // an odd-length string's padding
@@ -71,26 +88,72 @@ struct TextRun {
   }
 };
 
+// CRC-16/CCITT over a pack's first 16 bytes, stored inverted in its last two.
+bool crcHolds(const unsigned char* pack) {
+  uint16_t crc = 0;
+  for (std::size_t i = 0; i < 16; ++i) {
+    crc = static_cast<uint16_t>(crc ^ (pack[i] << 8));
+    for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+  }
+  return static_cast<uint16_t>(~crc) == ((pack[16] << 8) | pack[17]);
+}
+
 }  // namespace
 
-std::map<int, DiscText> decodeCdTextPacks(std::string_view packs) {
+std::map<int, DiscText> decodeCdTextPacks(std::string_view packs, std::string* note) {
   std::map<int, DiscText> texts;
   if (packs.size() % kPackBytes == 4) packs.remove_prefix(4);
   const auto* data = reinterpret_cast<const unsigned char*>(packs.data());
   const std::size_t count = packs.size() / kPackBytes;
   auto blockOf = [](const unsigned char* pack) { return (pack[3] >> 4) & 0x07; };
 
+  // The packs in their sequence, those that fail their CRC left out. Some
+  // drives give every CRC as zero: then none is checked.
+  bool crcs = false;
+  for (std::size_t k = 0; k < count && !crcs; ++k) {
+    crcs = data[k * kPackBytes + 16] != 0 || data[k * kPackBytes + 17] != 0;
+  }
+  std::vector<const unsigned char*> good;
+  std::size_t bad = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const unsigned char* pack = data + k * kPackBytes;
+    if (crcs && !crcHolds(pack)) {
+      ++bad;
+    } else {
+      good.push_back(pack);
+    }
+  }
+  bool shuffled = false;
+  for (std::size_t k = 1; k < good.size(); ++k) shuffled = shuffled || good[k][2] < good[k - 1][2];
+  if (shuffled) {
+    std::stable_sort(good.begin(), good.end(),
+                     [](const unsigned char* a, const unsigned char* b) { return a[2] < b[2]; });
+  }
+  if (note != nullptr) {
+    std::string said;
+    const auto add = [&](const std::string& what) { said += (said.empty() ? "" : "; ") + what; };
+    if (bad > 0) add(std::to_string(bad) + " of " + std::to_string(count) + " CD-Text packs fail their CRC: left out");
+    if (packs.size() % kPackBytes != 0) add("the CD-Text ends within a pack: its last bytes left out");
+    if (shuffled) add("the CD-Text packs are out of order: read in their sequence");
+    *note = said;
+  }
+
   // The first block's character set, from its first block size pack.
   std::optional<unsigned char> charset;
-  for (std::size_t k = 0; k < count && !charset; ++k) {
-    const unsigned char* pack = data + k * kPackBytes;
-    if (pack[0] == kBlockSizePack && pack[1] == 0 && blockOf(pack) == 0) charset = pack[4];
+  for (const unsigned char* pack : good) {
+    if (pack[0] == kBlockSizePack && pack[1] == 0 && blockOf(pack) == 0) {
+      charset = pack[4];
+      break;
+    }
   }
   TextRun titles;
   TextRun performers;
   bool doubleByte = false;
-  for (std::size_t k = 0; k < count; ++k) {
-    const unsigned char* pack = data + k * kPackBytes;
+  int expected = good.empty() ? 0 : good[0][2];
+  for (const unsigned char* pack : good) {
+    // A pack missing from the sequence breaks the text it was part of.
+    if (pack[2] != (expected & 0xFF)) titles.lost = performers.lost = true;
+    expected = pack[2] + 1;
     if (blockOf(pack) != 0) continue;
     const bool dbcc = (pack[3] & 0x80) != 0;
     doubleByte = doubleByte || dbcc;
@@ -171,10 +234,76 @@ std::string remDateOf(std::string_view sheet) {
   return rest ? value(*rest) : std::string();
 }
 
+namespace {
+
+// The TOC with every brace and every CD-Text statement on a line of its own,
+// as cdrdao writes them: libcdio passes over a CD_TEXT block written on one
+// line. Braces in quotes and comments are text. Empty when nothing moved.
+std::string bracesOnTheirOwnLines(std::string_view toc) {
+  std::string out;
+  bool changed = false;
+  bool quoted = false;
+  int depth = 0;              // of braces
+  std::size_t lineStart = 0;  // in `out`
+  for (std::size_t i = 0; i < toc.size(); ++i) {
+    const char c = toc[i];
+    if (quoted) {
+      out += c;
+      if (c == '\\' && i + 1 < toc.size()) {
+        out += toc[++i];
+      } else if (c == '"') {
+        quoted = false;
+        // Within CD_TEXT a text ends its statement (TITLE "x" PERFORMER "y").
+        const std::size_t next = toc.find_first_not_of(" \t\r", i + 1);
+        if (depth > 0 && next != std::string_view::npos && toc[next] != '\n' && toc[next] != '}') {
+          out += '\n';
+          lineStart = out.size();
+          changed = true;
+          i = next - 1;
+        }
+      }
+      continue;
+    }
+    if (c == '/' && i + 1 < toc.size() && toc[i + 1] == '/') {
+      const std::size_t end = std::min(toc.find('\n', i), toc.size());
+      out.append(toc.substr(i, end - i));
+      i = end - 1;
+      continue;
+    }
+    if (c == '\n') lineStart = out.size() + 1;
+    if (c == '"') quoted = true;
+    if (c != '{' && c != '}') {
+      out += c;
+      continue;
+    }
+    depth = c == '{' ? depth + 1 : std::max(0, depth - 1);
+    // Blanks alone before it on its line, and nothing but blanks after it.
+    const bool aloneBefore = out.find_first_not_of(" \t", lineStart) == std::string::npos;
+    const std::size_t next = toc.find_first_not_of(" \t\r", i + 1);
+    const bool aloneAfter = next == std::string_view::npos || toc[next] == '\n';
+    if (c == '}' && !aloneBefore) {
+      out += '\n';
+      changed = true;
+    }
+    out += c;
+    if (!aloneAfter) {
+      out += '\n';
+      lineStart = out.size();
+      changed = true;
+      i = next - 1;
+    }
+  }
+  return changed ? out : std::string();
+}
+
+}  // namespace
+
 std::string tocForLibcdio(std::string_view toc) {
+  const std::string split = bracesOnTheirOwnLines(toc);
+  if (!split.empty()) toc = split;
   std::string out;
   bool inMap = false;
-  bool changed = false;
+  bool changed = !split.empty();
   for (std::size_t from = 0; from < toc.size();) {
     std::size_t end = toc.find('\n', from);
     end = end == std::string_view::npos ? toc.size() : end + 1;

@@ -14,8 +14,11 @@ struct DiscText {
 };
 
 // The first block's titles and performers by track (0 for the disc). `packs`
-// are whole 18-byte packs, with or without the 4-byte header a drive sends.
-std::map<int, DiscText> decodeCdTextPacks(std::string_view packs);
+// are 18-byte packs, with or without the 4-byte header a drive sends. Packs
+// that fail their CRC are left out, as is the text they broke; packs out of
+// order are read in their sequence. `note`, when given, says what was so
+// (empty when nothing was).
+std::map<int, DiscText> decodeCdTextPacks(std::string_view packs, std::string* note = nullptr);
 
 // libcdio reads every text of a sheet or TOC file as Latin-1. Its bytes are
 // UTF-8 when they read as UTF-8, Shift-JIS when they read as Shift-JIS and
@@ -29,7 +32,8 @@ std::string cdTextFileOf(std::string_view sheet);
 // disc holds), as written; empty for none.
 std::string remDateOf(std::string_view sheet);
 
-// A cdrdao TOC as libcdio 2.1 can parse it: without the entries of a
+// A cdrdao TOC as libcdio 2.1 can parse it: every brace on a line of its own
+// (libcdio passes over a CD_TEXT block on one line), without the entries of a
 // LANGUAGE_MAP block written over several lines, as cdrdao writes it ("0 : EN"
 // reads to libcdio as an unknown word). Empty when the TOC needs no change.
 std::string tocForLibcdio(std::string_view toc);

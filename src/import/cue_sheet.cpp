@@ -83,7 +83,8 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
       continue;
     }
     const CueTrack* next = i + 1 < all.size() ? &all[i + 1] : nullptr;
-    if (next != nullptr && next->start < 0) {
+    // In another file, the track ends with its own file all the same.
+    if (next != nullptr && next->start < 0 && next->file == t.file) {
       log.fault(name, "left out: the next track has no INDEX 01 to end it");
       continue;
     }

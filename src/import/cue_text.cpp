@@ -13,6 +13,8 @@ constexpr std::string_view kCommands[] = {
     "DISC_ID", "GENRE",    "TOC_INFO1",  "TOC_INFO2",  "UPC_EAN", "SIZE_INFO",
 };
 
+constexpr const char* kCdgAsData = "MODE1/2352";
+
 void upperCase(std::string& text, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to && i < text.size(); ++i) {
     if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
@@ -72,6 +74,18 @@ std::string cueTextForLibcue(const std::string& utf8, const std::string& shown, 
       }
       continue;
     }
+    // libcue reads "-01:00:00" (a minus anywhere in it) as 01:00:00: a time
+    // before its file's start is a fault of its own, its sign kept. The line
+    // is not read; an INDEX 01 gives way to an INDEX 00 at the start, as libcue
+    // refuses a track without any INDEX, so the track is one without INDEX 01.
+    const std::string time = words.size() >= 3 ? line.substr(words[2].begin, words[2].end - words[2].begin) : "";
+    if (command == "INDEX" && time.find('-') != std::string::npos) {
+      const std::string index = line.substr(words[1].begin, words[1].end - words[1].begin);
+      log.fault(shown + ":" + std::to_string(number),
+                "INDEX " + index + " at " + time + ": a negative time, before the start of its file: not read");
+      if (index != "01" && index != "1") continue;
+      line = line.substr(0, words[0].begin) + "INDEX 00 00:00:00";
+    }
     if (command == "FILE" && words.size() >= 3) upperCase(line, words.back().begin, words.back().end);
     // An unquoted text of several words is one value to a person, several to
     // libcue: quoted here.
@@ -86,6 +100,11 @@ std::string cueTextForLibcue(const std::string& utf8, const std::string& shown, 
     const std::size_t kind = command == "TRACK" ? 2 : 1;  // TRACK 01 AUDIO, REM DATE 1994
     if ((command == "TRACK" || command == "REM") && words.size() > kind) {
       upperCase(line, words[kind].begin, words[kind].end);
+      // A CD+G track is no mode libcue knows, and it would refuse the whole
+      // sheet: read as the data track it is to an importer, and left out.
+      if (command == "TRACK" && line.compare(words[kind].begin, words[kind].end - words[kind].begin, "CDG") == 0) {
+        line.replace(words[kind].begin, 3, kCdgAsData);
+      }
     }
     out += line;
     out += '\n';

@@ -1,7 +1,9 @@
 // cue_text.h - a cue sheet's text made into what libcue reads: commands (and
 // the words of FILE, TRACK and REM that libcue wants so) in upper case, as some
 // rippers do not write them; unquoted texts of several words quoted; lines of
-// no command libcue knows left out, each with a note (a few, then a count).
+// no command libcue knows left out, each with a note (a few, then a count); a
+// CD+G track (which libcue refuses) made a data track; an INDEX at a negative
+// time (which libcue reads as positive) not read, a fault.
 #pragma once
 
 #include <string>

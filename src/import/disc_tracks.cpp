@@ -14,12 +14,18 @@ std::vector<ImportedTrack> discTracks(const Disc& disc, const std::string& shown
   std::vector<ImportedTrack> tracks;
   const auto found = disc.text.find(0);
   const DiscText whole = found != disc.text.end() ? found->second : DiscText{};
+  if (!disc.textNote.empty()) log.note(shown, disc.textNote);
   for (const DiscTrack& t : disc.tracks) {
     const std::string name = shown + ": track " + twoDigits(t.number);
     if (!t.audio) {
       log.note(name, "a data track: left out");
       continue;
     }
+    if (!t.fault.empty()) {
+      log.fault(name, t.fault);
+      continue;
+    }
+    if (!t.note.empty()) log.note(name, t.note);
     // To the nearest second, as every length the importer reads.
     const int64_t seconds = (t.frames * 1000 + 37500) / (kFramesPerSecond * 1000);
     if (seconds == 0) {

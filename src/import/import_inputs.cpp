@@ -124,8 +124,10 @@ void importInput(const std::string& input, bool recursive, ImportLog& log, std::
     log.fault(input, error ? error.message() : "no such file or folder");
     return;
   }
+  // Named on the command line, it was meant to be read: one that cannot be is
+  // a fault, where one met in a folder is passed over.
   if (!fs::is_directory(status) && !fs::is_regular_file(status)) {
-    log.note(input, passedOver(specialFileKind(input)));
+    log.fault(input, "is " + specialFileKind(input) + ", not a regular file: not read");
     return;
   }
   std::size_t subfolders = 0;

@@ -1,8 +1,8 @@
 // import_inputs.h - one command-line input, whatever it is, as tracks: a folder
 // (its audio files by disc, track number and name, an image read through its
 // cue sheet), a cue sheet, a playlist, or an audio file. Decides by what the
-// input's bytes show, then by its extension. A FIFO, device or socket is passed
-// over with a note, never opened.
+// input's bytes show, then by its extension. A FIFO, device or socket is never
+// opened: given, it is a fault; met in a folder, passed over with a note.
 #pragma once
 
 #include <istream>

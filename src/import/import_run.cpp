@@ -8,10 +8,12 @@
 #include <optional>
 #include <utility>
 #include <sstream>
+#include <string_view>
 
 #include "build_info.h"
 #include "import/audio_track.h"
 #include "import/data_file_writer.h"
+#include "import/disc_image_files.h"
 #include "import/disc_tracks.h"
 #include "import/field_fitting.h"
 #include "import/import_inputs.h"
@@ -111,11 +113,41 @@ struct Place {
   int disc = 0;
 };
 
+// The disc a folder's name gives ("Disc 2", "CD1", "disk 02 - Live"); 0 when
+// it names none.
+int discOfFolder(const std::string& name) {
+  std::string lower;
+  for (const char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const std::string_view word : {"disc", "disk", "cd", "ディスク"}) {
+    if (lower.rfind(word, 0) != 0) continue;
+    std::size_t at = word.size();
+    while (at < lower.size() && (lower[at] == ' ' || lower[at] == '_' || lower[at] == '-' || lower[at] == '.')) ++at;
+    int disc = 0;
+    std::size_t digits = 0;
+    while (at < lower.size() && lower[at] >= '0' && lower[at] <= '9' && digits < 3) {
+      disc = disc * 10 + (lower[at++] - '0');
+      ++digits;
+    }
+    const bool ends =
+        at == lower.size() || !((lower[at] >= 'a' && lower[at] <= 'z') || (lower[at] >= '0' && lower[at] <= '9'));
+    if (digits > 0 && ends && disc > 0) return disc;
+  }
+  return 0;
+}
+
 Place placeOf(const ImportedTrack& track, std::size_t input, const std::string& shownInput) {
   if (track.file.empty()) return {"input " + std::to_string(input), shownInput, track.disc};
-  const std::filesystem::path folder = std::filesystem::path(track.file).parent_path();
-  const std::string name = folder.filename().string();
-  return {"folder " + folder.string(), name.empty() || name == "." ? shownInput : name, track.disc};
+  std::filesystem::path folder = std::filesystem::path(track.file).parent_path();
+  std::string name = folder.filename().string();
+  // A rip in Disc 1, Disc 2 folders is one album, its folder's: each folder a
+  // disc, as its name says where no tag does.
+  int disc = track.disc;
+  if (const int named = discOfFolder(name); named > 0 && folder.has_parent_path() && folder.parent_path() != folder) {
+    if (disc == 0) disc = named;
+    folder = folder.parent_path();
+    name = folder.filename().string();
+  }
+  return {"folder " + folder.string(), name.empty() || name == "." ? shownInput : name, disc};
 }
 
 // A comment before the first track of each album when there are several
@@ -211,7 +243,8 @@ ImportResult runImport(const std::vector<std::string>& args, std::ostream& error
   return runImport(args, nothing, errors);
 }
 
-ImportResult runImport(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& errors) {
+ImportResult runImport(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& errors,
+                       const std::string& standardInputFile) {
   std::string error;
   std::vector<std::string> notes;
   const std::optional<ImportOptions> options = parseImportOptions(args, error, notes);
@@ -232,13 +265,24 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   // write over one of them, or over a device, reads nothing.
   WriteRules rules;
   rules.replaceExisting = options->force;
-  // A pasted list read from a file, and a disc image, are inputs as a path is.
+  // A pasted list read from a file, and a disc image with the files it is
+  // made of, are inputs as a path is; so is standard input read for --text,
+  // whatever file it comes from.
   for (const ImportInput& input : options->inputs) {
     if (!input.name.empty()) rules.inputs.push_back(input.name);
+    if (input.kind == ImportInput::Kind::Disc && !input.name.empty()) {
+      for (std::string& file : discImageFiles(input.name)) rules.inputs.push_back(std::move(file));
+    }
+    if (input.kind == ImportInput::Kind::Text && input.name.empty() && !standardInputFile.empty()) {
+      rules.inputs.push_back(standardInputFile);
+    }
   }
   std::string reason;
   if (!options->output.empty()) {
     if (const std::optional<WriteStatus> refused = checkDestination(options->output, rules, reason)) {
+      if (*refused == WriteStatus::SameAsInput && reason == "is the input '" + standardInputFile + "'") {
+        reason = "is standard input";
+      }
       return {writeRefused(*refused, options->output, reason, errors), {}};
     }
   }

@@ -16,7 +16,10 @@ struct ImportResult {
 };
 
 // `args` without the program name; --text without a file reads `standardInput`;
-// messages go to `errors`.
-ImportResult runImport(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& errors);
+// messages go to `errors`. `standardInputFile` names the file standard input
+// is read from ("/dev/stdin"), so that -o never writes over it; empty for a
+// stream that is no file.
+ImportResult runImport(const std::vector<std::string>& args, std::istream& standardInput, std::ostream& errors,
+                       const std::string& standardInputFile = "");
 // The same with nothing on standard input.
 ImportResult runImport(const std::vector<std::string>& args, std::ostream& errors);

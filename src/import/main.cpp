@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const ImportResult result = runImport(args, std::cin, std::cerr);
+  const ImportResult result = runImport(args, std::cin, std::cerr, "/dev/stdin");
   const std::string& out = result.standardOutput;
   errno = 0;
   const bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();

@@ -106,8 +106,12 @@ std::size_t digitsFrom(const std::u32string& fold, std::size_t i) {
 
 struct Time {
   std::size_t from = 0, to = 0;  // the span, brackets around it included
-  int32_t seconds = 0;
+  int64_t seconds = 0;
 };
+
+// The first part of a time may be long (75:20, 1000:00); past six digits it
+// is no time anyone writes.
+constexpr std::size_t kLongestFirstPart = 6;
 
 // m:ss or h:mm:ss starting at `i`, standing alone (no digit or ':' beside it).
 std::optional<Time> timeAt(const std::u32string& fold, std::size_t i) {
@@ -130,11 +134,13 @@ std::optional<Time> timeAt(const std::u32string& fold, std::size_t i) {
   }
   if (count < 2 || (at < fold.size() && (isDigit(fold[at]) || fold[at] == ':'))) return std::nullopt;
   // The first part may be long (75:20); the others are two digits under 60.
-  if (lengths[0] > 3 || (count == 3 && lengths[0] > 2)) return std::nullopt;
-  int32_t seconds = 0;
+  // A time too long for a data file is still a time, said to be too long.
+  if (lengths[0] > kLongestFirstPart) return std::nullopt;
+  int64_t seconds = 0;
   for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0 && lengths[k] != 2) return std::nullopt;  // before its value is read: it may be long
     const int value = numberAt(fold, parts[k], parts[k] + lengths[k]);
-    if (k > 0 && (lengths[k] != 2 || value > 59)) return std::nullopt;
+    if (k > 0 && value > 59) return std::nullopt;
     seconds = seconds * 60 + value;
   }
   return Time{i, at, seconds};
@@ -160,7 +166,7 @@ std::optional<Time> lastTime(const Line& line) {
   return found;
 }
 
-bool isWholeTime(const Line& line, std::size_t from, std::size_t to, int32_t& seconds) {
+bool isWholeTime(const Line& line, std::size_t from, std::size_t to, int64_t& seconds) {
   trim(line, from, to);
   const Line part = lineOf(std::u32string_view(line.text).substr(from, to - from));
   const std::optional<Time> time = lastTime(part);
@@ -212,9 +218,15 @@ Position positionAt(const Line& line, int previous) {
 
 bool startsWith(const std::u32string& fold, std::u32string_view word) { return fold.rfind(word, 0) == 0; }
 
-// Side A, Disc 2, CD1, LP 2, A面, ディスク2: a heading however the line goes on.
+// Side A, Disc 2, CD1, LP 2, A面, ディスク2: a heading however the line goes on;
+// Tracklist, Tracks, 曲目 as the whole line.
 bool isHeading(const Line& line) {
   const std::u32string& f = line.fold;
+  const std::u32string_view whole(f.data(), !f.empty() && f.back() == ':' ? f.size() - 1 : f.size());
+  for (const std::u32string_view word : {U"tracklist", U"track list", U"tracklisting", U"track listing", U"tracks",
+                                          U"setlist", U"曲目", U"収録曲", U"曲目リスト"}) {
+    if (whole == word) return true;
+  }
   if (f.size() >= 2 && f[0] >= 'a' && f[0] <= 'h' && f[1] == U'面') return true;
   for (const std::u32string_view word : {U"side", U"disc", U"disk", U"cd", U"lp", U"record", U"ディスク"}) {
     if (!startsWith(f, word)) continue;
@@ -277,10 +289,13 @@ std::optional<PastedLine> readColumns(const std::u32string& text) {
   PastedLine read;
   read.kind = PastedLine::Kind::Track;
   std::optional<std::size_t> timeColumn;
+  int64_t seconds = 0;
   for (std::size_t k = columns.size(); k-- > 0 && !timeColumn;) {
-    if (isWholeTime(columns[k], 0, columns[k].fold.size(), read.seconds)) timeColumn = k;
+    if (isWholeTime(columns[k], 0, columns[k].fold.size(), seconds)) timeColumn = k;
   }
-  if (!timeColumn) return std::nullopt;
+  // 0:00 and a time too long are said by the reading of the line as a whole.
+  if (!timeColumn || seconds == 0 || seconds > longestTrackSeconds) return std::nullopt;
+  read.seconds = static_cast<int32_t>(seconds);
   std::vector<const Line*> texts;
   for (std::size_t k = 0; k < columns.size(); ++k) {
     if (k == *timeColumn) continue;
@@ -327,17 +342,42 @@ PastedLine readPastedLine(std::string_view utf8, int previousPosition) {
   }
 
   const Line body = lineOf(std::u32string_view(text).substr(from, to - from));
-  const Position position = positionAt(body, previousPosition);
+  Position position = positionAt(body, previousPosition);
+  // A number alone on its line (1, 01., 1)) is a track's position.
+  const std::size_t lone = digitsFrom(body.fold, 0);
+  const std::size_t size = body.fold.size();
+  if (position.end == 0 && lone >= 1 && lone <= 3 &&
+      (lone == size || (lone + 1 == size && (body.fold[lone] == '.' || body.fold[lone] == ')')))) {
+    position = {size, numberAt(body.fold, 0, lone)};
+  }
   const Line rest = lineOf(std::u32string_view(body.text).substr(position.end));
   const std::optional<Time> time = lastTime(rest);
   read.kind = PastedLine::Kind::Fault;
   if (!time) {
+    // A position, a title, or both: a part of a track whose time follows.
+    read.kind = PastedLine::Kind::Part;
     read.text = "no time (m:ss) in this line";
+    read.position = position.number;
+    std::size_t begin = 0;
+    std::size_t end = rest.fold.size();
+    while (begin < end && isSeparator(rest.fold[begin])) ++begin;
+    if (begin < end) splitTitle(rest, begin, end, read);
     return read;
   }
   if (time->seconds == 0) {
     read.text = "a time of 0:00";
     return read;
+  }
+  if (time->seconds > longestTrackSeconds) {
+    read.text = "the time " + textOf(rest, time->from, time->to) +
+                " is longer than a data file's time field holds (99999:59)";
+    return read;
+  }
+  // -0:01: a dash against the time, with nothing or a blank before it.
+  const std::size_t digits = time->from;
+  if (digits > 0 && rest.fold[digits - 1] == '-' && (digits == 1 || isBlank(rest.fold[digits - 2]))) {
+    read.note = "'" + textOf(rest, digits - 1, time->to) + "' read as " + textOf(rest, digits, time->to) +
+                ": a track has no negative length";
   }
   std::size_t end = time->from;
   while (end > 0 && isSeparator(rest.fold[end - 1])) --end;
@@ -350,16 +390,41 @@ PastedLine readPastedLine(std::string_view utf8, int previousPosition) {
   }
   while (begin < end && isSeparator(rest.fold[begin])) ++begin;
   if (begin == end) {
+    // A time alone: the end of a track whose other parts came before.
+    read.kind = PastedLine::Kind::Part;
     read.text = "no title beside the time";
+    read.seconds = static_cast<int32_t>(time->seconds);
+    read.position = position.number;
     return read;
   }
   read.kind = PastedLine::Kind::Track;
-  read.seconds = time->seconds;
+  read.seconds = static_cast<int32_t>(time->seconds);
   read.position = position.number;
   read.dropped = after;
   splitTitle(rest, begin, end, read);
   return read;
 }
+
+namespace {
+
+// A track given in parts, line by line, until its time ends it.
+struct Parts {
+  struct Given {
+    std::string where;
+    std::string raw;
+    std::string why;  // the fault, should the track never be whole
+  };
+  std::vector<Given> lines;
+  int position = 0;
+  std::string title;
+  std::string artist;
+  std::string dropped;
+  bool blank = false;  // a blank line came between them
+
+  bool empty() const { return lines.empty(); }
+};
+
+}  // namespace
 
 std::vector<ImportedTrack> readPastedText(const std::string& bytes, const std::string& shown, ImportLog& log) {
   std::vector<ImportedTrack> tracks;
@@ -376,48 +441,105 @@ std::vector<ImportedTrack> readPastedText(const std::string& bytes, const std::s
   std::string heading;
   int droppedLines = 0;
   std::string firstDropped;
+  Parts parts;
+  bool lastFromParts = false;  // the track before was given in parts
+
+  auto addTrack = [&](ImportedTrack track, int position, const std::string& dropped, int number) {
+    if (broken) {
+      ++groups;
+      // The first group is marked only when it has a heading.
+      if (!heading.empty() || groups > 1) track.comment = heading.empty() ? "group " + std::to_string(groups) : heading;
+      heading.clear();
+      broken = false;
+    }
+    if (!dropped.empty() && droppedLines++ == 0) {
+      firstDropped = "line " + std::to_string(number) + ": '" + dropped + "'";
+    }
+    if (position > 0) previous = position;
+    tracks.push_back(std::move(track));
+  };
+  // Parts that never became a track are each the fault they are alone.
+  auto dropParts = [&]() {
+    for (const Parts::Given& given : parts.lines) log.fault(given.where, given.why + ": '" + given.raw + "'");
+    if (parts.blank) broken = true;
+    parts = Parts{};
+  };
+
   for (std::size_t from = 0; from < text->size();) {
-    std::size_t end = text->find('\n', from);
+    // A line ends at LF, CR LF or a lone CR, as an old Mac's text ends them.
+    std::size_t end = text->find_first_of("\r\n", from);
     if (end == std::string::npos) end = text->size();
-    std::string_view raw = std::string_view(*text).substr(from, end - from);
-    from = end + 1;
+    const std::string_view raw = std::string_view(*text).substr(from, end - from);
+    from = end + (text->compare(end, 2, "\r\n") == 0 ? 2 : 1);
     ++lineNumber;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     const std::string where = shown + ":" + std::to_string(lineNumber);
     const PastedLine line = readPastedLine(raw, previous);
     switch (line.kind) {
       case PastedLine::Kind::Blank:
-        broken = true;
+        // Between tracks given in parts a blank line is how the page set
+        // them apart, not a new group: only a heading starts one there.
+        if (!parts.empty()) parts.blank = true;
+        else if (!lastFromParts) broken = true;
         break;
       case PastedLine::Kind::Heading:
+        dropParts();
         broken = true;
         heading = line.text;
         break;
       case PastedLine::Kind::Fault:
+        dropParts();
         log.fault(where, line.text + ": '" + std::string(raw) + "'");
         break;
+      case PastedLine::Kind::Part:
+        if (line.seconds > 0) {
+          // The time: a track when a title came before it.
+          if (parts.title.empty()) {
+            parts.lines.push_back({where, std::string(raw), line.text});
+            dropParts();
+            break;
+          }
+          ImportedTrack track;
+          track.source = parts.lines.front().where;
+          track.title = parts.title;
+          track.artist = parts.artist;
+          track.seconds = line.seconds;
+          const int position = line.position > 0 ? line.position : parts.position;
+          const std::string dropped = parts.dropped;
+          const int first = lineNumber - static_cast<int>(parts.lines.size());
+          parts = Parts{};
+          addTrack(std::move(track), position, dropped, first);
+          lastFromParts = true;
+          break;
+        }
+        // A position begins a track; a second text line is the artist, others
+        // are dropped.
+        if (line.position > 0) dropParts();
+        if (line.position > 0) parts.position = line.position;
+        if (parts.title.empty()) {
+          parts.title = line.title;
+          parts.artist = line.artist;
+        } else if (parts.artist.empty() && line.artist.empty()) {
+          parts.artist = line.title;
+        } else if (!line.title.empty()) {
+          parts.dropped += (parts.dropped.empty() ? "" : ", ") + line.title;
+        }
+        parts.lines.push_back({where, std::string(raw), line.text});
+        break;
       case PastedLine::Kind::Track: {
+        dropParts();
         ImportedTrack track;
         track.source = where;
         track.title = line.title;
         track.artist = line.artist;
         track.seconds = line.seconds;
-        if (broken) {
-          ++groups;
-          // The first group is marked only when it has a heading.
-          if (!heading.empty() || groups > 1)
-            track.comment = heading.empty() ? "group " + std::to_string(groups) : heading;
-          heading.clear();
-          broken = false;
-        }
-        if (!line.dropped.empty() && droppedLines++ == 0)
-          firstDropped = "line " + std::to_string(lineNumber) + ": '" + line.dropped + "'";
-        if (line.position > 0) previous = line.position;
-        tracks.push_back(track);
+        if (!line.note.empty()) log.note(where, line.note);
+        addTrack(std::move(track), line.position, line.dropped, lineNumber);
+        lastFromParts = false;
         break;
       }
     }
   }
+  dropParts();
   if (droppedLines > 0) {
     log.note(shown, "left out what " + std::to_string(droppedLines) +
                         (droppedLines == 1 ? " line holds" : " lines hold") + " beside title, artist and time (" +

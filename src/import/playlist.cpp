@@ -47,6 +47,13 @@ void readExtinf(const std::string& rest, PlaylistEntry& entry) {
   // hold is no length either: the entry's file, if any, says.
   if (end != begin && std::isfinite(seconds) && seconds >= 0.5 && seconds < static_cast<double>(longestTrackSeconds)) {
     entry.extinfSeconds = static_cast<int32_t>(std::lround(seconds));
+  } else if (end != begin && seconds != -1 && seconds != 0) {
+    // -1 and 0 are how players write "not known"; any other is a length given.
+    const std::string written(begin, static_cast<std::size_t>(end - begin));
+    if (std::isnan(seconds)) entry.extinfOutOfRange = written + " is no number";
+    else if (seconds < 0) entry.extinfOutOfRange = written + " is negative";
+    else if (seconds < 0.5) entry.extinfOutOfRange = written + " rounds to 0:00";
+    else entry.extinfOutOfRange = written + " is longer than a data file's time field holds (99999:59)";
   }
   // The comma after the attributes; a quoted attribute value may hold one.
   bool quoted = false;
@@ -152,7 +159,9 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
       continue;
     }
     if (!entry.extinfSeconds) {
-      const char* length = entry.extinf ? "its #EXTINF line gives no length" : "no #EXTINF line gives its length";
+      const std::string length = !entry.extinfOutOfRange.empty() ? "its #EXTINF length " + entry.extinfOutOfRange
+                                 : entry.extinf                  ? "its #EXTINF line gives no length"
+                                                                 : "no #EXTINF line gives its length";
       log.fault(name, "'" + entry.location + "': " + why + "; " + length + ": left out");
       continue;
     }

@@ -15,6 +15,7 @@ struct PlaylistEntry {
   std::string location;   // as written (file:// taken off and decoded)
   bool extinf = false;                   // an #EXTINF line came before it
   std::optional<int32_t> extinfSeconds;  // nothing when absent or unknown (-1, 0)
+  std::string extinfOutOfRange;          // a length given that no track has, and why: "-5 is negative"
   std::string extinfArtist;
   std::string extinfTitle;
 };

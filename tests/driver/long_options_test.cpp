@@ -57,6 +57,35 @@ TEST(ScanLongOptions, ReadsValuesAndMarksWhatTheyTook) {
   }
 }
 
+// Encodings by the names people write them, in any case.
+TEST(ScanLongOptions, EncodingsInTheirUsualSpellings) {
+  struct Case {
+    const char* value;
+    InputEncoding input;
+  };
+  const Case cases[] = {
+      {"UTF-8", InputEncoding::Utf8},      {"utf8", InputEncoding::Utf8},       {"Utf_8", InputEncoding::Utf8},
+      {"UTF-16", InputEncoding::Utf16},    {"utf16", InputEncoding::Utf16},     {"CP932", InputEncoding::Cp932},
+      {"cp932", InputEncoding::Cp932},     {"Shift_JIS", InputEncoding::Cp932}, {"shift-jis", InputEncoding::Cp932},
+      {"SJIS", InputEncoding::Cp932},      {"MS932", InputEncoding::Cp932},     {"Windows-31J", InputEncoding::Cp932},
+      {"AUTO", InputEncoding::Auto},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const Scanned in = scan({std::string("--encoding=") + c.value});
+    EXPECT_EQ(in.result, LongParse::Run) << in.scan.error;
+    EXPECT_EQ(in.options.inputEncoding, c.input);
+    if (c.input == InputEncoding::Utf16) continue;  // standard output is never UTF-16
+    const Scanned out = scan({std::string("--output-encoding=") + c.value});
+    EXPECT_EQ(out.result, LongParse::Run) << out.scan.error;
+    const OutputEncoding expected = c.input == InputEncoding::Utf8    ? OutputEncoding::Utf8
+                                    : c.input == InputEncoding::Cp932 ? OutputEncoding::Cp932
+                                                                      : OutputEncoding::Auto;
+    EXPECT_EQ(out.options.outputEncoding, expected);
+  }
+  EXPECT_EQ(scan({"--output-encoding=UTF-16"}).result, LongParse::Failed);
+}
+
 TEST(ScanLongOptions, FailuresSayWhy) {
   struct Case {
     std::vector<std::string> args;

@@ -1,20 +1,22 @@
-// taplan-import's cue sheet and playlist readers on arbitrary bytes, and the
-// data file made from whatever they find, which the planner's reader must
-// take without a message.
+// taplan-import's cue sheet, playlist and pasted list readers on arbitrary
+// bytes, and the data file made from whatever they find, which the planner's
+// reader must take without a message; and the readers of a disc image's texts
+// (CD-Text packs, a TOC's statements), which must only stay whole.
 #include <cstdlib>
 #include <sstream>
 
 #include "fuzz_support.h"
+#include "import/cd_text.h"
 #include "import/cue_sheet.h"
 #include "import/data_file_writer.h"
+#include "import/disc_image_files.h"
 #include "import/field_fitting.h"
+#include "import/pasted_text.h"
 #include "import/playlist.h"
 #include "import/text_decoding.h"
 #include "platform/console.h"
+#include "platform/text_encoding.h"
 #include "tracklist/data_file_reader.h"
-
-// libcue 2.2 does not free what it had built of a sheet it then refuses.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libcue.so\n"; }
 
 namespace {
 
@@ -51,6 +53,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     for (const ImportedTrack& t : readCueSheet(bytes, "fuzz.cue", duration, log)) {
       if (t.seconds < 0) std::abort();
+      lines.push_back(fittedLine(t.title, t.artist, t.seconds, t.date));
+    }
+  } else if ((data[0] & 0x10) != 0) {
+    // A disc image's texts: the packs decode to UTF-8, the rest only stays whole.
+    std::string note;
+    for (const auto& [track, text] : decodeCdTextPacks(bytes, &note)) {
+      if (track < 0 || !isValidUtf8(text.title) || !isValidUtf8(text.performer)) std::abort();
+    }
+    for (const TocPiece& piece : tocPieces(bytes)) {
+      if (piece.track < 1) std::abort();
+    }
+    for (const char* name : {"fuzz.cue", "fuzz.toc"}) {
+      for (const std::string& file : discImageFiles(name, bytes)) {
+        if (file.empty()) std::abort();
+      }
+    }
+    tocForLibcdio(bytes);
+    return 0;
+  } else if ((data[0] & 0x08) != 0) {
+    for (const ImportedTrack& t : readPastedText(bytes, "fuzz.txt", log)) {
+      if (t.seconds <= 0 || t.seconds > longestTrackSeconds || t.title.empty()) std::abort();
       lines.push_back(fittedLine(t.title, t.artist, t.seconds, t.date));
     }
   } else {

@@ -63,6 +63,68 @@ TEST(CdTextPacks, EachBlockInItsOwnCharacterSet) {
   EXPECT_TRUE(decodeCdTextPacks("short").empty());
 }
 
+// Packs that fail their CRC, a pack cut short, packs out of order: no title
+// is ever garbled; what survives is what the disc says, and the note says
+// what was wrong. A drive that gives no CRCs at all is not doubted.
+TEST(CdTextPacks, BadPacksAreDroppedNotMisread) {
+  const std::vector<std::string> titles = {"The Album Title", "First Track Title", "Second", "Third Of Three"};
+  const std::vector<std::string> performers = {"The Band", "", "A Guest Singer", ""};
+  const std::string good = test::cdTextPacks(titles, performers, 0x00);
+  const std::size_t packs = good.size() / 18;
+  auto corrupt = [&](std::size_t pack) {
+    std::string bytes = good;
+    bytes[pack * 18 + 6] ^= 0x20;
+    return bytes;
+  };
+  auto swapped = [&](std::size_t a, std::size_t b) {
+    std::string bytes = good;
+    for (std::size_t i = 0; i < 18; ++i) std::swap(bytes[a * 18 + i], bytes[b * 18 + i]);
+    return bytes;
+  };
+  std::string noCrcs = good;
+  for (std::size_t k = 0; k < packs; ++k) noCrcs[k * 18 + 16] = noCrcs[k * 18 + 17] = '\0';
+  struct Case {
+    const char* name;
+    std::string packs;
+    std::size_t texts;  // how many of the disc's eight texts are read
+    const char* note;
+  };
+  const Case cases[] = {
+      {"all good", good, 6, ""},
+      {"no CRCs given", noCrcs, 6, ""},
+      {"the second title pack fails its CRC", corrupt(1), 4, "1 of "},
+      {"the first performer pack fails its CRC", corrupt(5), 4, "CD-Text packs fail their CRC: left out"},
+      {"cut within its last pack", good.substr(0, good.size() - 7), 6, "ends within a pack"},
+      {"cut within a title pack", good.substr(0, 2 * 18 + 5), 1, "ends within a pack"},
+      {"two packs swapped", swapped(1, 3), 6, "out of order: read in their sequence"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string note;
+    const std::map<int, DiscText> texts = decodeCdTextPacks(c.packs, &note);
+    std::size_t read = 0;
+    for (const auto& [track, text] : texts) {
+      SCOPED_TRACE(track);
+      ASSERT_LT(static_cast<std::size_t>(track), titles.size());
+      const auto t = static_cast<std::size_t>(track);
+      if (!text.title.empty()) {
+        EXPECT_EQ(text.title, titles[t]);
+        ++read;
+      }
+      if (!text.performer.empty()) {
+        EXPECT_EQ(text.performer, performers[t]);
+        ++read;
+      }
+    }
+    EXPECT_EQ(read, c.texts);
+    if (*c.note == '\0') {
+      EXPECT_EQ(note, "");
+    } else {
+      EXPECT_NE(note.find(c.note), std::string::npos) << note;
+    }
+  }
+}
+
 // What a drive returns is outside input: packs of any bytes, cut anywhere,
 // are decoded without a fault of the decoder's own (the sanitizers watch).
 TEST(CdTextPacks, AnyBytesAreDecodedSafely) {
@@ -123,7 +185,9 @@ TEST(TocForLibcdio, LanguageMapEntriesLeftOut) {
   const Case cases[] = {
       {"CD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n    1: 9\n  }\n  LANGUAGE 0 {\n",
        "CD_TEXT {\n  LANGUAGE_MAP {\n  }\n  LANGUAGE 0 {\n"},
-      {"CD_TEXT {\n  LANGUAGE_MAP { 0 : EN }\n", ""},
+      {"CD_TEXT {\n  LANGUAGE_MAP { 0 : EN }\n", "CD_TEXT {\n  LANGUAGE_MAP {\n}\n"},
+      {"CD_TEXT { LANGUAGE 0 { TITLE \"a { b }\" PERFORMER \"c\" } } // a { comment }\nFILE \"x\" 0",
+       "CD_TEXT {\nLANGUAGE 0 {\nTITLE \"a { b }\"\nPERFORMER \"c\" \n}\n}\n// a { comment }\nFILE \"x\" 0"},
       {"TRACK AUDIO\nFILE \"a.bin\" 0 01:00:00\n", ""},
   };
   for (const Case& c : cases) {

@@ -129,13 +129,20 @@ TEST(CueSheet, UnreadableSheetsAreFaults) {
   }
 }
 
+// A data track, or a CD+G track (once the whole sheet refused), is named and
+// left out; the audio tracks are read.
 TEST(CueSheet, DataTrackLeftOut) {
-  const Reading r(
-      "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
-      "FILE \"data.bin\" BINARY\n  TRACK 02 MODE1/2352\n    INDEX 01 00:00:00\n",
-      {{"a.wav", 5000}, {"data.bin", 1000}});
-  r.expect({{"01 a", "", 5}});
-  EXPECT_FALSE(r.log.anyFault());
+  for (const char* mode : {"MODE1/2352", "CDG", "cdg"}) {
+    SCOPED_TRACE(mode);
+    const Reading r("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                    "FILE \"data.bin\" BINARY\n  TRACK 02 " + std::string(mode) + "\n    INDEX 01 00:00:00\n"
+                    "FILE \"c.wav\" WAVE\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n",
+                    {{"a.wav", 5000}, {"data.bin", 1000}, {"c.wav", 3000}});
+    r.expect({{"01 a", "", 5}, {"03 c", "", 3}});
+    EXPECT_NE(r.messages.str().find("album.cue: track 02: a data track: left out"), std::string::npos)
+        << r.messages.str();
+    EXPECT_FALSE(r.log.anyFault());
+  }
 }
 
 }  // namespace
@@ -200,6 +207,21 @@ TEST(CueSheet, EveryTrackLiesWithinItsAudioFile) {
 
 // libcue keeps 99 tracks of a sheet; the rest, from TRACK 100 on, are read
 // too, whichever FILE line they follow (one just before the 100th included).
+// libcue reads a minus in a time as nothing: the sheet's own time is named,
+// sign and all, and the track is one without INDEX 01.
+TEST(CueSheet, NegativeIndexKeepsItsSign) {
+  const Reading r("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                  "FILE \"b.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 -00:30:00\n",
+                  {{"a.wav", 5000}, {"b.wav", 60000}});
+  r.expect({{"01 a", "", 5}});
+  const std::string said = r.messages.str();
+  EXPECT_NE(said.find("album.cue:6: INDEX 01 at -00:30:00: a negative time, before the start of its file: not read"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("album.cue: track 02: no INDEX 01"), std::string::npos) << said;
+  EXPECT_EQ(said.find("00:30:00 lies"), std::string::npos) << said;
+}
+
 TEST(CueSheet, TracksFrom100OnAreRead) {
   for (const int second : {110, 100, 99, 2}) {
     SCOPED_TRACE("b.wav from track " + std::to_string(second));

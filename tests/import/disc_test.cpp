@@ -67,8 +67,8 @@ constexpr const char* kThreeTracks =
 // second, the fallbacks for missing CD-Text, and what is left out.
 TEST(DiscTracks, EachAudioTrackTimedAndNamed) {
   Disc disc;
-  disc.tracks = {{1, true, 4687}, {2, true, 4538}, {3, false, 9000},
-                 {4, true, 37},   {5, true, 38},   {6, true, (longestTrackSeconds + 1) * 75}};
+  disc.tracks = {{1, true, 4687, "", ""}, {2, true, 4538, "", ""}, {3, false, 9000, "", ""},
+                 {4, true, 37, "", ""},   {5, true, 38, "", ""},   {6, true, (longestTrackSeconds + 1) * 75, "", ""}};
   disc.text = {{0, {"Album", "Band"}}, {1, {"One", ""}}, {2, {"", "Guest"}}};
   disc.date = "2001-02-03 (reissue)";
   std::ostringstream messages;
@@ -126,6 +126,14 @@ TEST(DiscImport, ImagesReadAsTheDiscWould) {
       "TRACK AUDIO\nCD_TEXT {\n  LANGUAGE 0 {\n    TITLE \"T Two\"\n    PERFORMER \"Guest\"\n  }\n}\n"
       "FILE \"toc.bin\" 01:00:00 01:00:37\n"
       "TRACK MODE1\nFILE \"toc.bin\" 02:00:37 00:10:00\n");
+  const std::string cdg = images.withBin(
+      "cdg.cue", "FILE \"cdg.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "  TRACK 02 CDG\n    INDEX 01 01:02:37\n  TRACK 03 AUDIO\n    INDEX 01 02:03:00\n");
+  // The same written as some tools do, each CD_TEXT block on one line.
+  const std::string oneLine = images.dir.write(
+      "oneline.toc",
+      "CD_DA\nCD_TEXT { LANGUAGE_MAP { 0 : EN } LANGUAGE 0 { TITLE \"One Line\" PERFORMER \"Line Band\" } }\n"
+      "TRACK AUDIO\nCD_TEXT { LANGUAGE 0 { TITLE \"T { One }\" } } FILE \"toc.bin\" 0 01:00:00\n");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -158,6 +166,11 @@ TEST(DiscImport, ImagesReadAsTheDiscWould) {
        {"--cd=" + toc},
        {"\"T One 夏\",\"Toc Band\",1:00,", "\"T Two\",\"Guest\",1:00,"},
        "disc.toc: track 03: a data track: left out"},
+      {"a cue sheet with a CD+G track",
+       {"--cd=" + cdg},
+       {"\"Track 01\",\"\",1:02,", "\"Track 03\",\"\",0:01,"},
+       "cdg.cue: track 02: a data track: left out"},
+      {"a TOC with its CD-Text blocks on one line", {"--cd=" + oneLine}, {"\"T { One }\",\"Line Band\",1:00,"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,6 +206,79 @@ TEST(DiscImport, TocByARelativeNameFindsItsFiles) {
   EXPECT_NE(r.out.find("; rip/disc.toc: 2 tracks"), std::string::npos) << r.out;
 }
 
+// A track outside its image's files is named and left out, the tracks the
+// files do hold are kept (exit 3); the one the end of a BIN cuts ends there.
+TEST(DiscImport, TracksOutsideTheirImageAreNamed) {
+  if (!TAPLAN_CD) GTEST_SKIP() << "built without libcdio";
+  const Images images;
+  // 4687 frames: track 1 whole (62 s), 100 frames of track 2, nothing of track 3.
+  const std::string shortBin =
+      images.withBin("short.cue", std::string("FILE \"short.bin\" BINARY\n") + kThreeTracks, 4687 + 100);
+  test::writeSilence(images.path("toc.bin"), 4687);  // 01:02:37
+  const std::string startsPast = images.dir.write(
+      "starts.toc",
+      "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 01:00:00\nTRACK AUDIO\nFILE \"toc.bin\" 09:00:00 01:00:00\n");
+  const std::string openEnded =
+      images.dir.write("open.toc", "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0\nTRACK AUDIO\nFILE \"toc.bin\" 09:00:00\n");
+  const std::string runsPast = images.dir.write(
+      "runs.toc",
+      "CD_DA\nTRACK AUDIO\nAUDIOFILE \"toc.bin\" 0 00:30:00\nTRACK AUDIO\nFILE \"toc.bin\" 00:30:00 00:10:00\n"
+      "TRACK AUDIO\nFILE \"toc.bin\" 00:40:00 00:30:00\n");
+  const std::string onlyTrack = images.dir.write("only.toc", "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 01:10:00\n");
+  // A length in samples: 1000 minutes.
+  const std::string lastPast = images.dir.write(
+      "last.toc",
+      "CD_DA\nTRACK AUDIO\nFILE \"toc.bin\" 0 00:30:00\nTRACK AUDIO\nFILE \"toc.bin\" 00:30:00 2646000000\n");
+  struct Case {
+    const char* name;
+    std::string image;
+    int code;
+    std::vector<std::string> lines;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {"a BIN shorter than its cue sheet",
+       shortBin,
+       exit_code::import::inputFault,
+       {"\"Track 01\",\"\",1:02,", "\"Track 02\",\"\",0:01,"},
+       {"short.cue: track 02: ends with the BIN 'short.bin' at 01:03:62: the next track's INDEX 01 lies past it",
+        "short.cue: track 03: left out: its INDEX 01 at 02:03:00 lies past the end of the BIN 'short.bin' (01:03:62)"}},
+      {"a TOC track that starts past its BIN",
+       startsPast,
+       exit_code::import::inputFault,
+       {"\"Track 01\",\"\",1:00,"},
+       {"starts.toc: track 02: left out: its FILE starts at 09:00:00, past the end of 'toc.bin' (01:02:37)"}},
+      {"a TOC track without a length that starts past its BIN",
+       openEnded,
+       exit_code::import::inputFault,
+       {"\"Track 01\",\"\",1:02,"},
+       {"open.toc: track 02: left out: its FILE starts at 09:00:00"}},
+      {"a TOC track that runs past its BIN",
+       runsPast,
+       exit_code::import::inputFault,
+       {"\"Track 01\",\"\",0:30,", "\"Track 02\",\"\",0:10,"},
+       {"runs.toc: track 03: left out: its FILE runs to 01:10:00, past the end of 'toc.bin' (01:02:37)"}},
+      {"a TOC libcdio refuses for it: its last track runs past its BIN",
+       lastPast,
+       exit_code::import::inputFault,
+       {"\"Track 01\",\"\",0:30,"},
+       {"last.toc: track 02: left out: its FILE runs to 1000:30:00, past the end of 'toc.bin' (01:02:37)"}},
+      {"the same, its only track",
+       onlyTrack,
+       exit_code::import::noDisc,
+       {},
+       {"only.toc: track 01: left out: its FILE runs to 01:10:00, past the end of 'toc.bin' (01:02:37)",
+        "nothing written"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = importRun({"--cd=" + c.image});
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(trackLines(r.out), c.lines);
+    for (const std::string& says : c.says) EXPECT_NE(r.err.find(says), std::string::npos) << says << "\n" << r.err;
+  }
+}
+
 TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
   if (!TAPLAN_CD) GTEST_SKIP() << "built without libcdio";
   const Images images;
@@ -203,6 +289,8 @@ TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
   const std::string text = images.dir.write("notes.txt", "not a disc\n");
   const std::string list = images.dir.write("list.txt", "One 1:00\n");
   const std::string out = images.path("LIST.TXT");
+  const std::string fifo = images.path("fifo");
+  ASSERT_TRUE(test::shell("mkfifo '" + fifo + "'"));
   struct Case {
     const char* name;
     std::string source;
@@ -214,6 +302,8 @@ TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
       {"a sheet libcdio cannot read", garbage, garbage + ": cannot open: "},
       {"a disc of data alone", dataOnly, dataOnly + ": no audio tracks on this disc"},
       {"a file that is no image", text, text + ": not a disc image libcdio reads"},
+      {"a FIFO", fifo, fifo + ": is a FIFO, not a drive or a disc image"},
+      {"a folder", images.dir.path(), images.dir.path() + ": is a folder, not a drive or a disc image"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,6 +313,36 @@ TEST(DiscImport, NoDiscIsItsOwnExitAndWritesNothing) {
     EXPECT_NE(r.err.find("taplan-import: " + c.says), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("taplan-import: nothing written\n"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+// libcue and libcdio leak what they built of an input they refuse: the real
+// program refuses a sheet and images and, in the sanitizer build, exits as
+// it says, the leak checker quiet (their leaks are suppressed, ours are not).
+TEST(DiscImport, RefusedSheetAndImagesLeaveTheLeakCheckerQuiet) {
+  const Images images;
+  images.dir.write("bad.cue", "FILE \"a.wav\" WAVE\n  TRACK x AUDIO\n    INDEX 01 00:00:00\n  TRACK\n");
+  std::vector<std::pair<std::string, int>> runs = {{"bad.cue", exit_code::import::noTracks}};
+  if (TAPLAN_CD) {
+    images.withBin("garbage.cue", "this is no cue sheet\n");
+    test::writeSilence(images.path("toc.bin"), 4687);
+    images.dir.write("long.toc",
+                     "CD_DA\nTRACK AUDIO\nCD_TEXT { LANGUAGE 0 { TITLE \"T\" } }\nFILE \"toc.bin\" 0 09:00:00\n");
+    runs.push_back({"--cd=garbage.cue", exit_code::import::noDisc});
+    runs.push_back({"--cd=long.toc", exit_code::import::noDisc});
+  }
+  for (const auto& [args, code] : runs) {
+    SCOPED_TRACE(args);
+    const std::string run = "cd '" + images.dir.path() + "' && '" + TAPLAN_IMPORT_EXE + "' " + args +
+                            " > run.out 2> run.err; echo $? > run.code";
+    ASSERT_TRUE(test::shell(run));
+    std::ifstream codeFile(images.path("run.code"));
+    int got = -1;
+    codeFile >> got;
+    std::ifstream errFile(images.path("run.err"));
+    const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, code) << err;
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
   }
 }
 

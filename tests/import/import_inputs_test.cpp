@@ -165,8 +165,9 @@ TEST(ImportInputs, M3u8MustBeUtf8) {
 }
 
 // Special files never opened: each would block the import (a FIFO with no
-// writer) or act on being opened (a device). Given or met in a folder, each is
-// passed over with a note, and the audio beside it is read.
+// writer) or act on being opened (a device). Given, each is an input that could
+// not be read (a fault: exit 3); met in a folder, it is passed over with a
+// note. The audio beside it is read.
 TEST(ImportInputs, FifoDeviceAndSocketArePassedOverUnopened) {
   const std::string& dir = test::audioFixtures();
   ASSERT_FALSE(dir.empty());
@@ -188,27 +189,32 @@ TEST(ImportInputs, FifoDeviceAndSocketArePassedOverUnopened) {
     std::vector<std::string> inputs;
     bool recursive;
     std::vector<std::string> says;
+    bool fault;
   };
   std::vector<Case> cases = {
       {"a FIFO given", {here.path() + "/pipe.cue", dir + "/tone3.wav"}, false,
-       {here.path() + "/pipe.cue: is a FIFO, not a regular file: passed over"}},
+       {here.path() + "/pipe.cue: is a FIFO, not a regular file: not read"}, true},
       {"a folder holding a FIFO and a socket", {here.path() + "/in"}, false,
        {"/in/pipe.mp3: is a FIFO, not a regular file: passed over",
-        "/in/sock.flac: is a socket, not a regular file: passed over"}},
+        "/in/sock.flac: is a socket, not a regular file: passed over"}, false},
       {"the same, recursive from above", {here.path()}, true,
-       {"/in/pipe.mp3: is a FIFO, not a regular file: passed over"}},
+       {"/in/pipe.mp3: is a FIFO, not a regular file: passed over"}, false},
   };
   if (device) {
     cases.push_back({"a device given", {here.path() + "/in/dev.wav", dir + "/tone3.wav"}, false,
-                     {"/in/dev.wav: is a character device, not a regular file: passed over"}});
+                     {"/in/dev.wav: is a character device, not a regular file: not read"}, true});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Imported r(c.inputs, c.recursive);
     EXPECT_EQ(r.tracks.size(), 1u) << r.messages.str();
     for (const std::string& says : c.says) EXPECT_TRUE(r.says(says)) << says << "\n" << r.messages.str();
-    EXPECT_FALSE(r.log.anyFault()) << r.messages.str();
+    EXPECT_EQ(r.log.faultCount(), c.fault ? 1 : 0) << r.messages.str();
   }
+  // The real program: the FIFO's run says so in its exit code.
+  const std::string run = "cd '" + here.path() + "' && '" + TAPLAN_IMPORT_EXE + "' pipe.cue '" + dir +
+                          "/tone3.wav' > out.txt 2> err.txt; test $? -eq 3 && grep -q tone3 out.txt";
+  EXPECT_TRUE(test::shell(run));
   close(sock);
 }
 

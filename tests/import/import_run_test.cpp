@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "import/audio_fixtures.h"
+#include "import/disc_images.h"
 #include "import/import_log.h"
 #include "platform/text_encoding.h"
 #include "support/test_support.h"
@@ -224,6 +225,67 @@ TEST(ImportRun, OutputThatIsAFileAnInputLeadsToIsRefused) {
     EXPECT_EQ(fileText(c.output), before);
   }
   EXPECT_EQ(fileText(dir.path() + "/disc.flac"), image);
+}
+
+// A disc image is its sheet or TOC and the files they name: a cue sheet's BIN
+// (by the sheet's name, as libcdio reads it, and by its FILE line), its
+// CDTEXTFILE, a TOC's BIN wherever its statement stands. None is written over,
+// and they are refused before the image is read.
+TEST(ImportRun, OutputThatIsAPartOfADiscImageIsRefused) {
+  const test::TempDir dir;
+  const std::string bin = dir.path() + "/disc.bin";
+  test::writeSilence(bin, 75 * 62);
+  const std::string named = dir.write("named.bin", "not silence\n");
+  const std::string cdText = dir.write("disc.cdt", test::cdTextPacks({"Album", "One"}, {"Band", ""}, 0x00));
+  const std::string cue = dir.write(
+      "disc.cue", "CDTEXTFILE \"disc.cdt\"\nfile named.bin BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+  std::filesystem::create_directory(dir.path() + "/rip");
+  const std::string tocBin = dir.path() + "/rip/data.bin";
+  test::writeSilence(tocBin, 75 * 62);
+  const std::string toc = dir.write(
+      "rip/disc.toc",
+      "CD_DA\n// FILE \"disc.toc\" is no statement\nTRACK AUDIO CD_TEXT { LANGUAGE 0 { TITLE \"FILE\" } } "
+      "FILE \"data.bin\" 0 01:02:00\n");
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"a cue sheet's BIN by the sheet's name", cue, bin},
+      {"the BIN its FILE line names", cue, named},
+      {"its CD-Text file", cue, cdText},
+      {"a TOC's BIN, its FILE after CD-Text on one line", toc, tocBin},
+      {"a TOC's BIN by a name with a dot", toc, dir.path() + "/rip/./data.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = fileText(c.output);
+    const Outcome r = importRun({"--cd=" + c.source, "-o", c.output, "--force"});
+    EXPECT_EQ(r.code, exit_code::import::writeFailed) << r.err;
+    EXPECT_NE(r.err.find(c.output + ": is the input '"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("': not written over"), std::string::npos) << r.err;
+    EXPECT_EQ(fileText(c.output), before);
+  }
+  const auto made = std::distance(std::filesystem::directory_iterator(dir.path() + "/rip"), {});
+  EXPECT_EQ(made, 2) << "nothing is made beside the TOC";
+}
+
+// Standard input read for --text is an input under whatever name the output
+// is given; a list piped in is not a file and keeps nothing from being written.
+TEST(ImportRun, OutputThatIsStandardInputIsRefused) {
+  const test::TempDir dir;
+  const std::string list = dir.write("LIST.TXT", "1. One 1:00\n2. Two 2:00\n");
+  const std::string before = fileText(list);
+  const Outcome same =
+      programRun(dir.path(), std::string("'") + TAPLAN_IMPORT_EXE + "' --text -o LIST.TXT --force < LIST.TXT");
+  EXPECT_EQ(same.code, exit_code::import::writeFailed) << same.err;
+  EXPECT_EQ(same.err, "taplan-import: LIST.TXT: is standard input: not written over\n");
+  EXPECT_EQ(fileText(list), before);
+  const Outcome piped =
+      programRun(dir.path(), std::string("cat LIST.TXT | '") + TAPLAN_IMPORT_EXE + "' --text=- -o LIST.TXT --force");
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(trackLines(fileText(list)).size(), 2u);
 }
 
 TEST(ImportRun, OutputThroughALinkReplacesItsTargetWithItsMode) {
@@ -455,6 +517,15 @@ TEST(ImportRun, AllKeepsDiscOrderMarksEachDiscAndThePlannerReadsIt) {
        {"; disc 1 | \"Song 1-1\"", "; disc 2 | \"Song 2-1\""}},
       {"two albums, the first of two discs",
        {{"First", 1}, {"First", 2}, {"Second", 1}},
+       {"; album 1: First, disc 1 | \"Song 1-1\"", "; disc 2 | \"Song 2-1\"", "; album 2: Second | \"Song 1-1\""}},
+      {"a rip in Disc 1 and Disc 2 folders",
+       {{"Disc 1", 1}, {"Disc 2", 2}},
+       {"; disc 1 | \"Song 1-1\"", "; disc 2 | \"Song 2-1\""}},
+      {"the same untagged, its folders CD1 and CD2",
+       {{"CD1", 0}, {"CD2", 0}},
+       {"; disc 1 | \"Song 0-1\"", "; disc 2 | \"Song 0-1\""}},
+      {"two albums in disc folders",
+       {{"First/Disc 1", 1}, {"First/Disc 2", 2}, {"Second/CD 1 - Live", 1}},
        {"; album 1: First, disc 1 | \"Song 1-1\"", "; disc 2 | \"Song 2-1\"", "; album 2: Second | \"Song 1-1\""}},
   };
   for (const Case& c : cases) {

@@ -65,10 +65,16 @@ TEST(PastedLine, ReadsTheFormsListsComeIn) {
       {"Side B (21:37)", 0, Kind::Heading, "", "", 0, 0, ""},
       {"Ｂ面", 0, Kind::Heading, "", "", 0, 0, ""},
       {"Side by Side 3:20", 0, Kind::Track, "Side by Side", "", 200, 0, ""},
-      {"Just A Title", 0, Kind::Fault, "", "", 0, 0, ""},
-      {"Title 3:75", 0, Kind::Fault, "", "", 0, 0, ""},
-      {"1. 3:45", 0, Kind::Fault, "", "", 0, 0, ""},
+      {"Just A Title", 0, Kind::Part, "Just A Title", "", 0, 0, ""},
+      {"Title 3:75", 0, Kind::Part, "Title 3:75", "", 0, 0, ""},
+      {"1. 3:45", 0, Kind::Part, "", "", 225, 1, ""},
       {"Silence 0:00", 0, Kind::Fault, "", "", 0, 0, ""},
+      {"Silence\tBand\t0:00", 0, Kind::Fault, "", "", 0, 0, ""},
+      {"Too Long\t100000:00", 0, Kind::Fault, "", "", 0, 0, ""},
+      {"Seconds 0:0123", 0, Kind::Part, "Seconds 0:0123", "", 0, 0, ""},
+      {"Long Tape 1000:00", 0, Kind::Track, "Long Tape", "", 60000, 0, ""},
+      {"Minus -0:01", 0, Kind::Track, "Minus", "", 1, 0, ""},
+      {"Too Long 9999:59:59", 0, Kind::Fault, "", "", 0, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -83,6 +89,27 @@ TEST(PastedLine, ReadsTheFormsListsComeIn) {
     EXPECT_EQ(read.seconds, c.seconds);
     EXPECT_EQ(read.position, c.position);
     EXPECT_EQ(read.dropped, c.dropped);
+  }
+}
+
+// What a line that is read otherwise than written, or not at all, says.
+TEST(PastedLine, TimesOutOfRangeSaySo) {
+  struct Case {
+    const char* line;
+    const char* says;  // the fault's text, or the track's note
+  };
+  const Case cases[] = {
+      {"Too Long 9999:59:59", "the time 9999:59:59 is longer than a data file's time field holds (99999:59)"},
+      {"Too Long [100000:00]", "the time [100000:00] is longer than a data file's time field holds (99999:59)"},
+      {"Minus -0:01", "'-0:01' read as 0:01: a track has no negative length"},
+      {"Minus − 0:01", ""},
+      {"Title-0:01", ""},
+      {"No Time", "no time (m:ss) in this line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const PastedLine read = readPastedLine(c.line, 0);
+    EXPECT_EQ(read.kind == Kind::Track ? read.note : read.text, c.says);
   }
 }
 
@@ -109,6 +136,29 @@ TEST(PastedText, GroupsOpenWithTheirHeading) {
   EXPECT_EQ(r.err(), "");
 }
 
+// LF, CR LF and a lone CR each end a line; a list of lone CRs is not one long line.
+TEST(PastedText, EveryLineEndEndsALine) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"LF", "One 1:00\nTwo 2:00\n"},
+      {"CR LF", "One 1:00\r\nTwo 2:00\r\n"},
+      {"lone CR", "One 1:00\rTwo 2:00\r"},
+      {"mixed, no end at the end", "One 1:00\r\n\rTwo 2:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read r(c.bytes);
+    ASSERT_EQ(r.tracks.size(), 2u) << r.err();
+    EXPECT_EQ(r.tracks[0].title, "One");
+    EXPECT_EQ(r.tracks[1].title, "Two");
+    EXPECT_EQ(r.tracks[1].seconds, 120);
+    EXPECT_EQ(r.err(), "");
+  }
+}
+
 TEST(PastedText, AListWithoutHeadingsHasNoComments) {
   const Read r("One 1:00\nTwo 2:00\n");
   ASSERT_EQ(r.tracks.size(), 2u);
@@ -117,14 +167,63 @@ TEST(PastedText, AListWithoutHeadingsHasNoComments) {
 }
 
 TEST(PastedText, FaultsNameTheLineAndDroppedTextIsSaidOnce) {
-  const Read r("Tracklist\nOne\tBand\tAlbum\t1:00\nTwo 2:00 (live)\nThree\n");
+  const Read r("Liner notes\nOne\tBand\tAlbum\t1:00\nTwo 2:00 (live)\nThree\n");
   EXPECT_EQ(r.tracks.size(), 2u);
   EXPECT_EQ(r.log.faultCount(), 2);
-  EXPECT_NE(r.err().find("list.txt:1: no time (m:ss) in this line: 'Tracklist'"), std::string::npos) << r.err();
+  EXPECT_NE(r.err().find("list.txt:1: no time (m:ss) in this line: 'Liner notes'"), std::string::npos) << r.err();
   EXPECT_NE(r.err().find("list.txt:4: no time (m:ss) in this line: 'Three'"), std::string::npos) << r.err();
   EXPECT_NE(r.err().find("list.txt: left out what 2 lines hold beside title, artist and time (line 2: 'Album')"),
             std::string::npos)
       << r.err();
+}
+
+// Lists as shops, streaming pages and liner notes give them, pasted whole:
+// each reads as its two tracks, with the comment its heading gives.
+TEST(PastedText, RealLookingPastes) {
+  struct Case {
+    const char* name;
+    const char* paste;
+    std::vector<std::string> tracks;  // comment; title | artist | m:ss
+    int faults;
+  };
+  const std::vector<std::string> plain = {"Sunrise Boulevard||4:05", "City Lights||3:12"};
+  const std::vector<std::string> band = {"Sunrise Boulevard|The Night Drivers|4:05",
+                                         "City Lights|The Night Drivers|3:12"};
+  const Case cases[] = {
+      {"a streaming page: number, title, artist, time",
+       "1\nSunrise Boulevard\nThe Night Drivers\n4:05\n2\nCity Lights\nThe Night Drivers\n3:12\n", band, 0},
+      {"a player's copy: title, artist, time", "Sunrise Boulevard\nThe Night Drivers\n4:05\nCity Lights\n"
+       "The Night Drivers\n3:12\n", band, 0},
+      {"a shop: a heading, then number, title and time",
+       "Tracklist\n\n1.\nSunrise Boulevard\n04:05\n2.\nCity Lights\n03:12\n",
+       {"; Tracklist", "Sunrise Boulevard||4:05", "City Lights||3:12"}, 0},
+      {"every part set apart by blank lines, a disc heading",
+       "Disc 1\n\n1\n\nSunrise Boulevard\n\n4:05\n\n2\n\nCity Lights\n\n3:12\n\n",
+       {"; Disc 1", "Sunrise Boulevard||4:05", "City Lights||3:12"}, 0},
+      {"number and title, the time below", "1. Sunrise Boulevard\n4:05\n2. City Lights\n3:12\n", plain, 0},
+      {"one line a track", "1. Sunrise Boulevard 04:05\r\n2. City Lights 03:12\r\n", plain, 0},
+      {"the time in brackets", "Sunrise Boulevard (4:05)\nCity Lights (3:12)\n", plain, 0},
+      {"the time first", "4:05 Sunrise Boulevard\n3:12 City Lights\n", plain, 0},
+      {"a table's columns", "1\tSunrise Boulevard\tThe Night Drivers\t4:05\n2\tCity Lights\tThe Night Drivers\t3:12\n",
+       band, 0},
+      {"Japanese headings and full-width times", "曲目\n１．Sunrise Boulevard\n４：０５\n２．City Lights\n３：１２\n",
+       {"; 曲目", "Sunrise Boulevard||4:05", "City Lights||3:12"}, 0},
+      {"a track whose time is missing, then a whole one",
+       "1.\nLost Track\n2.\nSunrise Boulevard\n4:05\n", {"Sunrise Boulevard||4:05"}, 2},
+      {"a time with no title before it", "4:05\nSunrise Boulevard 4:05\n", {"Sunrise Boulevard||4:05"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read r(c.paste);
+    std::vector<std::string> got;
+    for (const ImportedTrack& t : r.tracks) {
+      if (!t.comment.empty()) got.push_back("; " + t.comment);
+      got.push_back(t.title + "|" + t.artist + "|" + std::to_string(t.seconds / 60) + ":" +
+                    (t.seconds % 60 < 10 ? "0" : "") + std::to_string(t.seconds % 60));
+    }
+    EXPECT_EQ(got, c.tracks) << r.err();
+    EXPECT_EQ(r.log.faultCount(), c.faults) << r.err();
+  }
 }
 
 TEST(PastedText, ShiftJisIsFoundAsInADataFile) {

@@ -21,6 +21,8 @@ TEST(ParsePlaylist, EntriesWithWhatTheirExtinfSays) {
       "tiny.wav\n"
       "#EXTINF:6000000,\n"   // longer than a data file's time field holds
       "huge.wav\n"
+      "#EXTINF:-5,\n"
+      "minus.wav\n"
       "#EXTINF:99,Orphan - Never Used";
   struct Row {
     int line;
@@ -28,6 +30,7 @@ TEST(ParsePlaylist, EntriesWithWhatTheirExtinfSays) {
     int seconds;  // 0: none
     const char* artist;
     const char* title;
+    const char* outOfRange = "";
   };
   const Row rows[] = {
       {3, "music/night.flac", 185, "Blue Band", "Night Drive"},
@@ -35,8 +38,9 @@ TEST(ParsePlaylist, EntriesWithWhatTheirExtinfSays) {
       {7, "plain.ogg", 0, "", ""},
       {9, "/music/with space.flac", 0, "Artist", "Song - Live"},
       {11, "http://example.invalid/stream", 13, "", ""},
-      {13, "tiny.wav", 0, "", ""},
-      {15, "huge.wav", 0, "", ""},
+      {13, "tiny.wav", 0, "", "", ".3 rounds to 0:00"},
+      {15, "huge.wav", 0, "", "", "6000000 is longer than a data file's time field holds (99999:59)"},
+      {17, "minus.wav", 0, "", "", "-5 is negative"},
   };
   const std::vector<PlaylistEntry> entries = parsePlaylist(text);
   ASSERT_EQ(entries.size(), std::size(rows));
@@ -48,6 +52,7 @@ TEST(ParsePlaylist, EntriesWithWhatTheirExtinfSays) {
     EXPECT_EQ(entries[i].extinfSeconds.value_or(0), rows[i].seconds);
     EXPECT_EQ(entries[i].extinfArtist, rows[i].artist);
     EXPECT_EQ(entries[i].extinfTitle, rows[i].title);
+    EXPECT_EQ(entries[i].extinfOutOfRange, rows[i].outOfRange);
   }
 }
 
