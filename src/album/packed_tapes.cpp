@@ -29,7 +29,7 @@ size_t at(int i) { return static_cast<size_t>(i); }
 class Packing {
  public:
   Packing(std::vector<Item> items, const SideLimits& limits, int bins)
-      : items_(std::move(items)), limits_(limits), offset_(limits.tape.leadInSeconds - int64_t{limits.tape.gapSeconds}),
+      : items_(std::move(items)), limits_(limits), offset_(limits.tape.sideOffset()),
         bins_(at(bins)), place_(items_.size(), -1) {}
 
   int64_t tapeOf(const Bin& bin) const { return bin.count == 0 ? 0 : offset_ + bin.weight; }
@@ -241,7 +241,7 @@ int64_t ceilDiv(int64_t a, int64_t b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 // The fewest sides any plan needs: the weights over a side's room, and the
 // tracks too long for two to share a side.
 int64_t fewestSidesBound(const std::vector<Item>& items, const SideLimits& limits) {
-  const int64_t offset = limits.tape.leadInSeconds - int64_t{limits.tape.gapSeconds};
+  const int64_t offset = limits.tape.sideOffset();
   const int64_t room = limits.upper - offset;
   if (items.empty() || room <= 0) return items.empty() ? 0 : static_cast<int64_t>(items.size());
   int64_t total = 0, loners = 0;
@@ -308,7 +308,7 @@ TapeSet planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limi
     const int track = static_cast<int>(i);
     if (std::binary_search(tooLong.begin(), tooLong.end(), track)) continue;
     const int64_t music = std::max<int64_t>(seconds[i], 0);
-    items.push_back({track, music, music + limits.tape.gapSeconds});
+    items.push_back({track, music, limits.tape.step(music)});
   }
   // Heaviest first, the earlier track first among equals: the search's order.
   std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) { return x.weight > y.weight; });
@@ -368,7 +368,7 @@ TapeSet planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limi
     exhaustive = false;  // which tracks to leave off is chosen, not searched
   } else if (steps > 0) {
     // The exact search: raise the shortest side, then lower the longest.
-    const int64_t offset = limits.tape.leadInSeconds - int64_t{limits.tape.gapSeconds};
+    const int64_t offset = limits.tape.sideOffset();
     const size_t sides = static_cast<size_t>(2 * tapes);
     int64_t totalWeight = 0, heaviest = 0;
     for (const Item& item : items) {

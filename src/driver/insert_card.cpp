@@ -56,10 +56,6 @@ std::string defaultCardTitle(const std::string& dataFileName) {
   return name;
 }
 
-std::string originText(const PlanOrigin& origin) {
-  return origin.kind == PlanOrigin::Kind::Exact ? "exact" : "seed " + std::to_string(origin.seed);
-}
-
 bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Console& console,
                      const TrackSources* sources) {
   const RunOptions& options = run.plan;
@@ -111,7 +107,7 @@ bool writeTapeSetCard(const Invocation& run, const std::vector<TrackEntry>& trac
     content.tape = run.plan.tape;
     content.startTimes = card.startTimes;
     content.note = card.note;
-    content.origin = exact ? "exact" : "best found";
+    content.origin = originText({exact ? PlanOrigin::Kind::Exact : PlanOrigin::Kind::BestFound, 0});
     content.pageLabel = std::to_string(tape + 1) + "/" + std::to_string(count);
     pages.push_back(std::move(content));
   }

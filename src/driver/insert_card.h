@@ -29,9 +29,6 @@ class Console;
 [[nodiscard]] bool writeTapeSetCard(const Invocation& run, const std::vector<TrackEntry>& tracks,
                                     int32_t targetSeconds, const TapeSet& set, Console& console);
 
-// "seed 4711", "exact": where the plan came from, as the card shows it.
-std::string originText(const PlanOrigin& origin);
-
 // The card's title when none is given: the data file's name without its
 // folder and extension.
 std::string defaultCardTitle(const std::string& dataFileName);

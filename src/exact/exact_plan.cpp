@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exact/pair_table.h"
+#include "tracklist/tape_model.h"
 #include "tracklist/time_text.h"
 
 namespace {
@@ -52,8 +53,9 @@ bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, s
     reason = "the exact search cannot decide: the tracks add up to more than 32-bit seconds hold";
     return false;
   }
-  in.forcedA = std::clamp<int16_t>(settings.forcedA, 0, in.count);
-  in.forcedB = std::clamp<int16_t>(settings.forcedB, 0, static_cast<int16_t>(in.count - in.forcedA));
+  const ForcedCounts forced = forcedCounts(settings.forcedA, settings.forcedB, in.count);
+  in.forcedA = static_cast<int16_t>(forced.a);
+  in.forcedB = static_cast<int16_t>(forced.b);
   in.target = settings.targetSeconds;
   in.plusOnly = settings.plusOnly;
   in.lower = settings.plusOnly ? in.target : in.target - settings.toleranceSeconds;

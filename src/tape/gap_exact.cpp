@@ -208,7 +208,7 @@ bool readInput(const TapePlan& plan, const RunOptions& options, Input& in, std::
   }
   in.count = plan.trackCount;
   in.gap = tape.gapSeconds;
-  in.offset = int64_t{tape.leadInSeconds} - tape.gapSeconds;
+  in.offset = tape.sideOffset();
   in.window = tapeWindow(options, plan.targetSeconds);
   int64_t placeable = 0;
   const int64_t top = in.window.upper - in.offset;  // the most steps a side may hold
@@ -218,7 +218,7 @@ bool readInput(const TapePlan& plan, const RunOptions& options, Input& in, std::
       reason = "the exact search cannot decide: track " + std::to_string(i + 1) + " has a negative playing time";
       return false;
     }
-    in.steps[toIndex(i)] = s + tape.gapSeconds;
+    in.steps[toIndex(i)] = static_cast<int32_t>(tape.step(s));
     if (in.steps[toIndex(i)] <= top) placeable += in.steps[toIndex(i)];
   }
   const int64_t side = std::min(top, placeable) + 1;
@@ -228,10 +228,11 @@ bool readInput(const TapePlan& plan, const RunOptions& options, Input& in, std::
     return false;
   }
   in.side = static_cast<int32_t>(std::max<int64_t>(side, 1));
-  const bool forced = options.forceStart;
-  in.forcedA = forced ? std::clamp<int16_t>(options.sideAStart, 0, in.count) : int16_t{0};
-  in.forcedB = forced ? std::clamp<int16_t>(options.sideBStart, 0, static_cast<int16_t>(in.count - in.forcedA))
-                      : int16_t{0};
+  if (options.forceStart) {
+    const ForcedCounts forced = forcedCounts(options.sideAStart, options.sideBStart, in.count);
+    in.forcedA = static_cast<int16_t>(forced.a);
+    in.forcedB = static_cast<int16_t>(forced.b);
+  }
   return true;
 }
 

@@ -32,15 +32,6 @@ std::string csvQuoted(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string originLine(const PlanOrigin& origin) {
-  switch (origin.kind) {
-    case PlanOrigin::Kind::Exact: return "the exact search";
-    case PlanOrigin::Kind::Sweep: return "seed " + std::to_string(origin.seed) + " (the best of the sweep)";
-    case PlanOrigin::Kind::Seed: break;
-  }
-  return "seed " + std::to_string(origin.seed);
-}
-
 // One recorded track on the side's clock.
 struct Placed {
   const SheetTrack& track;
@@ -51,13 +42,10 @@ struct Placed {
 // The lead-in before the first track, a gap before each one after it.
 template <typename Visit>
 void forEachPlaced(const TapeModel& tape, const std::vector<SheetTrack>& side, Visit visit) {
-  int64_t clock = tape.leadInSeconds;
-  for (size_t i = 0; i < side.size(); ++i) {
-    if (i > 0) clock += tape.gapSeconds;
-    const int64_t end = clock + side[i].entry->seconds;
-    visit(Placed{side[i], clock, end});
-    clock = end;
-  }
+  std::vector<int32_t> seconds;
+  for (const SheetTrack& track : side) seconds.push_back(track.entry->seconds);
+  const std::vector<PlacedTime> placed = placeOnSide(tape, seconds);
+  for (size_t i = 0; i < side.size(); ++i) visit(Placed{side[i], placed[i].start, placed[i].end});
 }
 
 // "track 3: Title / Artist (4:05)"
@@ -166,7 +154,7 @@ void appendUnrecordedCsv(std::string& out, const std::string& lead, const std::v
 std::string sheetText(const RunOptions& options, const TapePlan& plan, const PlanOrigin& origin,
                       const std::string& dataFileName) {
   std::string out;
-  appendSheetHeading(out, options.tape, dataFileName, originLine(origin));
+  appendSheetHeading(out, options.tape, dataFileName, originText(origin));
   appendSideText(out, options.tape, "A", sheetTracks(plan, plan.sideA, plan.sideACount), ", and turn the tape over");
   appendSideText(out, options.tape, "B", sheetTracks(plan, plan.sideB, plan.sideBCount), "");
   appendUnrecordedText(out, sheetTracks(plan, plan.leftover, plan.leftoverCount));

@@ -9,27 +9,6 @@
 #include "tape/gap_exact.h"
 #include "tracklist/wrapping.h"
 
-namespace {
-
-int32_t clamp32(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
-
-int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count) {
-  int64_t music = 0;
-  int tracks = 0;
-  for (int16_t i = 0; i < count; ++i) {
-    const int16_t t = side[toIndex(i)];
-    if (t < 1 || t > maxTracks) continue;
-    music += secondsOf(plan, t);
-    ++tracks;
-  }
-  return tape.tapeTime(music, tracks);
-}
-
 TapeSearch::TapeSearch(const RunOptions& options, const TapePlan& loadedPlan)
     : options_(options), loaded_(loadedPlan), onModel_(options.tape.inUse()),
       window_(tapeWindow(options, loadedPlan.targetSeconds)), searchOptions_(&options), searchPlan_(&loadedPlan) {
@@ -42,13 +21,13 @@ TapeSearch::TapeSearch(const RunOptions& options, const TapePlan& loadedPlan)
     seconds = wrapAdd32(seconds, tape.gapSeconds);
   }
   // With no track there is nothing to carry a gap, and an empty side takes no tape.
-  const int64_t shift = loadedPlan.trackCount > 0 ? int64_t{tape.gapSeconds} - tape.leadInSeconds : 0;
+  const int64_t shift = loadedPlan.trackCount > 0 ? -tape.sideOffset() : 0;
   if (tape.hasTape()) {
     // The window runs up from capacity - tolerance: -+'s form of it.
     movedOptions_.plusOnly = true;
-    movedPlan_.targetSeconds = clamp32(window_.lower + shift);
+    movedPlan_.targetSeconds = saturate32(window_.lower + shift);
   } else {
-    movedPlan_.targetSeconds = clamp32(int64_t{loadedPlan.targetSeconds} + shift);
+    movedPlan_.targetSeconds = saturate32(int64_t{loadedPlan.targetSeconds} + shift);
   }
   searchOptions_ = &movedOptions_;
   searchPlan_ = &movedPlan_;
@@ -124,7 +103,7 @@ namespace {
 bool noEmptySideFits(const TapeSearch& search) {
   const TapeModel& tape = search.ownOptions().tape;
   const TapeWindow window = tapeWindow(search.ownOptions(), search.ownPlan().targetSeconds);
-  const int64_t offset = int64_t{tape.leadInSeconds} - tape.gapSeconds;
+  const int64_t offset = tape.sideOffset();
   return window.lower > 0 && window.lower - offset > 0 && window.upper - offset >= 0;
 }
 
@@ -138,9 +117,9 @@ bool mostTapeIsMostMusic(const TapeSearch& search, const ExactPlan& exact, const
   const TapeModel& tape = options.tape;
   const TapeWindow window = tapeWindow(options, search.ownPlan().targetSeconds);
   if (exact.verdict != ExactVerdict::Fits || plan.leftoverCount != 0 || !noEmptySideFits(search)) return false;
-  int64_t music = 0;
-  for (int16_t slot = 0; slot < plan.trackCount; ++slot) music += plan.tracks[toIndex(slot)].seconds;
-  return tape.tapeTime(music, plan.trackCount) > window.upper;
+  std::vector<int32_t> all;
+  for (int16_t slot = 0; slot < plan.trackCount; ++slot) all.push_back(plan.tracks[toIndex(slot)].seconds);
+  return sideTapeTime(tape, all) > window.upper;
 }
 
 }  // namespace

@@ -13,9 +13,6 @@
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
 
-// A side's tape time on the model; an empty side takes none.
-int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count);
-
 // A side of k tracks takes lead-in + music + gap x (k - 1) of tape: its tracks'
 // times with a gap added to each, and lead-in - gap besides, so one window moved
 // by gap - lead-in measures every side that holds a track.

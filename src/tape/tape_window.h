@@ -1,29 +1,24 @@
-// tape_window.h - the range a side's tape time must lie in, as the tape model
-// sets it: with a tape, capacity - tolerance up to the capacity (a side never
-// runs over); without one, the ordinary window, measured on tape times.
+// tape_window.h - the window a plan's sides are measured against on tape
+// time, from the run's settings: with a tape, the tape model's (capacity -
+// tolerance up to the capacity); without one, the ordinary window as the
+// searches measure it. Also the plan's target on the model and the window's line.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "tracklist/run_options.h"
+#include "tracklist/tape_model.h"
 #include "tracklist/tape_plan.h"
 
 // A tape gives the tolerance this default when the command line names none.
 inline constexpr int32_t tapeToleranceSeconds = 60;
 
-// [lower, upper], both ends included, in tape time.
-struct TapeWindow {
-  int64_t lower = 0;
-  int64_t upper = 0;
-  bool contains(int64_t tapeTime) const { return lower <= tapeTime && tapeTime <= upper; }
-};
-
 // The window for the plan's target (with a tape the target is the capacity).
 TapeWindow tapeWindow(const RunOptions& options, int32_t target);
 
-// "C-60", or "a 31:00 side" when only --side names the length; empty without a tape.
-std::string tapeName(const TapeModel& tape);
+// A side of the plan's tape time on the model; an empty side takes none.
+int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count);
 
 // "tape time 28:30 to 29:30 on each side".
 std::string tapeWindowText(const TapeWindow& window);
