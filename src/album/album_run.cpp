@@ -1,5 +1,6 @@
 #include "album/album_run.h"
 
+#include <algorithm>
 #include <string>
 
 #include "album/album_order.h"
@@ -7,6 +8,7 @@
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
 #include "album/side_limits.h"
+#include "album/tape_set.h"
 #include "album/tapes_report.h"
 #include "optimiser/search_window.h"
 #include "optimiser/tape_planner.h"
@@ -79,7 +81,7 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const RunOptions& options = request.plan;
   TapePlan loaded{};
   bool unicode = false;
-  const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode);
+  const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode, &run.sources);
   if (!afterReading(console, request, read, unicode, run)) return;
   setPlanTarget(options, loaded);
   noteIgnoredOptions(request, console);
@@ -115,8 +117,10 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const RunOptions shown = reportOptions(options);
   printTrackList(console, loaded);
   printTargetLines(console, shown, plan);
-  run.oneTape = arrangeResult(shown, loaded, plan, outcome, PlanOrigin{PlanOrigin::Kind::Exact, 0});
-  if (!printResultReport(console, shown, *run.oneTape)) {
+  const ArrangedPlan arranged = arrangeResult(shown, loaded, plan, outcome, PlanOrigin{PlanOrigin::Kind::Exact, 0});
+  run.recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &run.sources);
+  run.recordedSidesFit = split.fits;
+  if (!printResultReport(console, shown, arranged)) {
     run.end = AlbumEnd::ProgramError;
     return;
   }
@@ -128,11 +132,11 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
 
 // --- Several tapes ---
 
-void noteTapeSet(const AlbumRequest& request, const AlbumRun& run, const SideLimits& limits, Console& console) {
-  const TapeSet& set = run.tapes;
+void noteTapeSet(const AlbumRequest& request, const std::vector<TrackEntry>& tracks, const TapeSet& set,
+                 const SideLimits& limits, Console& console) {
   for (const int t : set.tooLong) {
     console.note("track %d (%s) is longer than a side (%s): unrecorded", t + 1,
-                 clockText(run.tracks[static_cast<size_t>(t)].seconds).c_str(), clockText(limits.upper).c_str());
+                 clockText(tracks[static_cast<size_t>(t)].seconds).c_str(), clockText(limits.upper).c_str());
   }
   if (set.unrecorded.size() > set.tooLong.size()) {
     console.note("%d %s cannot hold every track: %zu unrecorded", set.tapeCount(),
@@ -160,28 +164,35 @@ void noteTapeSet(const AlbumRequest& request, const AlbumRun& run, const SideLim
 void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const RunOptions& options = request.plan;
   bool unicode = false;
-  const bool read = readLongTrackList(console, request.dataFile, request.inputEncoding, run.tracks, unicode);
+  std::vector<TrackEntry> tracks;
+  const bool read = readLongTrackList(console, request.dataFile, request.inputEncoding, tracks, unicode);
   if (!afterReading(console, request, read, unicode, run)) return;
+  // The long list's reader keeps no source lines: they are read again, quietly.
+  if (request.wantSources) static_cast<void>(readTrackSources(request.dataFile, request.inputEncoding, run.sources));
   noteIgnoredOptions(request, console);
 
   std::vector<int32_t> seconds;
   int64_t total = 0;
-  for (const TrackEntry& track : run.tracks) {
+  for (const TrackEntry& track : tracks) {
     seconds.push_back(track.seconds);
     total += track.seconds;
   }
   // As the one-tape run: the target option, else half the total.
-  run.targetSeconds = options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2);
+  const int32_t target = options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2);
   if (options.targetSeconds <= 0 && !options.tape.hasTape()) {
     console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
   }
-  const SideLimits limits = sideLimitsOf(options, run.targetSeconds);
+  const SideLimits limits = sideLimitsOf(options, target);
   const TapeRequest asked{request.tapes};
-  run.tapes = request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
-  noteTapeSet(request, run, limits, console);
+  const TapeSet set =
+      request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
+  noteTapeSet(request, tracks, set, limits, console);
+  run.recorded = recordTapeSet(options, tracks, set, target, request.keepOrder, request.tapes, &run.sources);
+  run.recordedSidesFit = std::all_of(set.sides.begin(), set.sides.end(),
+                                     [&limits](const TapeSide& side) { return side.tape <= limits.upper; });
 
-  printTapeSet(console, reportOptions(options), run.targetSeconds, run.tracks, run.tapes);
-  if (!run.tapes.unrecorded.empty()) {
+  printTapeSet(console, reportOptions(options), run.recorded);
+  if (!set.unrecorded.empty()) {
     console.emitLine(Mark::Commentable, "%s", texts::optimisationFailed);
     run.end = AlbumEnd::Failed;
   }

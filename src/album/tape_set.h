@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tracklist/recorded_plan.h"
+
 struct TapeSide {
   std::vector<int> tracks;  // in data file order
   int64_t music = 0;        // seconds of music
@@ -32,3 +34,10 @@ struct TapeRequest {
 // The shortest and the longest side's tape time (0 and 0 for no sides).
 int64_t shortestSide(const TapeSet& set);
 int64_t longestSide(const TapeSet& set);
+
+// The recorded plan of a set: `tracks` as read (the set's places index them),
+// the target the sides were planned for, how the set was asked for, and the
+// source lines for the full texts and the audio. Album order is split
+// exactly; a packed set only when its search finished.
+RecordedPlan recordTapeSet(const RunOptions& options, const std::vector<TrackEntry>& tracks, const TapeSet& set,
+                           int32_t targetSeconds, bool keepOrder, int asked, const TrackSources* sources);

@@ -1,0 +1,74 @@
+#include "driver/plan_outputs.h"
+
+#include "driver/insert_card.h"
+#include "driver/plan_files.h"
+#include "driver/render_run.h"
+#include "platform/console.h"
+#include "platform/exit_codes.h"
+#include "tape/recording_sheet.h"
+
+namespace {
+
+bool cardAsked(const Invocation& run) { return !run.card.path.empty(); }
+bool sheetAsked(const Invocation& run) { return !run.sheetPath.empty(); }
+bool sidesAsked(const Invocation& run) { return !run.render.folder.empty(); }
+
+bool sheetAllowed(const Invocation& run, Console& console) {
+  return planFileAllowed(run, run.sheetPath, "sheet", console);
+}
+
+bool makeCard(const Invocation& run, const RecordedPlan& plan, const TrackSources&, Console& console) {
+  return writeInsertCard(run, plan, console);
+}
+
+bool makeSheet(const Invocation& run, const RecordedPlan& plan, const TrackSources&, Console& console) {
+  std::string reason;
+  const WriteStatus status =
+      writeRecordingSheet(run.sheetPath, planFileRules(run), plan, run.dataFile.typed, reason);
+  if (status == WriteStatus::Written) return true;
+  notePlanFileRefusal(status, run.sheetPath, reason, "sheet", console);
+  return false;
+}
+
+bool makeSides(const Invocation& run, const RecordedPlan& plan, const TrackSources& sources, Console& console) {
+  return renderPlanSides(run, exit_code::success, sidesOfPlan(plan), sources, console) == exit_code::success;
+}
+
+struct PlanOutput {
+  const char* name;  // as the notes name what was not written
+  bool (*asked)(const Invocation&);
+  bool (*allowed)(const Invocation&, Console&);
+  bool (*make)(const Invocation&, const RecordedPlan&, const TrackSources&, Console&);
+  int failed;  // the exit code when it cannot be made
+};
+
+// In the order they are checked and made.
+constexpr PlanOutput outputs[] = {
+    {"card", cardAsked, cardDestinationAllowed, makeCard, exit_code::cardFailed},
+    {"sheet", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
+    {"side files", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
+};
+
+}  // namespace
+
+int checkPlanOutputs(const Invocation& run, Console& console) {
+  for (const PlanOutput& output : outputs) {
+    if (output.asked(run) && !output.allowed(run, console)) return output.failed;
+  }
+  return -1;
+}
+
+int makePlanOutputs(const Invocation& run, int planCode, bool make, const RecordedPlan& plan,
+                    const TrackSources& sources, Console& console) {
+  int code = -1;
+  for (const PlanOutput& output : outputs) {
+    if (!output.asked(run)) continue;
+    if (!make) {
+      // A card, sheet or side file of a failed plan would look like a plan to record.
+      console.note("no %s written: the plan failed (exit code %d)", output.name, planCode);
+    } else if (!output.make(run, plan, sources, console) && code < 0) {
+      code = output.failed;
+    }
+  }
+  return code >= 0 ? code : planCode;
+}
