@@ -17,6 +17,7 @@
 #include "report/result_report.h"
 #include "texts.h"
 #include "tracklist/time_text.h"
+#include "tracklist/wrapping.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ std::string limitsText(const RunOptions& options, int32_t target, const SideLimi
   return windowText(options, target);
 }
 
+// With a tape a side is measured against the capacity, which is then the
+// target the report shows, as in any run with a tape; else `target`.
+int32_t shownTarget(const RunOptions& options, int32_t target) {
+  return options.tape.hasTape() ? saturate32(options.tape.capacity()) : target;
+}
+
 // The one-tape report reads only what decides this plan.
 RunOptions reportOptions(RunOptions options) {
   options.noOptimize = false;
@@ -84,6 +91,7 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode, &run.sources);
   if (!afterReading(console, request, read, unicode, run)) return;
   setPlanTarget(options, loaded);
+  loaded.targetSeconds = shownTarget(options, loaded.targetSeconds);
   noteIgnoredOptions(request, console);
 
   std::vector<int32_t> seconds;
@@ -178,7 +186,8 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
     total += track.seconds;
   }
   // As the one-tape run: the target option, else half the total.
-  const int32_t target = options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2);
+  const int32_t target =
+      shownTarget(options, options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2));
   if (options.targetSeconds <= 0 && !options.tape.hasTape()) {
     console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
   }

@@ -269,6 +269,40 @@ TEST(InsertCard, SeveralTapesGetAPageEachNumberedOnFrontAndSpine) {
   }
 }
 
+// With several tapes a track longer than a side is left out, and the rest is
+// still a plan to record: the card (with --card-unrecorded, the track on its
+// last page) and the sheet (in its - rows) are made; the exit code says what is left out.
+TEST(InsertCard, SeveralTapesWithATrackThatNeverFitsStillGetTheirOutputs) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", std::string(eightTracks) + "\"Too Long\",a,12:00,x\r\n");
+  const test::ProcessRun run = test::runProcess(
+      TAPLAN_EXE, {"0", "10:00", "list.txt", "--tapes", "--keep-order", "--card", "tapes.pdf", "--card-unrecorded",
+                   "--sheet", "s.csv"},
+      dir.path());
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_NE(run.err.find("track 9 (12:00) is longer than a side (10:00): unrecorded"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("written"), std::string::npos) << run.err;
+  const std::string pdf = dir.path() + "/tapes.pdf";
+  ASSERT_EQ(pdfPages(pdf), 2);
+  EXPECT_EQ(pdfPageText(pdf, 1).find("Too Long"), std::string::npos);
+  EXPECT_NE(pdfPageText(pdf, 2).find("Too Long"), std::string::npos) << pdfPageText(pdf, 2);
+  EXPECT_NE(fileText(dir.path() + "/s.csv").find("\n-,-,1,,,9,\"Too Long\",\"a\",720\n"), std::string::npos)
+      << fileText(dir.path() + "/s.csv");
+}
+
+// Each output asked for is made or named as not made: a card that cannot be
+// written does not keep the sheet from being written.
+TEST(InsertCard, ACardThatCannotBeWrittenLeavesTheSheetMade) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", eightTracks);
+  const test::ProcessRun run = test::runProcess(
+      TAPLAN_EXE, {"0", "20:00", "list.txt", "--keep-order", "--card", "missing/tape.pdf", "--sheet", "s.txt"},
+      dir.path());
+  EXPECT_EQ(run.code, exit_code::cardFailed) << run.err;
+  EXPECT_NE(run.err.find("cannot write the card to 'missing/tape.pdf'"), std::string::npos) << run.err;
+  EXPECT_NE(fileText(dir.path() + "/s.txt").find("Recording sheet for list.txt"), std::string::npos) << run.err;
+}
+
 // The rules of the one-tape card hold for every album run: no card of a
 // failed plan, and the data file is never the card. Several tapes that record
 // what fits are a card to record from, though the exit code says some track is left out.

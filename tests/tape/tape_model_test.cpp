@@ -261,10 +261,25 @@ TEST(TapeOptions, Times) {
   }
 }
 
-TEST(TapeOptions, AMarginThatLeavesNoRoomIsAProblem) {
-  EXPECT_EQ(tapeOptionsProblem(model(1800, 0, 0, 1799)), "");
-  EXPECT_NE(tapeOptionsProblem(model(1800, 0, 0, 1800)), "");
-  EXPECT_EQ(tapeOptionsProblem(model(0, 0, 0, 1800)), "") << "without a tape the margin is only noted";
+TEST(TapeOptions, AMarginOrALeadInThatLeavesNoRoomIsAProblem) {
+  struct Row {
+    TapeModel tape;
+    const char* problem;  // "": none
+  };
+  const Row rows[] = {
+      {model(1800, 0, 0, 1799), ""},
+      {model(1800, 0, 0, 1800), "a margin of 30:00 leaves no room on a side of 30:00"},
+      {model(0, 0, 0, 1800), ""},  // without a tape the margin is only noted
+      {model(1800, 1799, 0, 0), ""},
+      {model(1800, 1800, 0, 0), "a lead-in of 30:00 leaves no room on a side of 30:00"},
+      {model(1800, 1860, 0, 0), "a lead-in of 31:00 leaves no room on a side of 30:00"},
+      {model(1800, 1770, 0, 30), "a lead-in of 29:30 leaves no room on a side of 30:00 with a margin of 0:30"},
+      {model(0, 1860, 0, 0), ""},  // without a tape a lead-in is only tape time
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(tapeOptionsProblem(row.tape), row.problem)
+        << row.tape.sideSeconds << " " << row.tape.leadInSeconds << " " << row.tape.marginSeconds;
+  }
 }
 
 }  // namespace
