@@ -57,36 +57,16 @@ OptOutcome TapeSearch::plan(RandomGenerator& random, Keyboard& keyboard, Optimis
     toOwnTimes(workPlan);
     return outcome;
   }
-  // planTape's pass loop, with the prefix checked on tape times: an empty
-  // side takes no tape, which the moved window cannot tell.
-  state.sideAStart = options_.sideAStart;
-  state.forcedACount = 0;
-  state.forcedBCount = 0;
-  state.bestSaved = 0;
-  state.origin = {PlanOrigin::Kind::Seed, random.state()};
-  SearchContext context{movedOptions_, random, keyboard, state};
+  // -T's prefixes are checked on tape times: an empty side takes no tape,
+  // which the moved window cannot tell.
   const TapeModel& tape = options_.tape;
-  const bool byPrefix = movedPlan_.trackCount > 0;
-  const int passes = byPrefix ? movedPlan_.trackCount : 1;
-  OptOutcome outcome = OptOutcome::Success;
-  for (int pass = 0; pass < passes; ++pass) {
-    workPlan = movedPlan_;
-    if (byPrefix) {
-      workPlan.trackCount = static_cast<int16_t>(pass + 1);
-      for (size_t slot = toIndex(workPlan.trackCount); slot < workPlan.tracks.size(); ++slot) workPlan.tracks[slot] = {};
-    }
-    outcome = optimizePlan(context, movedPlan_, workPlan);
-    if (outcome == OptOutcome::Success) {
-      TapePlan own = workPlan;
-      toOwnTimes(own);
-      if (window_.contains(sideTapeTime(tape, own, own.sideA, own.sideACount)) &&
-          window_.contains(sideTapeTime(tape, own, own.sideB, own.sideBCount))) {
-        break;
-      }
-    } else if (outcome == OptOutcome::Interrupted) {
-      break;
-    }
-  }
+  const OptOutcome outcome =
+      planTapeUntil(movedOptions_, movedPlan_, random, keyboard, state, workPlan, [&](const TapePlan& plan) {
+        TapePlan own = plan;
+        toOwnTimes(own);
+        return window_.contains(sideTapeTime(tape, own, own.sideA, own.sideACount)) &&
+               window_.contains(sideTapeTime(tape, own, own.sideB, own.sideBCount));
+      });
   toOwnTimes(workPlan);
   return outcome;
 }
