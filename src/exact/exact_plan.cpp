@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "exact/exact_input.h"
 #include "exact/pair_table.h"
-#include "tracklist/tape_model.h"
 #include "tracklist/time_text.h"
 
 namespace {
@@ -19,8 +19,7 @@ constexpr int64_t noFit = std::numeric_limits<int64_t>::max();
 struct Input {
   int16_t count = 0;
   std::array<int32_t, maxTracks> seconds{};
-  int16_t forcedA = 0;
-  int16_t forcedB = 0;
+  ExactTracks tracks;  // count and seconds as read, where each may go
   int64_t target = 0;
   int64_t lower = 0;  // the window
   int64_t upper = 0;
@@ -34,28 +33,16 @@ bool inInt32(int64_t value) {
 }
 
 bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, std::string& reason) {
-  if (plan.trackCount < 0 || plan.trackCount > maxTracks) {
-    reason = "the exact search cannot decide: the plan holds " + std::to_string(plan.trackCount) + " tracks";
-    return false;
-  }
-  in.count = plan.trackCount;
-  for (int16_t i = 0; i < in.count; ++i) {
-    in.seconds[toIndex(i)] = plan.tracks[toIndex(i)].seconds;
-    if (in.seconds[toIndex(i)] < 0) {
-      reason = "the exact search cannot decide: track " + std::to_string(i + 1) + " has a negative playing time";
-      return false;
-    }
-    in.total += in.seconds[toIndex(i)];
-  }
+  if (!readExactTracks(plan, settings.forcedA, settings.forcedB, in.tracks, reason)) return false;
+  in.count = in.tracks.count;
+  in.seconds = in.tracks.seconds;
+  in.total = in.tracks.total;
   // Past 32 bits the program's own sums wrap, and the target it took from
   // them is no longer half of anything.
   if (!inInt32(in.total)) {
     reason = "the exact search cannot decide: the tracks add up to more than 32-bit seconds hold";
     return false;
   }
-  const ForcedCounts forced = forcedCounts(settings.forcedA, settings.forcedB, in.count);
-  in.forcedA = static_cast<int16_t>(forced.a);
-  in.forcedB = static_cast<int16_t>(forced.b);
   in.target = settings.targetSeconds;
   in.plusOnly = settings.plusOnly;
   in.lower = settings.plusOnly ? in.target : in.target - settings.toleranceSeconds;
@@ -69,11 +56,7 @@ bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, s
   return true;
 }
 
-Placement placementOf(const Input& in, int16_t slot) {
-  if (slot < in.forcedA) return Placement::SideAOnly;
-  if (slot < in.forcedA + in.forcedB) return Placement::SideBOnly;
-  return Placement::Free;
-}
+Placement placementOf(const Input& in, int16_t slot) { return in.tracks.placementOf(slot); }
 
 // The highest total worth a table row under a window top: the top, or less
 // when the tracks that can stand on a side at all add up to less.
@@ -236,7 +219,7 @@ class SuffixTables {
       if (i % every == 0 && i > 0) {
         const int64_t before = prefixTotal(in, i);
         // With both sides' rows cut at the same total, a table of free tracks stays symmetric.
-        const bool symmetric = i >= in.forcedA + in.forcedB;
+        const bool symmetric = i >= in.tracks.forcedA + in.tracks.forcedB;
         kept_[toIndex(i / every)].keepRows(to, static_cast<int32_t>(std::clamp<int64_t>(lowestA - before, 0, top + 1)),
                                            symmetric);
       }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "exact/exact_input.h"
 #include "tape/tape_window.h"
 #include "tracklist/time_text.h"
 
@@ -14,8 +15,6 @@ namespace {
 // No track count reaches this; unreachable pairs hold it, and a count of up
 // to 30 added to it stays below 256.
 constexpr uint8_t unreached = 128;
-
-enum class Placement : uint8_t { Free, SideAOnly, SideBOnly };
 
 // The fewest tracks reaching each pair (a, b) of tape-step totals, 0 .. side-1 each.
 class CountTable {
@@ -86,18 +85,14 @@ class CountTable {
 struct Input {
   int16_t count = 0;
   std::array<int32_t, maxTracks> steps{};  // time + gap
-  int16_t forcedA = 0, forcedB = 0;
+  ExactTracks tracks;  // as read, and where each may go
   int64_t gap = 0;
   int64_t offset = 0;  // a side's tape time is its steps + offset, when it holds a track
   TapeWindow window{};
   int32_t side = 0;  // the tables' side: totals 0 .. side - 1
 };
 
-Placement placementOf(const Input& in, int16_t slot) {
-  if (slot < in.forcedA) return Placement::SideAOnly;
-  if (slot < in.forcedA + in.forcedB) return Placement::SideBOnly;
-  return Placement::Free;
-}
+Placement placementOf(const Input& in, int16_t slot) { return in.tracks.placementOf(slot); }
 
 int64_t tapeOf(const Input& in, int64_t steps) { return steps > 0 ? steps + in.offset : 0; }
 
@@ -202,23 +197,18 @@ class SuffixCounts {
 
 bool readInput(const TapePlan& plan, const RunOptions& options, Input& in, std::string& reason) {
   const TapeModel& tape = options.tape;
-  if (plan.trackCount < 0 || plan.trackCount > maxTracks) {
-    reason = "the exact search cannot decide: the plan holds " + std::to_string(plan.trackCount) + " tracks";
+  const bool forced = options.forceStart;
+  if (!readExactTracks(plan, forced ? options.sideAStart : 0, forced ? options.sideBStart : 0, in.tracks, reason)) {
     return false;
   }
-  in.count = plan.trackCount;
+  in.count = in.tracks.count;
   in.gap = tape.gapSeconds;
   in.offset = tape.sideOffset();
   in.window = tapeWindow(options, plan.targetSeconds);
   int64_t placeable = 0;
   const int64_t top = in.window.upper - in.offset;  // the most steps a side may hold
   for (int16_t i = 0; i < in.count; ++i) {
-    const int32_t s = plan.tracks[toIndex(i)].seconds;
-    if (s < 0) {
-      reason = "the exact search cannot decide: track " + std::to_string(i + 1) + " has a negative playing time";
-      return false;
-    }
-    in.steps[toIndex(i)] = static_cast<int32_t>(tape.step(s));
+    in.steps[toIndex(i)] = static_cast<int32_t>(tape.step(in.tracks.seconds[toIndex(i)]));
     if (in.steps[toIndex(i)] <= top) placeable += in.steps[toIndex(i)];
   }
   const int64_t side = std::min(top, placeable) + 1;
@@ -228,11 +218,6 @@ bool readInput(const TapePlan& plan, const RunOptions& options, Input& in, std::
     return false;
   }
   in.side = static_cast<int32_t>(std::max<int64_t>(side, 1));
-  if (options.forceStart) {
-    const ForcedCounts forced = forcedCounts(options.sideAStart, options.sideBStart, in.count);
-    in.forcedA = static_cast<int16_t>(forced.a);
-    in.forcedB = static_cast<int16_t>(forced.b);
-  }
   return true;
 }
 
