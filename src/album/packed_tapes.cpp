@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "album/ordered_tapes.h"
+#include "tracklist/bisection.h"
 
 namespace {
 
@@ -376,37 +378,26 @@ TapeSet planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limi
       heaviest = std::max(heaviest, item.weight);
     }
     const bool allSidesUsed = items.size() >= sides;
-    int64_t low = bestSpread.shortest;
-    int64_t high = allSidesUsed ? std::min(limits.upper, offset + totalWeight / static_cast<int64_t>(sides)) : 0;
-    while (low < high) {
-      const int64_t mid = low + (high - low + 1) / 2;
-      const Search found = packing.search(mid, limits.upper, steps);
-      if (found == Search::Found) {
-        low = packing.spread().shortest;
-        best = packing.placement();
-        bestSpread = packing.spread();
-      } else {
+    // A packing found within the bounds keeps its placement and answers the
+    // spread it reached, which may beat the bound asked about.
+    const auto packed = [&](int64_t lo, int64_t hi, bool shortestSide) -> std::optional<int64_t> {
+      const Search found = packing.search(lo, hi, steps);
+      if (found != Search::Found) {
         if (found == Search::Unknown) exhaustive = false;
-        high = mid - 1;
+        return std::nullopt;
       }
-    }
+      best = packing.placement();
+      bestSpread = packing.spread();
+      return shortestSide ? bestSpread.shortest : bestSpread.longest;
+    };
+    const int64_t top = allSidesUsed ? std::min(limits.upper, offset + totalWeight / static_cast<int64_t>(sides)) : 0;
+    largestReached(bestSpread.shortest, top, [&](int64_t lo) { return packed(lo, limits.upper, true); });
     const int64_t shortest = bestSpread.shortest;
     const int64_t used = std::max<int64_t>(1, std::min<int64_t>(static_cast<int64_t>(items.size()),
                                                                  static_cast<int64_t>(sides)));
-    low = items.empty() ? 0 : std::max({shortest, offset + heaviest, offset + ceilDiv(totalWeight, used)});
-    high = bestSpread.longest;
-    while (low < high) {
-      const int64_t mid = low + (high - low) / 2;
-      const Search found = packing.search(shortest, mid, steps);
-      if (found == Search::Found) {
-        high = packing.spread().longest;
-        best = packing.placement();
-        bestSpread = packing.spread();
-      } else {
-        if (found == Search::Unknown) exhaustive = false;
-        low = mid + 1;
-      }
-    }
+    const int64_t bottom =
+        items.empty() ? 0 : std::max({shortest, offset + heaviest, offset + ceilDiv(totalWeight, used)});
+    smallestReached(bottom, bestSpread.longest, [&](int64_t hi) { return packed(shortest, hi, false); });
     packing.setPlacement(best);
   } else {
     exhaustive = false;
