@@ -82,7 +82,7 @@ class CountTable {
   std::unique_ptr<uint8_t[]> cells_;
 };
 
-struct Input {
+struct GapInput {
   int16_t count = 0;
   std::array<int32_t, maxTracks> steps{};  // time + gap
   ExactTracks tracks;  // as read, and where each may go
@@ -92,23 +92,23 @@ struct Input {
   int32_t side = 0;  // the tables' side: totals 0 .. side - 1
 };
 
-Placement placementOf(const Input& in, int16_t slot) { return in.tracks.placementOf(slot); }
+Placement gapPlacementOf(const GapInput& in, int16_t slot) { return in.tracks.placementOf(slot); }
 
-int64_t tapeOf(const Input& in, int64_t steps) { return steps > 0 ? steps + in.offset : 0; }
+int64_t tapeOf(const GapInput& in, int64_t steps) { return steps > 0 ? steps + in.offset : 0; }
 
 // What a reachable pair is worth; `found` false when it does not fit.
-struct Value {
+struct GapValue {
   bool found = false;
   int64_t music = 0;
   int64_t difference = 0;
-  bool betterThan(const Value& other) const {
+  bool betterThan(const GapValue& other) const {
     if (!other.found) return found;
     return found && (music > other.music || (music == other.music && difference < other.difference));
   }
 };
 
-Value valueOf(const Input& in, int64_t a, int64_t b, uint8_t count, int64_t total) {
-  Value value;
+GapValue gapValueOf(const GapInput& in, int64_t a, int64_t b, uint8_t count, int64_t total) {
+  GapValue value;
   if (count >= unreached) return value;
   const int64_t ta = tapeOf(in, a), tb = tapeOf(in, b);
   const bool fits = (in.window.contains(ta) && in.window.contains(tb)) ||
@@ -123,10 +123,10 @@ struct Target {
 };
 
 // The best value of a table of the first `planned` tracks, and every pair that has it.
-Value bestOf(const Input& in, const CountTable& table, int64_t total, std::vector<Target>* targets) {
-  Value best;
+GapValue bestOf(const GapInput& in, const CountTable& table, int64_t total, std::vector<Target>* targets) {
+  GapValue best;
   const auto consider = [&](int32_t a, int32_t b) {
-    const Value value = valueOf(in, a, b, table.at(a, b), total);
+    const GapValue value = gapValueOf(in, a, b, table.at(a, b), total);
     if (!value.found) return;
     if (value.betterThan(best)) {
       best = value;
@@ -156,14 +156,14 @@ Value bestOf(const Input& in, const CountTable& table, int64_t total, std::vecto
 // kept, the four between made again from the next kept one when reached.
 class SuffixCounts {
  public:
-  SuffixCounts(const Input& in, int16_t planned) : in_(in), planned_(planned), end_(CountTable::start(in.side)) {
+  SuffixCounts(const GapInput& in, int16_t planned) : in_(in), planned_(planned), end_(CountTable::start(in.side)) {
     kept_.resize(static_cast<size_t>(planned / every + 1));
     for (int16_t i = 0; i < planned; i += every) kept_[static_cast<size_t>(i / every)] = CountTable(in.side);
     for (CountTable& table : stretch_) table = CountTable(in.side);
     const CountTable* from = &end_;
     for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
       CountTable& to = i % every == 0 ? kept_[static_cast<size_t>(i / every)] : stretch_[static_cast<size_t>(i % 2)];
-      to.add(*from, in.steps[toIndex(i)], placementOf(in, i));
+      to.add(*from, in.steps[toIndex(i)], gapPlacementOf(in, i));
       from = &to;
     }
   }
@@ -177,7 +177,7 @@ class SuffixCounts {
       const CountTable* from = last == planned_ ? &end_ : &kept_[static_cast<size_t>(last / every)];
       for (int16_t j = static_cast<int16_t>(last - 1); j > first; --j) {
         CountTable& to = stretch_[static_cast<size_t>(j - first - 1)];
-        to.add(*from, in_.steps[toIndex(j)], placementOf(in_, j));
+        to.add(*from, in_.steps[toIndex(j)], gapPlacementOf(in_, j));
         from = &to;
       }
       stretchFirst_ = first;
@@ -187,7 +187,7 @@ class SuffixCounts {
 
  private:
   static constexpr int16_t every = 5;
-  const Input& in_;
+  const GapInput& in_;
   int16_t planned_;
   CountTable end_;
   std::vector<CountTable> kept_;
@@ -195,7 +195,7 @@ class SuffixCounts {
   int16_t stretchFirst_ = -1;
 };
 
-bool readInput(const TapePlan& plan, const RunOptions& options, Input& in, std::string& reason) {
+bool readGapInput(const TapePlan& plan, const RunOptions& options, GapInput& in, std::string& reason) {
   const TapeModel& tape = options.tape;
   const bool forced = options.forceStart;
   if (!readExactTracks(plan, forced ? options.sideAStart : 0, forced ? options.sideBStart : 0, in.tracks, reason)) {
@@ -221,10 +221,10 @@ bool readInput(const TapePlan& plan, const RunOptions& options, Input& in, std::
   return true;
 }
 
-ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mostMusic) {
+ExactPlan findGapPlan(const TapePlan& plan, const RunOptions& options, int64_t& mostMusic) {
   ExactPlan result;
-  Input in;
-  if (!readInput(plan, options, in, result.reason)) return result;
+  GapInput in;
+  if (!readGapInput(plan, options, in, result.reason)) return result;
 
   std::vector<int64_t> totals(toIndex(in.count + 1), 0);
   for (int16_t i = 0; i < in.count; ++i) totals[toIndex(i + 1)] = totals[toIndex(i)] + in.steps[toIndex(i)];
@@ -234,7 +234,7 @@ ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mos
     planned = 0;
     CountTable current = CountTable::start(in.side), next(in.side);
     for (int16_t k = 1; k <= in.count; ++k) {
-      next.add(current, in.steps[toIndex(k - 1)], placementOf(in, static_cast<int16_t>(k - 1)));
+      next.add(current, in.steps[toIndex(k - 1)], gapPlacementOf(in, static_cast<int16_t>(k - 1)));
       std::swap(current, next);
       if (bestOf(in, current, totals[toIndex(k)], nullptr).found) planned = k;
     }
@@ -243,7 +243,7 @@ ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mos
 
   SuffixCounts tables(in, planned);
   std::vector<Target> targets;
-  const Value best = bestOf(in, tables.after(0), totals[toIndex(planned)], &targets);
+  const GapValue best = bestOf(in, tables.after(0), totals[toIndex(planned)], &targets);
   if (!best.found) {
     result.verdict = ExactVerdict::NoneFits;
     result.reason = "the exact search finds no plan that fits";
@@ -264,7 +264,7 @@ ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mos
   }
   for (int16_t i = 0; i < planned; ++i) {
     const int32_t w = in.steps[toIndex(i)];
-    const Placement placement = placementOf(in, i);
+    const Placement placement = gapPlacementOf(in, i);
     const CountTable& next = tables.after(static_cast<int16_t>(i + 1));
     for (Walk& walk : walks) {
       if (!walk.alive) continue;
@@ -314,7 +314,7 @@ ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mos
 ExactPlan findGapExactPlan(const TapePlan& plan, const RunOptions& options, int64_t& mostMusic) {
   mostMusic = -1;
   try {
-    return findPlan(plan, options, mostMusic);
+    return findGapPlan(plan, options, mostMusic);
   } catch (const std::bad_alloc&) {
     ExactPlan result;
     result.reason = "the exact search cannot decide: there is not enough memory for its tables";
