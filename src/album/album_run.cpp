@@ -140,7 +140,7 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
 
 // --- Several tapes ---
 
-void noteTapeSet(const AlbumRequest& request, const std::vector<TrackEntry>& tracks, const TapeSet& set,
+void noteTapeSet(const AlbumRequest& request, const std::vector<TrackEntry>& tracks, const SeveralTapes& set,
                  const SideLimits& limits, Console& console) {
   for (const int t : set.tooLong) {
     console.note("track %d (%s) is longer than a side (%s): unrecorded", t + 1,
@@ -192,13 +192,13 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
     console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
   }
   const SideLimits limits = sideLimitsOf(options, target);
-  const TapeRequest asked{request.tapes};
-  const TapeSet set =
+  const TapeCountAsked asked{request.tapes};
+  const SeveralTapes set =
       request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
   noteTapeSet(request, tracks, set, limits, console);
   run.recorded = recordTapeSet(options, tracks, set, target, request.keepOrder, request.tapes, &run.sources);
   run.recordedSidesFit = std::all_of(set.sides.begin(), set.sides.end(),
-                                     [&limits](const TapeSide& side) { return side.tape <= limits.upper; });
+                                     [&limits](const SetSide& side) { return side.tape <= limits.upper; });
 
   printTapeSet(console, reportOptions(options), run.recorded);
   if (!set.unrecorded.empty()) {

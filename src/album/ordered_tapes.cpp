@@ -121,8 +121,8 @@ int fewestSidesInOrder(std::span<const int32_t> seconds, const SideLimits& limit
   return greedySides(runs, limits.upper, runs.size() + 1, covered);
 }
 
-TapeSet planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& limits, TapeRequest request) {
-  TapeSet set;
+SeveralTapes planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& limits, TapeCountAsked request) {
+  SeveralTapes set;
   std::vector<int> kept;
   std::vector<int64_t> music;
   for (size_t i = 0; i < seconds.size(); ++i) {
@@ -164,7 +164,7 @@ TapeSet planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& lim
   }
   int from = 0;
   for (const int end : ends) {
-    TapeSide side;
+    SetSide side;
     for (int i = from; i < end; ++i) side.tracks.push_back(kept[static_cast<size_t>(i)]);
     side.music = runs.music(from, end);
     side.tape = runs.tape(from, end);

@@ -255,10 +255,10 @@ int64_t fewestSidesBound(const std::vector<Item>& items, const SideLimits& limit
 }
 
 // The plan's sides in a reading order: by their first track, empty sides last.
-TapeSet tapeSetOf(const Packing& packing, const SideLimits& limits) {
+SeveralTapes tapeSetOf(const Packing& packing, const SideLimits& limits) {
   const std::vector<Item>& items = packing.items();
-  std::vector<TapeSide> sides(packing.bins().size());
-  TapeSet set;
+  std::vector<SetSide> sides(packing.bins().size());
+  SeveralTapes set;
   for (size_t i = 0; i < items.size(); ++i) {
     const int bin = packing.placement()[i];
     if (bin < 0) set.unrecorded.push_back(items[i].track);
@@ -269,7 +269,7 @@ TapeSet tapeSetOf(const Packing& packing, const SideLimits& limits) {
     sides[b].music = packing.bins()[b].music;
     sides[b].tape = limits.tapeTime(sides[b].music, static_cast<int>(sides[b].tracks.size()));
   }
-  std::stable_sort(sides.begin(), sides.end(), [](const TapeSide& x, const TapeSide& y) {
+  std::stable_sort(sides.begin(), sides.end(), [](const SetSide& x, const SetSide& y) {
     if (x.tracks.empty() || y.tracks.empty()) return !x.tracks.empty() && y.tracks.empty();
     return x.tracks.front() < y.tracks.front();
   });
@@ -278,7 +278,7 @@ TapeSet tapeSetOf(const Packing& packing, const SideLimits& limits) {
 }
 
 // The placement of an album-order plan among `items`.
-std::vector<int> placementOf(const TapeSet& ordered, const std::vector<Item>& items) {
+std::vector<int> placementOf(const SeveralTapes& ordered, const std::vector<Item>& items) {
   std::vector<int> sideOfTrack;
   for (size_t s = 0; s < ordered.sides.size(); ++s) {
     for (const int track : ordered.sides[s].tracks) {
@@ -301,9 +301,9 @@ int64_t musicPlaced(const Packing& packing) {
 
 }  // namespace
 
-TapeSet planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limits, TapeRequest request,
+SeveralTapes planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limits, TapeCountAsked request,
                         PackingWork work) {
-  const TapeSet ordered = planTapesInOrder(seconds, limits, request);
+  const SeveralTapes ordered = planTapesInOrder(seconds, limits, request);
   std::vector<Item> items;
   std::vector<int> tooLong = ordered.tooLong;
   for (size_t i = 0; i < seconds.size(); ++i) {
@@ -403,7 +403,7 @@ TapeSet planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limi
     exhaustive = false;
   }
 
-  TapeSet set = tapeSetOf(packing, limits);
+  SeveralTapes set = tapeSetOf(packing, limits);
   set.tooLong = tooLong;
   set.unrecorded.insert(set.unrecorded.end(), tooLong.begin(), tooLong.end());
   std::sort(set.unrecorded.begin(), set.unrecorded.end());

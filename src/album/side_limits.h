@@ -20,7 +20,7 @@ struct SideLimits {
 // With a tape: capacity - tolerance up to the capacity. Without: target -
 // tolerance (with -+ the target) up to target + tolerance.
 inline SideLimits sideLimitsAt(const RunOptions& options, int32_t targetSeconds, int64_t tolerance) {
-  const TapeWindow window = sideWindow(options.tape, targetSeconds, tolerance, options.plusOnly);
+  const SideWindow window = sideWindow(options.tape, targetSeconds, tolerance, options.plusOnly);
   return {window.lower, window.upper, options.tape};
 }
 

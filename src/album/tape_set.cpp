@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
-int64_t shortestSide(const TapeSet& set) {
+int64_t shortestSide(const SeveralTapes& set) {
   if (set.sides.empty()) return 0;
   return std::min_element(set.sides.begin(), set.sides.end(),
-                          [](const TapeSide& x, const TapeSide& y) { return x.tape < y.tape; })
+                          [](const SetSide& x, const SetSide& y) { return x.tape < y.tape; })
       ->tape;
 }
 
-int64_t longestSide(const TapeSet& set) {
+int64_t longestSide(const SeveralTapes& set) {
   if (set.sides.empty()) return 0;
   return std::max_element(set.sides.begin(), set.sides.end(),
-                          [](const TapeSide& x, const TapeSide& y) { return x.tape < y.tape; })
+                          [](const SetSide& x, const SetSide& y) { return x.tape < y.tape; })
       ->tape;
 }
 
-RecordedPlan recordTapeSet(const RunOptions& options, const std::vector<TrackEntry>& tracks, const TapeSet& set,
+RecordedPlan recordTapeSet(const RunOptions& options, const std::vector<TrackEntry>& tracks, const SeveralTapes& set,
                            int32_t targetSeconds, bool keepOrder, int asked, const TrackSources* sources) {
   RecordedPlan plan;
   plan.tape = options.tape;

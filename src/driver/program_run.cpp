@@ -168,7 +168,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (run.exact) {
     outcome = planExactly(run, state.loadedPlan, state.workPlan, console);
   } else {
-    const TapeSearch search(options, state.loadedPlan);
+    const TapeTimeSearch search(options, state.loadedPlan);
     outcome = search.plan(state.random, keyboard, state.optimiser, state.workPlan);
     origin = state.optimiser.origin;
     if (swept) origin.kind = PlanOrigin::Kind::Sweep;

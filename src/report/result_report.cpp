@@ -65,8 +65,8 @@ bool printResultReport(Console& console, const RunOptions& options, const Arrang
     printTotalLine(console, texts::differenceLabel, wrapAbsDiff32(totalA, totalB));
   } else if (options.tape.inUse()) {
     // On the model the window is the one the searches used, on tape times.
-    const TapeWindow window = options.tape.hasTape() ? tapeWindow(options, workPlan.targetSeconds)
-                                                     : TapeWindow{int64_t{workPlan.targetSeconds} - options.toleranceSeconds,
+    const SideWindow window = options.tape.hasTape() ? tapeWindow(options, workPlan.targetSeconds)
+                                                     : SideWindow{int64_t{workPlan.targetSeconds} - options.toleranceSeconds,
                                                                   int64_t{workPlan.targetSeconds} + options.toleranceSeconds};
     const int64_t tapeB = sideTapeTime(options.tape, workPlan, workPlan.sideB, workPlan.sideBCount);
     const int64_t missing = workPlan.targetSeconds - tapeB;

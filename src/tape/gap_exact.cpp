@@ -88,7 +88,7 @@ struct GapInput {
   ExactTracks tracks;  // as read, and where each may go
   int64_t gap = 0;
   int64_t offset = 0;  // a side's tape time is its steps + offset, when it holds a track
-  TapeWindow window{};
+  SideWindow window{};
   int32_t side = 0;  // the tables' side: totals 0 .. side - 1
 };
 

@@ -9,7 +9,7 @@
 #include "tape/gap_exact.h"
 #include "tracklist/wrapping.h"
 
-TapeSearch::TapeSearch(const RunOptions& options, const TapePlan& loadedPlan)
+TapeTimeSearch::TapeTimeSearch(const RunOptions& options, const TapePlan& loadedPlan)
     : options_(options), loaded_(loadedPlan), onModel_(options.tape.inUse()),
       window_(tapeWindow(options, loadedPlan.targetSeconds)), searchOptions_(&options), searchPlan_(&loadedPlan) {
   if (!onModel_) return;
@@ -33,7 +33,7 @@ TapeSearch::TapeSearch(const RunOptions& options, const TapePlan& loadedPlan)
   searchPlan_ = &movedPlan_;
 }
 
-void TapeSearch::toOwnTimes(TapePlan& plan) const {
+void TapeTimeSearch::toOwnTimes(TapePlan& plan) const {
   if (!onModel_) return;
   for (int16_t slot = 0; slot < plan.trackCount && slot < maxTracks; ++slot) {
     int32_t& seconds = plan.tracks[toIndex(slot)].seconds;
@@ -42,7 +42,7 @@ void TapeSearch::toOwnTimes(TapePlan& plan) const {
   plan.targetSeconds = loaded_.targetSeconds;
 }
 
-bool TapeSearch::fits(const TapePlan& plan) const {
+bool TapeTimeSearch::fits(const TapePlan& plan) const {
   const TapeModel& tape = options_.tape;
   const int64_t a = sideTapeTime(tape, plan, plan.sideA, plan.sideACount);
   const int64_t b = sideTapeTime(tape, plan, plan.sideB, plan.sideBCount);
@@ -50,7 +50,7 @@ bool TapeSearch::fits(const TapePlan& plan) const {
   return plan.leftoverCount == 0 && a <= window_.upper && b <= window_.upper;
 }
 
-OptOutcome TapeSearch::plan(RandomGenerator& random, Keyboard& keyboard, OptimiserState& state,
+OptOutcome TapeTimeSearch::plan(RandomGenerator& random, Keyboard& keyboard, OptimiserState& state,
                             TapePlan& workPlan) const {
   if (!onModel_ || !options_.entryOrderFirst) {
     const OptOutcome outcome = planTape(*searchOptions_, *searchPlan_, random, keyboard, state, workPlan);
@@ -71,7 +71,7 @@ OptOutcome TapeSearch::plan(RandomGenerator& random, Keyboard& keyboard, Optimis
   return outcome;
 }
 
-ExactSettings exactSettingsOnTape(const TapeSearch& search) {
+ExactSettings exactSettingsOnTape(const TapeTimeSearch& search) {
   return exactSettingsOf(search.searchOptions(), search.searchPlan().targetSeconds);
 }
 
@@ -80,9 +80,9 @@ namespace {
 // With a gap every track takes tape, so the quick exact search on the moved
 // window sees the same plans fit as the tape's rule, if neither window holds
 // an empty side (0) and an empty side stays under either top.
-bool noEmptySideFits(const TapeSearch& search) {
+bool noEmptySideFits(const TapeTimeSearch& search) {
   const TapeModel& tape = search.ownOptions().tape;
-  const TapeWindow window = tapeWindow(search.ownOptions(), search.ownPlan().targetSeconds);
+  const SideWindow window = tapeWindow(search.ownOptions(), search.ownPlan().targetSeconds);
   const int64_t offset = tape.sideOffset();
   return window.lower > 0 && window.lower - offset > 0 && window.upper - offset >= 0;
 }
@@ -92,10 +92,10 @@ bool noEmptySideFits(const TapeSearch& search) {
 // music there is, and it is the gapped search's own answer if both searches
 // see the same plans fit and measure differences alike: no empty side may fit
 // (neither window holds 0, and all the tracks on one side run past the top).
-bool mostTapeIsMostMusic(const TapeSearch& search, const ExactPlan& exact, const TapePlan& plan) {
+bool mostTapeIsMostMusic(const TapeTimeSearch& search, const ExactPlan& exact, const TapePlan& plan) {
   const RunOptions& options = search.ownOptions();
   const TapeModel& tape = options.tape;
-  const TapeWindow window = tapeWindow(options, search.ownPlan().targetSeconds);
+  const SideWindow window = tapeWindow(options, search.ownPlan().targetSeconds);
   if (exact.verdict != ExactVerdict::Fits || plan.leftoverCount != 0 || !noEmptySideFits(search)) return false;
   std::vector<int32_t> all;
   for (int16_t slot = 0; slot < plan.trackCount; ++slot) all.push_back(plan.tracks[toIndex(slot)].seconds);
@@ -104,7 +104,7 @@ bool mostTapeIsMostMusic(const TapeSearch& search, const ExactPlan& exact, const
 
 }  // namespace
 
-ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
+ExactPlan planExactlyOnTape(const TapeTimeSearch& search, TapePlan& workPlan) {
   if (search.ownOptions().tape.gapSeconds > 0) {
     ExactPlan exact = findExactPlan(search.searchPlan(), exactSettingsOnTape(search));
     if (exact.verdict == ExactVerdict::Fits) {
@@ -130,7 +130,7 @@ ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
   return exact;
 }
 
-FitCheck anyPlanFitsOnTape(const TapeSearch& search, int64_t& mostMusic) {
+FitCheck anyPlanFitsOnTape(const TapeTimeSearch& search, int64_t& mostMusic) {
   mostMusic = -1;
   if (search.ownOptions().tape.gapSeconds > 0 && noEmptySideFits(search)) {
     // Both searches then see the same plans fit: the quick one answers
@@ -172,7 +172,7 @@ int32_t smallestTapeTolerance(const RunOptions& options, const TapePlan& loadedP
   while (low < high) {
     const int64_t middle = low + (high - low) / 2;
     trial.toleranceSeconds = static_cast<int32_t>(middle);
-    const TapeSearch search(trial, loadedPlan);
+    const TapeTimeSearch search(trial, loadedPlan);
     int64_t most = 0;
     const ExactVerdict verdict = anyPlanFitsOnTape(search, most).verdict;
     if (verdict == ExactVerdict::CannotDecide) return -1;

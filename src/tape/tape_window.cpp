@@ -5,7 +5,7 @@
 #include "tracklist/time_text.h"
 #include "tracklist/wrapping.h"
 
-TapeWindow tapeWindow(const RunOptions& options, int32_t target) {
+SideWindow tapeWindow(const RunOptions& options, int32_t target) {
   if (options.tape.hasTape()) return sideWindow(options.tape, target, options.toleranceSeconds, options.plusOnly);
   // Without a tape the bounds wrap as the searches' 32-bit window does.
   const Window window = searchWindow(options, target);
@@ -16,7 +16,7 @@ int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackLis
   return sideTapeTime(tape, secondsOfList(plan, side, count));
 }
 
-std::string tapeWindowText(const TapeWindow& window) {
+std::string tapeWindowText(const SideWindow& window) {
   return "tape time " + clockText(window.lower) + " to " + clockText(window.upper) + " on each side";
 }
 

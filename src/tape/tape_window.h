@@ -15,13 +15,13 @@
 inline constexpr int32_t tapeToleranceSeconds = 60;
 
 // The window for the plan's target (with a tape the target is the capacity).
-TapeWindow tapeWindow(const RunOptions& options, int32_t target);
+SideWindow tapeWindow(const RunOptions& options, int32_t target);
 
 // A side of the plan's tape time on the model; an empty side takes none.
 int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count);
 
 // "tape time 28:30 to 29:30 on each side".
-std::string tapeWindowText(const TapeWindow& window);
+std::string tapeWindowText(const SideWindow& window);
 
 // The target a plan on this model is made for: with a tape its capacity; with
 // only gaps and lead-in and no target given, half the tape time of all tracks

@@ -5,7 +5,7 @@
 
 #include "tracklist/time_text.h"
 
-TapeWindow sideWindow(const TapeModel& tape, int64_t target, int64_t tolerance, bool plusOnly) {
+SideWindow sideWindow(const TapeModel& tape, int64_t target, int64_t tolerance, bool plusOnly) {
   if (tape.hasTape()) return {tape.capacity() - tolerance, tape.capacity()};
   return {plusOnly ? target : target - tolerance, target + tolerance};
 }

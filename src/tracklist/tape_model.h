@@ -42,7 +42,7 @@ struct TapeModel {
 inline int32_t nominalSideSeconds(int16_t tapeMinutes) { return int32_t{tapeMinutes} * 30; }
 
 // [lower, upper], both ends included, in tape time.
-struct TapeWindow {
+struct SideWindow {
   int64_t lower = 0;
   int64_t upper = 0;
   bool contains(int64_t tapeTime) const { return lower <= tapeTime && tapeTime <= upper; }
@@ -51,7 +51,7 @@ struct TapeWindow {
 // The window a side must lie in, in 64-bit seconds: with a tape, capacity -
 // tolerance up to the capacity (a side never runs over); without, target -
 // tolerance (with -+ the target itself) up to target + tolerance.
-TapeWindow sideWindow(const TapeModel& tape, int64_t target, int64_t tolerance, bool plusOnly);
+SideWindow sideWindow(const TapeModel& tape, int64_t target, int64_t tolerance, bool plusOnly);
 
 // A track on its side's clock, from the start of the side.
 struct PlacedTime {

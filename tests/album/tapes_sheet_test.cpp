@@ -43,7 +43,7 @@ std::vector<TrackEntry> tracksOf(const std::vector<int32_t>& seconds) {
 // The sheet's rows against the set: each side's tracks in its order under its
 // tape's number, the lead-in before the first, a gap before each other, the
 // side's last end its tape time, every track once.
-void expectSheetOfSet(const std::vector<Row>& rows, const TapeSet& set, const std::vector<TrackEntry>& tracks,
+void expectSheetOfSet(const std::vector<Row>& rows, const SeveralTapes& set, const std::vector<TrackEntry>& tracks,
                       const TapeModel& tape) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], (Row{"tape", "side", "position", "start", "end", "track", "title", "artist", "time"}));
@@ -57,7 +57,7 @@ void expectSheetOfSet(const std::vector<Row>& rows, const TapeSet& set, const st
     ++seen[static_cast<size_t>(place)];
   };
   for (size_t s = 0; s < set.sides.size(); ++s) {
-    const TapeSide& side = set.sides[s];
+    const SetSide& side = set.sides[s];
     int64_t clock = tape.leadInSeconds;
     for (size_t i = 0; i < side.tracks.size(); ++i, ++r) {
       SCOPED_TRACE(testing::Message() << "line " << r + 1);
@@ -110,13 +110,13 @@ TEST(TapesSheet, CsvReadsBackAsTheSet) {
     options.tape = c.tape;
     options.toleranceSeconds = 600;
     const SideLimits limits = sideLimitsOf(options, 0);
-    const TapeSet set = c.keepOrder ? planTapesInOrder(c.seconds, limits, {c.tapes})
+    const SeveralTapes set = c.keepOrder ? planTapesInOrder(c.seconds, limits, {c.tapes})
                                     : planTapesPacked(c.seconds, limits, {c.tapes});
     const std::vector<TrackEntry> tracks = tracksOf(c.seconds);
     ASSERT_GE(set.tapeCount(), 1);
     EXPECT_EQ(!set.unrecorded.empty(), c.unrecorded);
     size_t most = 0;
-    for (const TapeSide& side : set.sides) most = std::max(most, side.tracks.size());
+    for (const SetSide& side : set.sides) most = std::max(most, side.tracks.size());
     EXPECT_GE(most, c.longestSide);
     expectSheetOfSet(readCsv(sheetCsv(recordTapeSet(options, tracks, set, 0, c.keepOrder, c.tapes, nullptr))), set,
                      tracks, c.tape);
@@ -126,7 +126,7 @@ TEST(TapesSheet, CsvReadsBackAsTheSet) {
 TEST(TapesSheet, TextHasASectionPerTapeAndTheUnrecorded) {
   // Tape 1: A {1, 3}, B {2}; tape 2: A {4}, B empty; track 5 unrecorded.
   const std::vector<TrackEntry> tracks = tracksOf({100, 200, 300, 50, 60});
-  TapeSet set;
+  SeveralTapes set;
   set.sides = {{{0, 2}, 400, 408}, {{1}, 200, 205}, {{3}, 50, 55}, {}};
   set.unrecorded = {4};
   set.provenFewest = false;

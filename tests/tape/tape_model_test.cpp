@@ -71,7 +71,7 @@ TEST(SideFigures, HandWorkedSides) {
   }
 }
 
-TEST(TapeWindow, WithoutATapeTheOrdinaryWindowOnTapeTimes) {
+TEST(SideWindow, WithoutATapeTheOrdinaryWindowOnTapeTimes) {
   RunOptions options;
   options.toleranceSeconds = 30;
   options.tape.gapSeconds = 3;
@@ -87,7 +87,7 @@ TEST(TapeWindow, WithoutATapeTheOrdinaryWindowOnTapeTimes) {
 // One table of (settings, target) -> window, asserted for every planner's
 // form of it: the tape model's, the tape searches', the album planners', and
 // the seeded and exact searches' where they measure the same window.
-TEST(TapeWindow, EveryPlannerSeesTheSameWindow) {
+TEST(SideWindow, EveryPlannerSeesTheSameWindow) {
   struct Row {
     const char* name;
     int32_t side, margin, tolerance;
@@ -112,10 +112,10 @@ TEST(TapeWindow, EveryPlannerSeesTheSameWindow) {
     options.tape.marginSeconds = row.margin;
     options.toleranceSeconds = row.tolerance;
     options.plusOnly = row.plusOnly;
-    const TapeWindow model = sideWindow(options.tape, row.target, row.tolerance, row.plusOnly);
+    const SideWindow model = sideWindow(options.tape, row.target, row.tolerance, row.plusOnly);
     EXPECT_EQ(model.lower, row.lower);
     EXPECT_EQ(model.upper, row.upper);
-    const TapeWindow tape = tapeWindow(options, row.target);
+    const SideWindow tape = tapeWindow(options, row.target);
     EXPECT_EQ(tape.lower, row.lower) << "the tape searches";
     EXPECT_EQ(tape.upper, row.upper) << "the tape searches";
     const SideLimits limits = sideLimitsOf(options, row.target);
