@@ -10,7 +10,7 @@
 #include "album/side_limits.h"
 #include "album/tape_set.h"
 #include "album/tapes_report.h"
-#include "optimiser/search_window.h"
+#include "tape/tape_window.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
 #include "report/listings.h"

@@ -1,14 +1,13 @@
 // search_window.h - the range of totals a side may have, as the searches and
-// the plan check measure it, and as every message and the card show it. The
-// one place the window is derived from the settings.
+// the plan check measure it: the tape model's window (tape_model.h) in the
+// seeded search's 32-bit form, whose wrap-around a seed's plan depends on.
+// Its texts are tape_window.h's.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "tracklist/run_options.h"
-#include "tracklist/time_text.h"
 #include "tracklist/wrapping.h"
 
 // [lower, upper], both ends included.
@@ -28,17 +27,6 @@ inline Window searchWindow(const RunOptions& options, int32_t target) {
 // line of the report measures side B against.
 inline Window balanceWindow(const RunOptions& options, int32_t target) {
   return {wrapSub32(target, options.toleranceSeconds), wrapAdd32(target, options.toleranceSeconds)};
-}
-
-// "±0:30", or "+0:30" when the tolerance counts upwards only.
-inline std::string toleranceText(bool plusOnly, int32_t tolerance) { return (plusOnly ? "+" : "±") + clockText(tolerance); }
-
-// "23:00 ±0:30": the window as the notes and the card show it.
-inline std::string windowText(int32_t target, int32_t tolerance, bool plusOnly) {
-  return clockText(target) + " " + toleranceText(plusOnly, tolerance);
-}
-inline std::string windowText(const RunOptions& options, int32_t target) {
-  return windowText(target, options.toleranceSeconds, options.plusOnly);
 }
 
 // What the running totals of a try can still do. They grow but for the

@@ -5,7 +5,6 @@
 #include "report/listings.h"
 #include "report/result_arrangement.h"
 #include "tape/side_figures.h"
-#include "tape/tape_search.h"
 #include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/time_value.h"

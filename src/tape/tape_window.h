@@ -10,6 +10,7 @@
 #include "tracklist/run_options.h"
 #include "tracklist/tape_model.h"
 #include "tracklist/tape_plan.h"
+#include "tracklist/time_text.h"
 
 // A tape gives the tolerance this default when the command line names none.
 inline constexpr int32_t tapeToleranceSeconds = 60;
@@ -19,6 +20,17 @@ SideWindow tapeWindow(const RunOptions& options, int32_t target);
 
 // A side of the plan's tape time on the model; an empty side takes none.
 int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count);
+
+// "±0:30", or "+0:30" when the tolerance counts upwards only.
+inline std::string toleranceText(bool plusOnly, int32_t tolerance) { return (plusOnly ? "+" : "±") + clockText(tolerance); }
+
+// "23:00 ±0:30": the window as the notes show it.
+inline std::string windowText(int32_t target, int32_t tolerance, bool plusOnly) {
+  return clockText(target) + " " + toleranceText(plusOnly, tolerance);
+}
+inline std::string windowText(const RunOptions& options, int32_t target) {
+  return windowText(target, options.toleranceSeconds, options.plusOnly);
+}
 
 // "tape time 28:30 to 29:30 on each side".
 std::string tapeWindowText(const SideWindow& window);

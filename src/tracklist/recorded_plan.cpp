@@ -26,6 +26,16 @@ std::vector<RecordedTrack> listOf(const TapePlan& plan, const TrackList& list, i
 
 }  // namespace
 
+std::string originText(const PlanOrigin& origin) {
+  switch (origin.kind) {
+    case PlanOrigin::Kind::Exact: return "the exact search";
+    case PlanOrigin::Kind::Sweep: return "seed " + std::to_string(origin.seed) + " (the best of the sweep)";
+    case PlanOrigin::Kind::BestFound: return "the best plan found";
+    case PlanOrigin::Kind::Seed: break;
+  }
+  return "seed " + std::to_string(origin.seed);
+}
+
 RecordedTrack recordedTrack(const TrackEntry& entry, int entryPosition, const TrackSources* sources) {
   RecordedTrack track;
   track.number = entryPosition + 1;

@@ -58,6 +58,10 @@ struct RecordedPlan {
   bool severalTapes() const { return set.has_value(); }
 };
 
+// Where the plan came from, as every output says it: "seed 4711", "seed 4711
+// (the best of the sweep)", "the exact search", "the best plan found".
+std::string originText(const PlanOrigin& origin);
+
 // A track as recorded from its entry and its 0-based place among the data
 // file's tracks; the source lines, when given, name its audio and its full texts.
 RecordedTrack recordedTrack(const TrackEntry& entry, int entryPosition, const TrackSources* sources);

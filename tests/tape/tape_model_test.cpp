@@ -11,7 +11,7 @@
 #include "tape/tape_options.h"
 #include "tape/tape_search.h"
 #include "tape/tape_window.h"
-#include "tracklist/plan_origin.h"
+#include "tracklist/recorded_plan.h"
 
 namespace {
 
