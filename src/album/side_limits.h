@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tracklist/run_options.h"
+#include "tracklist/side_window.h"
 #include "tracklist/tape_model.h"
 
 struct SideLimits {

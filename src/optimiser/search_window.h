@@ -1,33 +1,13 @@
-// search_window.h - the range of totals a side may have, as the searches and
-// the plan check measure it: the tape model's window (tape_model.h) in the
-// seeded search's 32-bit form, whose wrap-around a seed's plan depends on.
-// Its texts are tape_window.h's.
+// search_window.h - what the searches measure against the window
+// (side_window.h): how far a try's running totals can still reach. The
+// window's texts are tape_window.h's.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "tracklist/run_options.h"
+#include "tracklist/side_window.h"
 #include "tracklist/wrapping.h"
-
-// [lower, upper], both ends included.
-struct Window {
-  int32_t lower;
-  int32_t upper;
-  bool contains(int32_t total) const { return lower <= total && total <= upper; }
-};
-
-// target - tolerance (with -+ the target itself) up to target + tolerance.
-inline Window searchWindow(const RunOptions& options, int32_t target) {
-  return {options.plusOnly ? target : wrapSub32(target, options.toleranceSeconds),
-          wrapAdd32(target, options.toleranceSeconds)};
-}
-
-// target - tolerance up to target + tolerance, -+ or not: what the balance
-// line of the report measures side B against.
-inline Window balanceWindow(const RunOptions& options, int32_t target) {
-  return {wrapSub32(target, options.toleranceSeconds), wrapAdd32(target, options.toleranceSeconds)};
-}
 
 // What the running totals of a try can still do. They grow but for the
 // negative seconds among the entries: while no sum of entries can wrap, a

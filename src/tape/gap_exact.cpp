@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "exact/exact_input.h"
-#include "tape/tape_window.h"
+#include "tracklist/side_window.h"
 #include "tracklist/time_text.h"
 
 namespace {

@@ -1,16 +1,8 @@
 #include "tape/tape_window.h"
 
-#include "optimiser/search_window.h"
 #include "optimiser/tape_planner.h"
 #include "tracklist/time_text.h"
 #include "tracklist/wrapping.h"
-
-SideWindow tapeWindow(const RunOptions& options, int32_t target) {
-  if (options.tape.hasTape()) return sideWindow(options.tape, target, options.toleranceSeconds, options.plusOnly);
-  // Without a tape the bounds wrap as the searches' 32-bit window does.
-  const Window window = searchWindow(options, target);
-  return {window.lower, window.upper};
-}
 
 int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count) {
   return sideTapeTime(tape, secondsOfList(plan, side, count));

@@ -1,22 +1,18 @@
-// tape_window.h - the window a plan's sides are measured against on tape
-// time, from the run's settings: with a tape, the tape model's (capacity -
-// tolerance up to the capacity); without one, the ordinary window as the
-// searches measure it. Also the plan's target on the model and the window's line.
+// tape_window.h - the plan's target on the tape model, a side of the plan's
+// tape time, and the window's texts (the window itself is side_window.h's).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "tracklist/run_options.h"
+#include "tracklist/side_window.h"
 #include "tracklist/tape_model.h"
 #include "tracklist/tape_plan.h"
 #include "tracklist/time_text.h"
 
 // A tape gives the tolerance this default when the command line names none.
 inline constexpr int32_t tapeToleranceSeconds = 60;
-
-// The window for the plan's target (with a tape the target is the capacity).
-SideWindow tapeWindow(const RunOptions& options, int32_t target);
 
 // A side of the plan's tape time on the model; an empty side takes none.
 int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count);

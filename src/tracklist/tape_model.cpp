@@ -5,11 +5,6 @@
 
 #include "tracklist/time_text.h"
 
-SideWindow sideWindow(const TapeModel& tape, int64_t target, int64_t tolerance, bool plusOnly) {
-  if (tape.hasTape()) return {tape.capacity() - tolerance, tape.capacity()};
-  return {plusOnly ? target : target - tolerance, target + tolerance};
-}
-
 std::vector<PlacedTime> placeOnSide(const TapeModel& tape, std::span<const int32_t> seconds) {
   std::vector<PlacedTime> placed;
   placed.reserve(seconds.size());

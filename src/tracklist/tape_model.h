@@ -2,10 +2,10 @@
 // lead-in before the first track, the gap between two tracks and the margin
 // kept free at the end. Without a side length the plan has no tape, and only
 // the gaps and the lead-in (when given) count against the ordinary window.
-// The tape's arithmetic lives here, once: the window a side must lie in, a
-// side's tape time, where each track starts and ends on its side, the shift
-// of lead-in against gap, the -S counts, a tape's name and its nominal side.
-// The seeded search keeps its own 16- and 32-bit forms (search_window.h).
+// The tape's arithmetic lives here, once: a side's tape time, where each
+// track starts and ends on its side, the shift of lead-in against gap, the -S
+// counts, a tape's name and its nominal side; the window a side must lie in
+// is side_window.h's. The seeded search keeps its own 16-bit forms.
 #pragma once
 
 #include <cstdint>
@@ -40,18 +40,6 @@ struct TapeModel {
 
 // The side of a C-n as its name promises it: n/2 minutes.
 inline int32_t nominalSideSeconds(int16_t tapeMinutes) { return int32_t{tapeMinutes} * 30; }
-
-// [lower, upper], both ends included, in tape time.
-struct SideWindow {
-  int64_t lower = 0;
-  int64_t upper = 0;
-  bool contains(int64_t tapeTime) const { return lower <= tapeTime && tapeTime <= upper; }
-};
-
-// The window a side must lie in, in 64-bit seconds: with a tape, capacity -
-// tolerance up to the capacity (a side never runs over); without, target -
-// tolerance (with -+ the target itself) up to target + tolerance.
-SideWindow sideWindow(const TapeModel& tape, int64_t target, int64_t tolerance, bool plusOnly);
 
 // A track on its side's clock, from the start of the side.
 struct PlacedTime {
