@@ -6,7 +6,7 @@
 #include "exact/exact_adapters.h"
 #include "optimiser/optimisation_rounds.h"
 #include "optimiser/tape_planner.h"
-#include "tape/gap_exact.h"
+#include "exact/gap_exact.h"
 #include "tracklist/wrapping.h"
 
 TapeTimeSearch::TapeTimeSearch(const RunOptions& options, const TapePlan& loadedPlan)

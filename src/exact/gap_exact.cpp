@@ -1,4 +1,4 @@
-#include "tape/gap_exact.h"
+#include "exact/gap_exact.h"
 
 #include <algorithm>
 #include <memory>
