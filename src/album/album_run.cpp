@@ -9,7 +9,7 @@
 #include "album/packed_tapes.h"
 #include "album/side_limits.h"
 #include "album/tape_set.h"
-#include "album/tapes_report.h"
+#include "report/tapes_report.h"
 #include "tape/tape_window.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"

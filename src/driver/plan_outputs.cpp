@@ -5,7 +5,7 @@
 #include "driver/render_run.h"
 #include "platform/console.h"
 #include "platform/exit_codes.h"
-#include "tape/recording_sheet.h"
+#include "report/recording_sheet.h"
 
 namespace {
 

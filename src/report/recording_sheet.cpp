@@ -1,4 +1,4 @@
-#include "tape/recording_sheet.h"
+#include "report/recording_sheet.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "tape/recording_sheet.h"
+#include "report/recording_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,7 @@ using Row = test::CsvRow;
 
 using test::readCsv;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test::readFile;
 
 TEST(SheetForm, ByTheNamesEnd) {
   EXPECT_EQ(sheetFormOf("plan.csv"), SheetForm::Csv);

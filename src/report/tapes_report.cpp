@@ -1,4 +1,4 @@
-#include "album/tapes_report.h"
+#include "report/tapes_report.h"
 
 #include "platform/console.h"
 #include "report/listings.h"

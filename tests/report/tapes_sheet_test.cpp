@@ -1,6 +1,6 @@
 // The recording sheet of a plan over several tapes: its CSV read back against
 // the set it was made from, the text form's sections, and the run writing it.
-#include "tape/recording_sheet.h"
+#include "report/recording_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +23,7 @@ using Row = test::CsvRow;
 
 using test::readCsv;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test::readFile;
 
 std::vector<TrackEntry> tracksOf(const std::vector<int32_t>& seconds) {
   std::vector<TrackEntry> tracks(seconds.size());
