@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "render/loudness.h"
-#include "render/playlist.h"
+#include "render/side_playlist.h"
 #include "render/render_messages.h"
 #include "render/resampler.h"
 #include "platform/streamed_file.h"
