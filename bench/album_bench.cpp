@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "album/album_order.h"
+#include "album/order_split.h"
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
 

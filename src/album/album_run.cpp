@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "album/album_order.h"
+#include "album/order_split.h"
 #include "album/long_list_reader.h"
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
 #include "album/side_limits.h"
-#include "album/tape_set.h"
+#include "album/several_tapes.h"
 #include "report/tapes_report.h"
 #include "tape/tape_window.h"
 #include "optimiser/tape_planner.h"

@@ -15,7 +15,7 @@
 #include <span>
 
 #include "album/side_limits.h"
-#include "album/tape_set.h"
+#include "album/several_tapes.h"
 
 SeveralTapes planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& limits, TapeCountAsked request);
 

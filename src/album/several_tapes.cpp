@@ -1,4 +1,4 @@
-#include "album/tape_set.h"
+#include "album/several_tapes.h"
 
 #include <algorithm>
 

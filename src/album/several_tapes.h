@@ -1,7 +1,8 @@
-// tape_set.h - a plan over several tapes (--tapes): which tracks stand on each
-// side of each tape, what is left unrecorded and why, and how sure the count
-// of tapes is. The value the planners return and the report, the card and the
-// sheet read; tracks are named by their 0-based place in the data file.
+// several_tapes.h - a plan over several tapes (--tapes): which tracks stand on
+// each side of each tape, what is left unrecorded and why, and how sure the
+// count of tapes is. The value the planners return, from which recordTapeSet
+// makes the recorded plan every output reads; tracks are named by their
+// 0-based place in the data file.
 #pragma once
 
 #include <cstdint>
