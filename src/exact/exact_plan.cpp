@@ -9,6 +9,7 @@
 
 #include "exact/exact_input.h"
 #include "exact/pair_table.h"
+#include "tracklist/side_window.h"
 #include "tracklist/time_text.h"
 
 namespace {
@@ -45,8 +46,11 @@ bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, s
   }
   in.target = settings.targetSeconds;
   in.plusOnly = settings.plusOnly;
-  in.lower = settings.plusOnly ? in.target : in.target - settings.toleranceSeconds;
-  in.upper = in.target + settings.toleranceSeconds;
+  // The ordinary window, on music times: the tape search hands this search
+  // its tape-time window already moved.
+  const SideWindow window = sideWindow(TapeModel{}, in.target, settings.toleranceSeconds, settings.plusOnly);
+  in.lower = window.lower;
+  in.upper = window.upper;
   if (!inInt32(in.lower) || !inInt32(in.upper)) {
     reason = "the exact search cannot decide: target and tolerance reach past 32-bit seconds";
     return false;
