@@ -308,15 +308,22 @@ void noPlanFits(const TapePlan& plan, const ExactSettings& settings, ExactPlan& 
   result.reason = std::move(tolerance.reason);
 }
 
+// The input and the top of its tables, or false with the reason.
+bool readTables(const TapePlan& plan, const ExactSettings& settings, Input& in, int64_t& top, std::string& reason) {
+  if (!readInput(plan, settings, in, reason)) return false;
+  top = tableTop(in, in.upper);
+  if (top > maxExactSide) {
+    reason = tooLong(in.upper);
+    return false;
+  }
+  return true;
+}
+
 ExactPlan findPlan(const TapePlan& plan, const ExactSettings& settings) {
   ExactPlan result;
   Input in;
-  if (!readInput(plan, settings, in, result.reason)) return result;
-  const int64_t top = tableTop(in, in.upper);
-  if (top > maxExactSide) {
-    result.reason = tooLong(in.upper);
-    return result;
-  }
+  int64_t top = 0;
+  if (!readTables(plan, settings, in, top, result.reason)) return result;
 
   // With -T the whole list is the longest prefix, and the one that usually
   // fits (a prefix's plan in the window stays one as tracks are added
@@ -374,12 +381,8 @@ ExactPlan findPlan(const TapePlan& plan, const ExactSettings& settings) {
 FitCheck checkFit(const TapePlan& plan, const ExactSettings& settings) {
   FitCheck check;
   Input in;
-  if (!readInput(plan, settings, in, check.reason)) return check;
-  const int64_t top = tableTop(in, in.upper);
-  if (top > maxExactSide) {
-    check.reason = tooLong(in.upper);
-    return check;
-  }
+  int64_t top = 0;
+  if (!readTables(plan, settings, in, top, check.reason)) return check;
   Best chosen;
   forEachPrefix(in, top, [&](int16_t k, const PairTable& table, int64_t total) {
     if (in.fromTop ? k == 0 : k != in.count) return;
