@@ -110,6 +110,8 @@ TEST(SideWindow, EveryPlannerSeesTheSameWindow) {
     RunOptions options;
     options.tape.sideSeconds = row.side;
     options.tape.marginSeconds = row.margin;
+    options.tape.leadInSeconds = 5;  // the window does not move with them; the searches' does
+    options.tape.gapSeconds = 3;
     options.toleranceSeconds = row.tolerance;
     options.plusOnly = row.plusOnly;
     const SideWindow model = sideWindow(options.tape, row.target, row.tolerance, row.plusOnly);
@@ -121,6 +123,13 @@ TEST(SideWindow, EveryPlannerSeesTheSameWindow) {
     const SideLimits limits = sideLimitsOf(options, row.target);
     EXPECT_EQ(limits.lower, row.lower) << "album order and several tapes";
     EXPECT_EQ(limits.upper, row.upper) << "album order and several tapes";
+    // The tape searches measure tracks with a gap each against the window
+    // moved by gap - lead-in.
+    const TapePlan plan = planOf({100, 200}, row.target);
+    const TapeTimeSearch search(options, plan);
+    const Window moved = searchWindow(search.searchOptions(), search.searchPlan().targetSeconds);
+    EXPECT_EQ(moved.lower + options.tape.sideOffset(), row.lower) << "the tape searches' moved window";
+    EXPECT_EQ(moved.upper + options.tape.sideOffset(), row.upper) << "the tape searches' moved window";
     if (row.side == 0) {
       const Window seeded = searchWindow(options, row.target);
       EXPECT_EQ(seeded.lower, row.lower) << "the seeded search";
