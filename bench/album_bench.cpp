@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "album/album_order.h"
+#include "album/order_split.h"
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
 
@@ -42,7 +42,7 @@ BENCHMARK(TapesInOrder999)->Unit(benchmark::kMillisecond);
 
 void TapesPacked(benchmark::State& bench) {
   const std::vector<int32_t> seconds = album(static_cast<int>(bench.range(0)));
-  TapeSet set;
+  SeveralTapes set;
   for (auto _ : bench) set = planTapesPacked(seconds, c90, {});
   bench.counters["tapes"] = set.tapeCount();
   bench.counters["bound"] = set.lowerBound;

@@ -306,7 +306,7 @@ void TypicalPlanningOnTape(benchmark::State& bench) {
       tapeBenchPlan({292, 238, 314, 261, 216, 245, 301, 192, 284, 337, 368, 229, 266, 298, 221}, options);
   NoKeyboard keyboard;
   // Made once, as a run makes it once: a copy of the plan, about 0.1 µs.
-  const TapeSearch search(options, loaded);
+  const TapeTimeSearch search(options, loaded);
   for (auto _ : bench) {
     RandomGenerator random;
     OptimiserState state;
@@ -328,7 +328,7 @@ void ExactOnTape30(benchmark::State& bench) {
       tapeBenchOptions(bench.range(1) > 0, bench.range(1) > 1, static_cast<int32_t>(bench.range(0)));
   const TapePlan loaded = tapeBenchPlan(albumSeconds, options);
   for (auto _ : bench) {
-    const TapeSearch search(options, loaded);
+    const TapeTimeSearch search(options, loaded);
     TapePlan work{};
     const ExactPlan exact = planExactlyOnTape(search, work);
     if (exact.verdict != ExactVerdict::Fits) bench.SkipWithError("no plan");

@@ -1,20 +1,23 @@
 #include "album/album_run.h"
 
+#include <algorithm>
 #include <string>
 
-#include "album/album_order.h"
+#include "album/order_split.h"
 #include "album/long_list_reader.h"
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
 #include "album/side_limits.h"
-#include "album/tapes_report.h"
-#include "optimiser/search_window.h"
+#include "album/several_tapes.h"
+#include "report/tapes_report.h"
+#include "tape/tape_window.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
 #include "report/listings.h"
 #include "report/result_report.h"
 #include "texts.h"
 #include "tracklist/time_text.h"
+#include "tracklist/wrapping.h"
 
 namespace {
 
@@ -44,6 +47,12 @@ std::string limitsText(const RunOptions& options, int32_t target, const SideLimi
   return windowText(options, target);
 }
 
+// With a tape a side is measured against the capacity, which is then the
+// target the report shows, as in any run with a tape; else `target`.
+int32_t shownTarget(const RunOptions& options, int32_t target) {
+  return options.tape.hasTape() ? saturate32(options.tape.capacity()) : target;
+}
+
 // The one-tape report reads only what decides this plan.
 RunOptions reportOptions(RunOptions options) {
   options.noOptimize = false;
@@ -58,9 +67,10 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const RunOptions& options = request.plan;
   TapePlan loaded{};
   bool unicode = false;
-  const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode);
+  const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode, &run.sources);
   if (!afterReading(console, request, read, unicode, run)) return;
   setPlanTarget(options, loaded);
+  loaded.targetSeconds = shownTarget(options, loaded.targetSeconds);
 
   std::vector<int32_t> seconds;
   for (int slot = 0; slot < loaded.trackCount; ++slot) seconds.push_back(loaded.tracks[toIndex(slot)].seconds);
@@ -93,8 +103,10 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const RunOptions shown = reportOptions(options);
   printTrackList(console, loaded);
   printTargetLines(console, shown, plan);
-  run.oneTape = arrangeResult(shown, loaded, plan, outcome, PlanOrigin{PlanOrigin::Kind::Exact, 0});
-  if (!printResultReport(console, shown, *run.oneTape)) {
+  const ArrangedPlan arranged = arrangeResult(shown, loaded, plan, outcome, PlanOrigin{PlanOrigin::Kind::Exact, 0});
+  run.recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &run.sources);
+  run.recordedSidesFit = split.fits;
+  if (!printResultReport(console, shown, arranged)) {
     run.end = AlbumEnd::ProgramError;
     return;
   }
@@ -106,11 +118,11 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
 
 // --- Several tapes ---
 
-void noteTapeSet(const AlbumRequest& request, const AlbumRun& run, const SideLimits& limits, Console& console) {
-  const TapeSet& set = run.tapes;
+void noteTapeSet(const AlbumRequest& request, const std::vector<TrackEntry>& tracks, const SeveralTapes& set,
+                 const SideLimits& limits, Console& console) {
   for (const int t : set.tooLong) {
     console.note("track %d (%s) is longer than a side (%s): unrecorded", t + 1,
-                 clockText(run.tracks[static_cast<size_t>(t)].seconds).c_str(), clockText(limits.upper).c_str());
+                 clockText(tracks[static_cast<size_t>(t)].seconds).c_str(), clockText(limits.upper).c_str());
   }
   if (set.unrecorded.size() > set.tooLong.size()) {
     console.note("%d %s cannot hold every track: %zu unrecorded", set.tapeCount(),
@@ -138,24 +150,32 @@ void noteTapeSet(const AlbumRequest& request, const AlbumRun& run, const SideLim
 void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const RunOptions& options = request.plan;
   bool unicode = false;
-  const bool read = readLongTrackList(console, request.dataFile, request.inputEncoding, run.tracks, unicode);
+  std::vector<TrackEntry> tracks;
+  const bool read = readLongTrackList(console, request.dataFile, request.inputEncoding, tracks, unicode);
   if (!afterReading(console, request, read, unicode, run)) return;
+  // The long list's reader keeps no source lines: they are read again, quietly.
+  if (request.wantSources) static_cast<void>(readTrackSources(request.dataFile, request.inputEncoding, run.sources));
 
   std::vector<int32_t> seconds;
   int64_t total = 0;
-  for (const TrackEntry& track : run.tracks) {
+  for (const TrackEntry& track : tracks) {
     seconds.push_back(track.seconds);
     total += track.seconds;
   }
   // As the one-tape run: the target option, else half the total.
-  run.targetSeconds = options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2);
-  const SideLimits limits = sideLimitsOf(options, run.targetSeconds);
-  const TapeRequest asked{request.tapes};
-  run.tapes = request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
-  noteTapeSet(request, run, limits, console);
+  const int32_t target =
+      shownTarget(options, options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2));
+  const SideLimits limits = sideLimitsOf(options, target);
+  const TapeCountAsked asked{request.tapes};
+  const SeveralTapes set =
+      request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
+  noteTapeSet(request, tracks, set, limits, console);
+  run.recorded = recordTapeSet(options, tracks, set, target, request.keepOrder, request.tapes, &run.sources);
+  run.recordedSidesFit = std::all_of(set.sides.begin(), set.sides.end(),
+                                     [&limits](const SetSide& side) { return side.tape <= limits.upper; });
 
-  printTapeSet(console, reportOptions(options), run.targetSeconds, run.tracks, run.tapes);
-  if (!run.tapes.unrecorded.empty()) {
+  printTapeSet(console, reportOptions(options), run.recorded);
+  if (!set.unrecorded.empty()) {
     console.emitLine(Mark::Commentable, "%s", texts::optimisationFailed);
     run.end = AlbumEnd::Failed;
   }

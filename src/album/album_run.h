@@ -1,19 +1,16 @@
 // album_run.h - the runs of --keep-order and --tapes from the data file to the
 // report: read the tracks, plan them in album order or over several tapes,
-// print, and say on standard error what the plan could not do. The driver
-// maps the end to an exit code and draws the card.
+// print, and say on standard error what the plan could not do. The recorded
+// plan is made here, once; the driver maps the end to an exit code and makes
+// the outputs from it.
 #pragma once
 
-#include <optional>
-#include <vector>
-
-#include "album/tape_set.h"
 #include "platform/data_file.h"
 #include "platform/text_sink.h"
-#include "report/result_arrangement.h"
 #include "tracklist/data_file_reader.h"
+#include "tracklist/recorded_plan.h"
 #include "tracklist/run_options.h"
-#include "tracklist/tape_plan.h"
+#include "tracklist/track_sources.h"
 
 class Console;
 
@@ -27,19 +24,20 @@ struct AlbumRequest {
   OutputEncoding outputEncoding = OutputEncoding::Auto;
   bool keepOrder = false;  // --keep-order
   int tapes = oneTape;     // --tapes[=N]: 0 for the fewest, else N
+  // The outputs made after the plan show the source lines' full texts and
+  // render their audio: read them.
+  bool wantSources = false;
 };
 
 enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError };
 
 struct AlbumRun {
   AlbumEnd end = AlbumEnd::Planned;
-  // One tape (--keep-order alone): the plan as the report showed it.
-  std::optional<ArrangedPlan> oneTape;
-  // Several tapes: the tracks as read (the set's track numbers index them),
-  // the target and the plan.
-  std::vector<TrackEntry> tracks;
-  int32_t targetSeconds = 0;
-  TapeSet tapes;
+  RecordedPlan recorded;  // one tape, or the set of tapes, as the report showed it
+  TrackSources sources;   // with wantSources
+  // Every side that records a track lies within the limits: with several
+  // tapes, the outputs are made even when some track is left unrecorded.
+  bool recordedSidesFit = false;
 };
 
 AlbumRun runAlbum(const AlbumRequest& request, Console& console);

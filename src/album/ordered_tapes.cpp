@@ -1,7 +1,10 @@
 #include "album/ordered_tapes.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
+
+#include "tracklist/bisection.h"
 
 namespace {
 
@@ -18,23 +21,16 @@ class Runs {
 
   // The last end e > from with tape(from, e) <= hi; `from` when not even one track fits.
   int lastEndWithin(int from, int64_t hi) const {
-    int low = from, high = size();  // tape(from, low) fits (or low == from)
-    while (low < high) {
-      const int mid = low + (high - low + 1) / 2;
-      if (tape(from, mid) <= hi) low = mid;
-      else high = mid - 1;
-    }
-    return low;
+    // tape(from, from) fits (or no track does).
+    return static_cast<int>(largestReached(from, size(), [&](int64_t end) {
+      return tape(from, static_cast<int>(end)) <= hi ? std::optional(end) : std::nullopt;
+    }));
   }
   // The first end e > from with tape(from, e) >= lo; size() + 1 when none.
   int firstEndReaching(int from, int64_t lo) const {
-    int low = from + 1, high = size() + 1;
-    while (low < high) {
-      const int mid = low + (high - low) / 2;
-      if (tape(from, mid) >= lo) high = mid;
-      else low = mid + 1;
-    }
-    return low;
+    return static_cast<int>(smallestReached(from + 1, size() + 1, [&](int64_t end) {
+      return tape(from, static_cast<int>(end)) >= lo ? std::optional(end) : std::nullopt;
+    }));
   }
 
  private:
@@ -125,8 +121,8 @@ int fewestSidesInOrder(std::span<const int32_t> seconds, const SideLimits& limit
   return greedySides(runs, limits.upper, runs.size() + 1, covered);
 }
 
-TapeSet planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& limits, TapeRequest request) {
-  TapeSet set;
+SeveralTapes planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& limits, TapeCountAsked request) {
+  SeveralTapes set;
   std::vector<int> kept;
   std::vector<int64_t> music;
   for (size_t i = 0; i < seconds.size(); ++i) {
@@ -158,24 +154,17 @@ TapeSet planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& lim
   std::vector<int> ends(static_cast<size_t>(sides), runs.size());
   if (runs.size() > 0 && limits.upper >= 0) {
     // The shortest side as long as it can be, then the longest as short.
-    int64_t low = 0, high = limits.upper;
-    while (low < high) {
-      const int64_t mid = low + (high - low + 1) / 2;
-      if (Reach(runs, sides, mid, limits.upper, false).feasible()) low = mid;
-      else high = mid - 1;
-    }
-    const int64_t shortest = low;
-    low = shortest, high = limits.upper;
-    while (low < high) {
-      const int64_t mid = low + (high - low) / 2;
-      if (Reach(runs, sides, shortest, mid, false).feasible()) high = mid;
-      else low = mid + 1;
-    }
-    ends = Reach(runs, sides, shortest, low, true).ends(sides);
+    const int64_t shortest = largestReached(0, limits.upper, [&](int64_t lo) {
+      return Reach(runs, sides, lo, limits.upper, false).feasible() ? std::optional(lo) : std::nullopt;
+    });
+    const int64_t longest = smallestReached(shortest, limits.upper, [&](int64_t hi) {
+      return Reach(runs, sides, shortest, hi, false).feasible() ? std::optional(hi) : std::nullopt;
+    });
+    ends = Reach(runs, sides, shortest, longest, true).ends(sides);
   }
   int from = 0;
   for (const int end : ends) {
-    TapeSide side;
+    SetSide side;
     for (int i = from; i < end; ++i) side.tracks.push_back(kept[static_cast<size_t>(i)]);
     side.music = runs.music(from, end);
     side.tape = runs.tape(from, end);

@@ -15,9 +15,9 @@
 #include <span>
 
 #include "album/side_limits.h"
-#include "album/tape_set.h"
+#include "album/several_tapes.h"
 
-TapeSet planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& limits, TapeRequest request);
+SeveralTapes planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& limits, TapeCountAsked request);
 
 // The fewest sides that hold `seconds` in order under the upper end, each
 // track fitting a side alone; tracks are as given (no track is dropped).

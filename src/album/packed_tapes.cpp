@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "album/ordered_tapes.h"
+#include "tracklist/bisection.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ size_t at(int i) { return static_cast<size_t>(i); }
 class Packing {
  public:
   Packing(std::vector<Item> items, const SideLimits& limits, int bins)
-      : items_(std::move(items)), limits_(limits), offset_(limits.tape.leadInSeconds - int64_t{limits.tape.gapSeconds}),
+      : items_(std::move(items)), limits_(limits), offset_(limits.tape.sideOffset()),
         bins_(at(bins)), place_(items_.size(), -1) {}
 
   int64_t tapeOf(const Bin& bin) const { return bin.count == 0 ? 0 : offset_ + bin.weight; }
@@ -241,7 +243,7 @@ int64_t ceilDiv(int64_t a, int64_t b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 // The fewest sides any plan needs: the weights over a side's room, and the
 // tracks too long for two to share a side.
 int64_t fewestSidesBound(const std::vector<Item>& items, const SideLimits& limits) {
-  const int64_t offset = limits.tape.leadInSeconds - int64_t{limits.tape.gapSeconds};
+  const int64_t offset = limits.tape.sideOffset();
   const int64_t room = limits.upper - offset;
   if (items.empty() || room <= 0) return items.empty() ? 0 : static_cast<int64_t>(items.size());
   int64_t total = 0, loners = 0;
@@ -253,10 +255,10 @@ int64_t fewestSidesBound(const std::vector<Item>& items, const SideLimits& limit
 }
 
 // The plan's sides in a reading order: by their first track, empty sides last.
-TapeSet tapeSetOf(const Packing& packing, const SideLimits& limits) {
+SeveralTapes tapeSetOf(const Packing& packing, const SideLimits& limits) {
   const std::vector<Item>& items = packing.items();
-  std::vector<TapeSide> sides(packing.bins().size());
-  TapeSet set;
+  std::vector<SetSide> sides(packing.bins().size());
+  SeveralTapes set;
   for (size_t i = 0; i < items.size(); ++i) {
     const int bin = packing.placement()[i];
     if (bin < 0) set.unrecorded.push_back(items[i].track);
@@ -267,7 +269,7 @@ TapeSet tapeSetOf(const Packing& packing, const SideLimits& limits) {
     sides[b].music = packing.bins()[b].music;
     sides[b].tape = limits.tapeTime(sides[b].music, static_cast<int>(sides[b].tracks.size()));
   }
-  std::stable_sort(sides.begin(), sides.end(), [](const TapeSide& x, const TapeSide& y) {
+  std::stable_sort(sides.begin(), sides.end(), [](const SetSide& x, const SetSide& y) {
     if (x.tracks.empty() || y.tracks.empty()) return !x.tracks.empty() && y.tracks.empty();
     return x.tracks.front() < y.tracks.front();
   });
@@ -276,7 +278,7 @@ TapeSet tapeSetOf(const Packing& packing, const SideLimits& limits) {
 }
 
 // The placement of an album-order plan among `items`.
-std::vector<int> placementOf(const TapeSet& ordered, const std::vector<Item>& items) {
+std::vector<int> placementOf(const SeveralTapes& ordered, const std::vector<Item>& items) {
   std::vector<int> sideOfTrack;
   for (size_t s = 0; s < ordered.sides.size(); ++s) {
     for (const int track : ordered.sides[s].tracks) {
@@ -299,16 +301,16 @@ int64_t musicPlaced(const Packing& packing) {
 
 }  // namespace
 
-TapeSet planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limits, TapeRequest request,
+SeveralTapes planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limits, TapeCountAsked request,
                         PackingWork work) {
-  const TapeSet ordered = planTapesInOrder(seconds, limits, request);
+  const SeveralTapes ordered = planTapesInOrder(seconds, limits, request);
   std::vector<Item> items;
   std::vector<int> tooLong = ordered.tooLong;
   for (size_t i = 0; i < seconds.size(); ++i) {
     const int track = static_cast<int>(i);
     if (std::binary_search(tooLong.begin(), tooLong.end(), track)) continue;
     const int64_t music = std::max<int64_t>(seconds[i], 0);
-    items.push_back({track, music, music + limits.tape.gapSeconds});
+    items.push_back({track, music, limits.tape.step(music)});
   }
   // Heaviest first, the earlier track first among equals: the search's order.
   std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) { return x.weight > y.weight; });
@@ -368,7 +370,7 @@ TapeSet planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limi
     exhaustive = false;  // which tracks to leave off is chosen, not searched
   } else if (steps > 0) {
     // The exact search: raise the shortest side, then lower the longest.
-    const int64_t offset = limits.tape.leadInSeconds - int64_t{limits.tape.gapSeconds};
+    const int64_t offset = limits.tape.sideOffset();
     const size_t sides = static_cast<size_t>(2 * tapes);
     int64_t totalWeight = 0, heaviest = 0;
     for (const Item& item : items) {
@@ -376,43 +378,32 @@ TapeSet planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limi
       heaviest = std::max(heaviest, item.weight);
     }
     const bool allSidesUsed = items.size() >= sides;
-    int64_t low = bestSpread.shortest;
-    int64_t high = allSidesUsed ? std::min(limits.upper, offset + totalWeight / static_cast<int64_t>(sides)) : 0;
-    while (low < high) {
-      const int64_t mid = low + (high - low + 1) / 2;
-      const Search found = packing.search(mid, limits.upper, steps);
-      if (found == Search::Found) {
-        low = packing.spread().shortest;
-        best = packing.placement();
-        bestSpread = packing.spread();
-      } else {
+    // A packing found within the bounds keeps its placement and answers the
+    // spread it reached, which may beat the bound asked about.
+    const auto packed = [&](int64_t lo, int64_t hi, bool shortestSide) -> std::optional<int64_t> {
+      const Search found = packing.search(lo, hi, steps);
+      if (found != Search::Found) {
         if (found == Search::Unknown) exhaustive = false;
-        high = mid - 1;
+        return std::nullopt;
       }
-    }
+      best = packing.placement();
+      bestSpread = packing.spread();
+      return shortestSide ? bestSpread.shortest : bestSpread.longest;
+    };
+    const int64_t top = allSidesUsed ? std::min(limits.upper, offset + totalWeight / static_cast<int64_t>(sides)) : 0;
+    largestReached(bestSpread.shortest, top, [&](int64_t lo) { return packed(lo, limits.upper, true); });
     const int64_t shortest = bestSpread.shortest;
     const int64_t used = std::max<int64_t>(1, std::min<int64_t>(static_cast<int64_t>(items.size()),
                                                                  static_cast<int64_t>(sides)));
-    low = items.empty() ? 0 : std::max({shortest, offset + heaviest, offset + ceilDiv(totalWeight, used)});
-    high = bestSpread.longest;
-    while (low < high) {
-      const int64_t mid = low + (high - low) / 2;
-      const Search found = packing.search(shortest, mid, steps);
-      if (found == Search::Found) {
-        high = packing.spread().longest;
-        best = packing.placement();
-        bestSpread = packing.spread();
-      } else {
-        if (found == Search::Unknown) exhaustive = false;
-        low = mid + 1;
-      }
-    }
+    const int64_t bottom =
+        items.empty() ? 0 : std::max({shortest, offset + heaviest, offset + ceilDiv(totalWeight, used)});
+    smallestReached(bottom, bestSpread.longest, [&](int64_t hi) { return packed(shortest, hi, false); });
     packing.setPlacement(best);
   } else {
     exhaustive = false;
   }
 
-  TapeSet set = tapeSetOf(packing, limits);
+  SeveralTapes set = tapeSetOf(packing, limits);
   set.tooLong = tooLong;
   set.unrecorded.insert(set.unrecorded.end(), tooLong.begin(), tooLong.end());
   std::sort(set.unrecorded.begin(), set.unrecorded.end());

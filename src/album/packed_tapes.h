@@ -18,11 +18,11 @@
 #include <span>
 
 #include "album/side_limits.h"
-#include "album/tape_set.h"
+#include "album/several_tapes.h"
 
 struct PackingWork {
   int64_t steps = 1'000'000;  // the exact search's placements, over the whole plan
 };
 
-TapeSet planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limits, TapeRequest request,
+SeveralTapes planTapesPacked(std::span<const int32_t> seconds, const SideLimits& limits, TapeCountAsked request,
                         PackingWork work = {});

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tracklist/run_options.h"
+#include "tracklist/side_window.h"
 #include "tracklist/tape_model.h"
 
 struct SideLimits {
@@ -20,9 +21,8 @@ struct SideLimits {
 // With a tape: capacity - tolerance up to the capacity. Without: target -
 // tolerance (with -+ the target) up to target + tolerance.
 inline SideLimits sideLimitsAt(const RunOptions& options, int32_t targetSeconds, int64_t tolerance) {
-  if (options.tape.hasTape()) return {options.tape.capacity() - tolerance, options.tape.capacity(), options.tape};
-  const int64_t target = targetSeconds;
-  return {options.plusOnly ? target : target - tolerance, target + tolerance, options.tape};
+  const SideWindow window = sideWindow(options.tape, targetSeconds, tolerance, options.plusOnly);
+  return {window.lower, window.upper, options.tape};
 }
 
 inline SideLimits sideLimitsOf(const RunOptions& options, int32_t targetSeconds) {

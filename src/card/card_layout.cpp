@@ -51,22 +51,10 @@ CardPage cardPage(CardSheet sheet) {
 
 // --- Texts ---
 
-std::string tapeName(int32_t targetSeconds) {
-  struct Tape {
-    const char* name;
-    int32_t sideSeconds;
-  };
-  static constexpr std::array<Tape, 5> tapes{
-      {{"C-46", 23 * 60}, {"C-54", 27 * 60}, {"C-60", 30 * 60}, {"C-90", 45 * 60}, {"C-120", 60 * 60}}};
-  for (const Tape& tape : tapes)
-    if (targetSeconds <= tape.sideSeconds) return tape.name;
-  return "";
-}
-
 std::string tapeLine(const TapeModel& tape, int32_t targetSeconds) {
-  if (tape.tapeMinutes > 0) return "C-" + std::to_string(tape.tapeMinutes);
+  if (tape.tapeMinutes > 0) return tapeName(tape);
   if (tape.hasTape()) return "片面 " + clockText(tape.sideSeconds);
-  return tapeName(targetSeconds);
+  return standardTapeFor(targetSeconds);
 }
 
 std::string controlsAsBlanks(std::string_view utf8) {
@@ -88,19 +76,23 @@ std::string controlsAsBlanks(std::string_view utf8) {
 
 // --- The sides' times ---
 
+namespace {
+
+std::vector<int32_t> secondsOf(const std::vector<CardTrack>& side) {
+  std::vector<int32_t> seconds;
+  for (const CardTrack& t : side) seconds.push_back(t.seconds);
+  return seconds;
+}
+
+}  // namespace
+
 int64_t sideTotal(const std::vector<CardTrack>& side, const TapeModel& tape) {
-  int64_t music = 0;
-  for (const CardTrack& t : side) music += t.seconds;
-  return tape.tapeTime(music, static_cast<int>(side.size()));
+  return sideTapeTime(tape, secondsOf(side));
 }
 
 std::vector<int64_t> startTimes(const std::vector<CardTrack>& side, const TapeModel& tape) {
   std::vector<int64_t> starts;
-  int64_t at = tape.leadInSeconds;
-  for (const CardTrack& t : side) {
-    starts.push_back(at);
-    at += int64_t{t.seconds} + tape.gapSeconds;
-  }
+  for (const PlacedTime& placed : placeOnSide(tape, secondsOf(side))) starts.push_back(placed.start);
   return starts;
 }
 

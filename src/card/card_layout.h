@@ -50,15 +50,12 @@ CardPage cardPage(CardSheet sheet);
 
 // --- Texts ---
 
-// The smallest standard tape whose side holds the target (C-46, C-54, C-60,
-// C-90, C-120), or "" when the target is longer than a C-120 side. By the
-// target, not target + tolerance: "30 23:00" is how a C-46 is planned, and
-// a C-46 carries those seconds more than its nominal 23 minutes.
-std::string tapeName(int32_t targetSeconds);
-
 // The front panel's tape line: the tape's name from its minutes ("C-60", even
 // for a measured side of 32:09); a side length without a name as "片面 32:09";
-// without a tape, the standard tape the target calls for, or "" when none does.
+// without a tape, the standard tape the target calls for (standardTapeFor: by
+// the target, not target + tolerance: "30 23:00" is how a C-46 is planned, and
+// a C-46 carries those seconds more than its nominal 23 minutes), or "" when
+// none does.
 std::string tapeLine(const TapeModel& tape, int32_t targetSeconds);
 
 // A text as the card sets it: each control character (C0, DEL and the C1

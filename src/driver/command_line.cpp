@@ -6,7 +6,7 @@
 #include "platform/file_names.h"
 #include "platform/shift_jis.h"
 #include "platform/text_encoding.h"
-#include "tape/recording_sheet.h"
+#include "report/recording_sheet.h"
 #include "tape/tape_options.h"
 #include "tape/tape_window.h"
 #include "texts.h"

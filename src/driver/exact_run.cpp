@@ -48,7 +48,7 @@ OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePl
     exact.verdict = ExactVerdict::CannotDecide;
     exact.reason = "a negative tolerance (" + clockText(options.toleranceSeconds) + ") leaves no window: no plan fits";
   } else {
-    const TapeSearch search(options, loadedPlan);
+    const TapeTimeSearch search(options, loadedPlan);
     exact = planExactlyOnTape(search, workPlan);
   }
   if (exact.verdict == ExactVerdict::Fits) return OptOutcome::Success;
@@ -67,7 +67,7 @@ OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePl
 }
 
 bool anyPlanCanFit(const RunOptions& options, const TapePlan& loadedPlan, Console& console, int32_t& mostSeconds) {
-  const TapeSearch search(options, loadedPlan);
+  const TapeTimeSearch search(options, loadedPlan);
   int64_t most = -1;
   const FitCheck check = anyPlanFitsOnTape(search, most);
   mostSeconds = check.verdict == ExactVerdict::Fits ? static_cast<int32_t>(most) : -1;

@@ -1,32 +1,24 @@
-// insert_card.h - --card: the plan as it was reported, turned into the insert
-// card's content and written as a PDF, whole or not at all; with --tapes one
-// page a tape.
+// insert_card.h - --card: the recorded plan turned into the insert card's
+// content and written as a PDF, whole or not at all: one page a tape, with
+// several tapes their number on the front and the spine ("1/3").
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "album/tape_set.h"
+#include "card/card_content.h"
 #include "driver/invocation.h"
-#include "report/result_arrangement.h"
-#include "tracklist/track_sources.h"
+#include "tracklist/recorded_plan.h"
 
 class Console;
 
-// After the report, from the plan as it was reported. False, said on standard
-// error, when the card could not be made or written.
-// Titles and artists in full where `sources` holds them.
-[[nodiscard]] bool writeInsertCard(const Invocation& run, const ArrangedPlan& arranged, Console& console,
-                                   const TrackSources* sources = nullptr);
+// The card's pages: titles and artists in full, as the recorded plan holds
+// them; with --card-unrecorded the unrecorded tracks on the last page's flap.
+std::vector<CardContent> cardPages(const Invocation& run, const RecordedPlan& plan);
 
-// --tapes: a page for each tape of the set, its number on the front and the
-// spine ("1/3"), in one PDF written by the same rules. `tracks` are the data
-// file's, as the set's places index them.
-[[nodiscard]] bool writeTapeSetCard(const Invocation& run, const std::vector<TrackEntry>& tracks,
-                                    int32_t targetSeconds, const TapeSet& set, Console& console);
-
-// "seed 4711", "exact": where the plan came from, as the card shows it.
-std::string originText(const PlanOrigin& origin);
+// After the report. False, said on standard error, when the card could not be
+// made or written.
+[[nodiscard]] bool writeInsertCard(const Invocation& run, const RecordedPlan& plan, Console& console);
 
 // The card's title when none is given: the data file's name without its
 // folder and extension.

@@ -147,7 +147,7 @@ bool setTapes(std::string_view value, Invocation& options) {
 bool setTape(std::string_view value, Invocation& options) {
   TapeModel& tape = options.plan.tape;
   if (!parseTapeName(value, tape.tapeMinutes)) return false;
-  if (!options.sideGiven) tape.sideSeconds = tape.tapeMinutes * 30;
+  if (!options.sideGiven) tape.sideSeconds = nominalSideSeconds(tape.tapeMinutes);
   return true;
 }
 

@@ -68,13 +68,6 @@ WriteRules planFileRules(const Invocation& run) {
   return rules;
 }
 
-int checkOutputsBeforeReading(const Invocation& run, Console& console) {
-  if (!run.card.path.empty() && !planFileAllowed(run, run.card.path, "card", console)) return exit_code::cardFailed;
-  if (!run.sheetPath.empty() && !planFileAllowed(run, run.sheetPath, "sheet", console)) return exit_code::sheetFailed;
-  if (!run.render.folder.empty() && !renderFolderAllowed(run, console)) return exit_code::renderFailed;
-  return -1;
-}
-
 bool outputsAllowed(const Invocation& run, const TrackSources& sources, const std::vector<SideSource>& sides,
                     Console& console) {
   WriteRules rules = planFileRules(run);

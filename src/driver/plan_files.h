@@ -18,11 +18,6 @@ class Console;
 
 WriteRules planFileRules(const Invocation& run);
 
-// Before the data file is read: the card's and the sheet's file by the rules,
-// and --render's folder a folder or a new name. The exit code of a run that
-// ends here (said on standard error), or -1 when it goes on.
-[[nodiscard]] int checkOutputsBeforeReading(const Invocation& run, Console& console);
-
 // Once the plan is made, before any output is written: none of the outputs
 // (the card, the sheet, each of `sides`' files in --render's folder) is one
 // of the files the run reads, the data file and every track's audio source,
@@ -34,12 +29,6 @@ WriteRules planFileRules(const Invocation& run);
 // False, said on standard error, when `path` may not be written; `what` names
 // the file in the message ("card", "sheet").
 [[nodiscard]] bool planFileAllowed(const Invocation& run, const std::string& path, const char* what, Console& console);
-
-// The run's outputs are all tried: the exit code of the first that was not
-// made is the run's. Keeps `code` in `failed` unless one came before.
-inline void keepFirstFailure(int& failed, int code) {
-  if (failed == 0) failed = code;
-}
 
 // The message for a write that did not happen.
 void notePlanFileRefusal(WriteStatus status, const std::string& path, const std::string& reason, const char* what,

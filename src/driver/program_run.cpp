@@ -1,14 +1,11 @@
 #include "driver/program_run.h"
 
 #include "album/album_run.h"
-#include "album/tapes_sheet.h"
 #include "driver/best_seed.h"
 #include "driver/command_line.h"
 #include "driver/exact_run.h"
-#include "driver/insert_card.h"
 #include "driver/long_options.h"
-#include "driver/plan_files.h"
-#include "driver/render_run.h"
+#include "driver/plan_outputs.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -16,7 +13,6 @@
 #include "report/listings.h"
 #include "report/result_report.h"
 #include "build_info.h"
-#include "tape/recording_sheet.h"
 #include "tape/side_figures.h"
 #include "tape/tape_search.h"
 #include "tape/tape_window.h"
@@ -83,15 +79,6 @@ void noteOverruns(const RunOptions& options, const ArrangedPlan& arranged, Conso
   note("B", plan.sideB, plan.sideBCount);
 }
 
-bool writeSheet(const Invocation& run, const ArrangedPlan& arranged, Console& console) {
-  std::string reason;
-  const WriteStatus status = writeRecordingSheet(run.sheetPath, planFileRules(run), run.plan, arranged.plan,
-                                                 arranged.origin, run.dataFile.typed, reason);
-  if (status == WriteStatus::Written) return true;
-  notePlanFileRefusal(status, run.sheetPath, reason, "sheet", console);
-  return false;
-}
-
 // The long options, then the DOS-style arguments. -1 when the run goes on,
 // else the exit code of a run that ends here.
 int readCommandLine(int argc, const char* const* argv, RunState& state, Console& console) {
@@ -133,59 +120,19 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 }
 
 // --- Album order and several tapes ---
-
-// The sides --render makes of an album run: none without --render.
-std::vector<SideSource> sidesOfAlbum(const Invocation& run, const AlbumRun& album, const TrackSources& sources) {
-  if (run.render.folder.empty()) return {};
-  return album.oneTape ? sidesOfPlan(album.oneTape->plan, sources, run.plan.tape)
-                       : sidesOfTapes(album.tracks, album.tapes, sources, run.plan.tape);
-}
-
-// --keep-order and --tapes read, plan and print in album/; the card reads the
-// one tape's plan as the report showed it, or the set of tapes.
+// --keep-order and --tapes read, plan and print in album/, which makes the
+// recorded plan; the outputs follow from it as in any run.
 int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
-  const AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding,
-                             run.keepOrder, run.tapes};
+  const bool outputs = !run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty();
+  const AlbumRequest request{run.plan,  run.dataFile, run.inputEncoding, run.outputEncoding,
+                             run.keepOrder, run.tapes, outputs};
   const AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
-  // The album's reader keeps no source lines: they are read again, quietly.
-  TrackSources sources;
-  if (!run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty()) {
-    static_cast<void>(readTrackSources(run.dataFile, run.inputEncoding, sources));
-  }
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
-  int failed = 0;  // the first output not made: its exit code; the others are still made
-  if (code != exit_code::success) {  // as any run: no card or sheet of a failed plan
-    if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
-    if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
-  } else {
-    if (!outputsAllowed(run, sources, sidesOfAlbum(run, album, sources), console)) return exit_code::cardFailed;
-    if (!run.card.path.empty()) {
-      const bool written = album.oneTape
-                               ? writeInsertCard(run, *album.oneTape, console, &sources)
-                               : writeTapeSetCard(run, album.tracks, album.targetSeconds, album.tapes, console);
-      if (!written) keepFirstFailure(failed, exit_code::cardFailed);
-    }
-    if (!run.sheetPath.empty()) {
-      if (album.oneTape) {
-        if (!writeSheet(run, *album.oneTape, console)) keepFirstFailure(failed, exit_code::sheetFailed);
-      } else {
-        // A side of several tapes may hold more than one tape's plan can, so the
-        // sheet reads the set itself.
-        std::string reason;
-        const WriteStatus status = writeTapesSheet(run.sheetPath, planFileRules(run), run.plan, album.tracks,
-                                                   album.tapes, {run.keepOrder, run.tapes}, run.dataFile.typed, reason);
-        if (status != WriteStatus::Written) {
-          notePlanFileRefusal(status, run.sheetPath, reason, "sheet", console);
-          keepFirstFailure(failed, exit_code::sheetFailed);
-        }
-      }
-    }
-  }
-  if (run.render.folder.empty()) return failed != 0 ? failed : code;
-  const int rendered = renderPlanSides(run, code, sidesOfAlbum(run, album, sources), sources, console, keyboard);
-  return failed != 0 ? failed : rendered;
+  // Several tapes record what fits even when a track is left out.
+  const bool make = code == exit_code::success || (album.recorded.severalTapes() && album.recordedSidesFit);
+  return makePlanOutputs(run, code, make, album.recorded, album.sources, console, keyboard);
 }
 
 }  // namespace
@@ -194,7 +141,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   flushKeyboard(keyboard);
   if (const int code = readCommandLine(argc, argv, state, console); code >= 0) return code;
   // The files made from the plan are checked before anything is read.
-  if (const int code = checkOutputsBeforeReading(state.invocation, console); code >= 0) return code;
+  if (const int code = checkPlanOutputs(state.invocation, console); code >= 0) return code;
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console, keyboard);
   TrackSources sources;
   if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
@@ -207,7 +154,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (run.exact) {
     outcome = planExactly(run, state.loadedPlan, state.workPlan, console);
   } else {
-    const TapeSearch search(options, state.loadedPlan);
+    const TapeTimeSearch search(options, state.loadedPlan);
     outcome = search.plan(state.random, keyboard, state.optimiser, state.workPlan);
     origin = state.optimiser.origin;
     if (swept) origin.kind = PlanOrigin::Kind::Sweep;
@@ -228,24 +175,6 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
     else noteSplitOverWindow(options, arranged.plan, console);
   }
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
-  // A card or sheet of a failed plan would look like a plan to record: none is
-  // made, and the run keeps the code that says why.
-  int failed = 0;  // the first output not made: its exit code
-  if (code != exit_code::success) {
-    if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
-    if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
-  } else {
-    const std::vector<SideSource> sides =
-        run.render.folder.empty() ? std::vector<SideSource>{} : sidesOfPlan(arranged.plan, sources, options.tape);
-    if (!outputsAllowed(run, sources, sides, console)) return exit_code::cardFailed;
-    // One output not made does not keep the others from being made.
-    if (!run.card.path.empty() && !writeInsertCard(run, arranged, console, &sources)) {
-      keepFirstFailure(failed, exit_code::cardFailed);
-    }
-    if (!run.sheetPath.empty() && !writeSheet(run, arranged, console)) keepFirstFailure(failed, exit_code::sheetFailed);
-  }
-  if (run.render.folder.empty()) return failed != 0 ? failed : code;
-  const int rendered =
-      renderPlanSides(run, code, sidesOfPlan(arranged.plan, sources, options.tape), sources, console, keyboard);
-  return failed != 0 ? failed : rendered;
+  const RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
+  return makePlanOutputs(run, code, code == exit_code::success, recorded, sources, console, keyboard);
 }

@@ -16,33 +16,24 @@
 
 namespace {
 
-// A field as the side's messages and playlist show it: UTF-8, without its padding.
-std::string fieldText(const char* cp932) {
-  std::string text = cp932ToUtf8(cp932);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-TrackSource sourceOf(const TrackEntry& entry, int entryPosition, const TrackSources& sources) {
+TrackSource sourceOf(const RecordedTrack& track) {
   TrackSource source;
-  source.number = entryPosition + 1;  // as the listings number the data file's tracks
-  source.listedSeconds = entry.seconds;
-  source.title = fieldText(entry.title.data());
-  if (const ListedSource* listed = sources.of(entryPosition)) {
-    source.path = listed->file;
-    source.startFrame = listed->startFrame;
-    source.endFrame = listed->endFrame;
-    if (!listed->title.empty()) source.title = listed->title;
-    if (listed->cueUnreadable) source.problem = "its ;@cue line cannot be read";
-  }
+  source.number = track.number;  // as the listings number the data file's tracks
+  source.listedSeconds = track.entry.seconds;
+  source.title = track.title;
+  source.path = track.source.file;
+  source.startFrame = track.source.startFrame;
+  source.endFrame = track.source.endFrame;
+  if (track.source.cueUnreadable) source.problem = "its ;@cue line cannot be read";
   return source;
 }
 
-SideSource emptySide(const std::string& name, const TapeModel& tape) {
+SideSource sideOf(const std::string& name, const TapeModel& tape, const RecordedSide& recorded) {
   SideSource side;
   side.name = name;
   side.leadInSeconds = tape.leadInSeconds;
   side.gapSeconds = tape.gapSeconds;
+  for (const RecordedTrack& track : recorded.tracks) side.tracks.push_back(sourceOf(track));
   return side;
 }
 
@@ -109,36 +100,12 @@ bool renderFolderAllowed(const Invocation& run, Console& console) {
   return false;
 }
 
-std::vector<SideSource> sidesOfPlan(const TapePlan& plan, const TrackSources& sources, const TapeModel& tape,
-                                    const std::string& prefix) {
+std::vector<SideSource> sidesOfPlan(const RecordedPlan& plan) {
   std::vector<SideSource> sides;
-  const struct {
-    const char* name;
-    const TrackList& list;
-    int16_t count;
-  } lists[] = {{"A", plan.sideA, plan.sideACount}, {"B", plan.sideB, plan.sideBCount}};
-  for (const auto& list : lists) {
-    SideSource side = emptySide(prefix + list.name, tape);
-    for (int i = 0; i < list.count && i < maxTracks; ++i) {
-      const int16_t t = list.list[toIndex(i)];
-      if (t < 1 || t > plan.trackCount) continue;
-      side.tracks.push_back(sourceOf(plan.tracks[slotOf(t)], entryPositionOf(plan, t), sources));
-    }
-    sides.push_back(side);
-  }
-  return sides;
-}
-
-std::vector<SideSource> sidesOfTapes(const std::vector<TrackEntry>& tracks, const TapeSet& set,
-                                     const TrackSources& sources, const TapeModel& tape) {
-  std::vector<SideSource> sides;
-  for (size_t s = 0; s < set.sides.size(); ++s) {
-    SideSource side = emptySide(std::to_string(s / 2 + 1) + (s % 2 == 0 ? "A" : "B"), tape);
-    for (const int t : set.sides[s].tracks) {
-      if (t < 0 || static_cast<size_t>(t) >= tracks.size()) continue;
-      side.tracks.push_back(sourceOf(tracks[static_cast<size_t>(t)], t, sources));
-    }
-    sides.push_back(side);
+  for (size_t t = 0; t < plan.tapes.size(); ++t) {
+    const std::string prefix = plan.severalTapes() ? std::to_string(t + 1) : "";
+    sides.push_back(sideOf(prefix + "A", plan.tape, plan.tapes[t].sideA));
+    sides.push_back(sideOf(prefix + "B", plan.tape, plan.tapes[t].sideB));
   }
   return sides;
 }

@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "album/tape_set.h"
 #include "driver/invocation.h"
 #include "platform/exit_codes.h"
 #include "render/render_request.h"
-#include "report/result_arrangement.h"
-#include "tracklist/tape_model.h"
-#include "tracklist/tape_plan.h"
+#include "tracklist/recorded_plan.h"
 #include "tracklist/track_sources.h"
 
 class Console;
@@ -23,15 +20,10 @@ class Keyboard;
 // folder is something other than a folder, as the card's file is checked.
 [[nodiscard]] bool renderFolderAllowed(const Invocation& run, Console& console);
 
-// Side A and side B of one tape's plan, named `prefix` + "A" and + "B": each
-// track's audio from `sources` by its entry position, the lead-in and gap of
-// the tape model.
-std::vector<SideSource> sidesOfPlan(const TapePlan& plan, const TrackSources& sources, const TapeModel& tape,
-                                    const std::string& prefix = "");
-
-// Every side of several tapes: 1A, 1B, 2A, ...; `tracks` as the list was read.
-std::vector<SideSource> sidesOfTapes(const std::vector<TrackEntry>& tracks, const TapeSet& set,
-                                     const TrackSources& sources, const TapeModel& tape);
+// The sides of the recorded plan: A and B for one tape, 1A, 1B, 2A, ... for
+// several; each track's audio as its source lines name it, the lead-in and
+// gap of the tape model.
+std::vector<SideSource> sidesOfPlan(const RecordedPlan& plan);
 
 // The sides rendered into --render's folder after a plan that ended with
 // `planCode`: none for a failed plan (said so). The exit code the run ends

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "exact/exact_input.h"
 #include "exact/pair_table.h"
+#include "tracklist/side_window.h"
 #include "tracklist/time_text.h"
 
 namespace {
@@ -18,8 +20,7 @@ constexpr int64_t noFit = std::numeric_limits<int64_t>::max();
 struct Input {
   int16_t count = 0;
   std::array<int32_t, maxTracks> seconds{};
-  int16_t forcedA = 0;
-  int16_t forcedB = 0;
+  ExactTracks tracks;  // count and seconds as read, where each may go
   int64_t target = 0;
   int64_t lower = 0;  // the window
   int64_t upper = 0;
@@ -33,31 +34,23 @@ bool inInt32(int64_t value) {
 }
 
 bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, std::string& reason) {
-  if (plan.trackCount < 0 || plan.trackCount > maxTracks) {
-    reason = "the exact search cannot decide: the plan holds " + std::to_string(plan.trackCount) + " tracks";
-    return false;
-  }
-  in.count = plan.trackCount;
-  for (int16_t i = 0; i < in.count; ++i) {
-    in.seconds[toIndex(i)] = plan.tracks[toIndex(i)].seconds;
-    if (in.seconds[toIndex(i)] < 0) {
-      reason = "the exact search cannot decide: track " + std::to_string(i + 1) + " has a negative playing time";
-      return false;
-    }
-    in.total += in.seconds[toIndex(i)];
-  }
+  if (!readExactTracks(plan, settings.forcedA, settings.forcedB, in.tracks, reason)) return false;
+  in.count = in.tracks.count;
+  in.seconds = in.tracks.seconds;
+  in.total = in.tracks.total;
   // Past 32 bits the program's own sums wrap, and the target it took from
   // them is no longer half of anything.
   if (!inInt32(in.total)) {
     reason = "the exact search cannot decide: the tracks add up to more than 32-bit seconds hold";
     return false;
   }
-  in.forcedA = std::clamp<int16_t>(settings.forcedA, 0, in.count);
-  in.forcedB = std::clamp<int16_t>(settings.forcedB, 0, static_cast<int16_t>(in.count - in.forcedA));
   in.target = settings.targetSeconds;
   in.plusOnly = settings.plusOnly;
-  in.lower = settings.plusOnly ? in.target : in.target - settings.toleranceSeconds;
-  in.upper = in.target + settings.toleranceSeconds;
+  // The ordinary window, on music times: the tape search hands this search
+  // its tape-time window already moved.
+  const SideWindow window = sideWindow(TapeModel{}, in.target, settings.toleranceSeconds, settings.plusOnly);
+  in.lower = window.lower;
+  in.upper = window.upper;
   if (!inInt32(in.lower) || !inInt32(in.upper)) {
     reason = "the exact search cannot decide: target and tolerance reach past 32-bit seconds";
     return false;
@@ -67,11 +60,7 @@ bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, s
   return true;
 }
 
-Placement placementOf(const Input& in, int16_t slot) {
-  if (slot < in.forcedA) return Placement::SideAOnly;
-  if (slot < in.forcedA + in.forcedB) return Placement::SideBOnly;
-  return Placement::Free;
-}
+Placement placementOf(const Input& in, int16_t slot) { return in.tracks.placementOf(slot); }
 
 // The highest total worth a table row under a window top: the top, or less
 // when the tracks that can stand on a side at all add up to less.
@@ -234,7 +223,7 @@ class SuffixTables {
       if (i % every == 0 && i > 0) {
         const int64_t before = prefixTotal(in, i);
         // With both sides' rows cut at the same total, a table of free tracks stays symmetric.
-        const bool symmetric = i >= in.forcedA + in.forcedB;
+        const bool symmetric = i >= in.tracks.forcedA + in.tracks.forcedB;
         kept_[toIndex(i / every)].keepRows(to, static_cast<int32_t>(std::clamp<int64_t>(lowestA - before, 0, top + 1)),
                                            symmetric);
       }
@@ -319,15 +308,22 @@ void noPlanFits(const TapePlan& plan, const ExactSettings& settings, ExactPlan& 
   result.reason = std::move(tolerance.reason);
 }
 
+// The input and the top of its tables, or false with the reason.
+bool readTables(const TapePlan& plan, const ExactSettings& settings, Input& in, int64_t& top, std::string& reason) {
+  if (!readInput(plan, settings, in, reason)) return false;
+  top = tableTop(in, in.upper);
+  if (top > maxExactSide) {
+    reason = tooLong(in.upper);
+    return false;
+  }
+  return true;
+}
+
 ExactPlan findPlan(const TapePlan& plan, const ExactSettings& settings) {
   ExactPlan result;
   Input in;
-  if (!readInput(plan, settings, in, result.reason)) return result;
-  const int64_t top = tableTop(in, in.upper);
-  if (top > maxExactSide) {
-    result.reason = tooLong(in.upper);
-    return result;
-  }
+  int64_t top = 0;
+  if (!readTables(plan, settings, in, top, result.reason)) return result;
 
   // With -T the whole list is the longest prefix, and the one that usually
   // fits (a prefix's plan in the window stays one as tracks are added
@@ -385,12 +381,8 @@ ExactPlan findPlan(const TapePlan& plan, const ExactSettings& settings) {
 FitCheck checkFit(const TapePlan& plan, const ExactSettings& settings) {
   FitCheck check;
   Input in;
-  if (!readInput(plan, settings, in, check.reason)) return check;
-  const int64_t top = tableTop(in, in.upper);
-  if (top > maxExactSide) {
-    check.reason = tooLong(in.upper);
-    return check;
-  }
+  int64_t top = 0;
+  if (!readTables(plan, settings, in, top, check.reason)) return check;
   Best chosen;
   forEachPrefix(in, top, [&](int16_t k, const PairTable& table, int64_t total) {
     if (in.fromTop ? k == 0 : k != in.count) return;

@@ -22,7 +22,7 @@ void directSplit(int16_t sideAStart, TapePlan& plan) {
   plan.leftoverCount = 0;
 }
 
-SideA interrupted(TapePlan& plan, int16_t tracks, int16_t size) {
+SideA sideAInterrupted(TapePlan& plan, int16_t tracks, int16_t size) {
   plan.sideACount = size;
   plan.sideBCount = static_cast<int16_t>(tracks - size);
   plan.leftoverCount = 0;
@@ -31,7 +31,7 @@ SideA interrupted(TapePlan& plan, int16_t tracks, int16_t size) {
 
 // Every size tried: the last draw holds all tracks. Taking them all needs
 // only the upper bound.
-SideA lastDraw(TapePlan& plan, int16_t tracks, int32_t total, const Window& window) {
+SideA sideALastDraw(TapePlan& plan, int16_t tracks, int32_t total, const Window& window) {
   if (total > window.upper) return SideA::Failed;
   plan.sideBCount = static_cast<int16_t>(tracks - plan.sideACount);
   return SideA::Settled;
@@ -65,13 +65,13 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
       static_cast<void>(picker.pick(state, counted.size, marks));  // cannot fail: counted tries never do
       random.setState(state);
       PickFlags(marks).list(tracks, plan.sideA, 1);
-      return interrupted(plan, tracks, counted.size);
+      return sideAInterrupted(plan, tracks, counted.size);
     }
     PickFlags(picker.all()).list(tracks, plan.sideA, 1);
     plan.sideACount = tracks;
     int32_t total = 0;
     for (int16_t slot = 0; slot < tracks; ++slot) total = wrapAdd32(total, seconds[toIndex(slot)]);
-    return lastDraw(plan, tracks, total, window);
+    return sideALastDraw(plan, tracks, total, window);
   }
 
   const Reach reach =
@@ -100,7 +100,7 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
       random.setState(state);  // a poll sees the generator as the try left it
       if (poll.pressed()) {
         PickFlags(marks).list(tracks, plan.sideA, 1);
-        return interrupted(plan, tracks, size);
+        return sideAInterrupted(plan, tracks, size);
       }
       // The totals of the first 1 .. size-1 drawn tracks; the total of all is never tested.
       uint32_t rest = marks & picker.all();
@@ -124,7 +124,7 @@ SideA findSideA(SearchContext& context, TapePlan& plan) {
   // A try's slots cover all those listed by the tries before it (the sizes
   // grow), so listing only the last one leaves plan.sideA as listing each would.
   if (tried) PickFlags(marks).list(tracks, plan.sideA, 1);
-  return lastDraw(plan, tracks, reach.all, window);
+  return sideALastDraw(plan, tracks, reach.all, window);
 }
 
 // The side B candidates: every slot number not on side A, ascending.

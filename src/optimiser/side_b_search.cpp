@@ -34,7 +34,7 @@ OptOutcome settleSideB(TapePlan& plan, int16_t candidates, uint32_t marks, OptOu
   return outcome;
 }
 
-OptOutcome interrupted(TapePlan& plan, int16_t candidates, int16_t size, uint32_t marks) {
+OptOutcome sideBInterrupted(TapePlan& plan, int16_t candidates, int16_t size, uint32_t marks) {
   plan.sideBCount = size;
   plan.leftoverCount = static_cast<int16_t>(candidates - size);
   return settleSideB(plan, candidates, marks, OptOutcome::Interrupted);
@@ -42,7 +42,7 @@ OptOutcome interrupted(TapePlan& plan, int16_t candidates, int16_t size, uint32_
 
 // Every size tried: the last draw held every candidate; their total needs only
 // stay below the top.
-OptOutcome lastDraw(TapePlan& plan, int16_t candidates, uint32_t marks, int32_t total, const Window& window) {
+OptOutcome sideBLastDraw(TapePlan& plan, int16_t candidates, uint32_t marks, int32_t total, const Window& window) {
   if (total > window.upper) return OptOutcome::SideBFailed;
   plan.sideBCount = candidates;
   return settleSideB(plan, candidates, marks, OptOutcome::Success);
@@ -75,11 +75,11 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
     if (counted.interrupted) {
       static_cast<void>(picker.pick(state, counted.size, marks));  // cannot fail: counted tries never do
       random.setState(state);
-      return interrupted(plan, candidates, counted.size, marks);
+      return sideBInterrupted(plan, candidates, counted.size, marks);
     }
     int32_t total = 0;
     for (int16_t i = 0; i < candidates; ++i) total = wrapAdd32(total, seconds[toIndex(i)]);
-    return lastDraw(plan, candidates, picker.all(), total, window);
+    return sideBLastDraw(plan, candidates, picker.all(), total, window);
   }
 
   const Reach reach = reachOf(std::span(seconds.data(), toIndex(candidates)), window);
@@ -108,11 +108,11 @@ OptOutcome searchSideB(SearchContext& context, TapePlan& plan, int32_t target) {
       }
       // The poll comes after the window test here, so a fitting try wins over a pending Esc.
       random.setState(state);  // a poll sees the generator as the try left it
-      if (poll.pressed()) return interrupted(plan, candidates, size, marks);
+      if (poll.pressed()) return sideBInterrupted(plan, candidates, size, marks);
     }
   }
   random.setState(state);
-  return lastDraw(plan, candidates, marks, reach.all, window);
+  return sideBLastDraw(plan, candidates, marks, reach.all, window);
 }
 
 namespace {
@@ -149,7 +149,7 @@ std::optional<OptOutcome> countEverySearch(SearchContext& context, TapePlan& pla
   uint32_t marks = 0;
   static_cast<void>(picker.pick(state, counted.size, marks));  // cannot fail: counted tries never do
   context.random.setState(state);
-  return interrupted(plan, candidates, counted.size, marks);
+  return sideBInterrupted(plan, candidates, counted.size, marks);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "render/loudness.h"
-#include "render/playlist.h"
+#include "render/side_playlist.h"
 #include "render/render_messages.h"
 #include "render/resampler.h"
 #include "platform/atomic_file.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/render_request.h"
-#include "render/track_sources.h"
+#include "render/checked_tracks.h"
 
 RenderResult renderSides(const RenderRequest& request, const RenderControl& control);
 

@@ -5,7 +5,6 @@
 #include "report/listings.h"
 #include "report/result_arrangement.h"
 #include "tape/side_figures.h"
-#include "tape/tape_search.h"
 #include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/time_value.h"
@@ -65,8 +64,8 @@ bool printResultReport(Console& console, const RunOptions& options, const Arrang
     printTotalLine(console, texts::differenceLabel, wrapAbsDiff32(totalA, totalB));
   } else if (options.tape.inUse()) {
     // On the model the window is the one the searches used, on tape times.
-    const TapeWindow window = options.tape.hasTape() ? tapeWindow(options, workPlan.targetSeconds)
-                                                     : TapeWindow{int64_t{workPlan.targetSeconds} - options.toleranceSeconds,
+    const SideWindow window = options.tape.hasTape() ? tapeWindow(options, workPlan.targetSeconds)
+                                                     : SideWindow{int64_t{workPlan.targetSeconds} - options.toleranceSeconds,
                                                                   int64_t{workPlan.targetSeconds} + options.toleranceSeconds};
     const int64_t tapeB = sideTapeTime(options.tape, workPlan, workPlan.sideB, workPlan.sideBCount);
     const int64_t missing = workPlan.targetSeconds - tapeB;

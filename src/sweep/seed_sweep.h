@@ -63,7 +63,7 @@ class SeedSweep {
   static constexpr int seedsPerTake = 16;
 
   const RunOptions& options_;
-  TapeSearch search_;  // the searches on the tape model (without it, planTape)
+  TapeTimeSearch search_;  // the searches on the tape model (without it, planTape)
   int seeds_;
   RemainderProofs proofs_;  // shared by every seed: the same tracks, the same window
   // Apart, so the workers taking seeds do not slow those counting them.

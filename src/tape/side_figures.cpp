@@ -7,17 +7,14 @@
 
 SideFigures sideFigures(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count) {
   SideFigures figures;
-  for (int16_t i = 0; i < count; ++i) {
-    const int16_t t = side[toIndex(i)];
-    if (t < 1 || t > maxTracks) continue;
-    figures.music += secondsOf(plan, t);
-    ++figures.tracks;
-  }
+  const std::vector<int32_t> seconds = secondsOfList(plan, side, count);
+  for (const int32_t s : seconds) figures.music += s;
+  figures.tracks = static_cast<int16_t>(seconds.size());
   if (figures.tracks > 0) {
     figures.gaps = int64_t{tape.gapSeconds} * (figures.tracks - 1);
     figures.leadIn = tape.leadInSeconds;
   }
-  figures.tapeTime = tape.tapeTime(figures.music, figures.tracks);
+  figures.tapeTime = sideTapeTime(tape, seconds);
   figures.hasTape = tape.hasTape();
   if (figures.hasTape) {
     figures.left = tape.sideSeconds - figures.tapeTime;

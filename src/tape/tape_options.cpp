@@ -50,5 +50,12 @@ std::string tapeOptionsProblem(const TapeModel& tape) {
     return "a margin of " + clockText(tape.marginSeconds) + " leaves no room on a side of " +
            clockText(tape.sideSeconds);
   }
+  // A side would hold its lead-in and no music: every side would be planned empty.
+  if (tape.hasTape() && tape.leadInSeconds >= tape.capacity()) {
+    std::string problem = "a lead-in of " + clockText(tape.leadInSeconds) + " leaves no room on a side of " +
+                          clockText(tape.sideSeconds);
+    if (tape.marginSeconds != 0) problem += " with a margin of " + clockText(tape.marginSeconds);
+    return problem;
+  }
   return "";
 }

@@ -19,6 +19,6 @@ bool parseTapeName(std::string_view text, int16_t& minutes);
 // field), 0 .. longestTapeTime; false for anything else.
 bool parseTapeTime(std::string_view text, int32_t& seconds);
 
-// Why the model's options cannot stand together, or empty: a margin that
-// leaves a side no room.
+// Why the model's options cannot stand together, or empty: a margin, or a
+// lead-in, that leaves a side no room for music.
 std::string tapeOptionsProblem(const TapeModel& tape);

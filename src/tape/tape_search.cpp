@@ -6,31 +6,10 @@
 #include "exact/exact_adapters.h"
 #include "optimiser/optimisation_rounds.h"
 #include "optimiser/tape_planner.h"
-#include "tape/gap_exact.h"
+#include "exact/gap_exact.h"
 #include "tracklist/wrapping.h"
 
-namespace {
-
-int32_t clamp32(int64_t value) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-}  // namespace
-
-int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count) {
-  int64_t music = 0;
-  int tracks = 0;
-  for (int16_t i = 0; i < count; ++i) {
-    const int16_t t = side[toIndex(i)];
-    if (t < 1 || t > maxTracks) continue;
-    music += secondsOf(plan, t);
-    ++tracks;
-  }
-  return tape.tapeTime(music, tracks);
-}
-
-TapeSearch::TapeSearch(const RunOptions& options, const TapePlan& loadedPlan)
+TapeTimeSearch::TapeTimeSearch(const RunOptions& options, const TapePlan& loadedPlan)
     : options_(options), loaded_(loadedPlan), onModel_(options.tape.inUse()),
       window_(tapeWindow(options, loadedPlan.targetSeconds)), searchOptions_(&options), searchPlan_(&loadedPlan) {
   if (!onModel_) return;
@@ -42,19 +21,19 @@ TapeSearch::TapeSearch(const RunOptions& options, const TapePlan& loadedPlan)
     seconds = wrapAdd32(seconds, tape.gapSeconds);
   }
   // With no track there is nothing to carry a gap, and an empty side takes no tape.
-  const int64_t shift = loadedPlan.trackCount > 0 ? int64_t{tape.gapSeconds} - tape.leadInSeconds : 0;
+  const int64_t shift = loadedPlan.trackCount > 0 ? -tape.sideOffset() : 0;
   if (tape.hasTape()) {
     // The window runs up from capacity - tolerance: -+'s form of it.
     movedOptions_.plusOnly = true;
-    movedPlan_.targetSeconds = clamp32(window_.lower + shift);
+    movedPlan_.targetSeconds = saturate32(window_.lower + shift);
   } else {
-    movedPlan_.targetSeconds = clamp32(int64_t{loadedPlan.targetSeconds} + shift);
+    movedPlan_.targetSeconds = saturate32(int64_t{loadedPlan.targetSeconds} + shift);
   }
   searchOptions_ = &movedOptions_;
   searchPlan_ = &movedPlan_;
 }
 
-void TapeSearch::toOwnTimes(TapePlan& plan) const {
+void TapeTimeSearch::toOwnTimes(TapePlan& plan) const {
   if (!onModel_) return;
   for (int16_t slot = 0; slot < plan.trackCount && slot < maxTracks; ++slot) {
     int32_t& seconds = plan.tracks[toIndex(slot)].seconds;
@@ -63,7 +42,7 @@ void TapeSearch::toOwnTimes(TapePlan& plan) const {
   plan.targetSeconds = loaded_.targetSeconds;
 }
 
-bool TapeSearch::fits(const TapePlan& plan) const {
+bool TapeTimeSearch::fits(const TapePlan& plan) const {
   const TapeModel& tape = options_.tape;
   const int64_t a = sideTapeTime(tape, plan, plan.sideA, plan.sideACount);
   const int64_t b = sideTapeTime(tape, plan, plan.sideB, plan.sideBCount);
@@ -71,48 +50,28 @@ bool TapeSearch::fits(const TapePlan& plan) const {
   return plan.leftoverCount == 0 && a <= window_.upper && b <= window_.upper;
 }
 
-OptOutcome TapeSearch::plan(RandomGenerator& random, Keyboard& keyboard, OptimiserState& state,
+OptOutcome TapeTimeSearch::plan(RandomGenerator& random, Keyboard& keyboard, OptimiserState& state,
                             TapePlan& workPlan) const {
   if (!onModel_ || !options_.entryOrderFirst) {
     const OptOutcome outcome = planTape(*searchOptions_, *searchPlan_, random, keyboard, state, workPlan);
     toOwnTimes(workPlan);
     return outcome;
   }
-  // planTape's pass loop, with the prefix checked on tape times: an empty
-  // side takes no tape, which the moved window cannot tell.
-  state.sideAStart = options_.sideAStart;
-  state.forcedACount = 0;
-  state.forcedBCount = 0;
-  state.bestSaved = 0;
-  state.origin = {PlanOrigin::Kind::Seed, random.state()};
-  SearchContext context{movedOptions_, random, keyboard, state};
+  // -T's prefixes are checked on tape times: an empty side takes no tape,
+  // which the moved window cannot tell.
   const TapeModel& tape = options_.tape;
-  const bool byPrefix = movedPlan_.trackCount > 0;
-  const int passes = byPrefix ? movedPlan_.trackCount : 1;
-  OptOutcome outcome = OptOutcome::Success;
-  for (int pass = 0; pass < passes; ++pass) {
-    workPlan = movedPlan_;
-    if (byPrefix) {
-      workPlan.trackCount = static_cast<int16_t>(pass + 1);
-      for (size_t slot = toIndex(workPlan.trackCount); slot < workPlan.tracks.size(); ++slot) workPlan.tracks[slot] = {};
-    }
-    outcome = optimizePlan(context, movedPlan_, workPlan);
-    if (outcome == OptOutcome::Success) {
-      TapePlan own = workPlan;
-      toOwnTimes(own);
-      if (window_.contains(sideTapeTime(tape, own, own.sideA, own.sideACount)) &&
-          window_.contains(sideTapeTime(tape, own, own.sideB, own.sideBCount))) {
-        break;
-      }
-    } else if (outcome == OptOutcome::Interrupted) {
-      break;
-    }
-  }
+  const OptOutcome outcome =
+      planTapeUntil(movedOptions_, movedPlan_, random, keyboard, state, workPlan, [&](const TapePlan& plan) {
+        TapePlan own = plan;
+        toOwnTimes(own);
+        return window_.contains(sideTapeTime(tape, own, own.sideA, own.sideACount)) &&
+               window_.contains(sideTapeTime(tape, own, own.sideB, own.sideBCount));
+      });
   toOwnTimes(workPlan);
   return outcome;
 }
 
-ExactSettings exactSettingsOnTape(const TapeSearch& search) {
+ExactSettings exactSettingsOnTape(const TapeTimeSearch& search) {
   return exactSettingsOf(search.searchOptions(), search.searchPlan().targetSeconds);
 }
 
@@ -121,10 +80,10 @@ namespace {
 // With a gap every track takes tape, so the quick exact search on the moved
 // window sees the same plans fit as the tape's rule, if neither window holds
 // an empty side (0) and an empty side stays under either top.
-bool noEmptySideFits(const TapeSearch& search) {
+bool noEmptySideFits(const TapeTimeSearch& search) {
   const TapeModel& tape = search.ownOptions().tape;
-  const TapeWindow window = tapeWindow(search.ownOptions(), search.ownPlan().targetSeconds);
-  const int64_t offset = int64_t{tape.leadInSeconds} - tape.gapSeconds;
+  const SideWindow window = tapeWindow(search.ownOptions(), search.ownPlan().targetSeconds);
+  const int64_t offset = tape.sideOffset();
   return window.lower > 0 && window.lower - offset > 0 && window.upper - offset >= 0;
 }
 
@@ -133,19 +92,19 @@ bool noEmptySideFits(const TapeSearch& search) {
 // music there is, and it is the gapped search's own answer if both searches
 // see the same plans fit and measure differences alike: no empty side may fit
 // (neither window holds 0, and all the tracks on one side run past the top).
-bool mostTapeIsMostMusic(const TapeSearch& search, const ExactPlan& exact, const TapePlan& plan) {
+bool mostTapeIsMostMusic(const TapeTimeSearch& search, const ExactPlan& exact, const TapePlan& plan) {
   const RunOptions& options = search.ownOptions();
   const TapeModel& tape = options.tape;
-  const TapeWindow window = tapeWindow(options, search.ownPlan().targetSeconds);
+  const SideWindow window = tapeWindow(options, search.ownPlan().targetSeconds);
   if (exact.verdict != ExactVerdict::Fits || plan.leftoverCount != 0 || !noEmptySideFits(search)) return false;
-  int64_t music = 0;
-  for (int16_t slot = 0; slot < plan.trackCount; ++slot) music += plan.tracks[toIndex(slot)].seconds;
-  return tape.tapeTime(music, plan.trackCount) > window.upper;
+  std::vector<int32_t> all;
+  for (int16_t slot = 0; slot < plan.trackCount; ++slot) all.push_back(plan.tracks[toIndex(slot)].seconds);
+  return sideTapeTime(tape, all) > window.upper;
 }
 
 }  // namespace
 
-ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
+ExactPlan planExactlyOnTape(const TapeTimeSearch& search, TapePlan& workPlan) {
   if (search.ownOptions().tape.gapSeconds > 0) {
     ExactPlan exact = findExactPlan(search.searchPlan(), exactSettingsOnTape(search));
     if (exact.verdict == ExactVerdict::Fits) {
@@ -171,7 +130,7 @@ ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
   return exact;
 }
 
-FitCheck anyPlanFitsOnTape(const TapeSearch& search, int64_t& mostMusic) {
+FitCheck anyPlanFitsOnTape(const TapeTimeSearch& search, int64_t& mostMusic) {
   mostMusic = -1;
   if (search.ownOptions().tape.gapSeconds > 0 && noEmptySideFits(search)) {
     // Both searches then see the same plans fit: the quick one answers
@@ -213,7 +172,7 @@ int32_t smallestTapeTolerance(const RunOptions& options, const TapePlan& loadedP
   while (low < high) {
     const int64_t middle = low + (high - low) / 2;
     trial.toleranceSeconds = static_cast<int32_t>(middle);
-    const TapeSearch search(trial, loadedPlan);
+    const TapeTimeSearch search(trial, loadedPlan);
     int64_t most = 0;
     const ExactVerdict verdict = anyPlanFitsOnTape(search, most).verdict;
     if (verdict == ExactVerdict::CannotDecide) return -1;

@@ -13,16 +13,13 @@
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
 
-// A side's tape time on the model; an empty side takes none.
-int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count);
-
 // A side of k tracks takes lead-in + music + gap x (k - 1) of tape: its tracks'
 // times with a gap added to each, and lead-in - gap besides, so one window moved
 // by gap - lead-in measures every side that holds a track.
-class TapeSearch {
+class TapeTimeSearch {
  public:
   // `loadedPlan` (its target set by setTapeTarget) and `options` must outlive this.
-  TapeSearch(const RunOptions& options, const TapePlan& loadedPlan);
+  TapeTimeSearch(const RunOptions& options, const TapePlan& loadedPlan);
 
   // planTape on the model: the outcome, and in `workPlan` the plan with its
   // own times and target. With -T a prefix fits when both sides' tape times
@@ -51,25 +48,25 @@ class TapeSearch {
   const RunOptions& options_;
   const TapePlan& loaded_;
   bool onModel_ = false;
-  TapeWindow window_{};
+  SideWindow window_{};
   RunOptions movedOptions_{};
   TapePlan movedPlan_{};
   const RunOptions* searchOptions_ = nullptr;
   const TapePlan* searchPlan_ = nullptr;
 };
 
-// The exact search's settings for the plan TapeSearch::searchPlan() holds.
-ExactSettings exactSettingsOnTape(const TapeSearch& search);
+// The exact search's settings for the plan TapeTimeSearch::searchPlan() holds.
+ExactSettings exactSettingsOnTape(const TapeTimeSearch& search);
 
 // The exact search on the model. With Fits, `workPlan` holds the plan in its
 // own times as fillTapePlan shapes it. Without a gap it is the exact search on
 // the plan the searches see (tape time and music differ by a side's lead-in
 // alone); with one, gap_exact.h's, which counts the tracks.
-ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan);
+ExactPlan planExactlyOnTape(const TapeTimeSearch& search, TapePlan& workPlan);
 
 // The cheap check on the model: whether a plan fits, and the most music one
 // records (-1 when that is not known).
-FitCheck anyPlanFitsOnTape(const TapeSearch& search, int64_t& mostMusic);
+FitCheck anyPlanFitsOnTape(const TapeTimeSearch& search, int64_t& mostMusic);
 
 // With a tape and no plan that fits: the smallest tolerance at which one does
 // (a longer tolerance only lowers the window's bottom, and at the capacity an

@@ -1,32 +1,35 @@
-// tape_window.h - the range a side's tape time must lie in, as the tape model
-// sets it: with a tape, capacity - tolerance up to the capacity (a side never
-// runs over); without one, the ordinary window, measured on tape times.
+// tape_window.h - the plan's target on the tape model, a side of the plan's
+// tape time, and the window's texts (the window itself is side_window.h's).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "tracklist/run_options.h"
+#include "tracklist/side_window.h"
+#include "tracklist/tape_model.h"
 #include "tracklist/tape_plan.h"
+#include "tracklist/time_text.h"
 
 // A tape gives the tolerance this default when the command line names none.
 inline constexpr int32_t tapeToleranceSeconds = 60;
 
-// [lower, upper], both ends included, in tape time.
-struct TapeWindow {
-  int64_t lower = 0;
-  int64_t upper = 0;
-  bool contains(int64_t tapeTime) const { return lower <= tapeTime && tapeTime <= upper; }
-};
+// A side of the plan's tape time on the model; an empty side takes none.
+int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count);
 
-// The window for the plan's target (with a tape the target is the capacity).
-TapeWindow tapeWindow(const RunOptions& options, int32_t target);
+// "±0:30", or "+0:30" when the tolerance counts upwards only.
+inline std::string toleranceText(bool plusOnly, int32_t tolerance) { return (plusOnly ? "+" : "±") + clockText(tolerance); }
 
-// "C-60", or "a 31:00 side" when only --side names the length; empty without a tape.
-std::string tapeName(const TapeModel& tape);
+// "23:00 ±0:30": the window as the notes show it.
+inline std::string windowText(int32_t target, int32_t tolerance, bool plusOnly) {
+  return clockText(target) + " " + toleranceText(plusOnly, tolerance);
+}
+inline std::string windowText(const RunOptions& options, int32_t target) {
+  return windowText(target, options.toleranceSeconds, options.plusOnly);
+}
 
 // "tape time 28:30 to 29:30 on each side".
-std::string tapeWindowText(const TapeWindow& window);
+std::string tapeWindowText(const SideWindow& window);
 
 // The target a plan on this model is made for: with a tape its capacity; with
 // only gaps and lead-in and no target given, half the tape time of all tracks

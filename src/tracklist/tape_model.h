@@ -2,9 +2,16 @@
 // lead-in before the first track, the gap between two tracks and the margin
 // kept free at the end. Without a side length the plan has no tape, and only
 // the gaps and the lead-in (when given) count against the ordinary window.
+// The tape's arithmetic lives here, once: a side's tape time, where each
+// track starts and ends on its side, the shift of lead-in against gap, the -S
+// counts, a tape's name and its nominal side; the window a side must lie in
+// is side_window.h's. The seeded search keeps its own 16-bit forms.
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 struct TapeModel {
   int16_t tapeMinutes = 0;    // --tape=C-n: n (0: no tape named)
@@ -24,4 +31,42 @@ struct TapeModel {
     if (trackCount <= 0) return 0;
     return leadInSeconds + musicSeconds + int64_t{gapSeconds} * (trackCount - 1);
   }
+  // A track as the searches on tape time weigh it: its music and one gap.
+  int64_t step(int64_t musicSeconds) const { return musicSeconds + gapSeconds; }
+  // What a side of one or more tracks takes besides its tracks' steps:
+  // tape time = sideOffset() + the steps. The searches' window moves by -sideOffset().
+  int64_t sideOffset() const { return int64_t{leadInSeconds} - gapSeconds; }
 };
+
+// The side of a C-n as its name promises it: n/2 minutes.
+inline int32_t nominalSideSeconds(int16_t tapeMinutes) { return int32_t{tapeMinutes} * 30; }
+
+// A track on its side's clock, from the start of the side.
+struct PlacedTime {
+  int64_t start = 0;
+  int64_t end = 0;
+};
+
+// Where each of a side's tracks (these seconds, in order) starts and ends:
+// after the lead-in, the tracks before it and a gap after each of them.
+std::vector<PlacedTime> placeOnSide(const TapeModel& tape, std::span<const int32_t> seconds);
+
+// The tape time of a side whose tracks take these seconds; an empty side takes none.
+int64_t sideTapeTime(const TapeModel& tape, std::span<const int32_t> seconds);
+
+// -S's forced counts on a list of `trackCount` tracks: side A's within the
+// list, side B's within the tracks after them (the exact searches and album
+// order; the seeded search keeps its own 16-bit form).
+struct ForcedCounts {
+  int a = 0;
+  int b = 0;
+};
+ForcedCounts forcedCounts(int sideAStart, int sideBStart, int trackCount);
+
+// "C-60" for a named tape (also for a measured side given beside it), "a
+// 31:00 side" when only --side gives the length; empty without a tape.
+std::string tapeName(const TapeModel& tape);
+
+// The smallest standard tape whose nominal side holds the target (C-46, C-54,
+// C-60, C-90, C-120), or "" when the target is longer than a C-120 side.
+std::string standardTapeFor(int64_t targetSeconds);

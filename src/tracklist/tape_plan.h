@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Counts, indices and track numbers are 16-bit and seconds 32-bit, wrapping
 // where the original's did, because a seed's plan depends on every such
@@ -60,3 +61,14 @@ inline int32_t secondsOf(const TapePlan& plan, int16_t trackNumber) { return pla
 
 // Entry position of the track that track number t names.
 inline int16_t entryPositionOf(const TapePlan& plan, int16_t trackNumber) { return plan.entryOrder[slotOf(trackNumber)]; }
+
+// The seconds of the tracks a side or the unrecorded list names, in its order
+// (a number outside the plan's tracks names none).
+inline std::vector<int32_t> secondsOfList(const TapePlan& plan, const TrackList& list, int16_t count) {
+  std::vector<int32_t> seconds;
+  for (int16_t i = 0; i < count && i < maxTracks; ++i) {
+    const int16_t t = list[toIndex(i)];
+    if (t >= 1 && t <= maxTracks) seconds.push_back(secondsOf(plan, t));
+  }
+  return seconds;
+}

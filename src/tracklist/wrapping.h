@@ -21,6 +21,12 @@ inline int32_t wrapNeg32(int32_t a) {
   return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
 }
 
+// A 64-bit value held to the 32-bit range: not a wrap, for the targets the
+// tape model derives.
+inline int32_t saturate32(int64_t value) {
+  return static_cast<int32_t>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+}
+
 // The low 16 bits of a value, read as signed.
 inline int16_t low16(int32_t value) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu));

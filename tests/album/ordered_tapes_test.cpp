@@ -13,7 +13,7 @@ namespace {
 SideLimits limitsOf(int64_t upper, TapeModel tape = {}) { return {upper - 60, upper, tape}; }
 
 // "tape 1: 3+2 | tape 2: 2+0": the track count of each side.
-std::string shape(const TapeSet& set) {
+std::string shape(const SeveralTapes& set) {
   std::string text;
   for (size_t s = 0; s < set.sides.size(); ++s) {
     if (s % 2 == 0) text += (s == 0 ? "" : " | ") + std::to_string(s / 2 + 1) + ": ";
@@ -48,7 +48,7 @@ TEST(TapesInOrder, HandWorkedTable) {
        "1: 2+2 | 2: 1+1"},
   };
   for (const Row& row : rows) {
-    const TapeSet set = planTapesInOrder(row.seconds, row.limits, {row.tapes});
+    const SeveralTapes set = planTapesInOrder(row.seconds, row.limits, {row.tapes});
     EXPECT_EQ(shape(set), row.expected) << row.name;
   }
 }
@@ -94,7 +94,7 @@ TEST(TapesInOrder, MatchesEveryCutOnRandomLists) {
       cut(seconds, limits, 0, 2 * tapes, INT64_MAX, 0, best);
       if (asked > 0) break;
     }
-    const TapeSet set = planTapesInOrder(seconds, limits, {asked});
+    const SeveralTapes set = planTapesInOrder(seconds, limits, {asked});
     if (best.shortest < 0) {  // exactly N too few: checked in the table
       EXPECT_FALSE(set.unrecorded.empty()) << "round " << round;
       continue;
@@ -105,7 +105,7 @@ TEST(TapesInOrder, MatchesEveryCutOnRandomLists) {
     ASSERT_EQ(longestSide(set), best.longest) << "round " << round;
     // In order, each track once.
     std::vector<int> all;
-    for (const TapeSide& side : set.sides) all.insert(all.end(), side.tracks.begin(), side.tracks.end());
+    for (const SetSide& side : set.sides) all.insert(all.end(), side.tracks.begin(), side.tracks.end());
     std::vector<int> expected(seconds.size());
     for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i);
     ASSERT_EQ(all, expected) << "round " << round;
@@ -117,9 +117,9 @@ TEST(TapesInOrder, EverySideWithinTheUpperEndOnALongList) {
   std::vector<int32_t> seconds;
   for (int i = 0; i < 999; ++i) seconds.push_back(static_cast<int32_t>(120 + random() % 420));
   const SideLimits limits{2640, 2700, {90, 2700, 4, 3, 0}};
-  const TapeSet set = planTapesInOrder(seconds, limits, {});
+  const SeveralTapes set = planTapesInOrder(seconds, limits, {});
   EXPECT_EQ(set.tapeCount(), (fewestSidesInOrder(seconds, limits) + 1) / 2);
-  for (const TapeSide& side : set.sides) EXPECT_LE(side.tape, limits.upper);
+  for (const SetSide& side : set.sides) EXPECT_LE(side.tape, limits.upper);
   EXPECT_TRUE(set.unrecorded.empty());
 }
 

@@ -51,10 +51,10 @@ Best bruteForce(const std::vector<int32_t>& seconds, const SideLimits& limits, i
   }
 }
 
-void expectWhole(const TapeSet& set, const std::vector<int32_t>& seconds, const SideLimits& limits,
+void expectWhole(const SeveralTapes& set, const std::vector<int32_t>& seconds, const SideLimits& limits,
                  const std::string& name) {
   std::vector<int> all = set.unrecorded;
-  for (const TapeSide& side : set.sides) {
+  for (const SetSide& side : set.sides) {
     EXPECT_LE(side.tape, limits.upper) << name;
     EXPECT_TRUE(std::is_sorted(side.tracks.begin(), side.tracks.end())) << name;
     all.insert(all.end(), side.tracks.begin(), side.tracks.end());
@@ -75,7 +75,7 @@ TEST(TapesPacked, MatchesEveryAssignmentOnSmallLists) {
     const SideLimits limits{900, 1000, models[round % 2]};
     const int asked = round % 7 == 0 ? 2 : 0;
     const Best best = bruteForce(seconds, limits, asked);
-    const TapeSet set = planTapesPacked(seconds, limits, {asked});
+    const SeveralTapes set = planTapesPacked(seconds, limits, {asked});
     const std::string name = "round " + std::to_string(round);
     expectWhole(set, seconds, limits, name);
     ASSERT_EQ(set.tapeCount(), best.tapes) << name;
@@ -89,7 +89,7 @@ TEST(TapesPacked, MatchesEveryAssignmentOnSmallLists) {
 
 TEST(TapesPacked, TracksLongerThanASideAreLeftOff) {
   const std::vector<int32_t> seconds = {300, 1500, 300, 1001};
-  const TapeSet set = planTapesPacked(seconds, {900, 1000, {}}, {});
+  const SeveralTapes set = planTapesPacked(seconds, {900, 1000, {}}, {});
   EXPECT_EQ(set.tooLong, (std::vector<int>{1, 3}));
   EXPECT_EQ(set.unrecorded, (std::vector<int>{1, 3}));
   EXPECT_EQ(set.tapeCount(), 1);
@@ -97,11 +97,11 @@ TEST(TapesPacked, TracksLongerThanASideAreLeftOff) {
 
 TEST(TapesPacked, ExactlyNTapesTooFewRecordTheMostTheyCan) {
   const std::vector<int32_t> seconds = {600, 600, 600, 600, 300, 300};
-  const TapeSet set = planTapesPacked(seconds, {900, 1000, {}}, {1});
+  const SeveralTapes set = planTapesPacked(seconds, {900, 1000, {}}, {1});
   expectWhole(set, seconds, {900, 1000, {}}, "one tape");
   EXPECT_EQ(set.tapeCount(), 1);
   int64_t recorded = 0;
-  for (const TapeSide& side : set.sides) recorded += side.music;
+  for (const SetSide& side : set.sides) recorded += side.music;
   EXPECT_EQ(recorded, 1800);  // 600 + 300 on each side
 }
 
@@ -112,8 +112,8 @@ TEST(TapesPacked, SamePlanOnEveryRunAndNoMoreTapesThanAlbumOrder) {
     std::vector<int32_t> seconds;
     for (int i = 0; i < n; ++i) seconds.push_back(static_cast<int32_t>(120 + random() % 480));
     const SideLimits limits{2640, 2700, {90, 2700, 4, 3, 0}};
-    const TapeSet first = planTapesPacked(seconds, limits, {});
-    const TapeSet again = planTapesPacked(seconds, limits, {});
+    const SeveralTapes first = planTapesPacked(seconds, limits, {});
+    const SeveralTapes again = planTapesPacked(seconds, limits, {});
     const std::string name = std::to_string(n) + " tracks";
     expectWhole(first, seconds, limits, name);
     ASSERT_EQ(first.sides.size(), again.sides.size()) << name;

@@ -58,7 +58,7 @@ TEST(TapeNameTest, SmallestStandardTapeWhoseSideHoldsTheTarget) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.target);
-    EXPECT_EQ(tapeName(row.target), row.tape);
+    EXPECT_EQ(standardTapeFor(row.target), row.tape);
   }
 }
 

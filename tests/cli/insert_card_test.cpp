@@ -142,12 +142,11 @@ TEST(InsertCard, TheRunsTapeNamesTheTapeAndTimesTheSides) {
     run.plan.tape = row.tape;
     run.card.path = dir.path() + "/tape.pdf";
     run.card.startTimes = true;
-    ArrangedPlan arranged;
-    arranged.plan = test::planOf({292, 325, 181, 261, 187}, 20 * 60);
-    test::setLists(arranged.plan, {1, 2, 3}, {4, 5}, {});
+    TapePlan arranged = test::planOf({292, 325, 181, 261, 187}, 20 * 60);
+    test::setLists(arranged, {1, 2, 3}, {4, 5}, {});
     StringSink out, notes;
     Console console(out, notes);
-    ASSERT_TRUE(writeInsertCard(run, arranged, console)) << notes.text;
+    ASSERT_TRUE(writeInsertCard(run, recordArrangedPlan(run.plan, arranged, {}, nullptr), console)) << notes.text;
     const std::string text = pdfText(run.card.path);
     for (const std::string& shown : row.shown) EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
     for (const std::string& notShown : row.notShown)
@@ -276,21 +275,57 @@ TEST(InsertCard, SeveralTapesGetAPageEachNumberedOnFrontAndSpine) {
   }
 }
 
+// With several tapes a track longer than a side is left out, and the rest is
+// still a plan to record: the card (with --card-unrecorded, the track on its
+// last page) and the sheet (in its - rows) are made; the exit code says what is left out.
+TEST(InsertCard, SeveralTapesWithATrackThatNeverFitsStillGetTheirOutputs) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", std::string(eightTracks) + "\"Too Long\",a,12:00,x\r\n");
+  const test::ProcessRun run = test::runProcess(
+      TAPLAN_EXE, {"0", "10:00", "list.txt", "--tapes", "--keep-order", "--card", "tapes.pdf", "--card-unrecorded",
+                   "--sheet", "s.csv"},
+      dir.path());
+  EXPECT_EQ(run.code, 1) << run.err;
+  EXPECT_NE(run.err.find("track 9 (12:00) is longer than a side (10:00): unrecorded"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("written"), std::string::npos) << run.err;
+  const std::string pdf = dir.path() + "/tapes.pdf";
+  ASSERT_EQ(pdfPages(pdf), 2);
+  EXPECT_EQ(pdfPageText(pdf, 1).find("Too Long"), std::string::npos);
+  EXPECT_NE(pdfPageText(pdf, 2).find("Too Long"), std::string::npos) << pdfPageText(pdf, 2);
+  EXPECT_NE(fileText(dir.path() + "/s.csv").find("\n-,-,1,,,9,\"Too Long\",\"a\",720\n"), std::string::npos)
+      << fileText(dir.path() + "/s.csv");
+}
+
+// Each output asked for is made or named as not made: a card that cannot be
+// written does not keep the sheet from being written.
+TEST(InsertCard, ACardThatCannotBeWrittenLeavesTheSheetMade) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", eightTracks);
+  const test::ProcessRun run = test::runProcess(
+      TAPLAN_EXE, {"0", "20:00", "list.txt", "--keep-order", "--card", "missing/tape.pdf", "--sheet", "s.txt"},
+      dir.path());
+  EXPECT_EQ(run.code, exit_code::cardFailed) << run.err;
+  EXPECT_NE(run.err.find("cannot write the card to 'missing/tape.pdf'"), std::string::npos) << run.err;
+  EXPECT_NE(fileText(dir.path() + "/s.txt").find("Recording sheet for list.txt"), std::string::npos) << run.err;
+}
+
 // The rules of the one-tape card hold for every album run: no card of a
-// failed plan, and the data file is never the card.
+// failed plan, and the data file is never the card. Several tapes that record
+// what fits are a card to record from, though the exit code says some track is left out.
 TEST(InsertCard, AlbumRunsThatFailOrAimAtTheDataFileWriteNoCard) {
   struct Row {
     const char* name;
     std::vector<std::string> args;
     int code;
     std::string err;
+    bool card = false;
   };
   const std::vector<Row> rows = {
-      {"one tape cannot hold eight tracks",
+      {"one tape cannot hold eight tracks: its sides fit, so the card is made",
        {"0", "10:00", "list.txt", "--tapes=1", "--card", "tapes.pdf"},
        1,
-       "taplan: 1 tape cannot hold every track: 4 unrecorded\n"
-       "taplan: no card written: the plan failed (exit code 1)\n"},
+       "taplan: 1 tape cannot hold every track: 4 unrecorded\n",
+       true},
       {"no split in album order",
        {"0", "4:00", "list.txt", "--keep-order", "--card", "tapes.pdf"},
        1,
@@ -308,7 +343,7 @@ TEST(InsertCard, AlbumRunsThatFailOrAimAtTheDataFileWriteNoCard) {
     const test::ProcessRun run = test::runProcess(TAPLAN_EXE, row.args, dir.path());
     EXPECT_EQ(run.code, row.code);
     EXPECT_EQ(run.err, row.err);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/tapes.pdf"));
+    EXPECT_EQ(std::filesystem::exists(dir.path() + "/tapes.pdf"), row.card);
     EXPECT_EQ(fileText(dir.path() + "/LIST.TXT"), eightTracks);
   }
 }
@@ -316,15 +351,19 @@ TEST(InsertCard, AlbumRunsThatFailOrAimAtTheDataFileWriteNoCard) {
 }  // namespace
 
 // Where the list's source lines hold a title or artist in full, the card
-// shows it so: a cut title whole, a character the field had no form for.
+// shows it so: a cut title whole, a character the field had no form for; on
+// the card of one tape, of album order and of several tapes alike.
 TEST(InsertCard, ShowsTheFullTitlesTheSourceLinesHold) {
   test::TempDir dir;
   dir.write("LIST.TXT",
             ";@title Caf%C3%A9 Noir\n;@artist Zo%C3%AB\n\"Cafe Noir\",\"Zoe\",100,\n"
             ";@title A Title Longer Than Its Field Holds\n\"A Title Longer Than Its\xE2\x80\xA6\",\"Band\",100,\n"
             "\"Plain\",\"Band\",100,\n");
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"0", "200", "LIST.TXT", "--card", "card.pdf"},
-                                               {"0", "200", "LIST.TXT", "--keep-order", "--card", "card.pdf"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"0", "200", "LIST.TXT", "--card", "card.pdf", "-R1"},
+        {"0", "200", "LIST.TXT", "--keep-order", "--card", "card.pdf"},
+        {"0", "200", "LIST.TXT", "--tapes", "--card", "card.pdf"},
+        {"0", "200", "LIST.TXT", "--tapes", "--keep-order", "--card", "card.pdf"}}) {
     const std::string name = args[3];
     const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path());
     ASSERT_EQ(run.code, 0) << name << ": " << run.err;

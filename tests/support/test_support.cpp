@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace test {
@@ -143,6 +144,13 @@ WorkingDirectory::~WorkingDirectory() {
 namespace test {
 
 bool shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 std::vector<CsvRow> readCsv(const std::string& text) {
   std::vector<CsvRow> rows;

@@ -68,6 +68,9 @@ class TempDir {
   std::string path_;
 };
 
+// A file's bytes, or "" when it cannot be read.
+std::string readFile(const std::string& path);
+
 // CSV as its rules read it: quoted fields, "" for a quote inside one, a row a line.
 using CsvRow = std::vector<std::string>;
 std::vector<CsvRow> readCsv(const std::string& text);

@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "album/side_limits.h"
+#include "exact/exact_adapters.h"
+#include "optimiser/search_window.h"
 #include "support/plans.h"
 #include "tape/side_figures.h"
 #include "tape/tape_options.h"
 #include "tape/tape_search.h"
 #include "tape/tape_window.h"
+#include "tracklist/recorded_plan.h"
 
 namespace {
 
@@ -67,7 +71,7 @@ TEST(SideFigures, HandWorkedSides) {
   }
 }
 
-TEST(TapeWindow, WithoutATapeTheOrdinaryWindowOnTapeTimes) {
+TEST(SideWindow, WithoutATapeTheOrdinaryWindowOnTapeTimes) {
   RunOptions options;
   options.toleranceSeconds = 30;
   options.tape.gapSeconds = 3;
@@ -78,6 +82,123 @@ TEST(TapeWindow, WithoutATapeTheOrdinaryWindowOnTapeTimes) {
   options.tape.sideSeconds = 1800;
   EXPECT_EQ(tapeWindow(options, 1000).lower, 1770) << "with a tape -+ means nothing more";
   EXPECT_EQ(tapeWindow(options, 1000).upper, 1800);
+}
+
+// One table of (settings, target) -> window, asserted for every planner's
+// form of it: the tape model's, the tape searches', the album planners', and
+// the seeded and exact searches' where they measure the same window.
+TEST(SideWindow, EveryPlannerSeesTheSameWindow) {
+  struct Row {
+    const char* name;
+    int32_t side, margin, tolerance;
+    bool plusOnly;
+    int32_t target;
+    int64_t lower, upper;
+  };
+  const Row rows[] = {
+      {"no tape: target - tolerance up to target + tolerance", 0, 0, 30, false, 1000, 970, 1030},
+      {"no tape, -+: from the target up", 0, 0, 30, true, 1000, 1000, 1030},
+      {"no tape, a margin needs a side and counts nothing", 0, 20, 30, false, 1000, 970, 1030},
+      {"no tape, a negative target", 0, 0, 10, false, -5, -15, 5},
+      {"a tape: capacity - tolerance up to the side", 1800, 0, 60, false, 1000, 1740, 1800},
+      {"a tape and a margin: up to the capacity", 1800, 30, 60, false, 1000, 1710, 1770},
+      {"a tape, -+ means nothing more", 1800, 0, 60, true, 1000, 1740, 1800},
+      {"a tape, a tolerance wider than the side", 1800, 0, 2000, false, 1000, -200, 1800},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RunOptions options;
+    options.tape.sideSeconds = row.side;
+    options.tape.marginSeconds = row.margin;
+    options.tape.leadInSeconds = 5;  // the window does not move with them; the searches' does
+    options.tape.gapSeconds = 3;
+    options.toleranceSeconds = row.tolerance;
+    options.plusOnly = row.plusOnly;
+    const SideWindow model = sideWindow(options.tape, row.target, row.tolerance, row.plusOnly);
+    EXPECT_EQ(model.lower, row.lower);
+    EXPECT_EQ(model.upper, row.upper);
+    const SideWindow tape = tapeWindow(options, row.target);
+    EXPECT_EQ(tape.lower, row.lower) << "the tape searches";
+    EXPECT_EQ(tape.upper, row.upper) << "the tape searches";
+    const SideLimits limits = sideLimitsOf(options, row.target);
+    EXPECT_EQ(limits.lower, row.lower) << "album order and several tapes";
+    EXPECT_EQ(limits.upper, row.upper) << "album order and several tapes";
+    // The tape searches measure tracks with a gap each against the window
+    // moved by gap - lead-in.
+    const TapePlan plan = planOf({100, 200}, row.target);
+    const TapeTimeSearch search(options, plan);
+    const Window moved = searchWindow(search.searchOptions(), search.searchPlan().targetSeconds);
+    EXPECT_EQ(moved.lower + options.tape.sideOffset(), row.lower) << "the tape searches' moved window";
+    EXPECT_EQ(moved.upper + options.tape.sideOffset(), row.upper) << "the tape searches' moved window";
+    if (row.side == 0) {
+      const Window seeded = searchWindow(options, row.target);
+      EXPECT_EQ(seeded.lower, row.lower) << "the seeded search";
+      EXPECT_EQ(seeded.upper, row.upper) << "the seeded search";
+      const ExactSettings exact = exactSettingsOf(options, row.target);
+      EXPECT_EQ(exact.plusOnly ? exact.targetSeconds : exact.targetSeconds - exact.toleranceSeconds, row.lower)
+          << "the exact search";
+      EXPECT_EQ(exact.targetSeconds + exact.toleranceSeconds, row.upper) << "the exact search";
+    }
+  }
+}
+
+// Where each track of a side starts and ends, the lead-in and the gaps counted
+// once: the card's start column, the sheet's rows and the side audio all read it.
+TEST(TapeModel, TracksPlacedOnTheSidesClock) {
+  struct Row {
+    const char* name;
+    int32_t leadIn, gap;
+    std::vector<int32_t> seconds;
+    std::vector<int64_t> starts, ends;
+    int64_t tapeTime;
+  };
+  const Row rows[] = {
+      {"an empty side takes no tape", 5, 3, {}, {}, {}, 0},
+      {"one track after the lead-in, no gap", 5, 3, {100}, {5}, {105}, 105},
+      {"a gap before each track after the first", 5, 3, {100, 200, 50}, {5, 108, 311}, {105, 308, 361}, 361},
+      {"no model: the music alone", 0, 0, {100, 200}, {0, 100}, {100, 300}, 300},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TapeModel tape = model(0, row.leadIn, row.gap, 0);
+    const std::vector<PlacedTime> placed = placeOnSide(tape, row.seconds);
+    ASSERT_EQ(placed.size(), row.starts.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+      EXPECT_EQ(placed[i].start, row.starts[i]) << i;
+      EXPECT_EQ(placed[i].end, row.ends[i]) << i;
+    }
+    EXPECT_EQ(sideTapeTime(tape, row.seconds), row.tapeTime);
+    if (!row.seconds.empty()) {
+      int64_t steps = 0;
+      for (const int32_t s : row.seconds) steps += tape.step(s);
+      EXPECT_EQ(tape.sideOffset() + steps, row.tapeTime) << "the searches' steps and offset";
+    }
+  }
+}
+
+TEST(TapeModel, ForcedCountsStayInTheList) {
+  struct Row {
+    int a, b, n;
+    int wantA, wantB;
+  };
+  const Row rows[] = {{2, 3, 10, 2, 3}, {12, 3, 10, 10, 0}, {8, 5, 10, 8, 2}, {-1, -2, 10, 0, 0}, {3, 3, 0, 0, 0}};
+  for (const Row& row : rows) {
+    const ForcedCounts forced = forcedCounts(row.a, row.b, row.n);
+    EXPECT_EQ(forced.a, row.wantA) << row.a << " " << row.b << " " << row.n;
+    EXPECT_EQ(forced.b, row.wantB) << row.a << " " << row.b << " " << row.n;
+  }
+}
+
+TEST(TapeModel, NamesAndNominalSides) {
+  TapeModel named = model(nominalSideSeconds(60), 0, 0, 0);
+  named.tapeMinutes = 60;
+  EXPECT_EQ(named.sideSeconds, 1800);
+  EXPECT_EQ(tapeName(named), "C-60");
+  EXPECT_EQ(tapeName(model(1910, 0, 0, 0)), "a 31:50 side");
+  EXPECT_EQ(tapeName(model(0, 5, 3, 0)), "");
+  EXPECT_EQ(originText({PlanOrigin::Kind::Seed, 4711}), "seed 4711");
+  EXPECT_EQ(originText({PlanOrigin::Kind::Sweep, 4711}), "seed 4711 (the best of the sweep)");
+  EXPECT_EQ(originText({PlanOrigin::Kind::Exact, 0}), "the exact search");
 }
 
 TEST(SetTapeTarget, TheCapacityOrHalfTheTapeTime) {
@@ -149,10 +270,25 @@ TEST(TapeOptions, Times) {
   }
 }
 
-TEST(TapeOptions, AMarginThatLeavesNoRoomIsAProblem) {
-  EXPECT_EQ(tapeOptionsProblem(model(1800, 0, 0, 1799)), "");
-  EXPECT_NE(tapeOptionsProblem(model(1800, 0, 0, 1800)), "");
-  EXPECT_EQ(tapeOptionsProblem(model(0, 0, 0, 1800)), "") << "without a tape the margin is only noted";
+TEST(TapeOptions, AMarginOrALeadInThatLeavesNoRoomIsAProblem) {
+  struct Row {
+    TapeModel tape;
+    const char* problem;  // "": none
+  };
+  const Row rows[] = {
+      {model(1800, 0, 0, 1799), ""},
+      {model(1800, 0, 0, 1800), "a margin of 30:00 leaves no room on a side of 30:00"},
+      {model(0, 0, 0, 1800), ""},  // without a tape the margin is only noted
+      {model(1800, 1799, 0, 0), ""},
+      {model(1800, 1800, 0, 0), "a lead-in of 30:00 leaves no room on a side of 30:00"},
+      {model(1800, 1860, 0, 0), "a lead-in of 31:00 leaves no room on a side of 30:00"},
+      {model(1800, 1770, 0, 30), "a lead-in of 29:30 leaves no room on a side of 30:00 with a margin of 0:30"},
+      {model(0, 1860, 0, 0), ""},  // without a tape a lead-in is only tape time
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(tapeOptionsProblem(row.tape), row.problem)
+        << row.tape.sideSeconds << " " << row.tape.leadInSeconds << " " << row.tape.marginSeconds;
+  }
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ RunOptions tapeOptions(int32_t side, int32_t tolerance, int32_t leadIn, int32_t 
 
 // --- The seeded search with a gap, worked by hand ------------------------------
 
-TEST(TapeSearch, PrefixesOnTapeTimesWorkedByHand) {
+TEST(TapeTimeSearch, PrefixesOnTapeTimesWorkedByHand) {
   // Four tracks of 100 s; a side of 105 s, tolerance 0, lead-in 5, gap 3: one
   // track is a side (5 + 100). The searches see 103 s tracks against 103 ..
   // 103. Prefix 1: its track fits side A, side B is empty and takes no tape,
@@ -47,7 +47,7 @@ TEST(TapeSearch, PrefixesOnTapeTimesWorkedByHand) {
   r.options.entryOrderFirst = true;
   TapePlan loaded = planOf({100, 100, 100, 100});
   setTapeTarget(r.options, loaded);
-  const TapeSearch search(r.options, loaded);
+  const TapeTimeSearch search(r.options, loaded);
   EXPECT_EQ(search.searchPlan().tracks[0].seconds, 103);
   EXPECT_EQ(search.searchPlan().targetSeconds, 103);
   EXPECT_EQ(search.plan(r.random, r.keyboard, r.state, r.work), OptOutcome::Success);
@@ -59,7 +59,7 @@ TEST(TapeSearch, PrefixesOnTapeTimesWorkedByHand) {
   EXPECT_EQ(r.work.targetSeconds, 105);
 }
 
-TEST(TapeSearch, AnEmptySideTakesNoTapeInThePrefixCheck) {
+TEST(TapeTimeSearch, AnEmptySideTakesNoTapeInThePrefixCheck) {
   // A side of 100 s and a tolerance of 100: the window 0 .. 100 holds an empty
   // side. The searches' window, moved by the gap, is 3 .. 103 and would not:
   // prefix 1 (track 1 on side A, side B empty) must still end the passes.
@@ -68,14 +68,14 @@ TEST(TapeSearch, AnEmptySideTakesNoTapeInThePrefixCheck) {
   r.options.entryOrderFirst = true;
   TapePlan loaded = planOf({100, 100, 100, 100});
   setTapeTarget(r.options, loaded);
-  const TapeSearch search(r.options, loaded);
+  const TapeTimeSearch search(r.options, loaded);
   EXPECT_EQ(search.plan(r.random, r.keyboard, r.state, r.work), OptOutcome::Success);
   EXPECT_EQ(r.work.trackCount, 1);
   EXPECT_EQ(r.work.sideACount, 1);
   EXPECT_EQ(r.work.sideBCount, 0);
 }
 
-TEST(TapeSearch, WithATapeADrawFitsOnlyBelowTheEnd) {
+TEST(TapeTimeSearch, WithATapeADrawFitsOnlyBelowTheEnd) {
   // Tracks 590, 600, 610 and 600; a side of 600, tolerance 20: the window is
   // 580 .. 600. Without a gap the first drawn track alone is the tested total;
   // each track of 610 would run over. Whatever the draws, no side passes 600.
@@ -86,7 +86,7 @@ TEST(TapeSearch, WithATapeADrawFitsOnlyBelowTheEnd) {
     r.random.seed(static_cast<uint16_t>(seed));
     TapePlan loaded = planOf({590, 600, 610, 600});
     setTapeTarget(r.options, loaded);
-    const TapeSearch search(r.options, loaded);
+    const TapeTimeSearch search(r.options, loaded);
     if (search.plan(r.random, r.keyboard, r.state, r.work) != OptOutcome::Success) continue;
     EXPECT_TRUE(search.fits(r.work));
     EXPECT_LE(sideTapeTime(r.options.tape, r.work, r.work.sideA, r.work.sideACount), 600);
@@ -94,7 +94,7 @@ TEST(TapeSearch, WithATapeADrawFitsOnlyBelowTheEnd) {
   }
 }
 
-TEST(TapeSearch, SameDrawsAsTheOrdinarySearchOnTimesWithAGapEach) {
+TEST(TapeTimeSearch, SameDrawsAsTheOrdinarySearchOnTimesWithAGapEach) {
   // The model is the ordinary search on tracks of time + gap against the
   // window moved by gap - lead-in; without -T the plans are equal, slot for
   // slot, once given back their own times.
@@ -121,7 +121,7 @@ TEST(TapeSearch, SameDrawsAsTheOrdinarySearchOnTimesWithAGapEach) {
     model.random.seed(seed);
     TapePlan loaded = planOf(seconds);
     setTapeTarget(model.options, loaded);
-    const TapeSearch search(model.options, loaded);
+    const TapeTimeSearch search(model.options, loaded);
     const OptOutcome outcome = search.plan(model.random, model.keyboard, model.state, model.work);
 
     Planning plain;
@@ -153,10 +153,10 @@ TEST(TapeSearch, SameDrawsAsTheOrdinarySearchOnTimesWithAGapEach) {
   }
 }
 
-TEST(TapeSearch, WithoutTheModelTheSearchIsTheRunsOwn) {
+TEST(TapeTimeSearch, WithoutTheModelTheSearchIsTheRunsOwn) {
   RunOptions options;
   const TapePlan loaded = planOf({100, 200}, 150);
-  const TapeSearch search(options, loaded);
+  const TapeTimeSearch search(options, loaded);
   EXPECT_FALSE(search.onModel());
   EXPECT_EQ(&search.searchPlan(), &loaded);
   EXPECT_EQ(&search.searchOptions(), &options);
@@ -175,7 +175,7 @@ struct Best {
 // empty side taking none, -S's tracks where it puts them.
 Best bestOfPrefix(const std::vector<int32_t>& seconds, size_t planned, const RunOptions& options, int32_t target) {
   const TapeModel& tape = options.tape;
-  const TapeWindow window = tapeWindow(options, target);
+  const SideWindow window = tapeWindow(options, target);
   const size_t n = planned;
   const size_t forcedA = options.forceStart ? std::clamp<size_t>(static_cast<size_t>(options.sideAStart), 0, n) : 0;
   const size_t forcedB =
@@ -226,7 +226,7 @@ void expectExactAsBruteForce(const std::vector<int32_t>& seconds, const RunOptio
   TapePlan loaded = planOf(seconds);
   setTapeTarget(options, loaded);
   const Best ref = bruteForce(seconds, options, loaded.targetSeconds);
-  const TapeSearch search(options, loaded);
+  const TapeTimeSearch search(options, loaded);
   TapePlan work{};
   const ExactPlan exact = planExactlyOnTape(search, work);
   ASSERT_EQ(exact.verdict == ExactVerdict::Fits, ref.fits) << exact.reason;
@@ -278,7 +278,7 @@ TEST(ExactOnTape, TheCheapCheckAsBruteForceWithGaps) {
     TapePlan loaded = planOf(seconds);
     setTapeTarget(options, loaded);
     const Best ref = bruteForce(seconds, options, loaded.targetSeconds);
-    const TapeSearch search(options, loaded);
+    const TapeTimeSearch search(options, loaded);
     int64_t most = 0;
     const FitCheck check = anyPlanFitsOnTape(search, most);
     ASSERT_NE(check.verdict, ExactVerdict::CannotDecide) << check.reason;
@@ -310,7 +310,7 @@ TEST(ExactOnTape, WithGapsTheMostMusicBeatsTheMostTape) {
   RunOptions options = tapeOptions(360, 60, 0, 10);
   TapePlan loaded = planOf({150, 150, 305, 330});
   setTapeTarget(options, loaded);
-  const TapeSearch search(options, loaded);
+  const TapeTimeSearch search(options, loaded);
   TapePlan work{};
   const ExactPlan exact = planExactlyOnTape(search, work);
   ASSERT_EQ(exact.verdict, ExactVerdict::Fits) << exact.reason;

@@ -1,4 +1,4 @@
-// playlist.h - the M3U8 playlist beside a side file: the side's tracks' audio
+// side_playlist.h - the M3U8 playlist beside a side file: the side's tracks' audio
 // in side order, for playing the side from a music player instead.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "tape/gap_exact.h"
+#include "exact/gap_exact.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,7 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "tape/tape_window.h"
+#include "exact/exact_input.h"
+#include "tracklist/side_window.h"
 #include "tracklist/time_text.h"
 
 namespace {
@@ -14,8 +15,6 @@ namespace {
 // No track count reaches this; unreachable pairs hold it, and a count of up
 // to 30 added to it stays below 256.
 constexpr uint8_t unreached = 128;
-
-enum class Placement : uint8_t { Free, SideAOnly, SideBOnly };
 
 // The fewest tracks reaching each pair (a, b) of tape-step totals, 0 .. side-1 each.
 class CountTable {
@@ -83,37 +82,33 @@ class CountTable {
   std::unique_ptr<uint8_t[]> cells_;
 };
 
-struct Input {
+struct GapInput {
   int16_t count = 0;
   std::array<int32_t, maxTracks> steps{};  // time + gap
-  int16_t forcedA = 0, forcedB = 0;
+  ExactTracks tracks;  // as read, and where each may go
   int64_t gap = 0;
   int64_t offset = 0;  // a side's tape time is its steps + offset, when it holds a track
-  TapeWindow window{};
+  SideWindow window{};
   int32_t side = 0;  // the tables' side: totals 0 .. side - 1
 };
 
-Placement placementOf(const Input& in, int16_t slot) {
-  if (slot < in.forcedA) return Placement::SideAOnly;
-  if (slot < in.forcedA + in.forcedB) return Placement::SideBOnly;
-  return Placement::Free;
-}
+Placement gapPlacementOf(const GapInput& in, int16_t slot) { return in.tracks.placementOf(slot); }
 
-int64_t tapeOf(const Input& in, int64_t steps) { return steps > 0 ? steps + in.offset : 0; }
+int64_t tapeOf(const GapInput& in, int64_t steps) { return steps > 0 ? steps + in.offset : 0; }
 
 // What a reachable pair is worth; `found` false when it does not fit.
-struct Value {
+struct GapValue {
   bool found = false;
   int64_t music = 0;
   int64_t difference = 0;
-  bool betterThan(const Value& other) const {
+  bool betterThan(const GapValue& other) const {
     if (!other.found) return found;
     return found && (music > other.music || (music == other.music && difference < other.difference));
   }
 };
 
-Value valueOf(const Input& in, int64_t a, int64_t b, uint8_t count, int64_t total) {
-  Value value;
+GapValue gapValueOf(const GapInput& in, int64_t a, int64_t b, uint8_t count, int64_t total) {
+  GapValue value;
   if (count >= unreached) return value;
   const int64_t ta = tapeOf(in, a), tb = tapeOf(in, b);
   const bool fits = (in.window.contains(ta) && in.window.contains(tb)) ||
@@ -128,10 +123,10 @@ struct Target {
 };
 
 // The best value of a table of the first `planned` tracks, and every pair that has it.
-Value bestOf(const Input& in, const CountTable& table, int64_t total, std::vector<Target>* targets) {
-  Value best;
+GapValue bestOf(const GapInput& in, const CountTable& table, int64_t total, std::vector<Target>* targets) {
+  GapValue best;
   const auto consider = [&](int32_t a, int32_t b) {
-    const Value value = valueOf(in, a, b, table.at(a, b), total);
+    const GapValue value = gapValueOf(in, a, b, table.at(a, b), total);
     if (!value.found) return;
     if (value.betterThan(best)) {
       best = value;
@@ -161,14 +156,14 @@ Value bestOf(const Input& in, const CountTable& table, int64_t total, std::vecto
 // kept, the four between made again from the next kept one when reached.
 class SuffixCounts {
  public:
-  SuffixCounts(const Input& in, int16_t planned) : in_(in), planned_(planned), end_(CountTable::start(in.side)) {
+  SuffixCounts(const GapInput& in, int16_t planned) : in_(in), planned_(planned), end_(CountTable::start(in.side)) {
     kept_.resize(static_cast<size_t>(planned / every + 1));
     for (int16_t i = 0; i < planned; i += every) kept_[static_cast<size_t>(i / every)] = CountTable(in.side);
     for (CountTable& table : stretch_) table = CountTable(in.side);
     const CountTable* from = &end_;
     for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
       CountTable& to = i % every == 0 ? kept_[static_cast<size_t>(i / every)] : stretch_[static_cast<size_t>(i % 2)];
-      to.add(*from, in.steps[toIndex(i)], placementOf(in, i));
+      to.add(*from, in.steps[toIndex(i)], gapPlacementOf(in, i));
       from = &to;
     }
   }
@@ -182,7 +177,7 @@ class SuffixCounts {
       const CountTable* from = last == planned_ ? &end_ : &kept_[static_cast<size_t>(last / every)];
       for (int16_t j = static_cast<int16_t>(last - 1); j > first; --j) {
         CountTable& to = stretch_[static_cast<size_t>(j - first - 1)];
-        to.add(*from, in_.steps[toIndex(j)], placementOf(in_, j));
+        to.add(*from, in_.steps[toIndex(j)], gapPlacementOf(in_, j));
         from = &to;
       }
       stretchFirst_ = first;
@@ -192,7 +187,7 @@ class SuffixCounts {
 
  private:
   static constexpr int16_t every = 5;
-  const Input& in_;
+  const GapInput& in_;
   int16_t planned_;
   CountTable end_;
   std::vector<CountTable> kept_;
@@ -200,25 +195,20 @@ class SuffixCounts {
   int16_t stretchFirst_ = -1;
 };
 
-bool readInput(const TapePlan& plan, const RunOptions& options, Input& in, std::string& reason) {
+bool readGapInput(const TapePlan& plan, const RunOptions& options, GapInput& in, std::string& reason) {
   const TapeModel& tape = options.tape;
-  if (plan.trackCount < 0 || plan.trackCount > maxTracks) {
-    reason = "the exact search cannot decide: the plan holds " + std::to_string(plan.trackCount) + " tracks";
+  const bool forced = options.forceStart;
+  if (!readExactTracks(plan, forced ? options.sideAStart : 0, forced ? options.sideBStart : 0, in.tracks, reason)) {
     return false;
   }
-  in.count = plan.trackCount;
+  in.count = in.tracks.count;
   in.gap = tape.gapSeconds;
-  in.offset = int64_t{tape.leadInSeconds} - tape.gapSeconds;
+  in.offset = tape.sideOffset();
   in.window = tapeWindow(options, plan.targetSeconds);
   int64_t placeable = 0;
   const int64_t top = in.window.upper - in.offset;  // the most steps a side may hold
   for (int16_t i = 0; i < in.count; ++i) {
-    const int32_t s = plan.tracks[toIndex(i)].seconds;
-    if (s < 0) {
-      reason = "the exact search cannot decide: track " + std::to_string(i + 1) + " has a negative playing time";
-      return false;
-    }
-    in.steps[toIndex(i)] = s + tape.gapSeconds;
+    in.steps[toIndex(i)] = static_cast<int32_t>(tape.step(in.tracks.seconds[toIndex(i)]));
     if (in.steps[toIndex(i)] <= top) placeable += in.steps[toIndex(i)];
   }
   const int64_t side = std::min(top, placeable) + 1;
@@ -228,17 +218,13 @@ bool readInput(const TapePlan& plan, const RunOptions& options, Input& in, std::
     return false;
   }
   in.side = static_cast<int32_t>(std::max<int64_t>(side, 1));
-  const bool forced = options.forceStart;
-  in.forcedA = forced ? std::clamp<int16_t>(options.sideAStart, 0, in.count) : int16_t{0};
-  in.forcedB = forced ? std::clamp<int16_t>(options.sideBStart, 0, static_cast<int16_t>(in.count - in.forcedA))
-                      : int16_t{0};
   return true;
 }
 
-ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mostMusic) {
+ExactPlan findGapPlan(const TapePlan& plan, const RunOptions& options, int64_t& mostMusic) {
   ExactPlan result;
-  Input in;
-  if (!readInput(plan, options, in, result.reason)) return result;
+  GapInput in;
+  if (!readGapInput(plan, options, in, result.reason)) return result;
 
   std::vector<int64_t> totals(toIndex(in.count + 1), 0);
   for (int16_t i = 0; i < in.count; ++i) totals[toIndex(i + 1)] = totals[toIndex(i)] + in.steps[toIndex(i)];
@@ -248,7 +234,7 @@ ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mos
     planned = 0;
     CountTable current = CountTable::start(in.side), next(in.side);
     for (int16_t k = 1; k <= in.count; ++k) {
-      next.add(current, in.steps[toIndex(k - 1)], placementOf(in, static_cast<int16_t>(k - 1)));
+      next.add(current, in.steps[toIndex(k - 1)], gapPlacementOf(in, static_cast<int16_t>(k - 1)));
       std::swap(current, next);
       if (bestOf(in, current, totals[toIndex(k)], nullptr).found) planned = k;
     }
@@ -257,7 +243,7 @@ ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mos
 
   SuffixCounts tables(in, planned);
   std::vector<Target> targets;
-  const Value best = bestOf(in, tables.after(0), totals[toIndex(planned)], &targets);
+  const GapValue best = bestOf(in, tables.after(0), totals[toIndex(planned)], &targets);
   if (!best.found) {
     result.verdict = ExactVerdict::NoneFits;
     result.reason = "the exact search finds no plan that fits";
@@ -278,7 +264,7 @@ ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mos
   }
   for (int16_t i = 0; i < planned; ++i) {
     const int32_t w = in.steps[toIndex(i)];
-    const Placement placement = placementOf(in, i);
+    const Placement placement = gapPlacementOf(in, i);
     const CountTable& next = tables.after(static_cast<int16_t>(i + 1));
     for (Walk& walk : walks) {
       if (!walk.alive) continue;
@@ -328,7 +314,7 @@ ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mos
 ExactPlan findGapExactPlan(const TapePlan& plan, const RunOptions& options, int64_t& mostMusic) {
   mostMusic = -1;
   try {
-    return findPlan(plan, options, mostMusic);
+    return findGapPlan(plan, options, mostMusic);
   } catch (const std::bad_alloc&) {
     ExactPlan result;
     result.reason = "the exact search cannot decide: there is not enough memory for its tables";

@@ -1,4 +1,4 @@
-#include "render/track_sources.h"
+#include "render/checked_tracks.h"
 
 #include <cerrno>
 #include <cstdio>

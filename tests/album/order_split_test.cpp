@@ -1,4 +1,4 @@
-#include "album/album_order.h"
+#include "album/order_split.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The recording sheet of a plan over several tapes: its CSV read back against
 // the set it was made from, the text form's sections, and the run writing it.
-#include "album/tapes_sheet.h"
+#include "report/recording_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
 #include "album/side_limits.h"
+#include "album/several_tapes.h"
 #include "support/test_support.h"
 
 namespace {
@@ -22,12 +23,7 @@ using Row = test::CsvRow;
 
 using test::readCsv;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test::readFile;
 
 std::vector<TrackEntry> tracksOf(const std::vector<int32_t>& seconds) {
   std::vector<TrackEntry> tracks(seconds.size());
@@ -42,7 +38,7 @@ std::vector<TrackEntry> tracksOf(const std::vector<int32_t>& seconds) {
 // The sheet's rows against the set: each side's tracks in its order under its
 // tape's number, the lead-in before the first, a gap before each other, the
 // side's last end its tape time, every track once.
-void expectSheetOfSet(const std::vector<Row>& rows, const TapeSet& set, const std::vector<TrackEntry>& tracks,
+void expectSheetOfSet(const std::vector<Row>& rows, const SeveralTapes& set, const std::vector<TrackEntry>& tracks,
                       const TapeModel& tape) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], (Row{"tape", "side", "position", "start", "end", "track", "title", "artist", "time"}));
@@ -56,7 +52,7 @@ void expectSheetOfSet(const std::vector<Row>& rows, const TapeSet& set, const st
     ++seen[static_cast<size_t>(place)];
   };
   for (size_t s = 0; s < set.sides.size(); ++s) {
-    const TapeSide& side = set.sides[s];
+    const SetSide& side = set.sides[s];
     int64_t clock = tape.leadInSeconds;
     for (size_t i = 0; i < side.tracks.size(); ++i, ++r) {
       SCOPED_TRACE(testing::Message() << "line " << r + 1);
@@ -109,15 +105,16 @@ TEST(TapesSheet, CsvReadsBackAsTheSet) {
     options.tape = c.tape;
     options.toleranceSeconds = 600;
     const SideLimits limits = sideLimitsOf(options, 0);
-    const TapeSet set = c.keepOrder ? planTapesInOrder(c.seconds, limits, {c.tapes})
+    const SeveralTapes set = c.keepOrder ? planTapesInOrder(c.seconds, limits, {c.tapes})
                                     : planTapesPacked(c.seconds, limits, {c.tapes});
     const std::vector<TrackEntry> tracks = tracksOf(c.seconds);
     ASSERT_GE(set.tapeCount(), 1);
     EXPECT_EQ(!set.unrecorded.empty(), c.unrecorded);
     size_t most = 0;
-    for (const TapeSide& side : set.sides) most = std::max(most, side.tracks.size());
+    for (const SetSide& side : set.sides) most = std::max(most, side.tracks.size());
     EXPECT_GE(most, c.longestSide);
-    expectSheetOfSet(readCsv(tapesSheetCsv(options, tracks, set)), set, tracks, c.tape);
+    expectSheetOfSet(readCsv(sheetCsv(recordTapeSet(options, tracks, set, 0, c.keepOrder, c.tapes, nullptr))), set,
+                     tracks, c.tape);
   }
 }
 
@@ -131,12 +128,12 @@ TEST(TapesSheet, CsvCellNeverStartsAFormula) {
     std::string(fields[i]).copy(tracks[i].title.data(), tracks[i].title.size() - 1);
     std::string(fields[(i + 1) % 3]).copy(tracks[i].artist.data(), tracks[i].artist.size() - 1);
   }
-  TapeSet set;
+  SeveralTapes set;
   set.sides = {{{0}, 100, 100}, {{1}, 200, 200}};
   set.unrecorded = {2};
   RunOptions options;
   options.tape = {10, 600, 0, 0, 0};
-  const std::vector<Row> rows = readCsv(tapesSheetCsv(options, tracks, set));
+  const std::vector<Row> rows = readCsv(sheetCsv(recordTapeSet(options, tracks, set, 0, false, 0, nullptr)));
   ASSERT_EQ(rows.size(), 4u);
   for (size_t r = 1; r < rows.size(); ++r) {
     SCOPED_TRACE(testing::Message() << "line " << r + 1);
@@ -148,14 +145,14 @@ TEST(TapesSheet, CsvCellNeverStartsAFormula) {
 TEST(TapesSheet, TextHasASectionPerTapeAndTheUnrecorded) {
   // Tape 1: A {1, 3}, B {2}; tape 2: A {4}, B empty; track 5 unrecorded.
   const std::vector<TrackEntry> tracks = tracksOf({100, 200, 300, 50, 60});
-  TapeSet set;
+  SeveralTapes set;
   set.sides = {{{0, 2}, 400, 408}, {{1}, 200, 205}, {{3}, 50, 55}, {}};
   set.unrecorded = {4};
   set.provenFewest = false;
   set.lowerBound = 1;
   RunOptions options;
   options.tape = {10, 600, 5, 3, 0};
-  const std::string text = tapesSheetText(options, tracks, set, {false, 0}, "LIST.TXT");
+  const std::string text = sheetText(recordTapeSet(options, tracks, set, 0, false, 0, nullptr), "LIST.TXT");
   const char* const parts[] = {
       "Recording sheet for LIST.TXT\nTape: C-10, side length 10:00\n",
       "Plan: 2 tapes; at least 1 may do\n",
@@ -170,7 +167,10 @@ TEST(TapesSheet, TextHasASectionPerTapeAndTheUnrecorded) {
   for (const char* part : parts) EXPECT_NE(text.find(part), std::string::npos) << part << "\n---\n" << text;
   EXPECT_EQ(text.find("put in tape 3"), std::string::npos) << "the last tape's side B only stops";
   struct Line {
-    TapesAsked asked;
+    struct {
+      bool keepOrder;
+      int tapes;
+    } asked;
     bool proven;
     const char* plan;
   };
@@ -179,14 +179,16 @@ TEST(TapesSheet, TextHasASectionPerTapeAndTheUnrecorded) {
                         {{true, 0}, true, "Plan: 2 tapes in album order\n"}};
   for (const Line& line : lines) {
     set.provenFewest = line.proven;
-    EXPECT_NE(tapesSheetText(options, tracks, set, line.asked, "LIST.TXT").find(line.plan), std::string::npos)
+    const RecordedPlan recorded =
+        recordTapeSet(options, tracks, set, 0, line.asked.keepOrder, line.asked.tapes, nullptr);
+    EXPECT_NE(sheetText(recorded, "LIST.TXT").find(line.plan), std::string::npos)
         << line.plan;
   }
 }
 
 // --- Through the program ---------------------------------------------------------
 
-TEST(TapesSheet, WrittenByTheRunForEachFormAndNoneForAFailedPlan) {
+TEST(TapesSheet, WrittenByTheRunForEachFormAndWhenTracksAreLeftOut) {
   test::TempDir dir;
   std::string list;
   for (int i = 1; i <= 40; ++i) {
@@ -198,7 +200,7 @@ TEST(TapesSheet, WrittenByTheRunForEachFormAndNoneForAFailedPlan) {
     const char* name;
     std::vector<std::string> args;
     int code;
-    const char* sheet;  // nullptr: none written
+    const char* sheet;  // a part of it
   };
   const Case cases[] = {
       {"CSV, album order", {"0:45", "LIST.TXT", "--tape=C-60", "--gap=3", "--lead-in=4", "--tapes", "--keep-order",
@@ -206,18 +208,18 @@ TEST(TapesSheet, WrittenByTheRunForEachFormAndNoneForAFailedPlan) {
       {"CSV, packed", {"0:45", "LIST.TXT", "--tape=C-60", "--gap=3", "--tapes", "--sheet", "p.CSV"}, 0,
        "tape,side,position,start,end,track,title,artist,time\n1,A,1,0,"},
       {"text", {"0:45", "LIST.TXT", "--tape=C-60", "--tapes", "--sheet", "t.txt"}, 0, "\nTape 1/"},
-      {"too few tapes: failed", {"0:45", "LIST.TXT", "--tape=C-60", "--tapes=1", "--sheet", "f.txt"}, 1, nullptr},
+      // Every side that records a track fits: the sheet is made, and the exit code says what is left out.
+      {"too few tapes: the rest unrecorded", {"0:45", "LIST.TXT", "--tape=C-60", "--tapes=1", "--sheet", "f.txt"}, 1,
+       "\nTape 1/1\n"},
+      {"too few tapes, CSV: the rest in the - rows",
+       {"0:45", "LIST.TXT", "--tape=C-60", "--tapes=1", "--sheet", "f.csv"}, 1, "\n-,-,1,,,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const test::ProcessRun run = test::runProcess(TAPLAN_EXE, c.args, dir.path());
     EXPECT_EQ(run.code, c.code) << run.err;
     const std::string path = dir.path() + "/" + c.args.back();
-    if (c.sheet == nullptr) {
-      EXPECT_FALSE(std::filesystem::exists(path));
-      EXPECT_NE(run.err.find("no sheet written: the plan failed"), std::string::npos) << run.err;
-      continue;
-    }
+    ASSERT_TRUE(std::filesystem::exists(path)) << run.err;
     const std::string sheet = readFile(path);
     EXPECT_NE(sheet.find(c.sheet), std::string::npos) << sheet;
     if (sheet.rfind("tape,", 0) != 0) continue;
@@ -226,6 +228,7 @@ TEST(TapesSheet, WrittenByTheRunForEachFormAndNoneForAFailedPlan) {
     // The tapes numbered from 1 without a hole, up to the last the report heads.
     int last = 0;
     for (size_t i = 1; i < rows.size(); ++i) {
+      if (rows[i][0] == "-") continue;  // unrecorded
       const int tape = std::stoi(rows[i][0]);
       EXPECT_TRUE(tape == last || tape == last + 1) << "line " << i + 1;
       last = tape;

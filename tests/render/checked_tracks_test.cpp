@@ -1,6 +1,6 @@
 // Every track that cannot be rendered is named, with its file, before anything
 // is written.
-#include "render/track_sources.h"
+#include "render/checked_tracks.h"
 
 #include <gtest/gtest.h>
 

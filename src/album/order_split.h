@@ -1,4 +1,4 @@
-// album_order.h - one tape in the album's own order (--keep-order): side A is
+// order_split.h - one tape in the album's own order (--keep-order): side A is
 // tracks 1 .. k, side B tracks k+1 .. m, the rest unrecorded. Chooses k and m
 // exactly; knows nothing of printing or of the seeded search.
 //

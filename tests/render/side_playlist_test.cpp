@@ -1,5 +1,5 @@
 // The playlist beside a side file.
-#include "render/playlist.h"
+#include "render/side_playlist.h"
 
 #include <gtest/gtest.h>
 

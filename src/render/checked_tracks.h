@@ -1,4 +1,4 @@
-// track_sources.h - every track of a render job opened and checked before
+// checked_tracks.h - every track of a render job opened and checked before
 // anything is written: its file found and read as audio, a cue sheet's track
 // placed inside its file. Collects every problem rather than stopping at one.
 #pragma once

@@ -1,4 +1,4 @@
-#include "tape/recording_sheet.h"
+#include "report/recording_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,7 @@ using Row = test::CsvRow;
 
 using test::readCsv;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test::readFile;
 
 TEST(SheetForm, ByTheNamesEnd) {
   EXPECT_EQ(sheetFormOf("plan.csv"), SheetForm::Csv);
@@ -42,7 +37,7 @@ TEST(RecordingSheet, CsvReadsBackAsThePlan) {
   options.tape.sideSeconds = 1800;
   options.tape.leadInSeconds = 5;
   options.tape.gapSeconds = 3;
-  const std::vector<Row> rows = readCsv(sheetCsv(options, plan));
+  const std::vector<Row> rows = readCsv(sheetCsv(recordArrangedPlan(options, plan, {}, nullptr)));
   const std::vector<Row> expected = {
       {"side", "position", "start", "end", "track", "title", "artist", "time"},
       {"A", "1", "5", "105", "1", title, "", "100"},
@@ -84,12 +79,12 @@ TEST(RecordingSheet, CsvCellNeverStartsAFormula) {
     }
     RunOptions options;
     options.tape.sideSeconds = 600;
-    const std::vector<Row> rows = readCsv(sheetCsv(options, plan));
+    const std::vector<Row> rows = readCsv(sheetCsv(recordArrangedPlan(options, plan, {}, nullptr)));
     ASSERT_EQ(rows.size(), 3u);
     for (size_t r = 1; r < rows.size(); ++r) {
       EXPECT_EQ((Row{rows[r][5], rows[r][6]}), (Row{c.cell, c.cell})) << (r == 1 ? "recorded" : "unrecorded");
     }
-    const std::string text = sheetText(options, plan, {PlanOrigin::Kind::Seed, 1}, "LIST.TXT");
+    const std::string text = sheetText(recordArrangedPlan(options, plan, {PlanOrigin::Kind::Seed, 1}, nullptr), "LIST.TXT");
     EXPECT_NE(text.find(std::string("track 1: ") + c.field + " / " + c.field + " (1:40)"), std::string::npos)
         << "the text sheet keeps the field as it is\n" << text;
   }
@@ -102,7 +97,8 @@ TEST(RecordingSheet, TextNamesTheTapeTheTurnAndTheTapeLeft) {
   options.tape.tapeMinutes = 10;
   options.tape.sideSeconds = 600;
   options.tape.gapSeconds = 3;
-  const std::string text = sheetText(options, plan, {PlanOrigin::Kind::Seed, 4711}, "LIST.TXT");
+  const std::string text =
+      sheetText(recordArrangedPlan(options, plan, {PlanOrigin::Kind::Seed, 4711}, nullptr), "LIST.TXT");
   for (const char* part : {"Tape: C-10, side length 10:00", "Plan: seed 4711", "   1:40            gap 0:03",
                            "   1:43 -    6:43  2. track 3: T3", "   6:43            stop, and turn the tape over",
                            "tape time 6:43, tape left 3:17 of 10:00", "   3:20            stop\n"}) {
@@ -151,6 +147,32 @@ TEST(RecordingSheet, WrittenByTheRunAndCheckedAgainstItsPlan) {
   EXPECT_EQ(seen, std::vector<int>(6, 1)) << "every track once";
   // The listing prints the same sides: each track's line number in side order.
   EXPECT_NE(run.out.find("tape time"), std::string::npos);
+}
+
+// A title the data file cuts to its field stands whole (from its source line)
+// on every sheet, text and CSV, of one tape, of album order and of several tapes.
+TEST(RecordingSheet, ShowsTheFullTitlesTheSourceLinesHold) {
+  test::TempDir dir;
+  dir.write("LIST.TXT",
+            ";@title Caf%C3%A9 Noir\n;@artist Zo%C3%AB\n\"Cafe Noir\",\"Zoe\",100,\n"
+            ";@title A Title Longer Than Its Field Holds\n\"A Title Longer Than Its\xE2\x80\xA6\",\"Band\",100,\n"
+            "\"Plain\",\"Band\",100,\n");
+  const std::vector<std::vector<std::string>> modes = {
+      {"-R1"}, {"--keep-order"}, {"--tapes"}, {"--tapes", "--keep-order"}};
+  for (const std::vector<std::string>& mode : modes) {
+    for (const char* sheet : {"s.txt", "s.csv"}) {
+      std::vector<std::string> args = {"0", "200", "LIST.TXT", "--sheet", sheet};
+      args.insert(args.end(), mode.begin(), mode.end());
+      SCOPED_TRACE(testing::Message() << mode.front() << " " << sheet);
+      const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path());
+      ASSERT_EQ(run.code, 0) << run.err;
+      const std::string text = readFile(dir.path() + "/" + sheet);
+      for (const char* shown : {"Café Noir", "Zoë", "A Title Longer Than Its Field Holds", "Plain"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text;
+      }
+      EXPECT_EQ(text.find("Longer Than Its\xE2\x80\xA6"), std::string::npos) << "the cut field\n" << text;
+    }
+  }
 }
 
 // The sheet's destination is checked before the data file is read: never the

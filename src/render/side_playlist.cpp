@@ -1,4 +1,4 @@
-#include "render/playlist.h"
+#include "render/side_playlist.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "album/tapes_report.h"
+#include "report/tapes_report.h"
 
 #include "platform/console.h"
 #include "report/listings.h"
@@ -8,22 +8,18 @@
 
 namespace {
 
-const TrackEntry& trackAt(const std::vector<TrackEntry>& tracks, int track) {
-  return tracks[static_cast<size_t>(track)];
-}
-
 // As the one-tape report prints a side: its tracks and its total.
-void printSide(Console& console, const std::vector<TrackEntry>& tracks, const std::vector<int>& side) {
+void printSide(Console& console, const std::vector<RecordedTrack>& side) {
   const OutputForm form = console.form();
   int32_t total = 0;
   int line = 0;
-  for (const int t : side) {
-    const TrackEntry& track = trackAt(tracks, t);
+  for (const RecordedTrack& recorded : side) {
+    const TrackEntry& track = recorded.entry;
     total = wrapAdd32(total, track.seconds);
     const TimeString time(track.seconds);
     if (form == OutputForm::Listing) {
       console.emitLine(Mark::Plain, "%2d %-*s %-*s %*s %-*s %3d\n", ++line, titleWidth, track.title.data(), artistWidth,
-                       track.artist.data(), timeWidth, time.c_str(), timeWidth, TimeString(total).c_str(), t + 1);
+                       track.artist.data(), timeWidth, time.c_str(), timeWidth, TimeString(total).c_str(), recorded.number);
     } else {
       console.emitLine(Mark::Plain, " \"%-*s\",\"%-*s\",%*s,%-*s\n", titleWidth, track.title.data(), artistWidth,
                        track.artist.data(), timeWidth, time.c_str(), releasedWidth, track.released.data());
@@ -33,12 +29,13 @@ void printSide(Console& console, const std::vector<TrackEntry>& tracks, const st
 }
 
 // As the one-tape run prints the list as read, of any length.
-void printTracksAsRead(Console& console, const std::vector<TrackEntry>& tracks) {
+void printTracksAsRead(Console& console, const RecordedPlan& plan) {
   const OutputForm form = console.form();
   printColumnHeader(console);
   int32_t total = 0;
   int line = 0;
-  for (const TrackEntry& track : tracks) {
+  for (const RecordedTrack* recorded : tracksAsRead(plan)) {
+    const TrackEntry& track = recorded->entry;
     total = wrapAdd32(total, track.seconds);
     const TimeString time(track.seconds);
     if (form == OutputForm::Listing) {
@@ -55,26 +52,25 @@ void printTracksAsRead(Console& console, const std::vector<TrackEntry>& tracks) 
 
 }  // namespace
 
-void printTapeSet(Console& console, const RunOptions& options, int32_t targetSeconds,
-                  const std::vector<TrackEntry>& tracks, const TapeSet& set) {
-  printTracksAsRead(console, tracks);
+void printTapeSet(Console& console, const RunOptions& options, const RecordedPlan& plan) {
+  printTracksAsRead(console, plan);
   TapePlan targets{};
-  targets.targetSeconds = targetSeconds;
+  targets.targetSeconds = plan.targetSeconds;
   printTargetLines(console, options, targets);
-  const int count = set.tapeCount();
+  const int count = static_cast<int>(plan.tapes.size());
   for (int tape = 0; tape < count; ++tape) {
     console.emitLine(Mark::Commentable, "%d/%d\n", tape + 1, count);
     printColumnHeader(console);
     console.emitLine(Mark::Commentable, "%s", texts::sideAHeading);
-    printSide(console, tracks, set.sides[static_cast<size_t>(2 * tape)].tracks);
+    printSide(console, plan.tapes[static_cast<size_t>(tape)].sideA.tracks);
     console.emitLine(Mark::Plain, "\n");
     console.emitLine(Mark::Commentable, "%s", texts::sideBHeading);
-    printSide(console, tracks, set.sides[static_cast<size_t>(2 * tape + 1)].tracks);
+    printSide(console, plan.tapes[static_cast<size_t>(tape)].sideB.tracks);
     console.emitLine(Mark::Plain, "\n");
   }
-  if (!set.unrecorded.empty()) {
+  if (!plan.unrecorded.empty()) {
     console.emitLine(Mark::Commentable, "%s", texts::unrecordedHeading);
-    printSide(console, tracks, set.unrecorded);
+    printSide(console, plan.unrecorded);
     console.emitLine(Mark::Plain, "\n");
   }
 }

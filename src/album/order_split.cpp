@@ -1,4 +1,4 @@
-#include "album/album_order.h"
+#include "album/order_split.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,7 +25,7 @@ Sides sidesOf(const std::vector<int64_t>& sums, const TapeModel& tape, int k, in
 class Forced {
  public:
   Forced(ForcedTracks forced, int n)
-      : a_(std::clamp(forced.sideA, 0, n)), b_(std::clamp(forced.sideB, 0, n - a_)) {}
+      : a_(forcedCounts(forced.sideA, forced.sideB, n).a), b_(forcedCounts(forced.sideA, forced.sideB, n).b) {}
   bool allows(int k, int m) const { return k >= a_ && (b_ == 0 || (k == a_ && m >= a_ + b_)); }
 
  private:

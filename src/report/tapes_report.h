@@ -4,13 +4,10 @@
 // data lines and all else comments, so the output reads back in this mode.
 #pragma once
 
-#include <vector>
-
-#include "album/tape_set.h"
+#include "tracklist/recorded_plan.h"
 #include "tracklist/run_options.h"
-#include "tracklist/tape_plan.h"
 
 class Console;
 
-void printTapeSet(Console& console, const RunOptions& options, int32_t targetSeconds,
-                  const std::vector<TrackEntry>& tracks, const TapeSet& set);
+// The report reads the recorded plan of the set; `options` give the target lines.
+void printTapeSet(Console& console, const RunOptions& options, const RecordedPlan& plan);

@@ -1,0 +1,92 @@
+#include "driver/plan_outputs.h"
+
+#include "driver/insert_card.h"
+#include "driver/plan_files.h"
+#include "driver/render_run.h"
+#include "platform/console.h"
+#include "platform/exit_codes.h"
+#include "report/recording_sheet.h"
+
+namespace {
+
+bool cardAsked(const Invocation& run) { return !run.card.path.empty(); }
+bool sheetAsked(const Invocation& run) { return !run.sheetPath.empty(); }
+bool sidesAsked(const Invocation& run) { return !run.render.folder.empty(); }
+
+bool cardAllowed(const Invocation& run, Console& console) {
+  return planFileAllowed(run, run.card.path, "card", console);
+}
+bool sheetAllowed(const Invocation& run, Console& console) {
+  return planFileAllowed(run, run.sheetPath, "sheet", console);
+}
+
+// What an output is made from.
+struct MadeFrom {
+  const RecordedPlan& plan;
+  const TrackSources& sources;
+  const std::vector<SideSource>& sides;
+  Keyboard& keyboard;
+};
+
+bool makeCard(const Invocation& run, const MadeFrom& from, Console& console) {
+  return writeInsertCard(run, from.plan, console);
+}
+
+bool makeSheet(const Invocation& run, const MadeFrom& from, Console& console) {
+  const RecordedPlan& plan = from.plan;
+  std::string reason;
+  const WriteStatus status =
+      writeRecordingSheet(run.sheetPath, planFileRules(run), plan, run.dataFile.typed, reason);
+  if (status == WriteStatus::Written) return true;
+  notePlanFileRefusal(status, run.sheetPath, reason, "sheet", console);
+  return false;
+}
+
+bool makeSides(const Invocation& run, const MadeFrom& from, Console& console) {
+  return renderPlanSides(run, exit_code::success, from.sides, from.sources, console, from.keyboard) ==
+         exit_code::success;
+}
+
+struct PlanOutput {
+  const char* name;  // as the notes name what was not written
+  bool (*asked)(const Invocation&);
+  bool (*allowed)(const Invocation&, Console&);
+  bool (*make)(const Invocation&, const MadeFrom&, Console&);
+  int failed;  // the exit code when it cannot be made
+};
+
+// In the order they are checked and made.
+constexpr PlanOutput outputs[] = {
+    {"card", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
+    {"sheet", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
+    {"side files", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
+};
+
+}  // namespace
+
+int checkPlanOutputs(const Invocation& run, Console& console) {
+  for (const PlanOutput& output : outputs) {
+    if (output.asked(run) && !output.allowed(run, console)) return output.failed;
+  }
+  return -1;
+}
+
+int makePlanOutputs(const Invocation& run, int planCode, bool make, const RecordedPlan& plan,
+                    const TrackSources& sources, Console& console, Keyboard& keyboard) {
+  const std::vector<SideSource> sides = make && sidesAsked(run) ? sidesOfPlan(plan) : std::vector<SideSource>{};
+  // No output may be an input of the run or another output: checked once the
+  // plan names every file, before any is written.
+  if (make && !outputsAllowed(run, sources, sides, console)) return exit_code::cardFailed;
+  const MadeFrom from{plan, sources, sides, keyboard};
+  int code = -1;
+  for (const PlanOutput& output : outputs) {
+    if (!output.asked(run)) continue;
+    if (!make) {
+      // A card, sheet or side file of a failed plan would look like a plan to record.
+      console.note("no %s written: the plan failed (exit code %d)", output.name, planCode);
+    } else if (!output.make(run, from, console) && code < 0) {
+      code = output.failed;  // the others are still made
+    }
+  }
+  return code >= 0 ? code : planCode;
+}

@@ -1,0 +1,94 @@
+#include "tracklist/recorded_plan.h"
+
+#include <algorithm>
+
+#include "platform/text_encoding.h"
+
+namespace {
+
+// A field as UTF-8, without the blanks that pad it.
+std::string fieldText(const char* cp932) {
+  std::string text = cp932ToUtf8(cp932);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::vector<RecordedTrack> listOf(const TapePlan& plan, const TrackList& list, int16_t count,
+                                  const TrackSources* sources) {
+  std::vector<RecordedTrack> tracks;
+  for (int16_t i = 0; i < count && i < maxTracks; ++i) {
+    const int16_t t = list[toIndex(i)];
+    if (t < 1 || t > maxTracks) continue;
+    tracks.push_back(recordedTrack(plan.tracks[slotOf(t)], entryPositionOf(plan, t), sources));
+  }
+  return tracks;
+}
+
+}  // namespace
+
+std::string originText(const PlanOrigin& origin) {
+  switch (origin.kind) {
+    case PlanOrigin::Kind::Exact: return "the exact search";
+    case PlanOrigin::Kind::Sweep: return "seed " + std::to_string(origin.seed) + " (the best of the sweep)";
+    case PlanOrigin::Kind::BestFound: return "the best plan found";
+    case PlanOrigin::Kind::Seed: break;
+  }
+  return "seed " + std::to_string(origin.seed);
+}
+
+RecordedTrack recordedTrack(const TrackEntry& entry, int entryPosition, const TrackSources* sources) {
+  RecordedTrack track;
+  track.number = entryPosition + 1;
+  track.entry = entry;
+  track.title = fieldText(entry.title.data());
+  track.artist = fieldText(entry.artist.data());
+  // The list's source lines hold what the fields had to cut.
+  if (const ListedSource* listed = sources != nullptr ? sources->of(entryPosition) : nullptr) {
+    track.source = *listed;
+    if (!listed->title.empty()) track.title = listed->title;
+    if (!listed->artist.empty()) track.artist = listed->artist;
+  }
+  return track;
+}
+
+RecordedSide recordedSide(const TapeModel& tape, std::vector<RecordedTrack> tracks) {
+  RecordedSide side;
+  std::vector<int32_t> seconds;
+  for (const RecordedTrack& track : tracks) seconds.push_back(track.entry.seconds);
+  const std::vector<PlacedTime> placed = placeOnSide(tape, seconds);
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    tracks[i].start = placed[i].start;
+    tracks[i].end = placed[i].end;
+    side.music += seconds[i];
+  }
+  side.tapeTime = sideTapeTime(tape, seconds);
+  side.tracks = std::move(tracks);
+  return side;
+}
+
+RecordedPlan recordArrangedPlan(const RunOptions& options, const TapePlan& arranged, const PlanOrigin& origin,
+                                const TrackSources* sources) {
+  RecordedPlan plan;
+  plan.tape = options.tape;
+  plan.targetSeconds = arranged.targetSeconds;
+  plan.toleranceSeconds = options.toleranceSeconds;
+  plan.origin = origin;
+  RecordedTape tape;
+  tape.sideA = recordedSide(options.tape, listOf(arranged, arranged.sideA, arranged.sideACount, sources));
+  tape.sideB = recordedSide(options.tape, listOf(arranged, arranged.sideB, arranged.sideBCount, sources));
+  plan.tapes.push_back(std::move(tape));
+  plan.unrecorded = listOf(arranged, arranged.leftover, arranged.leftoverCount, sources);
+  return plan;
+}
+
+std::vector<const RecordedTrack*> tracksAsRead(const RecordedPlan& plan) {
+  std::vector<const RecordedTrack*> tracks;
+  for (const RecordedTape& tape : plan.tapes) {
+    for (const RecordedTrack& track : tape.sideA.tracks) tracks.push_back(&track);
+    for (const RecordedTrack& track : tape.sideB.tracks) tracks.push_back(&track);
+  }
+  for (const RecordedTrack& track : plan.unrecorded) tracks.push_back(&track);
+  std::stable_sort(tracks.begin(), tracks.end(),
+                   [](const RecordedTrack* x, const RecordedTrack* y) { return x->number < y->number; });
+  return tracks;
+}
