@@ -1,11 +1,41 @@
 #include "report/listings.h"
 
+#include <string>
+
 #include "platform/console.h"
+#include "platform/shift_jis.h"
 #include "tape/side_figures.h"
 #include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
+
+namespace {
+
+// A blank or a full-width blank, which the reading removes outside quotes.
+bool holdsBlank(const char* cp932) {
+  for (const char* p = cp932; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == ' ') return true;
+    if (isLeadByte(c) && p[1] != '\0') {
+      if (c == 0x81 && static_cast<unsigned char>(p[1]) == 0x40) return true;
+      ++p;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void printDataTrackLine(Console& console, Mark mark, const char* lead, const TrackEntry& track, bool timeRight) {
+  TimeText time{};
+  formatDataTime(track.seconds, time);
+  const int width = timeRight ? timeWidth : -timeWidth;
+  const std::string released = holdsBlank(track.released.data()) ? "\"" + std::string(track.released.data()) + "\""
+                                                                  : std::string(track.released.data());
+  console.emitLine(mark, "%s\"%-*s\",\"%-*s\",%*s,%-*s\n", lead, titleWidth, track.title.data(), artistWidth,
+                   track.artist.data(), width, time.data(), releasedWidth, released.c_str());
+}
 
 void printColumnHeader(Console& console) {
   const OutputForm form = console.form();
@@ -41,8 +71,7 @@ void printTrackList(Console& console, const TapePlan& plan) {
       console.emitLine(Mark::Plain, "%2d %-*s %-*s %-*s %-*s\n", i + 1, titleWidth, track.title.data(), artistWidth,
                        track.artist.data(), timeWidth, time.c_str(), timeWidth, running.c_str());
     } else {
-      console.emitLine(Mark::Commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", titleWidth, track.title.data(), artistWidth,
-                       track.artist.data(), timeWidth, time.c_str(), releasedWidth, track.released.data());
+      printDataTrackLine(console, Mark::Commentable, "", track, false);
     }
   }
   printTotalLine(console, texts::totalLabel, total);

@@ -138,7 +138,8 @@ class LineWatch {
     }
     if (++pieces_ == 1) {
       comment_ = std::strchr(piece.data(), data_format::commentByte) != nullptr;
-    } else if (pieces_ == 2) {
+    } else if (pieces_ == 2 && !(length == 1 && piece[0] == '\n')) {
+      // A line of 127 bytes is whole: its second piece is the line end alone.
       note("longer than 127 bytes: read as several lines, the next from byte 128 on");
     }
     ended_ = piece[length - 1] == '\n';
@@ -330,7 +331,7 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
   data_format::PieceBuffer blanked{};  // before blanks go, for the note on blanks
   LineWatch watch(console, fileName);
   source_lines::Collector collector;
-  if (sources != nullptr) *sources = TrackSources{path, {}};
+  if (sources != nullptr) *sources = TrackSources{path, {}, homeOfFile(path)};
   for (;; watch.next()) {
     const DataFile::Read read = file.readPiece(piece);
     if (read == DataFile::Read::End) break;
@@ -394,7 +395,7 @@ bool readTrackSources(const DataFileArgument& argument, InputEncoding encoding, 
   DiscardSink quiet;
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
-  sources = TrackSources{path, {}};
+  sources = TrackSources{path, {}, homeOfFile(path)};
   if (file.open(path, encoding, data_format::lineSyntax, quiet, argument.shown) != DataFile::Open::Opened) return false;
   source_lines::Collector collector;
   data_format::PieceBuffer piece{};

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/console.h"
 #include "texts.h"
+#include "tracklist/data_format.h"
 #include "tracklist/wrapping.h"
 
 int32_t readDecimal(const char* text) {
@@ -60,27 +62,28 @@ bool readsWhole(const char* text) {
   }
 }
 
-bool parseTimeValue(Console& console, const char* text, int32_t& value) {
+int32_t timeValueOf(const char* text) {
   const int16_t colons = countChar(text, ':');
-  if (colons >= 3) {
+  if (colons >= 3) return 0;
+  // Each piece stops at its colon, since a colon is not a digit.
+  const char* first = text;
+  const char* second = colons >= 1 ? std::strchr(first, ':') + 1 : nullptr;
+  const char* third = colons >= 2 ? std::strchr(second, ':') + 1 : nullptr;
+  if (colons == 0) return readDecimal(first);
+  if (colons == 1) return wrapAdd32(wrapMul32(readDecimal(first), 60), readDecimal(second));
+  return wrapAdd32(wrapAdd32(wrapMul32(readDecimal(first), 3600), wrapMul32(readDecimal(second), 60)),
+                   readDecimal(third));
+}
+
+bool parseTimeValue(Console& console, const char* text, int32_t& value) {
+  if (countChar(text, ':') >= 3) {
     value = 0;
     console.emitLine(Mark::Commentable, "%s\n", texts::badTimeText);
     console.emitLine(Mark::Commentable, "%s\n", text);
     console.emitLine(Mark::Commentable, "\n");
     return false;
   }
-  // Each piece stops at its colon, since a colon is not a digit.
-  const char* first = text;
-  const char* second = colons >= 1 ? std::strchr(first, ':') + 1 : nullptr;
-  const char* third = colons >= 2 ? std::strchr(second, ':') + 1 : nullptr;
-  if (colons == 0) {
-    value = readDecimal(first);
-  } else if (colons == 1) {
-    value = wrapAdd32(wrapMul32(readDecimal(first), 60), readDecimal(second));
-  } else {
-    value = wrapAdd32(wrapAdd32(wrapMul32(readDecimal(first), 3600), wrapMul32(readDecimal(second), 60)),
-                      readDecimal(third));
-  }
+  value = timeValueOf(text);
   return true;
 }
 
@@ -100,5 +103,28 @@ void formatTime(int32_t seconds, TimeText& out) {
   if (hours <= 0) {
     out[0] = out[1] = out[2] = ' ';
     if (minutes < 10) out[3] = ' ';
+  }
+}
+
+void formatDataTime(int32_t seconds, TimeText& out) {
+  formatTime(seconds, out);
+  if (seconds > -60) return;
+  const int64_t magnitude = -static_cast<int64_t>(seconds);
+  // The same value as the reading's 32-bit wrap reaches it from above:
+  // "999999::" reads as a negative time too.
+  const int64_t wrapped = static_cast<int64_t>(seconds) + (int64_t{1} << 32);
+  const auto text = [](int64_t n) { return std::to_string(n); };
+  std::string forms[4];
+  if (magnitude < 3600) {
+    const int64_t secs = magnitude % 60;
+    forms[0] = "-" + text(magnitude / 60) + ":" + (secs == 0 ? "00" : (secs < 10 ? "-0" : "-") + text(secs));
+  }
+  forms[1] = "-" + text(magnitude);
+  if (magnitude % 3600 == 0) forms[2] = "-" + text(magnitude / 3600) + "::";
+  if (wrapped % 3600 == 0) forms[3] = text(wrapped / 3600) + "::";
+  for (const std::string& form : forms) {
+    if (form.empty() || form.size() > data_format::timeBytes || timeValueOf(form.c_str()) != seconds) continue;
+    std::memcpy(out.data(), form.c_str(), form.size() + 1);
+    return;
   }
 }

@@ -200,6 +200,12 @@ TEST(ReadDataFile, NotesSayWhereAndWhy) {
        where + "1: time '1:2:3:4' has three colons or more; a time is s, m:s or h:m:s: the reading stops here\n"},
       {"the 31st track", trackLines(31), "C.UTF-8",
        where + "31: a track past the 30th: a data file holds at most 30 tracks; the reading stops here\n"},
+      // The data form cuts a long comment after 127 bytes: that line is whole.
+      {"a line of 127 bytes is whole", ";" + repeat('c', 126) + "\r\n;" + repeat('d', 126) + "\na,b,1,\n", "C.UTF-8", ""},
+      {"one of 128 is not", ";" + repeat('c', 127) + "\n", "C.UTF-8",
+       where + "1: longer than 127 bytes: read as several lines, the next from byte 128 on\n" + where +
+           "1: a comment longer than 127 bytes: its part 2 reads as data\n" + where +
+           "1: not a track line: a track is title,artist,time[,release date], three commas at least; skipped\n"},
       {"an invalid line, skipped", "just text\r\na,b,1,\r\n", "C.UTF-8",
        where + "1: not a track line: a track is title,artist,time[,release date], three commas at least; skipped\n"},
       {"blanks join two words", "City Lights,Tokyo Sunset Band,4:05,1990\r\n", "C.UTF-8",

@@ -125,9 +125,24 @@ TEST(SourceLines, BelongToTheTrackLineRightBelowThem) {
 }
 
 TEST(SourceLines, TheFolderRelativeFilesAreTakenFrom) {
-  EXPECT_EQ((TrackSources{"music/LIST.TXT", {}}).folder(), "music/");
-  EXPECT_EQ((TrackSources{"LIST.TXT", {}}).folder(), "");
-  EXPECT_EQ((TrackSources{"/LIST.TXT", {}}).folder(), "/");
+  struct Row {
+    TrackSources sources;
+    const char* folder;
+    const char* text;
+  };
+  const Row rows[] = {
+      {{"music/LIST.TXT", {}, {}}, "music/", "music/, where the data file is"},
+      {{"LIST.TXT", {}, {}}, "", "the working folder, where the data file is"},
+      {{"/LIST.TXT", {}, {}}, "/", "/, where the data file is"},
+      {{"links/CD.TXT", {}, {FileHome::Kind::BesideLinkTarget, "/music/"}}, "/music/",
+       "/music/, where the file the data file's link leads to is"},
+      {{"/dev/stdin", {}, {FileHome::Kind::WorkingFolder, ""}}, "",
+       "the working folder, as the data file is a pipe or a device, in no folder"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.sources.folder(), row.folder) << row.sources.dataFile;
+    EXPECT_EQ(row.sources.folderText(), row.text) << row.sources.dataFile;
+  }
 }
 
 }  // namespace
