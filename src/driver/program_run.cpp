@@ -9,6 +9,7 @@
 #include "driver/long_options.h"
 #include "driver/plan_files.h"
 #include "driver/render_run.h"
+#include "optimiser/search_window.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -143,6 +144,15 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
   setTapeTarget(run.plan, state.loadedPlan);
+  // A target below 0 (typed so, or wrapped past 32 bits) stands for none.
+  if (run.plan.targetSeconds < 0) {
+    console.note("the target %s is below 0 and stands for none: a side's target is half the total, %s",
+                 clockText(run.plan.targetSeconds).c_str(), clockText(state.loadedPlan.targetSeconds).c_str());
+  }
+  // --exact says it with its verdict.
+  if (run.plan.toleranceSeconds < 0 && !run.exact) {
+    console.note("%s", negativeToleranceText(run.plan.toleranceSeconds).c_str());
+  }
   return true;
 }
 
