@@ -1,9 +1,9 @@
 #include "album/album_run.h"
 
 #include <string>
+#include <utility>
 
 #include "album/album_order.h"
-#include "album/long_list_reader.h"
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
 #include "album/side_limits.h"
@@ -14,6 +14,7 @@
 #include "report/listings.h"
 #include "report/result_report.h"
 #include "texts.h"
+#include "tracklist/data_format.h"
 #include "tracklist/time_text.h"
 
 namespace {
@@ -79,7 +80,7 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const RunOptions& options = request.plan;
   TapePlan loaded{};
   bool unicode = false;
-  const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode);
+  const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode, &run.sources);
   if (!afterReading(console, request, read, unicode, run)) return;
   setPlanTarget(options, loaded);
   noteIgnoredOptions(request, console);
@@ -159,9 +160,11 @@ void noteTapeSet(const AlbumRequest& request, const AlbumRun& run, const SideLim
 
 void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const RunOptions& options = request.plan;
-  bool unicode = false;
-  const bool read = readLongTrackList(console, request.dataFile, request.inputEncoding, run.tracks, unicode);
-  if (!afterReading(console, request, read, unicode, run)) return;
+  TrackListRead list;
+  const bool read = readTrackList(console, request.dataFile, request.inputEncoding, data_format::maxListTracks, list);
+  run.tracks = std::move(list.tracks);
+  run.sources = std::move(list.sources);
+  if (!afterReading(console, request, read, list.unicode, run)) return;
   noteIgnoredOptions(request, console);
 
   std::vector<int32_t> seconds;

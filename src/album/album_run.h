@@ -14,6 +14,7 @@
 #include "tracklist/data_file_reader.h"
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
+#include "tracklist/track_sources.h"
 
 class Console;
 
@@ -43,6 +44,9 @@ struct AlbumRun {
   std::vector<TrackEntry> tracks;
   int32_t targetSeconds = 0;
   TapeSet tapes;
+  // The source lines of the tracks as read (one tape or several), with their
+  // full titles and artists, as the one-tape run keeps them.
+  TrackSources sources;
 };
 
 AlbumRun runAlbum(const AlbumRequest& request, Console& console);

@@ -165,11 +165,7 @@ int runAlbumPlan(const Invocation& run, Console& console) {
   const AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
-  // The album's reader keeps no source lines: they are read again, quietly.
-  TrackSources sources;
-  if (!run.card.path.empty() || !run.render.folder.empty()) {
-    static_cast<void>(readTrackSources(run.dataFile, run.inputEncoding, sources));
-  }
+  const TrackSources& sources = album.sources;
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
   if (code != exit_code::success) {  // as any run: no card or sheet of a failed plan
     if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);

@@ -58,9 +58,10 @@ std::string placeText(const LinePlace& place) {
 // Data quoted in a note, in the locale's encoding as every note is.
 std::string quoted(std::string_view cp932) { return "'" + noteText(cp932) + "'"; }
 
-bool refuse(Console& console, const TapePlan& plan, const char* message, std::string_view field, const char* name,
+// The classic message names the tracks read before the line.
+bool refuse(Console& console, size_t tracksRead, const char* message, std::string_view field, const char* name,
             size_t limit, const LinePlace& place) {
-  console.emitLine(Mark::Commentable, "%s (%d)\n", message, plan.trackCount);
+  console.emitLine(Mark::Commentable, "%s (%zu)\n", message, tracksRead);
   console.emitLine(Mark::Commentable, "%.*s\n", static_cast<int>(field.size()), field.data());
   if (place.file != nullptr) {
     console.note("%sthe %s %s is %zu bytes, more than the %zu it may hold: the reading stops here",
@@ -232,20 +233,20 @@ void stripBlanks(char* line) {
   *out = '\0';
 }
 
-bool parseTrackLine(Console& console, const char* line, TapePlan& plan) { return parseTrackLine(console, line, plan, {}); }
-
-bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const LinePlace& place) {
+bool parseTrackLine(Console& console, const char* line, std::vector<TrackEntry>& tracks, int limit,
+                    const LinePlace& place) {
   using namespace data_format;
+  const size_t count = tracks.size();
   const Field title = cutField(line);
   if (title.text.size() > titleBytes) {
-    return refuse(console, plan, texts::titleTooLong, title.text, "title", titleBytes, place);
+    return refuse(console, count, texts::titleTooLong, title.text, "title", titleBytes, place);
   }
   const Field artist = cutField(title.rest);
   if (artist.text.size() > artistBytes) {
-    return refuse(console, plan, texts::artistTooLong, artist.text, "artist", artistBytes, place);
+    return refuse(console, count, texts::artistTooLong, artist.text, "artist", artistBytes, place);
   }
   const Field time = cutField(artist.rest);
-  if (time.text.size() > timeBytes) return refuse(console, plan, texts::timeTooLong, time.text, "time", timeBytes, place);
+  if (time.text.size() > timeBytes) return refuse(console, count, texts::timeTooLong, time.text, "time", timeBytes, place);
 
   std::array<char, 9> timeText{};
   storeText(timeText, time.text);
@@ -271,32 +272,43 @@ bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const Li
 
   const Field released = cutField(time.rest);  // anything after a fourth comma is ignored
   if (released.text.size() > releasedBytes) {
-    return refuse(console, plan, texts::releasedTooLong, released.text, "release date", releasedBytes, place);
+    return refuse(console, count, texts::releasedTooLong, released.text, "release date", releasedBytes, place);
   }
 
   // Checked after the fields, so a surplus line with a faulty field reports the field.
-  if (plan.trackCount >= maxTracks) {
-    console.emitLine(Mark::Commentable, "%s (%d)\n", texts::tooManyTracks, plan.trackCount);
+  if (count >= static_cast<size_t>(limit)) {
+    console.emitLine(Mark::Commentable, "%s (%zu)\n", texts::tooManyTracks, count);
     if (hasPlace) {
       console.note("%sa track past the %dth: a data file holds at most %d tracks; the reading stops here",
-                   placeText(place).c_str(), maxTracks, maxTracks);
+                   placeText(place).c_str(), limit, limit);
     }
     return false;
   }
-  const int16_t n = plan.trackCount;
-  TrackEntry& entry = plan.tracks[toIndex(n)];
+  TrackEntry& entry = tracks.emplace_back();
   storeText(entry.title, title.text);
   storeText(entry.artist, artist.text);
   storeText(entry.released, released.text);
   entry.seconds = seconds;
-  plan.entryOrder[toIndex(n)] = n;
-  plan.trackCount = static_cast<int16_t>(n + 1);
   return true;
 }
 
 bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan) {
   bool unicode = false;
   return readDataFile(console, DataFileArgument{fileName, fileName, fileName}, InputEncoding::Auto, plan, unicode);
+}
+
+bool readDataFile(Console& console, const DataFileArgument& argument, InputEncoding encoding, TapePlan& plan,
+                  bool& unicode, TrackSources* sources) {
+  TrackListRead list;
+  const bool read = readTrackList(console, argument, encoding, maxTracks, list);
+  unicode = list.unicode;
+  plan.trackCount = static_cast<int16_t>(list.tracks.size());
+  for (size_t i = 0; i < list.tracks.size(); ++i) {
+    plan.tracks[i] = list.tracks[i];
+    plan.entryOrder[i] = static_cast<int16_t>(i);
+  }
+  if (sources != nullptr) *sources = std::move(list.sources);
+  return read;
 }
 
 namespace {
@@ -310,11 +322,12 @@ std::string_view lineOf(const data_format::PieceBuffer& piece) {
 
 }  // namespace
 
-bool readDataFile(Console& console, const DataFileArgument& argument, InputEncoding encoding, TapePlan& plan,
-                  bool& unicode, TrackSources* sources) {
+bool readTrackList(Console& console, const DataFileArgument& argument, InputEncoding encoding, int limit,
+                   TrackListRead& list) {
   const std::string& fileName = argument.shown;
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
+  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path)}, false};
   const DataFile::Open opened = file.open(path, encoding, data_format::lineSyntax, console.notes(), fileName);
   const std::string label = noteText(fileName);
   if (opened == DataFile::Open::Failed) {
@@ -323,15 +336,13 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
     return false;
   }
   if (opened == DataFile::Open::BadText) return false;
-  unicode = file.unicode();
-  plan.trackCount = 0;
+  list.unicode = file.unicode();
   bool result = true;
   data_format::PieceBuffer piece{};
   data_format::PieceBuffer shown{};  // the piece before tabs and blanks go, for the invalid-line message
   data_format::PieceBuffer blanked{};  // before blanks go, for the note on blanks
   LineWatch watch(console, fileName);
   source_lines::Collector collector;
-  if (sources != nullptr) *sources = TrackSources{path, {}, homeOfFile(path)};
   for (;; watch.next()) {
     const DataFile::Read read = file.readPiece(piece);
     if (read == DataFile::Read::End) break;
@@ -369,57 +380,15 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
       continue;
     }
     watch.blanks(blanked.data());
-    result = parseTrackLine(console, piece.data(), plan, watch.place());
+    result = parseTrackLine(console, piece.data(), list.tracks, limit, watch.place());
     if (!result) break;
-    if (sources != nullptr) collector.trackLine(plan.trackCount - 1, *sources);
+    collector.trackLine(static_cast<int>(list.tracks.size()) - 1, list.sources);
   }
-  if (sources != nullptr) sources->tracks.resize(static_cast<size_t>(plan.trackCount));
+  list.sources.tracks.resize(list.tracks.size());
   if (!file.close()) {
     console.emitLine(Mark::Commentable, texts::fileCloseError, fileName.c_str());
     console.note("%s: cannot close: %s", label.c_str(), std::strerror(file.error()));
     return false;
   }
   return result;
-}
-
-namespace {
-
-class DiscardSink final : public TextSink {
- public:
-  void write(std::string_view) override {}
-};
-
-}  // namespace
-
-bool readTrackSources(const DataFileArgument& argument, InputEncoding encoding, TrackSources& sources) {
-  DiscardSink quiet;
-  DataFile file;
-  const std::string path = resolveDataFileName(argument.typed, argument.path);
-  sources = TrackSources{path, {}, homeOfFile(path)};
-  if (file.open(path, encoding, data_format::lineSyntax, quiet, argument.shown) != DataFile::Open::Opened) return false;
-  source_lines::Collector collector;
-  data_format::PieceBuffer piece{};
-  int tracks = 0;
-  bool first = true;  // the piece starts a line
-  for (;;) {
-    const DataFile::Read read = file.readPiece(piece);
-    if (read != DataFile::Read::Piece) {
-      static_cast<void>(file.close());
-      return read == DataFile::Read::End;
-    }
-    const size_t length = file.lastPieceLength();
-    const bool ended = length > 0 && piece[length - 1] == '\n';
-    const bool whole = first && (ended || length < data_format::pieceBytes);
-    first = ended;
-    if (whole && collector.sourceLine(lineOf(piece))) continue;
-    if (char* comment = std::strchr(piece.data(), data_format::commentByte)) *comment = '\0';
-    stripLineBreaks(piece.data());
-    stripTabs(piece.data());
-    stripBlanks(piece.data());
-    if (countChar(piece.data(), data_format::fieldSeparator) < 3) {
-      collector.otherLine();
-      continue;
-    }
-    collector.trackLine(tracks++, sources);
-  }
 }
