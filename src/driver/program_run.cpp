@@ -96,6 +96,18 @@ void noteOverruns(const RunOptions& options, const ArrangedPlan& arranged, Conso
   note("B", plan.sideB, plan.sideBCount);
 }
 
+// A list of no track makes no card, sheet or side files, which would show an
+// empty tape as one to record: each asked for is named as not made. True when
+// the list holds no track.
+bool noTrackToMake(const Invocation& run, size_t tracks, Console& console) {
+  if (tracks > 0) return false;
+  const char* why = "the data file holds no track";
+  if (!run.card.path.empty()) console.note("no card written: %s", why);
+  if (!run.sheetPath.empty()) console.note("no sheet written: %s", why);
+  if (!run.render.folder.empty()) console.note("no side files written: %s", why);
+  return true;
+}
+
 bool writeSheet(const Invocation& run, const ArrangedPlan& arranged, Console& console) {
   std::string reason;
   const WriteStatus status = writeRecordingSheet(run.sheetPath, planFileRules(run), run.plan, arranged.plan,
@@ -167,6 +179,10 @@ int runAlbumPlan(const Invocation& run, Console& console) {
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
   const TrackSources& sources = album.sources;
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
+  if (noTrackToMake(run, album.oneTape ? static_cast<size_t>(album.oneTape->plan.trackCount) : album.tracks.size(),
+                    console)) {
+    return code;
+  }
   if (code != exit_code::success) {  // as any run: no card or sheet of a failed plan
     if (!run.card.path.empty()) console.note("no card written: the plan failed (exit code %d)", code);
     if (!run.sheetPath.empty()) console.note("no sheet written: the plan failed (exit code %d)", code);
@@ -248,6 +264,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
     else noteSplitOverWindow(options, arranged.plan, console);
   }
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
+  if (noTrackToMake(run, static_cast<size_t>(state.loadedPlan.trackCount), console)) return code;
   // A card or sheet of a failed plan would look like a plan to record: none is
   // made, and the run keeps the code that says why.
   if (code != exit_code::success) {

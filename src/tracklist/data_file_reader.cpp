@@ -63,7 +63,9 @@ bool refuse(Console& console, size_t tracksRead, const char* message, std::strin
             size_t limit, const LinePlace& place) {
   console.emitLine(Mark::Commentable, "%s (%zu)\n", message, tracksRead);
   console.emitLine(Mark::Commentable, "%.*s\n", static_cast<int>(field.size()), field.data());
-  if (place.file != nullptr) {
+  if (place.file != nullptr && place.fieldsShifted) {
+    console.note("%sa field shifted by that comma is over its limit: the reading stops here", placeText(place).c_str());
+  } else if (place.file != nullptr) {
     console.note("%sthe %s %s is %zu bytes, more than the %zu it may hold: the reading stops here",
                  placeText(place).c_str(), name, quoted(field).c_str(), field.size(), limit);
   }
@@ -174,6 +176,28 @@ class LineWatch {
          " in quotes (\"...\") to keep them");
   }
 
+  // A comma between quotes, which splits the field all the same
+  // ("Hello, Goodbye" is two fields): said once per line. True when there is
+  // one. A lead byte takes only a trail byte with it here, so the quote after
+  // a stray byte (UTF-8 read as Shift-JIS) still closes what the user wrote.
+  bool quotedComma(const char* cleaned) {
+    bool quoted = false;
+    for (const char* p = cleaned; *p != '\0'; ++p) {
+      const auto c = static_cast<unsigned char>(*p);
+      if (c == data_format::quoteByte) quoted = !quoted;
+      if (c == data_format::fieldSeparator && quoted) {
+        if (!comma_) {
+          note("a comma splits the field even inside quotes: write " + noteText(data_format::fullWidthForms[0].cp932) +
+               " or leave it out");
+        }
+        comma_ = true;
+        return true;
+      }
+      if (isLeadByte(c) && isTrailByte(static_cast<unsigned char>(p[1]))) ++p;
+    }
+    return false;
+  }
+
   LinePlace place() const { return {&file_, line_}; }
 
   // The piece just looked at is a whole line: the first of its line, and it
@@ -185,7 +209,7 @@ class LineWatch {
     if (!ended_) return;
     ++line_;
     pieces_ = 0;
-    nul_ = loneCr_ = comment_ = commentData_ = ended_ = blanks_ = false;
+    nul_ = loneCr_ = comment_ = commentData_ = ended_ = blanks_ = comma_ = false;
   }
 
  private:
@@ -196,6 +220,7 @@ class LineWatch {
   long line_ = 1;
   int pieces_ = 0;
   bool nul_ = false, loneCr_ = false, comment_ = false, commentData_ = false, ended_ = false, blanks_ = false;
+  bool comma_ = false;
 };
 
 }  // namespace
@@ -252,6 +277,9 @@ bool parseTrackLine(Console& console, const char* line, std::vector<TrackEntry>&
   storeText(timeText, time.text);
   int32_t seconds = 0;
   const bool hasPlace = place.file != nullptr;
+  // In fields shifted by a comma the time is some other field's text: what
+  // it reads as says nothing more.
+  const bool timeNotes = hasPlace && !place.fieldsShifted;
   if (!parseTimeValue(console, timeText.data(), seconds)) {
     if (hasPlace) {
       console.note("%stime %s has three colons or more; a time is s, m:s or h:m:s: the reading stops here",
@@ -259,14 +287,14 @@ bool parseTrackLine(Console& console, const char* line, std::vector<TrackEntry>&
     }
     return false;
   }
-  if (hasPlace && exactTimeValue(timeText.data()) != seconds) {
+  if (timeNotes && exactTimeValue(timeText.data()) != seconds) {
     console.note("%stime %s is past 32 bits: the value wraps and reads as %s", placeText(place).c_str(),
                  quoted(timeText.data()).c_str(), clockText(seconds).c_str());
-  } else if (hasPlace && !readsWhole(timeText.data())) {
+  } else if (timeNotes && !readsWhole(timeText.data())) {
     console.note("%stime %s has bytes the time rules do not read; read as %s", placeText(place).c_str(),
                  quoted(timeText.data()).c_str(), clockText(seconds).c_str());
   }
-  if (hasPlace && seconds < 0) {
+  if (timeNotes && seconds < 0) {
     console.note("%snegative time %s (%d seconds)", placeText(place).c_str(), quoted(timeText.data()).c_str(), seconds);
   }
 
@@ -380,7 +408,9 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
       continue;
     }
     watch.blanks(blanked.data());
-    result = parseTrackLine(console, piece.data(), list.tracks, limit, watch.place());
+    LinePlace place = watch.place();
+    place.fieldsShifted = watch.quotedComma(blanked.data());
+    result = parseTrackLine(console, piece.data(), list.tracks, limit, place);
     if (!result) break;
     collector.trackLine(static_cast<int>(list.tracks.size()) - 1, list.sources);
   }
@@ -389,6 +419,11 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
     console.emitLine(Mark::Commentable, texts::fileCloseError, fileName.c_str());
     console.note("%s: cannot close: %s", label.c_str(), std::strerror(file.error()));
     return false;
+  }
+  // An audio file or a PDF given by mistake reads whole, every line skipped.
+  if (result && list.tracks.empty()) {
+    console.note("no track in %s: every line was skipped (is it an audio file? 'taplan-import' makes a list from "
+                 "music)", label.c_str());
   }
   return result;
 }

@@ -53,6 +53,7 @@ struct TrackListRead {
 struct LinePlace {
   const std::string* file = nullptr;
   long line = 0;
+  bool fieldsShifted = false;  // a comma inside quotes, already noted, moved the fields
 };
 
 // One cleaned line with at least three commas: true after appending the

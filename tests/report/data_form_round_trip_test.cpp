@@ -233,11 +233,13 @@ TEST(DataFormRoundTrip, DatesNegativeTimesAndLongCommentsReadBackAsTheSamePlan) 
     ASSERT_TRUE(readDataFile(readBack.console, "BACK.TXT", back)) << "run " << run;
     EXPECT_EQ(readBack.text(), "") << "run " << run << ": no invalid line";
     // What the reading notes is each negative time and each time that wraps,
-    // as the first reading did: nothing else.
+    // as the first reading did, and a list of no track as such: nothing else.
     std::string notes;
     std::istringstream lines(readBack.notes.text);
     for (std::string line; std::getline(lines, line);) {
-      if (line.find(": negative time ") == std::string::npos && line.find(" is past 32 bits: ") == std::string::npos) {
+      const bool noTrack = count == 0 && line.starts_with("taplan: no track in BACK.TXT");
+      if (line.find(": negative time ") == std::string::npos && line.find(" is past 32 bits: ") == std::string::npos &&
+          !noTrack) {
         notes += line + "\n";
       }
     }

@@ -205,7 +205,20 @@ TEST(ReadDataFile, NotesSayWhereAndWhy) {
       {"one of 128 is not", ";" + repeat('c', 127) + "\n", "C.UTF-8",
        where + "1: longer than 127 bytes: read as several lines, the next from byte 128 on\n" + where +
            "1: a comment longer than 127 bytes: its part 2 reads as data\n" + where +
-           "1: not a track line: a track is title,artist,time[,release date], three commas at least; skipped\n"},
+           "1: not a track line: a track is title,artist,time[,release date], three commas at least; skipped\n"
+           "taplan: no track in DATA.TXT: every line was skipped (is it an audio file? 'taplan-import' makes a list "
+           "from music)\n"},
+      // A comma splits a field, quotes or not: said as that, not as what the
+      // shifted fields then hold.
+      {"a comma inside quotes", "\"Hello, Goodbye\",Band,3:00\r\n", "C.UTF-8",
+       where + "1: a comma splits the field even inside quotes: write ， or leave it out\n"},
+      {"and the shifted field over its limit", "ok,a,1,\r\n\"Hello, Goodbye\",\"The Beatles\",3:30,1967\r\n", "C.UTF-8",
+       where + "2: a comma splits the field even inside quotes: write ， or leave it out\n" + where +
+           "2: a field shifted by that comma is over its limit: the reading stops here\n"},
+      {"a comma between quoted fields is none", "\"a\",\"b\",3:00,\r\n", "C.UTF-8", ""},
+      {"every line skipped", "; a comment\r\n\r\n", "C.UTF-8",
+       "taplan: no track in DATA.TXT: every line was skipped (is it an audio file? 'taplan-import' makes a list "
+       "from music)\n"},
       {"an invalid line, skipped", "just text\r\na,b,1,\r\n", "C.UTF-8",
        where + "1: not a track line: a track is title,artist,time[,release date], three commas at least; skipped\n"},
       {"blanks join two words", "City Lights,Tokyo Sunset Band,4:05,1990\r\n", "C.UTF-8",
