@@ -190,7 +190,7 @@ TEST(RunProgram, SeveralTapesSayWhatOneTapeSaysAboutTheFile) {
       {"a negative time", ok + "b,x,-5,\r\n", ":2: negative time '-5' (-5 seconds)", -1},
       {"a lone CR", "a,x,3:00,\rb,x,2:00,\r\n", ":1: a lone CR", -1},
       {"a long line", ok + "b,x,2:00," + std::string(130, ' ') + "\r\n", ":2: longer than 127 bytes", -1},
-      {"a NUL byte", std::string("a,x,3:00,\0zz\r\n", 16), ":1: a NUL byte", -1},
+      {"a NUL byte", std::string("a,x,3:00,\0zz\r\n", 14), ":1: a NUL byte", -1},
       {"a stray byte in UTF-8", "\xE5\xA4\x8F,x,3:00,\r\nCaf\xE9,y,2:00,\r\n\xE6\x9C\x88,z,1:00,\r\n",
        ":2: byte offset 16 is not UTF-8", -1},
       {"no Shift-JIS form", "\"Mot\xC3\xB6rhead\",x,3:00,\r\n", ":1: 'Mot", -1},
