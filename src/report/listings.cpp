@@ -1,6 +1,7 @@
 #include "report/listings.h"
 
-#include <string>
+#include <array>
+#include <cstdio>
 
 #include "platform/console.h"
 #include "platform/shift_jis.h"
@@ -31,10 +32,16 @@ void printDataTrackLine(Console& console, Mark mark, const char* lead, const Tra
   TimeText time{};
   formatDataTime(track.seconds, time);
   const int width = timeRight ? timeWidth : -timeWidth;
-  const std::string released = holdsBlank(track.released.data()) ? "\"" + std::string(track.released.data()) + "\""
-                                                                  : std::string(track.released.data());
+  // The date in quotes where it holds a blank; in a fixed buffer, as the
+  // report allocates nothing.
+  std::array<char, sizeof(TrackEntry::released) + 2> released{};
+  const char* date = track.released.data();
+  if (holdsBlank(date)) {
+    std::snprintf(released.data(), released.size(), "\"%s\"", date);
+    date = released.data();
+  }
   console.emitLine(mark, "%s\"%-*s\",\"%-*s\",%*s,%-*s\n", lead, titleWidth, track.title.data(), artistWidth,
-                   track.artist.data(), width, time.data(), releasedWidth, released.c_str());
+                   track.artist.data(), width, time.data(), releasedWidth, date);
 }
 
 void printColumnHeader(Console& console) {

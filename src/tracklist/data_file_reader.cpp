@@ -131,6 +131,12 @@ class LineWatch {
   // NUL inside it.
   void look(const data_format::PieceBuffer& piece, size_t length) {
     if (length == 0) return;
+    // A control byte other than a tab or a line end is in no text a person
+    // writes: the file is likely music or a document given by mistake.
+    for (size_t i = 0; i < length && !binary_; ++i) {
+      const auto c = static_cast<unsigned char>(piece[i]);
+      binary_ = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    }
     if (std::strlen(piece.data()) < length && !nul_) {
       nul_ = true;
       note("a NUL byte: the rest of the piece after it is not read");
@@ -199,6 +205,8 @@ class LineWatch {
   }
 
   LinePlace place() const { return {&file_, line_}; }
+  // A byte of no text was seen, anywhere in the file so far.
+  bool binary() const { return binary_; }
 
   // The piece just looked at is a whole line: the first of its line, and it
   // ends with the line (a shorter piece without LF ends the file).
@@ -221,6 +229,7 @@ class LineWatch {
   int pieces_ = 0;
   bool nul_ = false, loneCr_ = false, comment_ = false, commentData_ = false, ended_ = false, blanks_ = false;
   bool comma_ = false;
+  bool binary_ = false;  // for the whole file, never reset
 };
 
 }  // namespace
@@ -366,6 +375,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   if (opened == DataFile::Open::BadText) return false;
   list.unicode = file.unicode();
   bool result = true;
+  bool refused = false;  // a track line stopped the reading
   data_format::PieceBuffer piece{};
   data_format::PieceBuffer shown{};  // the piece before tabs and blanks go, for the invalid-line message
   data_format::PieceBuffer blanked{};  // before blanks go, for the note on blanks
@@ -411,6 +421,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
     LinePlace place = watch.place();
     place.fieldsShifted = watch.quotedComma(blanked.data());
     result = parseTrackLine(console, piece.data(), list.tracks, limit, place);
+    refused = !result;
     if (!result) break;
     collector.trackLine(static_cast<int>(list.tracks.size()) - 1, list.sources);
   }
@@ -420,10 +431,11 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
     console.note("%s: cannot close: %s", label.c_str(), std::strerror(file.error()));
     return false;
   }
-  // An audio file or a PDF given by mistake reads whole, every line skipped.
-  if (result && list.tracks.empty()) {
-    console.note("no track in %s: every line was skipped (is it an audio file? 'taplan-import' makes a list from "
-                 "music)", label.c_str());
+  // An audio file or a PDF given by mistake mostly reads whole, every line
+  // skipped; or its bytes stop the reading at a line that looks like a track.
+  if (list.tracks.empty() && (result || (refused && watch.binary()))) {
+    console.note("no track in %s: %s (is it an audio file? 'taplan-import' makes a list from music)", label.c_str(),
+                 result ? "every line was skipped" : "the reading stopped at a line of bytes that are no text");
   }
   return result;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "platform/console.h"
 #include "texts.h"
@@ -109,22 +108,24 @@ void formatTime(int32_t seconds, TimeText& out) {
 void formatDataTime(int32_t seconds, TimeText& out) {
   formatTime(seconds, out);
   if (seconds > -60) return;
-  const int64_t magnitude = -static_cast<int64_t>(seconds);
+  // Into fixed buffers, as every text of the report: nothing is allocated.
+  const long long magnitude = -static_cast<long long>(seconds);
   // The same value as the reading's 32-bit wrap reaches it from above:
   // "999999::" reads as a negative time too.
-  const int64_t wrapped = static_cast<int64_t>(seconds) + (int64_t{1} << 32);
-  const auto text = [](int64_t n) { return std::to_string(n); };
-  std::string forms[4];
+  const long long wrapped = static_cast<long long>(seconds) + (1LL << 32);
+  std::array<std::array<char, 24>, 4> forms{};
   if (magnitude < 3600) {
-    const int64_t secs = magnitude % 60;
-    forms[0] = "-" + text(magnitude / 60) + ":" + (secs == 0 ? "00" : (secs < 10 ? "-0" : "-") + text(secs));
+    const long long secs = magnitude % 60;
+    if (secs == 0) std::snprintf(forms[0].data(), forms[0].size(), "-%lld:00", magnitude / 60);
+    else std::snprintf(forms[0].data(), forms[0].size(), "-%lld:-%02lld", magnitude / 60, secs);
   }
-  forms[1] = "-" + text(magnitude);
-  if (magnitude % 3600 == 0) forms[2] = "-" + text(magnitude / 3600) + "::";
-  if (wrapped % 3600 == 0) forms[3] = text(wrapped / 3600) + "::";
-  for (const std::string& form : forms) {
-    if (form.empty() || form.size() > data_format::timeBytes || timeValueOf(form.c_str()) != seconds) continue;
-    std::memcpy(out.data(), form.c_str(), form.size() + 1);
+  std::snprintf(forms[1].data(), forms[1].size(), "-%lld", magnitude);
+  if (magnitude % 3600 == 0) std::snprintf(forms[2].data(), forms[2].size(), "-%lld::", magnitude / 3600);
+  if (wrapped % 3600 == 0) std::snprintf(forms[3].data(), forms[3].size(), "%lld::", wrapped / 3600);
+  for (const auto& form : forms) {
+    const size_t length = std::strlen(form.data());
+    if (length == 0 || length > data_format::timeBytes || timeValueOf(form.data()) != seconds) continue;
+    std::memcpy(out.data(), form.data(), length + 1);
     return;
   }
 }

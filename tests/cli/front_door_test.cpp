@@ -142,13 +142,18 @@ TEST(GarbageIn, AListOfNoTrackSaysSoAndMakesNothing) {
     std::string shown = row.file;
     for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string name = std::string(row.file) + (row.more.empty() ? "" : " " + row.more[0]);
-    EXPECT_NE(plain.err.find("taplan: no track in " + shown + ": every line was skipped (is it an audio file? "
-                             "'taplan-import' makes a list from music)\n"),
+    // Music's bytes (dithered: they differ from run to run) may stop the
+    // reading at a line that looks like a track; then the run ends there.
+    const std::string why = plain.code == 100 ? "the reading stopped at a line of bytes that are no text"
+                                              : "every line was skipped";
+    EXPECT_NE(plain.err.find("taplan: no track in " + shown + ": " + why +
+                             " (is it an audio file? 'taplan-import' makes a list from music)\n"),
               std::string::npos)
         << name << ": " << plain.err;
     EXPECT_EQ(run.code, plain.code) << name;
     EXPECT_EQ(run.out.substr(run.out.find('\n')), plain.out.substr(plain.out.find('\n'))) << name;
     for (const char* made : {"card", "sheet", "side files"}) {
+      if (plain.code == 100) break;
       EXPECT_NE(run.err.find("taplan: no " + std::string(made) + " written: the data file holds no track\n"),
                 std::string::npos)
           << name << ": " << run.err;

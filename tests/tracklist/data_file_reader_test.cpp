@@ -216,6 +216,14 @@ TEST(ReadDataFile, NotesSayWhereAndWhy) {
        where + "2: a comma splits the field even inside quotes: write ， or leave it out\n" + where +
            "2: a field shifted by that comma is over its limit: the reading stops here\n"},
       {"a comma between quoted fields is none", "\"a\",\"b\",3:00,\r\n", "C.UTF-8", ""},
+      {"a track line of bytes that are no text first", std::string("\x01\x02") + std::string(30, 'x') + ",,,\r\n",
+       "C.UTF-8",
+       where + "1: the title '^A^B" + repeat('x', 30) + "' is 32 bytes, more than the 26 it may hold: the reading stops "
+               "here\n"
+               "taplan: no track in DATA.TXT: the reading stopped at a line of bytes that are no text (is it an audio "
+               "file? 'taplan-import' makes a list from music)\n"},
+      {"a text's first track line refused is only that", std::string(30, 'x') + ",a,1,\r\n", "C.UTF-8",
+       where + "1: the title '" + repeat('x', 30) + "' is 30 bytes, more than the 26 it may hold: the reading stops here\n"},
       {"every line skipped", "; a comment\r\n\r\n", "C.UTF-8",
        "taplan: no track in DATA.TXT: every line was skipped (is it an audio file? 'taplan-import' makes a list "
        "from music)\n"},
