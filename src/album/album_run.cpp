@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "album/order_split.h"
-#include "album/long_list_reader.h"
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
 #include "album/side_limits.h"
@@ -16,6 +16,7 @@
 #include "report/listings.h"
 #include "report/result_report.h"
 #include "texts.h"
+#include "tracklist/data_format.h"
 #include "tracklist/time_text.h"
 #include "tracklist/wrapping.h"
 
@@ -149,12 +150,11 @@ void noteTapeSet(const AlbumRequest& request, const std::vector<TrackEntry>& tra
 
 void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const RunOptions& options = request.plan;
-  bool unicode = false;
-  std::vector<TrackEntry> tracks;
-  const bool read = readLongTrackList(console, request.dataFile, request.inputEncoding, tracks, unicode);
-  if (!afterReading(console, request, read, unicode, run)) return;
-  // The long list's reader keeps no source lines: they are read again, quietly.
-  if (request.wantSources) static_cast<void>(readTrackSources(request.dataFile, request.inputEncoding, run.sources));
+  TrackListRead list;
+  const bool read = readTrackList(console, request.dataFile, request.inputEncoding, data_format::maxListTracks, list);
+  std::vector<TrackEntry> tracks = std::move(list.tracks);
+  run.sources = std::move(list.sources);
+  if (!afterReading(console, request, read, list.unicode, run)) return;
 
   std::vector<int32_t> seconds;
   int64_t total = 0;

@@ -24,9 +24,6 @@ struct AlbumRequest {
   OutputEncoding outputEncoding = OutputEncoding::Auto;
   bool keepOrder = false;  // --keep-order
   int tapes = oneTape;     // --tapes[=N]: 0 for the fewest, else N
-  // The outputs made after the plan show the source lines' full texts and
-  // render their audio: read them.
-  bool wantSources = false;
 };
 
 enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError };
@@ -34,7 +31,7 @@ enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError };
 struct AlbumRun {
   AlbumEnd end = AlbumEnd::Planned;
   RecordedPlan recorded;  // one tape, or the set of tapes, as the report showed it
-  TrackSources sources;   // with wantSources
+  TrackSources sources;   // the source lines as read, with full titles and artists
   // Every side that records a track lies within the limits: with several
   // tapes, the outputs are made even when some track is left unrecorded.
   bool recordedSidesFit = false;

@@ -46,7 +46,7 @@ OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePl
   ExactPlan exact;
   if (options.toleranceSeconds < 0) {
     exact.verdict = ExactVerdict::CannotDecide;
-    exact.reason = "a negative tolerance (" + clockText(options.toleranceSeconds) + ") leaves no window: no plan fits";
+    exact.reason = negativeToleranceText(options.toleranceSeconds);
   } else {
     const TapeTimeSearch search(options, loadedPlan);
     exact = planExactlyOnTape(search, workPlan);

@@ -73,6 +73,13 @@ int checkPlanOutputs(const Invocation& run, Console& console) {
 
 int makePlanOutputs(const Invocation& run, int planCode, bool make, const RecordedPlan& plan,
                     const TrackSources& sources, Console& console, Keyboard& keyboard) {
+  // A list of no track makes nothing: an empty tape would look like one to record.
+  if (tracksAsRead(plan).empty()) {
+    for (const PlanOutput& output : outputs) {
+      if (output.asked(run)) console.note("no %s written: the data file holds no track", output.name);
+    }
+    return planCode;
+  }
   const std::vector<SideSource> sides = make && sidesAsked(run) ? sidesOfPlan(plan) : std::vector<SideSource>{};
   // No output may be an input of the run or another output: checked once the
   // plan names every file, before any is written.

@@ -6,6 +6,7 @@
 #include "driver/exact_run.h"
 #include "driver/long_options.h"
 #include "driver/plan_outputs.h"
+#include "optimiser/search_window.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -116,6 +117,15 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
   setTapeTarget(run.plan, state.loadedPlan);
+  // A target below 0 (typed so, or wrapped past 32 bits) stands for none.
+  if (run.plan.targetSeconds < 0) {
+    console.note("the target %s is below 0 and stands for none: a side's target is half the total, %s",
+                 clockText(run.plan.targetSeconds).c_str(), clockText(state.loadedPlan.targetSeconds).c_str());
+  }
+  // --exact says it with its verdict.
+  if (run.plan.toleranceSeconds < 0 && !run.exact) {
+    console.note("%s", negativeToleranceText(run.plan.toleranceSeconds).c_str());
+  }
   return true;
 }
 
@@ -123,9 +133,7 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 // --keep-order and --tapes read, plan and print in album/, which makes the
 // recorded plan; the outputs follow from it as in any run.
 int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
-  const bool outputs = !run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty();
-  const AlbumRequest request{run.plan,  run.dataFile, run.inputEncoding, run.outputEncoding,
-                             run.keepOrder, run.tapes, outputs};
+  const AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding, run.keepOrder, run.tapes};
   const AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;

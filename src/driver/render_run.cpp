@@ -150,10 +150,13 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
         }
       }
       return planCode;
-    case RenderResult::Status::Refused:
+    case RenderResult::Status::Refused: {
+      bool relative = false;
       for (const TrackProblem& problem : result.problems) {
         console.note("%s", localeText(problemLine(request, problem)).c_str());
+        relative = relative || (!problem.path.empty() && problem.path.front() != '/');
       }
+      if (relative) console.note("relative source files are looked for in %s", localeText(sources.folderText()).c_str());
       if (result.problems.empty()) {
         console.note("no side files written: %s", localeText(result.error).c_str());
       } else {
@@ -161,6 +164,7 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
                      result.problems.size() == 1 ? "" : "s");
       }
       return exit_code::renderFailed;
+    }
     case RenderResult::Status::Cancelled:
       console.note("%s", "the render was stopped: no side files written");
       return exit_code::renderFailed;

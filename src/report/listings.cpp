@@ -1,11 +1,48 @@
 #include "report/listings.h"
 
+#include <array>
+#include <cstdio>
+
 #include "platform/console.h"
+#include "platform/shift_jis.h"
 #include "tape/side_figures.h"
 #include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
+
+namespace {
+
+// A blank or a full-width blank, which the reading removes outside quotes.
+bool holdsBlank(const char* cp932) {
+  for (const char* p = cp932; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == ' ') return true;
+    if (isLeadByte(c) && p[1] != '\0') {
+      if (c == 0x81 && static_cast<unsigned char>(p[1]) == 0x40) return true;
+      ++p;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void printDataTrackLine(Console& console, Mark mark, const char* lead, const TrackEntry& track, bool timeRight) {
+  TimeText time{};
+  formatDataTime(track.seconds, time);
+  const int width = timeRight ? timeWidth : -timeWidth;
+  // The date in quotes where it holds a blank; in a fixed buffer, as the
+  // report allocates nothing.
+  std::array<char, sizeof(TrackEntry::released) + 2> released{};
+  const char* date = track.released.data();
+  if (holdsBlank(date)) {
+    std::snprintf(released.data(), released.size(), "\"%s\"", date);
+    date = released.data();
+  }
+  console.emitLine(mark, "%s\"%-*s\",\"%-*s\",%*s,%-*s\n", lead, titleWidth, track.title.data(), artistWidth,
+                   track.artist.data(), width, time.data(), releasedWidth, date);
+}
 
 void printColumnHeader(Console& console) {
   const OutputForm form = console.form();
@@ -41,8 +78,7 @@ void printTrackList(Console& console, const TapePlan& plan) {
       console.emitLine(Mark::Plain, "%2d %-*s %-*s %-*s %-*s\n", i + 1, titleWidth, track.title.data(), artistWidth,
                        track.artist.data(), timeWidth, time.c_str(), timeWidth, running.c_str());
     } else {
-      console.emitLine(Mark::Commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", titleWidth, track.title.data(), artistWidth,
-                       track.artist.data(), timeWidth, time.c_str(), releasedWidth, track.released.data());
+      printDataTrackLine(console, Mark::Commentable, "", track, false);
     }
   }
   printTotalLine(console, texts::totalLabel, total);

@@ -26,8 +26,7 @@ int32_t printListBlock(Console& console, const TapePlan& plan, const TrackList& 
                        track.artist.data(), timeWidth, time.c_str(), timeWidth, TimeString(total).c_str(),
                        entryPositionOf(plan, t) + 1);
     } else {
-      console.emitLine(Mark::Plain, " \"%-*s\",\"%-*s\",%*s,%-*s\n", titleWidth, track.title.data(), artistWidth,
-                       track.artist.data(), timeWidth, time.c_str(), releasedWidth, track.released.data());
+      printDataTrackLine(console, Mark::Plain, " ", track, true);
     }
   }
   printTotalLine(console, texts::totalLabel, total);

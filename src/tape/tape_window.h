@@ -20,6 +20,11 @@ int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackLis
 // "±0:30", or "+0:30" when the tolerance counts upwards only.
 inline std::string toleranceText(bool plusOnly, int32_t tolerance) { return (plusOnly ? "+" : "±") + clockText(tolerance); }
 
+// Why a negative tolerance plans nothing, as every run that meets one says.
+inline std::string negativeToleranceText(int32_t tolerance) {
+  return "a negative tolerance (" + clockText(tolerance) + ") leaves no window: no plan fits";
+}
+
 // "23:00 ±0:30": the window as the notes show it.
 inline std::string windowText(int32_t target, int32_t tolerance, bool plusOnly) {
   return clockText(target) + " " + toleranceText(plusOnly, tolerance);

@@ -13,8 +13,19 @@ const ListedSource* TrackSources::of(int entryPosition) const {
 }
 
 std::string TrackSources::folder() const {
+  if (home.kind != FileHome::Kind::Beside) return home.folder;
   const size_t slash = dataFile.rfind('/');
   return slash == std::string::npos ? std::string() : dataFile.substr(0, slash + 1);
+}
+
+std::string TrackSources::folderText() const {
+  const std::string where = folder().empty() ? "the working folder" : folder();
+  switch (home.kind) {
+    case FileHome::Kind::Beside: return where + ", where the data file is";
+    case FileHome::Kind::BesideLinkTarget: return where + ", where the file the data file's link leads to is";
+    case FileHome::Kind::WorkingFolder: break;
+  }
+  return where + ", as the data file is a pipe or a device, in no folder";
 }
 
 namespace source_lines {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_names.h"
+
 // One track's source lines, read back or to be written.
 struct ListedSource {
   std::string file;  // the audio file's path, as its bytes; relative: to the data file's folder
@@ -25,11 +27,15 @@ struct ListedSource {
 // The side table beside the plan: one entry per entry position (0-based place
 // among the data file's track lines), empty where the file says nothing.
 struct TrackSources {
-  std::string dataFile;  // the data file as it was opened: relative files are taken from its folder
+  std::string dataFile;  // the data file as it was opened
   std::vector<ListedSource> tracks;
+  FileHome home;  // where relative files are taken from, as the reader found it
   const ListedSource* of(int entryPosition) const;
-  // The data file's folder with its '/', or "" for the working folder.
+  // The folder relative files are taken from, with its '/', or "" for the
+  // working folder: the data file's, unless the reader found it elsewhere.
   std::string folder() const;
+  // The same as a note says it: "music/, where the data file is".
+  std::string folderText() const;
 };
 
 namespace source_lines {
