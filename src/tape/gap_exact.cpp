@@ -76,9 +76,10 @@ void copyBackwards(uint8_t* __restrict to, const uint8_t* __restrict from, size_
 
 class CountTable {
  public:
-  // Lines first .. last (none when last < first), all unreached cells, ready
-  // for start, add or expand to fill; the memory is reused where it suffices.
-  void shape(int32_t top, int32_t first, int32_t last, bool half) {
+  // Lines first .. last (none when last < first), ready for start, add or
+  // expand to fill; the memory is reused where it suffices, and made room
+  // for at least `room` cells when it does not.
+  void shape(int32_t top, int32_t first, int32_t last, bool half, size_t room = 0) {
     top_ = top;
     half_ = half;
     first_ = std::max(first, 0);
@@ -90,14 +91,25 @@ class CountTable {
       size += static_cast<size_t>(hi(u) - lo(u) + 1);
     }
     if (size > capacity_) {
-      cells_ = std::make_unique_for_overwrite<uint8_t[]>(size);
-      capacity_ = size;
+      capacity_ = std::max(size, room);
+      cells_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
     }
     size_ = size;
   }
 
+  // The cells of such a shape.
+  static size_t cellsOf(int32_t top, int32_t first, int32_t last, bool half) {
+    CountTable probe;
+    probe.top_ = top;
+    probe.half_ = half;
+    size_t size = 0;
+    for (int32_t u = std::max(first, 0); u <= std::min(last, 2 * top); ++u) {
+      size += static_cast<size_t>(probe.hi(u) - probe.lo(u) + 1);
+    }
+    return size;
+  }
+
   bool half() const { return half_; }
-  size_t bytes() const { return capacity_; }
 
   // The table of no tracks: (0, 0) with none, when its band holds line 0.
   void start() {
@@ -309,9 +321,9 @@ int16_t longestFittingPrefix(const Input& in) {
 
 // --- The tables behind the plan -------------------------------------------------
 // One pass from the last track up makes the table of every suffix of the
-// planned tracks; kept are only those of every sixth, the way back crossing
+// planned tracks; kept are only those of every eighth, the way back crossing
 // the tracks between two kept tables by trying their sides in plan order
-// against the later one (at most 3^6 looks a stretch). The table of tracks i
+// against the later one (at most 3^8 looks a stretch). The table of tracks i
 // onwards holds only the lines a plan can still end from in a pair that fits:
 // from the least sum that fits, less the tracks before i, up to what tracks
 // i onwards can put on the sides; a plan ending in a fitting pair passes
@@ -319,7 +331,7 @@ int16_t longestFittingPrefix(const Input& in) {
 
 class SuffixCounts {
  public:
-  static constexpr int16_t every = 6;
+  static constexpr int16_t every = 8;
 
   SuffixCounts(const Input& in, int16_t planned, int64_t total) : planned_(planned) {
     const int32_t top = in.side - 1;
@@ -330,26 +342,33 @@ class SuffixCounts {
       const int32_t step = in.steps[toIndex(i)];
       reach[toIndex(i)] = reach[toIndex(i + 1)] + (step <= top ? step : 0);
     }
-    const auto band = [&](CountTable& table, int16_t i, bool half) {
-      const int64_t first = std::clamp<int64_t>(least - before[toIndex(i)], 0, int64_t{2} * top + 1);
-      const int64_t last = std::min<int64_t>(reach[toIndex(i)], int64_t{2} * top);
-      table.shape(top, static_cast<int32_t>(first), static_cast<int32_t>(last), half);
+    const int16_t forced = static_cast<int16_t>(in.forcedA + in.forcedB);
+    const auto firstLine = [&](int16_t i) {
+      return static_cast<int32_t>(std::clamp<int64_t>(least - before[toIndex(i)], 0, int64_t{2} * top + 1));
     };
-    band(end_, planned, true);
+    const auto lastLine = [&](int16_t i) {
+      return static_cast<int32_t>(std::min<int64_t>(reach[toIndex(i)], int64_t{2} * top));
+    };
+    // Tracks that -S forces onto a side break the symmetry.
+    const auto half = [&](int16_t i) { return i >= forced; };
+    const auto kept = [](int16_t i) { return i % every == 0 && i > 0; };
+    // Room for the largest table at once, so the two at work are made once.
+    size_t room = 0;
+    for (int16_t i = 0; i < planned; ++i) {
+      if (!kept(i)) room = std::max(room, CountTable::cellsOf(top, firstLine(i), lastLine(i), half(i)));
+    }
+    end_.shape(top, firstLine(planned), lastLine(planned), true);
     end_.start();
     kept_.resize(toIndex(planned / every + 1));
     const CountTable* from = &end_;
-    const int16_t forced = static_cast<int16_t>(in.forcedA + in.forcedB);
     for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
-      // Tracks that -S forces onto a side break the symmetry.
-      const bool half = i >= forced;
-      if (!half && from->half()) {
+      if (!half(i) && from->half()) {
         whole_.expand(*from);
         from = &whole_;
       }
       // Neighbours differ in parity, so a table is never made from itself.
-      CountTable& to = i % every == 0 && i > 0 ? kept_[toIndex(i / every)] : scratch_[toIndex(i % 2)];
-      band(to, i, half);
+      CountTable& to = kept(i) ? kept_[toIndex(i / every)] : scratch_[toIndex(i % 2)];
+      to.shape(top, firstLine(i), lastLine(i), half(i), kept(i) ? 0 : room);
       to.add(*from, in.steps[toIndex(i)], placementOf(in, i));
       from = &to;
     }
