@@ -44,6 +44,20 @@ void combine(uint8_t* __restrict out, const uint8_t* __restrict kept, const uint
   for (; k < n; ++k) out[k] = lowest(kept[k], static_cast<uint8_t>(lowest(viaA[k], viaB[k]) + 1));
 }
 
+// The same with the line itself as what it keeps: out[k] = min(out[k],
+// min(viaA[k], viaB[k]) + 1).
+void combineInPlace(uint8_t* __restrict out, const uint8_t* __restrict viaA, const uint8_t* __restrict viaB,
+                    size_t n) {
+  constexpr size_t block = 32;
+  size_t k = 0;
+  for (; k + block <= n; k += block) {
+    for (size_t j = 0; j < block; ++j) {
+      out[k + j] = lowest(out[k + j], static_cast<uint8_t>(lowest(viaA[k + j], viaB[k + j]) + 1));
+    }
+  }
+  for (; k < n; ++k) out[k] = lowest(out[k], static_cast<uint8_t>(lowest(viaA[k], viaB[k]) + 1));
+}
+
 using Line = std::array<uint8_t, maxExactSide + 1>;
 
 // Stands in for a line, or the part of one, that a placement does not draw on.
@@ -84,10 +98,10 @@ class CountTable {
     half_ = half;
     first_ = std::max(first, 0);
     last_ = std::min(last, 2 * top);
-    starts_.resize(static_cast<size_t>(std::max(last_ - first_ + 2, 1)));
+    starts_.resize(static_cast<size_t>(std::max(last_ + 1, 1)));
     size_t size = 0;
     for (int32_t u = first_; u <= last_; ++u) {
-      starts_[static_cast<size_t>(u - first_)] = size;
+      starts_[static_cast<size_t>(u)] = size;
       size += static_cast<size_t>(hi(u) - lo(u) + 1);
     }
     if (size > capacity_) {
@@ -133,41 +147,62 @@ class CountTable {
   // step, up to the line's end, and before that below the diagonal, where a
   // half table is read from the mirror.
   void add(const CountTable& from, int32_t step, Placement placement) {
-    const bool toA = placement != Placement::SideBOnly, toB = placement != Placement::SideAOnly;
-    Line mirror;
     for (int32_t u = first_; u <= last_; ++u) {
-      uint8_t* out = row(u);
-      const int32_t l = lo(u), h = hi(u);
       const bool keep = placement == Placement::Free && u >= from.first_ && u <= from.last_;
-      const uint8_t* kept = keep ? from.row(u) : blankLine.data();
-      const int32_t v = u - step;
-      const bool below = v >= from.first_ && v <= from.last_;
-      const uint8_t* src = below ? from.row(v) : blankLine.data();
-      const int32_t sl = below ? from.lo(v) : l, sh = below ? from.hi(v) : h;
-      // Side A reads the line from a0 on, side B up to bEnd.
-      const int32_t a0 = toA && below ? std::max(l, sl + step) : h + 1;
-      const int32_t bEnd = toB && below ? std::min(h, sh) + 1 : l;
-      if (a0 > l) {
-        std::fill(mirror.begin(), mirror.begin() + (a0 - l), unreached);
-        if (toA && below && from.half_) {
-          // The pair (p, v - p) below the diagonal is held as (v - p, p).
-          const int32_t m0 = std::max(l, std::max(0, v - top_) + step);
-          if (m0 < a0) {
-            copyBackwards(mirror.data() + (m0 - l), src + (v - (m0 - step) - sl), static_cast<size_t>(a0 - m0));
-          }
-        }
-      }
-      std::array<int32_t, 4> cuts = {l, std::clamp(a0, l, h + 1), std::clamp(bEnd, l, h + 1), h + 1};
-      if (cuts[1] > cuts[2]) std::swap(cuts[1], cuts[2]);
-      for (size_t c = 0; c + 1 < cuts.size(); ++c) {
-        const int32_t x = cuts[c], y = cuts[c + 1];
-        if (x >= y) continue;
-        const uint8_t* viaA = x < a0 ? mirror.data() + (x - l) : src + (x - step - sl);
-        const uint8_t* viaB = x < bEnd ? src + (x - sl) : blankLine.data();
-        combine(out + (x - l), keep ? kept + (x - l) : blankLine.data(), viaA, viaB, static_cast<size_t>(y - x));
-      }
+      makeLine(from, from.first_, from.last_, u, step, placement, keep ? from.row(u) : blankLine.data());
     }
   }
+
+  // This table becomes a copy of `other`, in as little room as it takes.
+  void copyOf(const CountTable& other) {
+    shape(other.top_, other.first_, other.last_, other.half_);
+    for (int32_t u = first_; u <= last_; ++u) std::memcpy(row(u), other.row(u), length(u));
+  }
+
+  // --- As a ring ---
+  // One block of `room` cells in which each table of free tracks is made
+  // over the one before: a line stays where it was first written, each is
+  // made in place from the highest down (a line reads only itself and lines
+  // below it, which are still the old table's), and the lines a table drops
+  // at the bottom give their room to the lines the next one adds at the top.
+  // Room for the most lines held at once, with two of the longest lines to
+  // spare, always suffices.
+  void startRing(int32_t top, size_t room, const CountTable& end) {
+    top_ = top;
+    half_ = true;
+    first_ = end.first_;
+    last_ = end.last_;
+    starts_.assign(static_cast<size_t>(2 * top + 1), 0);
+    cells_ = std::make_unique_for_overwrite<uint8_t[]>(room);
+    capacity_ = room;
+    size_ = room;
+    tail_ = 0;
+    held_ = false;
+    overrun_ = false;
+    for (int32_t u = first_; u <= last_; ++u) {
+      place(u);
+      std::memcpy(row(u), end.row(u), length(u));
+    }
+  }
+
+  // The ring's table becomes itself with one more free track of `step`, in
+  // lines first .. last.
+  void advance(int32_t step, int32_t first, int32_t last) {
+    const int32_t f = std::max(first, 0), l = std::min(last, 2 * top_);
+    const int32_t oldFirst = first_, oldLast = last_;
+    held_ = oldFirst <= oldLast;
+    if (held_) head_ = starts_[static_cast<size_t>(oldFirst)];
+    for (int32_t u = std::max(f, oldLast + 1); u <= l; ++u) {
+      place(u);
+      std::fill(row(u), row(u) + length(u), unreached);
+    }
+    for (int32_t u = l; u >= f; --u) makeLine(*this, oldFirst, oldLast, u, step, Placement::Free, nullptr);
+    first_ = f;
+    last_ = l;
+  }
+
+  // False when a ring ever lacked the room for a line.
+  bool sound() const { return !overrun_; }
 
   // This table becomes `half`'s pairs held whole, for tables of forced tracks
   // to be made from it.
@@ -186,17 +221,84 @@ class CountTable {
   // A line's cells: a from lo to hi.
   int32_t lo(int32_t u) const { return half_ ? (u + 1) / 2 : std::max(0, u - top_); }
   int32_t hi(int32_t u) const { return std::min(u, top_); }
-  uint8_t* row(int32_t u) { return cells_.get() + starts_[static_cast<size_t>(u - first_)]; }
-  const uint8_t* row(int32_t u) const { return cells_.get() + starts_[static_cast<size_t>(u - first_)]; }
+  uint8_t* row(int32_t u) { return cells_.get() + starts_[static_cast<size_t>(u)]; }
+  const uint8_t* row(int32_t u) const { return cells_.get() + starts_[static_cast<size_t>(u)]; }
+  size_t length(int32_t u) const { return static_cast<size_t>(hi(u) - lo(u) + 1); }
+
+  // Line u of this table from lines first .. last of `from`, held alike:
+  // `kept` is what the line holds without the track, null for the line as
+  // it stands (made in place).
+  void makeLine(const CountTable& from, int32_t first, int32_t last, int32_t u, int32_t step, Placement placement,
+                const uint8_t* kept) {
+    const bool toA = placement != Placement::SideBOnly, toB = placement != Placement::SideAOnly;
+    uint8_t* out = row(u);
+    const int32_t l = lo(u), h = hi(u);
+    const int32_t v = u - step;
+    const bool below = v >= first && v <= last;
+    const uint8_t* src = below ? from.row(v) : blankLine.data();
+    const int32_t sl = below ? from.lo(v) : l, sh = below ? from.hi(v) : h;
+    // Side A reads the line from a0 on, side B up to bEnd.
+    const int32_t a0 = toA && below ? std::max(l, sl + step) : h + 1;
+    const int32_t bEnd = toB && below ? std::min(h, sh) + 1 : l;
+    Line mirror;
+    if (a0 > l) {
+      std::fill(mirror.begin(), mirror.begin() + (a0 - l), unreached);
+      if (toA && below && from.half_) {
+        // The pair (p, v - p) below the diagonal is held as (v - p, p).
+        const int32_t m0 = std::max(l, std::max(0, v - top_) + step);
+        if (m0 < a0) {
+          copyBackwards(mirror.data() + (m0 - l), src + (v - (m0 - step) - sl), static_cast<size_t>(a0 - m0));
+        }
+      }
+    }
+    std::array<int32_t, 4> cuts = {l, std::clamp(a0, l, h + 1), std::clamp(bEnd, l, h + 1), h + 1};
+    if (cuts[1] > cuts[2]) std::swap(cuts[1], cuts[2]);
+    for (size_t c = 0; c + 1 < cuts.size(); ++c) {
+      const int32_t x = cuts[c], y = cuts[c + 1];
+      if (x >= y) continue;
+      const uint8_t* viaA = x < a0 ? mirror.data() + (x - l) : src + (x - step - sl);
+      const uint8_t* viaB = x < bEnd ? src + (x - sl) : blankLine.data();
+      const auto n = static_cast<size_t>(y - x);
+      if (kept == nullptr) {
+        combineInPlace(out + (x - l), viaA, viaB, n);
+      } else {
+        combine(out + (x - l), kept == blankLine.data() ? kept : kept + (x - l), viaA, viaB, n);
+      }
+    }
+  }
+
+  // Where the next line goes in a ring: behind the last one, or at the start
+  // when it would run past the end. It must end before the oldest line held
+  // (from head_ on), which the room given makes sure of; were it not so the
+  // ring says so rather than write over a line in use.
+  void place(int32_t u) {
+    const size_t n = length(u);
+    const bool wrapped = held_ && head_ > tail_;
+    size_t at = tail_;
+    if (!wrapped && at + n > capacity_) at = 0;
+    const size_t limit = held_ && at < head_ ? head_ : capacity_;
+    if (at + n > limit) {
+      overrun_ = true;
+      at = 0;  // still inside the block; the answer is not used
+    }
+    starts_[static_cast<size_t>(u)] = at;
+    tail_ = at + n;
+    if (!held_) head_ = at;
+    held_ = true;
+  }
 
   int32_t top_ = 0;
   int32_t first_ = 0;
   int32_t last_ = -1;
   bool half_ = false;
-  std::vector<size_t> starts_;
+  std::vector<size_t> starts_;  // by line
   std::unique_ptr<uint8_t[]> cells_;
   size_t size_ = 0;
   size_t capacity_ = 0;
+  size_t tail_ = 0;  // a ring's next free cell
+  size_t head_ = 0;  // where its oldest line held starts
+  bool held_ = false;
+  bool overrun_ = false;
 };
 
 struct Input {
@@ -349,26 +451,40 @@ class SuffixCounts {
     const auto lastLine = [&](int16_t i) {
       return static_cast<int32_t>(std::min<int64_t>(reach[toIndex(i)], int64_t{2} * top));
     };
-    // Tracks that -S forces onto a side break the symmetry.
-    const auto half = [&](int16_t i) { return i >= forced; };
     const auto kept = [](int16_t i) { return i % every == 0 && i > 0; };
-    // Room for the largest table at once, so the two at work are made once.
-    size_t room = 0;
-    for (int16_t i = 0; i < planned; ++i) {
-      if (!kept(i)) room = std::max(room, CountTable::cellsOf(top, firstLine(i), lastLine(i), half(i)));
-    }
     end_.shape(top, firstLine(planned), lastLine(planned), true);
     end_.start();
     kept_.resize(toIndex(planned / every + 1));
     const CountTable* from = &end_;
-    for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
-      if (!half(i) && from->half()) {
+    // The tables of free tracks, symmetric, in one ring.
+    if (planned > forced) {
+      size_t most = CountTable::cellsOf(top, firstLine(planned), lastLine(planned), true);
+      for (int16_t i = static_cast<int16_t>(planned - 1); i >= forced; --i) {
+        const int32_t old = lastLine(static_cast<int16_t>(i + 1));
+        most = std::max(most, CountTable::cellsOf(top, firstLine(static_cast<int16_t>(i + 1)), old, true) +
+                                  CountTable::cellsOf(top, std::max(firstLine(i), old + 1), lastLine(i), true));
+      }
+      ring_.startRing(top, most + 2 * static_cast<size_t>(top + 1), end_);
+      for (int16_t i = static_cast<int16_t>(planned - 1); i >= forced; --i) {
+        ring_.advance(in.steps[toIndex(i)], firstLine(i), lastLine(i));
+        if (kept(i)) kept_[toIndex(i / every)].copyOf(ring_);
+      }
+      from = &ring_;
+    }
+    // The tables of tracks -S forces onto a side, which break the symmetry:
+    // held whole, the two at work made once at the largest size.
+    size_t room = 0;
+    for (int16_t i = 0; i < forced && i < planned; ++i) {
+      if (!kept(i)) room = std::max(room, CountTable::cellsOf(top, firstLine(i), lastLine(i), false));
+    }
+    for (int16_t i = static_cast<int16_t>(std::min(forced, planned) - 1); i >= 0; --i) {
+      if (from->half()) {
         whole_.expand(*from);
         from = &whole_;
       }
       // Neighbours differ in parity, so a table is never made from itself.
       CountTable& to = kept(i) ? kept_[toIndex(i / every)] : scratch_[toIndex(i % 2)];
-      to.shape(top, firstLine(i), lastLine(i), half(i), kept(i) ? 0 : room);
+      to.shape(top, firstLine(i), lastLine(i), false, kept(i) ? 0 : room);
       to.add(*from, in.steps[toIndex(i)], placementOf(in, i));
       from = &to;
     }
@@ -376,6 +492,8 @@ class SuffixCounts {
   }
 
   // The pairs tracks i .. planned-1 reach, for i a multiple of `every` or planned.
+  bool sound() const { return ring_.sound(); }
+
   const CountTable& after(int16_t i) const {
     if (i == planned_) return end_;
     if (i == 0) return *first_;
@@ -386,6 +504,7 @@ class SuffixCounts {
   int16_t planned_;
   CountTable end_;
   std::vector<CountTable> kept_;
+  CountTable ring_;
   std::array<CountTable, 2> scratch_;
   CountTable whole_;
   const CountTable* first_ = nullptr;
@@ -504,17 +623,24 @@ ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mos
   // fits; only when it has no fitting plan are the shorter prefixes tried.
   int16_t planned = in.count;
   int64_t total = totalOf(planned);
+  const char* const disagree = "the exact search cannot decide: its tables disagree";
   auto tables = std::make_unique<SuffixCounts>(in, planned, total);
   std::vector<Target> targets;
   Value best = bestOf(in, tables->after(0), total, targets);
-  if (!best.found && options.entryOrderFirst && in.count > 0) {
+  bool sound = tables->sound();
+  if (sound && !best.found && options.entryOrderFirst && in.count > 0) {
     tables.reset();
     planned = longestFittingPrefix(in);
     if (planned > 0) {
       total = totalOf(planned);
       tables = std::make_unique<SuffixCounts>(in, planned, total);
       best = bestOf(in, tables->after(0), total, targets);
+      sound = tables->sound();
     }
+  }
+  if (!sound) {  // never guess a plan
+    result.reason = disagree;
+    return result;
   }
   if (!best.found) {
     result.verdict = ExactVerdict::NoneFits;
@@ -532,7 +658,7 @@ ExactPlan findPlan(const TapePlan& plan, const RunOptions& options, int64_t& mos
     found = true;
   }
   if (!found) {
-    result.reason = "the exact search cannot decide: its tables disagree";
+    result.reason = disagree;
     return result;
   }
   int64_t a = 0, b = 0;
