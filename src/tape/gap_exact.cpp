@@ -55,6 +55,16 @@ void combineInPlace(uint8_t* __restrict out, const uint8_t* __restrict viaA, con
       out[k + j] = lowest(out[k + j], static_cast<uint8_t>(lowest(viaA[k + j], viaB[k + j]) + 1));
     }
   }
+  if (k == n) return;
+  // The rest as one more block ending at n: lowering a cell twice by the
+  // same inputs leaves it as lowering it once.
+  if (n >= block) {
+    k = n - block;
+    for (size_t j = 0; j < block; ++j) {
+      out[k + j] = lowest(out[k + j], static_cast<uint8_t>(lowest(viaA[k + j], viaB[k + j]) + 1));
+    }
+    return;
+  }
   for (; k < n; ++k) out[k] = lowest(out[k], static_cast<uint8_t>(lowest(viaA[k], viaB[k]) + 1));
 }
 
