@@ -283,10 +283,13 @@ class CountTable {
   // ring says so rather than write over a line in use.
   void place(int32_t u) {
     const size_t n = length(u);
-    const bool wrapped = held_ && head_ > tail_;
-    size_t at = tail_;
-    if (!wrapped && at + n > capacity_) at = 0;
-    const size_t limit = held_ && at < head_ ? head_ : capacity_;
+    size_t at = tail_, limit = capacity_;
+    if (held_ && head_ > tail_) {
+      limit = head_;  // gone round already: the room up to the oldest line
+    } else if (at + n > capacity_) {
+      at = 0;  // round to the start
+      if (held_) limit = head_;
+    }
     if (at + n > limit) {
       overrun_ = true;
       at = 0;  // still inside the block; the answer is not used
