@@ -401,6 +401,31 @@ TEST(GapExact, AsTheSearchItReplacedOnDrawnLists) {
   }
 }
 
+// Many silent tracks beside short ones: a pair of side totals is then reached
+// by counts far apart (twenty silent tracks or one of 19 s, with a 1 s gap).
+TEST(GapExact, AsTheSearchItReplacedWithManySilentTracks) {
+  std::mt19937 random(120);
+  for (int round = 0; round < 150; ++round) {
+    const int n = 20 + static_cast<int>(random() % 11);
+    std::vector<int32_t> seconds;
+    for (int i = 0; i < n; ++i) seconds.push_back(random() % 4 != 0 ? 0 : static_cast<int32_t>(random() % 40));
+    RunOptions options;
+    options.toleranceSeconds = static_cast<int32_t>(random() % 40);
+    options.tape.gapSeconds = 1 + static_cast<int32_t>(random() % 2);
+    options.tape.sideSeconds = 20 + static_cast<int32_t>(random() % 100);
+    options.entryOrderFirst = random() % 3 == 0;
+    if (random() % 3 == 0) {
+      options.forceStart = true;
+      options.sideAStart = static_cast<int16_t>(random() % 4);
+      options.sideBStart = static_cast<int16_t>(random() % 4);
+    }
+    SCOPED_TRACE(testing::Message() << "round " << round << ", " << n << " tracks, side "
+                                    << options.tape.sideSeconds << ", tolerance " << options.toleranceSeconds
+                                    << ", gap " << options.tape.gapSeconds);
+    expectAsBefore(seconds, options);
+  }
+}
+
 // The benchmark's album on real tapes, where not every track fits.
 TEST(GapExact, AsTheSearchItReplacedOnAnAlbum) {
   const std::vector<int32_t> album = {245, 198, 312, 276, 401, 187, 233, 354, 290, 161, 268, 305, 222, 379, 214,
