@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "report/listings.h"
 #include "report/result_report.h"
+#include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/time_text.h"
 
@@ -83,7 +84,10 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   bool unicode = false;
   const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode, &run.sources);
   if (!afterReading(console, request, read, unicode, run)) return;
-  setPlanTarget(options, loaded);
+  // With a tape the sides are planned as any one-tape run plans them: even
+  // when the tape holds everything, else full.
+  if (options.tape.hasTape()) setTapeTarget(reportOptions(options), loaded);
+  else setPlanTarget(options, loaded);
   noteIgnoredOptions(request, console);
 
   std::vector<int32_t> seconds;
@@ -117,6 +121,7 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const RunOptions shown = reportOptions(options);
   printTrackList(console, loaded);
   printTargetLines(console, shown, plan);
+  noteTapeFill(console, shown, loaded);
   const ArrangedPlan arranged = arrangeResult(shown, loaded, plan, outcome, PlanOrigin{PlanOrigin::Kind::Exact, 0});
   run.recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &run.sources);
   run.recordedSidesFit = split.fits;
@@ -182,7 +187,8 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   if (options.targetSeconds <= 0 && !options.tape.hasTape()) {
     console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
   }
-  const SideLimits limits = sideLimitsOf(options, target);
+  // Several tapes fill each side of a tape to its capacity.
+  const SideLimits limits = sideLimitsOf(options, options.tape.hasTape() ? 0 : target);
   const TapeRequest asked{request.tapes};
   const TapeSet set =
       request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);

@@ -42,8 +42,15 @@ bool chooseBestSeed(RunState& state, Console& console, Keyboard& keyboard) {
   if (best.seed < 0) return false;
   state.random.seed(static_cast<uint16_t>(best.seed));
   const std::string mostText = most >= 0 ? "; the most that fits is " + clockText(most) : "";
-  console.note("best of %s seeds: -R%d records %s%s", groupedNumber(finished).c_str(),
-               best.seed, clockText(best.recorded).c_str(), mostText.c_str());
+  if (best.outcome == OptOutcome::Success) {
+    console.note("best of %s seeds: -R%d records %s%s", groupedNumber(finished).c_str(), best.seed,
+                 clockText(best.recorded).c_str(), mostText.c_str());
+  } else {
+    // The sweep ranks every plan that fits first: this seed's fails too.
+    const std::string exact = most >= 0 ? "--exact records " + clockText(most) : "try --exact, which weighs every plan";
+    console.note("best of %s seeds: none gives a plan that fits (-R%d comes nearest); %s",
+                 groupedNumber(finished).c_str(), best.seed, exact.c_str());
+  }
   return true;
 }
 
@@ -66,7 +73,8 @@ int finish(Console& console, OptOutcome outcome) {
 // What the tape model's options leave unused, noted: -1, the run goes on.
 int checkTapeOptions(const Invocation& run, Console& console) {
   const TapeModel& tape = run.plan.tape;
-  if (tape.hasTape() && run.plan.plusOnly) {
+  // One tape's run says so beside its window, where it knows whether its sides are full.
+  if (tape.hasTape() && run.plan.plusOnly && run.tapes >= 0) {
     console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
   }
   if (!tape.hasTape() && tape.marginSeconds != 0) {
@@ -89,6 +97,19 @@ void noteOverruns(const RunOptions& options, const ArrangedPlan& arranged, Conso
   };
   note("A", plan.sideA, plan.sideACount);
   note("B", plan.sideB, plan.sideBCount);
+}
+
+// A track that alone takes more than a side's capacity, named once: no plan records it.
+void noteTracksLongerThanASide(const TapeModel& tape, const TapePlan& plan, Console& console) {
+  if (!tape.hasTape()) return;
+  for (int i = 0; i < plan.trackCount; ++i) {
+    const TrackEntry& track = plan.tracks[toIndex(i)];
+    const int32_t one[] = {track.seconds};
+    if (sideTapeTime(tape, one) <= tape.capacity()) continue;
+    console.note("track %d '%s' (%s) is longer than a %s side: it can never be recorded", i + 1,
+                 track.title.data(), clockText(track.seconds).c_str(),
+                 clockText(tape.capacity()).c_str());
+  }
 }
 
 // The long options, then the DOS-style arguments. -1 when the run goes on,
@@ -130,6 +151,7 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
   setTapeTarget(run.plan, state.loadedPlan);
+  noteTracksLongerThanASide(run.plan.tape, state.loadedPlan, console);
   return true;
 }
 
@@ -177,6 +199,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
 
   printTrackList(console, state.loadedPlan);
   printTargetLines(console, options, state.workPlan);
+  noteTapeFill(console, options, state.loadedPlan);
   const ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
   const int code = printResultReport(console, options, arranged) ? finish(console, outcome) : exit_code::programError;
 

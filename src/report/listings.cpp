@@ -1,9 +1,12 @@
 #include "report/listings.h"
 
+#include <vector>
+
 #include "platform/console.h"
 #include "tape/side_figures.h"
 #include "tape/tape_window.h"
 #include "texts.h"
+#include "tracklist/time_text.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
 
@@ -53,10 +56,29 @@ void printTargetLines(Console& console, const RunOptions& options, const TapePla
   console.emitLine(Mark::Commentable, texts::targetLine, TimeString(plan.targetSeconds).c_str());
   console.emitLine(Mark::Commentable, texts::toleranceLine, TimeString(options.toleranceSeconds).c_str());
   if (options.tape.inUse()) {
-    console.emitLine(Mark::Commentable, "%s\n", tapeLine(options.tape).c_str());
-    const std::string window = tapeWindowText(tapeWindow(options, plan.targetSeconds));
-    console.emitLine(Mark::Commentable, "window: %s%s\n", window.c_str(),
-                     options.tape.hasTape() ? " (the target is the capacity)" : "");
+    const TapeModel& tape = options.tape;
+    console.emitLine(Mark::Commentable, "%s\n", tapeLine(tape).c_str());
+    const TapeWindow window = tapeWindow(options, plan.targetSeconds);
+    const bool full = plan.targetSeconds >= tape.capacity();
+    const char* why = !tape.hasTape() ? "" : full ? " (the target is the capacity)"
+                                                  : " (the target is half of what all the tracks take on tape)";
+    console.emitLine(Mark::Commentable, "window: %s%s\n", tapeWindowText(window).c_str(), why);
   }
   console.emitLine(Mark::Plain, "\n");
+}
+
+void noteTapeFill(Console& console, const RunOptions& options, const TapePlan& loadedPlan) {
+  const TapeModel& tape = options.tape;
+  if (!tape.hasTape()) return;
+  const TapeWindow window = tapeWindow(options, loadedPlan.targetSeconds);
+  if (!options.noOptimize) {
+    std::vector<int32_t> seconds;
+    for (int i = 0; i < loadedPlan.trackCount; ++i) seconds.push_back(loadedPlan.tracks[toIndex(i)].seconds);
+    console.note("window %s to %s: %s", clockText(window.lower).c_str(), clockText(window.upper).c_str(),
+                 tapeFillText(everythingFits(tape, seconds)));
+  }
+  // At the capacity nothing lies above the target for -+ to keep.
+  if (options.plusOnly && loadedPlan.targetSeconds >= tape.capacity()) {
+    console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
+  }
 }

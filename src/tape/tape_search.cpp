@@ -23,8 +23,10 @@ TapeSearch::TapeSearch(const RunOptions& options, const TapePlan& loadedPlan)
   // With no track there is nothing to carry a gap, and an empty side takes no tape.
   const int64_t shift = loadedPlan.trackCount > 0 ? -tape.sideOffset() : 0;
   if (tape.hasTape()) {
-    // The window runs up from capacity - tolerance: -+'s form of it.
+    // The searches take the tape's window in -+'s form: from its lower end
+    // up by its width (the tolerance, or less where the capacity cuts it).
     movedOptions_.plusOnly = true;
+    movedOptions_.toleranceSeconds = saturate32(window_.upper - window_.lower);
     movedPlan_.targetSeconds = saturate32(window_.lower + shift);
   } else {
     movedPlan_.targetSeconds = saturate32(int64_t{loadedPlan.targetSeconds} + shift);

@@ -1,6 +1,6 @@
 // tape_window.h - the window a plan's sides are measured against on tape
-// time, from the run's settings: with a tape, the tape model's (capacity -
-// tolerance up to the capacity); without one, the ordinary window as the
+// time, from the run's settings: with a tape, the tape model's (around the
+// tape target, never past the capacity); without one, the ordinary window as the
 // searches measure it. Also the plan's target on the model and the window's line.
 #pragma once
 
@@ -14,7 +14,7 @@
 // A tape gives the tolerance this default when the command line names none.
 inline constexpr int32_t tapeToleranceSeconds = 60;
 
-// The window for the plan's target (with a tape the target is the capacity).
+// The window for the plan's target (with a tape, the tape target setTapeTarget set).
 TapeWindow tapeWindow(const RunOptions& options, int32_t target);
 
 // A side of the plan's tape time on the model; an empty side takes none.
@@ -23,7 +23,8 @@ int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackLis
 // "tape time 28:30 to 29:30 on each side".
 std::string tapeWindowText(const TapeWindow& window);
 
-// The target a plan on this model is made for: with a tape its capacity; with
-// only gaps and lead-in and no target given, half the tape time of all tracks
-// when both sides hold some; else as the ordinary run sets it.
+// The target a plan on this model is made for: with a tape the tape model's
+// tapeTarget (half of all the tracks' tape time when the tape holds it, else
+// the capacity; with -N, which searches nothing, the capacity); with only gaps and lead-in and no target given, half the
+// tape time of all tracks; else as the ordinary run sets it.
 void setTapeTarget(const RunOptions& options, TapePlan& plan);

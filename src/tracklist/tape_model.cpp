@@ -6,8 +6,53 @@
 #include "tracklist/time_text.h"
 
 TapeWindow sideWindow(const TapeModel& tape, int64_t target, int64_t tolerance, bool plusOnly) {
-  if (tape.hasTape()) return {tape.capacity() - tolerance, tape.capacity()};
+  if (tape.hasTape()) {
+    const int64_t capacity = tape.capacity();
+    if (target <= 0 || target >= capacity) return {capacity - tolerance, capacity};
+    return {plusOnly ? target : target - tolerance, std::min(target + tolerance, capacity)};
+  }
   return {plusOnly ? target : target - tolerance, target + tolerance};
+}
+
+namespace {
+
+// What all these tracks take on the two sides of one tape, and how many
+// there are: both lead-ins, the music and a gap between each two tracks of a
+// side. With a tape a track no side can hold is left out: it is never recorded.
+struct AllTracks {
+  int64_t tapeTime = 0;
+  int count = 0;
+};
+
+AllTracks allTracks(const TapeModel& tape, std::span<const int32_t> seconds) {
+  AllTracks all;
+  for (const int32_t s : seconds) {
+    const int32_t one[] = {s};
+    if (tape.hasTape() && sideTapeTime(tape, one) > tape.capacity()) continue;
+    all.tapeTime += tape.step(s);
+    ++all.count;
+  }
+  if (all.count > 0) all.tapeTime += 2 * tape.sideOffset();
+  return all;
+}
+
+}  // namespace
+
+int64_t halfTapeTime(const TapeModel& tape, std::span<const int32_t> seconds) {
+  const AllTracks all = allTracks(tape, seconds);
+  if (all.count == 0) return 0;
+  // The steps halved, then the offset once: an odd total loses its half second.
+  return (all.tapeTime - 2 * tape.sideOffset()) / 2 + tape.sideOffset();
+}
+
+bool everythingFits(const TapeModel& tape, std::span<const int32_t> seconds) {
+  return allTracks(tape, seconds).tapeTime <= 2 * tape.capacity();
+}
+
+int64_t tapeTarget(const TapeModel& tape, std::span<const int32_t> seconds) {
+  const int64_t half = halfTapeTime(tape, seconds);
+  // Silent tracks alone give no half to aim at: the sides are planned full.
+  return half > 0 && everythingFits(tape, seconds) ? std::min(half, tape.capacity()) : tape.capacity();
 }
 
 std::vector<PlacedTime> placeOnSide(const TapeModel& tape, std::span<const int32_t> seconds) {

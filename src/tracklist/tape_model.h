@@ -48,10 +48,33 @@ struct TapeWindow {
   bool contains(int64_t tapeTime) const { return lower <= tapeTime && tapeTime <= upper; }
 };
 
-// The window a side must lie in, in 64-bit seconds: with a tape, capacity -
-// tolerance up to the capacity (a side never runs over); without, target -
-// tolerance (with -+ the target itself) up to target + tolerance.
+// The window a side must lie in, in 64-bit seconds. With a tape the target is
+// the tape target below (none, 0 or less, or more than the capacity: the
+// capacity): target - tolerance (with -+ the target itself) up to target +
+// tolerance, never past the capacity; at the capacity -+ has nothing above
+// the target to give and the window is capacity - tolerance up to the
+// capacity. Without a tape, target - tolerance (with -+ the target itself) up
+// to target + tolerance.
 TapeWindow sideWindow(const TapeModel& tape, int64_t target, int64_t tolerance, bool plusOnly);
+
+// Half of what all these tracks take on the two sides of one tape: both
+// lead-ins, the music and a gap between each two tracks of a side (the
+// tracks' steps halved, and the side offset once); none without tracks.
+// With a tape a track longer than a side is left out: no side records it.
+int64_t halfTapeTime(const TapeModel& tape, std::span<const int32_t> seconds);
+
+// Whether both sides of the tape can hold all these tracks between them, as
+// halfTapeTime counts them: then the sides are planned even, else full.
+bool everythingFits(const TapeModel& tape, std::span<const int32_t> seconds);
+
+// With a tape, the target a side is planned for: half of all the tracks' tape
+// time when the tape holds it (even sides), else the capacity (full sides).
+int64_t tapeTarget(const TapeModel& tape, std::span<const int32_t> seconds);
+
+// Which of the two a run with a tape plans for, as the window line names it.
+inline const char* tapeFillText(bool evenSides) {
+  return evenSides ? "everything fits: even sides" : "more music than tape: full sides";
+}
 
 // A track on its side's clock, from the start of the side.
 struct PlacedTime {

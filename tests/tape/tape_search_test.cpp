@@ -131,8 +131,12 @@ TEST(TapeSearch, SameDrawsAsTheOrdinarySearchOnTimesWithAGapEach) {
     for (int32_t& s : stepped) s += gap;
     int32_t target = loaded.targetSeconds + gap - leadIn;
     if (tape) {
+      // The tape's window (around the tape target, never past the capacity)
+      // in -+'s form: from its lower end up by its width.
+      const TapeWindow window = tapeWindow(model.options, loaded.targetSeconds);
       plain.options.plusOnly = true;
-      target = static_cast<int32_t>(model.options.tape.capacity()) - 30 + gap - leadIn;
+      plain.options.toleranceSeconds = static_cast<int32_t>(window.upper - window.lower);
+      target = static_cast<int32_t>(window.lower) + gap - leadIn;
     }
     const TapePlan steppedPlan = planOf(stepped, target);
     if (model.options.entryOrderFirst &&
