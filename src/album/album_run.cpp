@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "report/listings.h"
 #include "report/result_report.h"
+#include "tape/tape_choice.h"
 #include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/time_text.h"
@@ -78,22 +79,50 @@ RunOptions reportOptions(RunOptions options) {
 
 // --- One tape in album order ---
 
+std::string tapeWithSide(int16_t minutes) {
+  return "C-" + std::to_string(minutes) + " (" + clockText(nominalSideSeconds(minutes)) + " a side)";
+}
+
+// --tape=auto in album order: the shortest tape on sale on which the split
+// records every track, else the longest, said so.
+int16_t tapeInOrderForAll(const AlbumRequest& request, std::span<const int32_t> seconds, ForcedTracks forced,
+                          Console& console) {
+  for (const int16_t minutes : tapesOnSale()) {
+    const RunOptions options = reportOptions(onTape(request.plan, minutes));
+    TapePlan plan{};
+    plan.trackCount = static_cast<int16_t>(seconds.size());
+    for (size_t i = 0; i < seconds.size(); ++i) plan.tracks[i].seconds = seconds[i];
+    setTapeTarget(options, plan);
+    const OrderSplit split = splitInAlbumOrder(seconds, sideLimitsOf(options, plan.targetSeconds), forced);
+    if (split.fits && split.recordedCount == static_cast<int>(seconds.size())) {
+      console.note("--tape=auto: a %s is the shortest tape on sale that records every track in album order",
+                   tapeWithSide(minutes).c_str());
+      return minutes;
+    }
+  }
+  const int16_t longest = tapesOnSale().back();
+  console.note("--tape=auto: not even a %s records every track in album order; --tapes spreads them over several tapes",
+               tapeWithSide(longest).c_str());
+  return longest;
+}
+
 void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
-  const RunOptions& options = request.plan;
   TapePlan loaded{};
   bool unicode = false;
   const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode, &run.sources);
   if (!afterReading(console, request, read, unicode, run)) return;
+  std::vector<int32_t> seconds;
+  for (int slot = 0; slot < loaded.trackCount; ++slot) seconds.push_back(loaded.tracks[toIndex(slot)].seconds);
+  const ForcedTracks forced = forcedTracksOf(request.plan);
+  const RunOptions options = request.autoTape ? onTape(request.plan, tapeInOrderForAll(request, seconds, forced, console))
+                                              : request.plan;
   // With a tape the sides are planned as any one-tape run plans them: even
   // when the tape holds everything, else full.
   if (options.tape.hasTape()) setTapeTarget(reportOptions(options), loaded);
   else setPlanTarget(options, loaded);
   noteIgnoredOptions(request, console);
 
-  std::vector<int32_t> seconds;
-  for (int slot = 0; slot < loaded.trackCount; ++slot) seconds.push_back(loaded.tracks[toIndex(slot)].seconds);
   const SideLimits limits = sideLimitsOf(options, loaded.targetSeconds);
-  const ForcedTracks forced = forcedTracksOf(options);
   const OrderSplit split = splitInAlbumOrder(seconds, limits, forced);
 
   TapePlan plan = loaded;
@@ -166,8 +195,30 @@ void noteTapeSet(const AlbumRequest& request, const std::vector<TrackEntry>& tra
   if (!below.empty()) console.note("below the lower end of %s: %s", clockText(limits.lower).c_str(), below.c_str());
 }
 
+// --tape=auto with several tapes: of the lengths on sale whose tapes record
+// every track, the one that needs the fewest tapes, then the shortest; when
+// none records every track (a track longer than any side), the longest.
+template <typename PlanOn>
+int16_t tapeLengthForAll(const RunOptions& options, const PlanOn& planOn, Console& console) {
+  int16_t chosen = 0;
+  int fewest = 0;
+  for (const int16_t minutes : tapesOnSale()) {
+    const TapeSet set = planOn(onTape(options, minutes));
+    if (!set.unrecorded.empty() || (chosen > 0 && set.tapeCount() >= fewest)) continue;
+    chosen = minutes;
+    fewest = set.tapeCount();
+  }
+  if (chosen > 0) {
+    console.note("--tape=auto: %d %s of %s %s every track, the fewest of any length on sale", fewest,
+                 fewest == 1 ? "tape" : "tapes", tapeWithSide(chosen).c_str(), fewest == 1 ? "records" : "record");
+    return chosen;
+  }
+  const int16_t longest = tapesOnSale().back();
+  console.note("--tape=auto: no tape on sale records every track; planned on %s", tapeWithSide(longest).c_str());
+  return longest;
+}
+
 void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& run) {
-  const RunOptions& options = request.plan;
   bool unicode = false;
   std::vector<TrackEntry> tracks;
   const bool read = readLongTrackList(console, request.dataFile, request.inputEncoding, tracks, unicode);
@@ -183,15 +234,21 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
     total += track.seconds;
   }
   // As the one-tape run: the target option, else half the total.
-  const int32_t target = options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2);
-  if (options.targetSeconds <= 0 && !options.tape.hasTape()) {
+  const int32_t target =
+      request.plan.targetSeconds > 0 ? request.plan.targetSeconds : static_cast<int32_t>(total / 2);
+  if (request.plan.targetSeconds <= 0 && !request.plan.tape.hasTape()) {
     console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
   }
-  // Several tapes fill each side of a tape to its capacity.
-  const SideLimits limits = sideLimitsOf(options, options.tape.hasTape() ? 0 : target);
   const TapeRequest asked{request.tapes};
-  const TapeSet set =
-      request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
+  const auto planOn = [&](const RunOptions& on) {
+    // Several tapes fill each side of a tape to its capacity.
+    const SideLimits limits = sideLimitsOf(on, on.tape.hasTape() ? 0 : target);
+    return request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
+  };
+  const RunOptions options = request.autoTape ? onTape(request.plan, tapeLengthForAll(request.plan, planOn, console))
+                                              : request.plan;
+  const SideLimits limits = sideLimitsOf(options, options.tape.hasTape() ? 0 : target);
+  const TapeSet set = planOn(options);
   noteTapeSet(request, tracks, set, limits, console);
   run.recorded = recordTapeSet(options, tracks, set, target, request.keepOrder, request.tapes, &run.sources);
   run.recordedSidesFit = std::all_of(set.sides.begin(), set.sides.end(),

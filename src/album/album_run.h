@@ -30,6 +30,9 @@ struct AlbumRequest {
   // The outputs made after the plan show the source lines' full texts and
   // render their audio: read them.
   bool wantSources = false;
+  // --tape=auto: the tape is chosen once the tracks are read (the plan's
+  // settings name a C-120 until then).
+  bool autoTape = false;
 };
 
 enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError };

@@ -1,6 +1,7 @@
 #include "driver/program_run.h"
 
 #include "album/album_run.h"
+#include "driver/auto_tape.h"
 #include "driver/best_seed.h"
 #include "driver/command_line.h"
 #include "driver/exact_run.h"
@@ -150,6 +151,7 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
   if (!read) return false;
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
+  chooseOneTape(state.invocation, state.loadedPlan, console);
   setTapeTarget(run.plan, state.loadedPlan);
   noteTracksLongerThanASide(run.plan.tape, state.loadedPlan, console);
   return true;
@@ -160,14 +162,20 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 // recorded plan; the outputs follow from it as in any run.
 int runAlbumPlan(const Invocation& run, Console& console) {
   const bool outputs = !run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty();
-  const AlbumRequest request{run.plan,     run.dataFile, run.inputEncoding, run.outputEncoding, run.keepOrder,
-                             run.tapes,    run.seedGiven, run.bestSeeds > 0, outputs};
+  AlbumRequest request{run.plan,     run.dataFile, run.inputEncoding, run.outputEncoding, run.keepOrder,
+                       run.tapes,    run.seedGiven, run.bestSeeds > 0, outputs};
+  request.autoTape = run.autoTape && !run.sideGiven;
+  if (run.autoTape && run.sideGiven) {
+    request.plan.tape.tapeMinutes = 0;
+    console.note("%s", "--side gives the side's length: --tape=auto has no tape to choose");
+  }
   const AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
   // Several tapes record what fits even when a track is left out.
   const bool make = code == exit_code::success || (album.recorded.severalTapes() && album.recordedSidesFit);
+  if (make) noteShorterTape(album.recorded, console);
   return makePlanOutputs(run, code, make, album.recorded, album.sources, console);
 }
 
@@ -213,5 +221,6 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   }
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
   const RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
+  if (code == exit_code::success) noteShorterTape(recorded, console);
   return makePlanOutputs(run, code, code == exit_code::success, recorded, sources, console);
 }

@@ -93,3 +93,15 @@ std::string standardTapeFor(int64_t targetSeconds) {
   }
   return "";
 }
+
+std::span<const int16_t> tapesOnSale() {
+  static constexpr std::array<int16_t, 17> minutes{10, 15, 20, 30, 40, 46, 50, 54, 60, 64, 70, 74, 80, 90, 100, 110, 120};
+  return minutes;
+}
+
+int16_t shortestTapeOnSaleFor(int64_t tapeTime, int32_t marginSeconds) {
+  for (const int16_t m : tapesOnSale()) {
+    if (tapeTime <= int64_t{nominalSideSeconds(m)} - marginSeconds) return m;
+  }
+  return 0;
+}

@@ -102,6 +102,15 @@ ForcedCounts forcedCounts(int sideAStart, int sideBStart, int trackCount);
 // 31:00 side" when only --side gives the length; empty without a tape.
 std::string tapeName(const TapeModel& tape);
 
+// The tape lengths shops sell, shortest first, as C-n's n: the round lengths
+// C-10 to C-120 and the Japanese in-between lengths (C-46, C-54, C-64, C-74,
+// C-80 ...). --tape=auto picks from them, and the notes on a shorter tape.
+std::span<const int16_t> tapesOnSale();
+
+// The shortest tape on sale whose side, less this margin, holds a side of
+// `tapeTime` (0 when none does).
+int16_t shortestTapeOnSaleFor(int64_t tapeTime, int32_t marginSeconds);
+
 // The smallest standard tape whose nominal side holds the target (C-46, C-54,
 // C-60, C-90, C-120), or "" when the target is longer than a C-120 side.
 std::string standardTapeFor(int64_t targetSeconds);
