@@ -289,7 +289,8 @@ class FrontPanel {
       text_.line(content.pageLabel, area_.right() - label, y, label, size, PANGO_ALIGN_RIGHT);
       tapeWidth -= label + columnGap * size;
     }
-    text_.line(tapeLine(content.tape, content.targetSeconds), area_.x, y, tapeWidth, size);
+    const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
+    text_.line(tapeLine(content.tape, content.targetSeconds, longest), area_.x, y, tapeWidth, size);
     y += linePitch * size;
     const int64_t length = barLength(content);
     const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB);

@@ -54,3 +54,28 @@ void noteShorterTape(const RecordedPlan& plan, Console& console) {
   }
   console.note("this plan also fits a %s; %s", tapeWithSide(minutes).c_str(), left.c_str());
 }
+
+void noteSidesPastTheTargetsTape(const RecordedPlan& plan, Console& console) {
+  if (plan.tape.hasTape() || plan.targetSeconds <= 0) return;
+  const auto tapes = tapesOnSale();
+  const auto named = std::find_if(tapes.begin(), tapes.end(),
+                                  [&](int16_t m) { return nominalSideSeconds(m) == plan.targetSeconds; });
+  if (named == tapes.end()) return;
+  const std::string tape = "C-" + std::to_string(*named);
+  std::string past;
+  const auto add = [&](size_t t, const char* side, int64_t tapeTime) {
+    if (tapeTime <= plan.targetSeconds) return;
+    // The first names the tape's side, the others point back to it.
+    const std::string what = past.empty() ? "a " + tape + " side" : "it";
+    if (!past.empty()) past += "; ";
+    if (plan.severalTapes()) past += "tape " + std::to_string(t + 1) + " ";
+    past += std::string("side ") + side + " (" + clockText(tapeTime) + ") runs " +
+            clockText(tapeTime - plan.targetSeconds) + " past " + what;
+  };
+  for (size_t t = 0; t < plan.tapes.size(); ++t) {
+    add(t, "A", plan.tapes[t].sideA.tapeTime);
+    add(t, "B", plan.tapes[t].sideB.tapeTime);
+  }
+  if (past.empty()) return;
+  console.note("%s; `--tape=%s` keeps every side within it", past.c_str(), tape.c_str());
+}

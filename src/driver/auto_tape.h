@@ -1,6 +1,7 @@
 // auto_tape.h - the tape a run names, as the user hears of it: --tape=auto's
-// choice for one tape, and the note after a plan that a shorter tape on sale
-// would hold it too. The choosing itself is the tape layer's (tape_choice.h).
+// choice for one tape, the note after a plan that a shorter tape on sale
+// would hold it too, and without a tape the sides that run past the tape the
+// target is the side of. The choosing itself is the tape layer's (tape_choice.h).
 #pragma once
 
 #include "driver/invocation.h"
@@ -20,3 +21,8 @@ void chooseOneTape(Invocation& run, const TapePlan& loadedPlan, Console& console
 // holds every side of the plan, and the tape each side leaves; nothing when
 // none is shorter or nothing is recorded.
 void noteShorterTape(const RecordedPlan& plan, Console& console);
+
+// Without a tape, when the target is a tape's side (23:00 a C-46, 30:00 a
+// C-60): each side that runs past it, and the --tape that keeps every side
+// within it, once on standard error. The listing is as it always was.
+void noteSidesPastTheTargetsTape(const RecordedPlan& plan, Console& console);

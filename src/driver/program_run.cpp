@@ -175,7 +175,10 @@ int runAlbumPlan(const Invocation& run, Console& console) {
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
   // Several tapes record what fits even when a track is left out.
   const bool make = code == exit_code::success || (album.recorded.severalTapes() && album.recordedSidesFit);
-  if (make) noteShorterTape(album.recorded, console);
+  if (make) {
+    noteShorterTape(album.recorded, console);
+    noteSidesPastTheTargetsTape(album.recorded, console);
+  }
   return makePlanOutputs(run, code, make, album.recorded, album.sources, console);
 }
 
@@ -221,6 +224,9 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   }
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
   const RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
-  if (code == exit_code::success) noteShorterTape(recorded, console);
+  if (code == exit_code::success) {
+    noteShorterTape(recorded, console);
+    noteSidesPastTheTargetsTape(recorded, console);
+  }
   return makePlanOutputs(run, code, code == exit_code::success, recorded, sources, console);
 }

@@ -87,11 +87,17 @@ std::string tapeName(const TapeModel& tape) {
 }
 
 std::string standardTapeFor(int64_t targetSeconds) {
-  static constexpr std::array<int16_t, 5> minutes{46, 54, 60, 90, 120};
-  for (const int16_t m : minutes) {
-    if (targetSeconds <= nominalSideSeconds(m)) return "C-" + std::to_string(m);
+  const int16_t minutes = shortestTapeOnSaleFor(targetSeconds, 0);
+  return minutes > 0 ? "C-" + std::to_string(minutes) : "";
+}
+
+std::string cardTapeName(const TapeModel& tape, int64_t targetSeconds, int64_t longestSide) {
+  if (tape.tapeMinutes > 0) {
+    // Only -N puts a side past the named tape's end: then a tape that holds it.
+    return longestSide <= tape.sideSeconds ? tapeName(tape) : standardTapeFor(longestSide);
   }
-  return "";
+  if (tape.hasTape()) return "";
+  return standardTapeFor(std::max(targetSeconds, longestSide));
 }
 
 std::span<const int16_t> tapesOnSale() {

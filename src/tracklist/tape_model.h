@@ -111,6 +111,13 @@ std::span<const int16_t> tapesOnSale();
 // `tapeTime` (0 when none does).
 int16_t shortestTapeOnSaleFor(int64_t tapeTime, int32_t marginSeconds);
 
-// The smallest standard tape whose nominal side holds the target (C-46, C-54,
-// C-60, C-90, C-120), or "" when the target is longer than a C-120 side.
+// The shortest tape on sale whose nominal side holds the target, or "" when
+// the target is longer than a C-120 side.
 std::string standardTapeFor(int64_t targetSeconds);
+
+// The tape a plan's card names, given its longest side's tape time: the one
+// --tape names while every side fits its side; else, and without a tape, the
+// shortest tape on sale whose side holds both the target and the longest
+// side (a 31:00 side is never on a C-60). "" when none on sale does, and
+// with only --side (the card shows the side's length).
+std::string cardTapeName(const TapeModel& tape, int64_t targetSeconds, int64_t longestSide);

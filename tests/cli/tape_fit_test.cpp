@@ -156,3 +156,31 @@ TEST(TapeFit, AShorterTapeThatHoldsThePlanIsNamedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a tape, a target that is a tape's side names each side that runs
+// past it; the listing is the classic one.
+TEST(TapeFit, WithoutATapeASidePastTheTargetsTapeIsNamed) {
+  test::TempDir dir;
+  dir.write("CDDATA.TXT", "One,A,23:20,x\r\nTwo,A,23:10,x\r\n");
+  struct Row {
+    std::vector<std::string> args;
+    const char* note;  // "" for none
+  };
+  const Row rows[] = {
+      {{"30", "23:00", "--exact"},
+       "side A (23:20) runs 0:20 past a C-46 side; side B (23:10) runs 0:10 past it; `--tape=C-46` keeps every side "
+       "within it"},
+      {{"30", "23:10", "--exact"}, ""},
+      {{"30", "23:30", "--exact"}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args[1]);
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, row.args, dir.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, *row.note != '\0' ? "taplan: " + std::string(row.note) + "\n" : "") << run.err;
+  }
+}
+
+}  // namespace
