@@ -126,7 +126,9 @@ bool mostTapeIsMostMusic(const TapeSearch& search, const ExactPlan& exact, const
 
 }  // namespace
 
-ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
+namespace {
+
+ExactPlan planExactlyInWindow(const TapeSearch& search, TapePlan& workPlan) {
   if (search.ownOptions().tape.gapSeconds > 0) {
     ExactPlan exact = findExactPlan(search.searchPlan(), exactSettingsOnTape(search));
     if (exact.verdict == ExactVerdict::Fits) {
@@ -152,9 +154,40 @@ ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
   return exact;
 }
 
+bool recordsAll(const TapePlan& plan, int16_t trackCount) {
+  return plan.leftoverCount == 0 && plan.sideACount + plan.sideBCount == trackCount;
+}
+
+}  // namespace
+
+ExactPlan planExactlyOnTape(const TapeSearch& search, TapePlan& workPlan) {
+  ExactPlan exact = planExactlyInWindow(search, workPlan);
+  const RunOptions& options = search.ownOptions();
+  const TapePlan& own = search.ownPlan();
+  const bool evenSides = options.tape.hasTape() && own.targetSeconds > 0 && own.targetSeconds < options.tape.capacity();
+  if (!evenSides || (exact.verdict == ExactVerdict::Fits && recordsAll(workPlan, own.trackCount))) return exact;
+  // A tape that holds every track records them all: when no split of them
+  // reaches the window around half, the most even one whose sides both stay
+  // within the capacity (the full sides' search, where a plan recording
+  // everything may leave a side short) is the plan.
+  TapePlan full = own;
+  full.targetSeconds = saturate32(options.tape.capacity());
+  const TapeSearch fullSearch(options, full);
+  TapePlan fullWork{};
+  const ExactPlan fullExact = planExactlyInWindow(fullSearch, fullWork);
+  if (fullExact.verdict != ExactVerdict::Fits || !recordsAll(fullWork, own.trackCount)) return exact;
+  fullWork.targetSeconds = own.targetSeconds;
+  workPlan = fullWork;
+  return fullExact;
+}
+
 FitCheck anyPlanFitsOnTape(const TapeSearch& search, int64_t& mostMusic) {
   mostMusic = -1;
-  if (search.ownOptions().tape.gapSeconds > 0 && noEmptySideFits(search)) {
+  const RunOptions& options = search.ownOptions();
+  const int32_t target = search.ownPlan().targetSeconds;
+  // Even sides may fall back on the full sides' search (planExactlyOnTape): its answer is the one.
+  const bool evenSides = options.tape.hasTape() && target > 0 && target < options.tape.capacity();
+  if (search.ownOptions().tape.gapSeconds > 0 && noEmptySideFits(search) && !evenSides) {
     // Both searches then see the same plans fit: the quick one answers
     // whether any does; the music is known when it records every track.
     FitCheck check = anyPlanFits(search.searchPlan(), exactSettingsOnTape(search));
@@ -168,7 +201,7 @@ FitCheck anyPlanFitsOnTape(const TapeSearch& search, int64_t& mostMusic) {
     check.mostSeconds = static_cast<int32_t>(std::max<int64_t>(mostMusic, 0));
     return check;
   }
-  if (search.ownOptions().tape.gapSeconds > 0) {
+  if (search.ownOptions().tape.gapSeconds > 0 || evenSides) {
     TapePlan plan{};
     const ExactPlan exact = planExactlyOnTape(search, plan);
     FitCheck check;

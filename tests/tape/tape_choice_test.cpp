@@ -7,24 +7,21 @@
 #include <vector>
 
 #include "support/plans.h"
-#include "tape/tape_window.h"
 
 namespace {
 
 using test::planOf;
 
 // Whether some split of every track over the two sides fits the tape these
-// settings name: each side at most the window's top (an empty side takes no
-// tape), the rule for a plan that leaves nothing unrecorded.
+// settings name: each side at most the capacity (an empty side takes no
+// tape). A tape that holds every track records them all.
 bool bruteForceRecordsAll(const RunOptions& options, const std::vector<int32_t>& seconds) {
-  TapePlan plan = planOf(seconds);
-  setTapeTarget(options, plan);
-  const TapeWindow window = tapeWindow(options, plan.targetSeconds);
   const size_t n = seconds.size();
+  const int64_t capacity = options.tape.capacity();
   for (unsigned mask = 0; mask < (1u << n); ++mask) {
     std::vector<int32_t> a, b;
     for (size_t i = 0; i < n; ++i) ((mask >> i) & 1u ? a : b).push_back(seconds[i]);
-    if (sideTapeTime(options.tape, a) <= window.upper && sideTapeTime(options.tape, b) <= window.upper) return true;
+    if (sideTapeTime(options.tape, a) <= capacity && sideTapeTime(options.tape, b) <= capacity) return true;
   }
   return false;
 }
