@@ -121,6 +121,7 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   if (options.tape.hasTape()) setTapeTarget(reportOptions(options), loaded);
   else setPlanTarget(options, loaded);
   noteIgnoredOptions(request, console);
+  noteTracksLongerThanASide(console, options.tape, loaded);
 
   const SideLimits limits = sideLimitsOf(options, loaded.targetSeconds);
   const OrderSplit split = splitInAlbumOrder(seconds, limits, forced);

@@ -100,19 +100,6 @@ void noteOverruns(const RunOptions& options, const ArrangedPlan& arranged, Conso
   note("B", plan.sideB, plan.sideBCount);
 }
 
-// A track that alone takes more than a side's capacity, named once: no plan records it.
-void noteTracksLongerThanASide(const TapeModel& tape, const TapePlan& plan, Console& console) {
-  if (!tape.hasTape()) return;
-  for (int i = 0; i < plan.trackCount; ++i) {
-    const TrackEntry& track = plan.tracks[toIndex(i)];
-    const int32_t one[] = {track.seconds};
-    if (sideTapeTime(tape, one) <= tape.capacity()) continue;
-    console.note("track %d '%s' (%s) is longer than a %s side: it can never be recorded", i + 1,
-                 track.title.data(), clockText(track.seconds).c_str(),
-                 clockText(tape.capacity()).c_str());
-  }
-}
-
 // The long options, then the DOS-style arguments. -1 when the run goes on,
 // else the exit code of a run that ends here.
 int readCommandLine(int argc, const char* const* argv, RunState& state, Console& console) {
@@ -153,7 +140,7 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
   console.emitLine(Mark::Plain, "\n");
   chooseOneTape(state.invocation, state.loadedPlan, console);
   setTapeTarget(run.plan, state.loadedPlan);
-  noteTracksLongerThanASide(run.plan.tape, state.loadedPlan, console);
+  noteTracksLongerThanASide(console, run.plan.tape, state.loadedPlan);
   return true;
 }
 

@@ -82,3 +82,14 @@ void noteTapeFill(Console& console, const RunOptions& options, const TapePlan& l
     console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
   }
 }
+
+void noteTracksLongerThanASide(Console& console, const TapeModel& tape, const TapePlan& loadedPlan) {
+  if (!tape.hasTape()) return;
+  for (int i = 0; i < loadedPlan.trackCount; ++i) {
+    const TrackEntry& track = loadedPlan.tracks[toIndex(i)];
+    const int32_t one[] = {track.seconds};
+    if (sideTapeTime(tape, one) <= tape.capacity()) continue;
+    console.note("track %d '%s' (%s) is longer than a %s side: it can never be recorded", i + 1, track.title.data(),
+                 clockText(track.seconds).c_str(), clockText(tape.capacity()).c_str());
+  }
+}

@@ -26,3 +26,7 @@ void printTotalLine(Console& console, const char* label, int32_t seconds);
 // fits: even sides" or "more music than tape: full sides", from all the loaded
 // tracks), and that -+ adds nothing to full sides.
 void noteTapeFill(Console& console, const RunOptions& options, const TapePlan& loadedPlan);
+
+// With a tape, on standard error, once a track: a track that alone takes more
+// than a side's capacity, which no plan records.
+void noteTracksLongerThanASide(Console& console, const TapeModel& tape, const TapePlan& loadedPlan);
