@@ -16,9 +16,9 @@
 #include "report/listings.h"
 #include "report/result_report.h"
 #include "tape/tape_choice.h"
-#include "tape/tape_window.h"
 #include "texts.h"
 #include "tracklist/time_text.h"
+#include "tracklist/wrapping.h"
 
 namespace {
 
@@ -88,12 +88,8 @@ std::string tapeWithSide(int16_t minutes) {
 int16_t tapeInOrderForAll(const AlbumRequest& request, std::span<const int32_t> seconds, ForcedTracks forced,
                           Console& console) {
   for (const int16_t minutes : tapesOnSale()) {
-    const RunOptions options = reportOptions(onTape(request.plan, minutes));
-    TapePlan plan{};
-    plan.trackCount = static_cast<int16_t>(seconds.size());
-    for (size_t i = 0; i < seconds.size(); ++i) plan.tracks[i].seconds = seconds[i];
-    setTapeTarget(options, plan);
-    const OrderSplit split = splitInAlbumOrder(seconds, sideLimitsOf(options, plan.targetSeconds), forced);
+    const RunOptions options = onTape(request.plan, minutes);
+    const OrderSplit split = splitInAlbumOrder(seconds, sideLimitsOf(options, 0), forced);
     if (split.fits && split.recordedCount == static_cast<int>(seconds.size())) {
       console.note("--tape=auto: a %s is the shortest tape on sale that records every track in album order",
                    tapeWithSide(minutes).c_str());
@@ -116,10 +112,10 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const ForcedTracks forced = forcedTracksOf(request.plan);
   const RunOptions options = request.autoTape ? onTape(request.plan, tapeInOrderForAll(request, seconds, forced, console))
                                               : request.plan;
-  // With a tape the sides are planned as any one-tape run plans them: even
-  // when the tape holds everything, else full.
-  if (options.tape.hasTape()) setTapeTarget(reportOptions(options), loaded);
-  else setPlanTarget(options, loaded);
+  // Album order measures a side against the tape's capacity, which is then
+  // the target the report shows (full sides: the split is the album's own).
+  setPlanTarget(options, loaded);
+  if (options.tape.hasTape()) loaded.targetSeconds = saturate32(options.tape.capacity());
   noteIgnoredOptions(request, console);
   noteTracksLongerThanASide(console, options.tape, loaded);
 
@@ -151,7 +147,6 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   const RunOptions shown = reportOptions(options);
   printTrackList(console, loaded);
   printTargetLines(console, shown, plan);
-  noteTapeFill(console, shown, loaded);
   const ArrangedPlan arranged = arrangeResult(shown, loaded, plan, outcome, PlanOrigin{PlanOrigin::Kind::Exact, 0});
   run.recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &run.sources);
   run.recordedSidesFit = split.fits;
@@ -251,7 +246,9 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   const SideLimits limits = sideLimitsOf(options, options.tape.hasTape() ? 0 : target);
   const TapeSet set = planOn(options);
   noteTapeSet(request, tracks, set, limits, console);
-  run.recorded = recordTapeSet(options, tracks, set, target, request.keepOrder, request.tapes, &run.sources);
+  // With a tape a side is measured against the capacity: the target the report shows.
+  const int32_t shown = options.tape.hasTape() ? saturate32(options.tape.capacity()) : target;
+  run.recorded = recordTapeSet(options, tracks, set, shown, request.keepOrder, request.tapes, &run.sources);
   run.recordedSidesFit = std::all_of(set.sides.begin(), set.sides.end(),
                                      [&limits](const TapeSide& side) { return side.tape <= limits.upper; });
 

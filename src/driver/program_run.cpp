@@ -74,8 +74,9 @@ int finish(Console& console, OptOutcome outcome) {
 // What the tape model's options leave unused, noted: -1, the run goes on.
 int checkTapeOptions(const Invocation& run, Console& console) {
   const TapeModel& tape = run.plan.tape;
-  // One tape's run says so beside its window, where it knows whether its sides are full.
-  if (tape.hasTape() && run.plan.plusOnly && run.tapes >= 0) {
+  // Album order and several tapes always fill their sides; one tape's run
+  // says so beside its window, where it knows whether its sides are full.
+  if (tape.hasTape() && run.plan.plusOnly && (run.keepOrder || run.tapes >= 0)) {
     console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
   }
   if (!tape.hasTape() && tape.marginSeconds != 0) {

@@ -1,5 +1,5 @@
 // A tape and an album as a user meets them: the real executable, the seeded
-// search, -T, --best, --exact and album order on albums that fit the tape with room to
+// search, -T, --best and --exact on albums that fit the tape with room to
 // spare, just fit, run one second over, or hold a track longer than a side.
 // A tape that holds everything gets everything, in even sides; one that does
 // not gets full sides, as before.
@@ -33,7 +33,6 @@ TEST(TapeFit, EveryPlannerRecordsAnAlbumThatFits) {
     const char* fill;                // the window line's case
     bool unrecorded;                 // a track left out
     const char* longNote;            // the note on a track longer than a side, or ""
-    int keepOrderCode = 0;           // album order's exit code (the others plan with 0)
   };
   const Row rows[] = {
       {"everything fits: 23:21 on a C-46 in two even sides",
@@ -52,11 +51,9 @@ TEST(TapeFit, EveryPlannerRecordsAnAlbumThatFits) {
       {"a track longer than a side: named once, the rest recorded in even sides",
        "\"Long Suite\",A,25:10,x\r\nFive,A,5:00,x\r\nFour,A,4:00,x\r\n", {"--tape=C-46", "--gap=2", "--lead-in=3"},
        "everything fits: even sides", true,
-       "track 1 'Long Suite' (25:10) is longer than a 23:00 side: it can never be recorded",
-       1},  // in album order nothing may follow a track that is never recorded
+       "track 1 'Long Suite' (25:10) is longer than a 23:00 side: it can never be recorded"},
   };
-  const std::vector<std::vector<std::string>> planners = {
-      {"-R1"}, {"-R1", "-T"}, {"--best=200"}, {"--exact"}, {"--keep-order"}};
+  const std::vector<std::vector<std::string>> planners = {{"-R1"}, {"-R1", "-T"}, {"--best=200"}, {"--exact"}};
   for (const Row& row : rows) {
     test::TempDir dir;
     dir.write("CD.TXT", row.tracks);
@@ -66,7 +63,7 @@ TEST(TapeFit, EveryPlannerRecordsAnAlbumThatFits) {
       args.push_back("CD.TXT");
       args.insert(args.end(), planner.begin(), planner.end());
       const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path());
-      EXPECT_EQ(run.code, planner[0] == "--keep-order" ? row.keepOrderCode : 0) << run.out << run.err;
+      EXPECT_EQ(run.code, 0) << run.out << run.err;
       EXPECT_EQ(count(run.err, row.fill), 1u) << run.err;
       EXPECT_EQ(run.out.find(test::sjis("未収録")) != std::string::npos, row.unrecorded) << run.out;
       const std::string longNote = *row.longNote != '\0' ? row.longNote : "can never be recorded";
