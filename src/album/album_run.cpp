@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "report/listings.h"
 #include "report/result_report.h"
+#include "tape/tape_choice.h"
 #include "texts.h"
 #include "tracklist/data_format.h"
 #include "tracklist/time_text.h"
@@ -64,19 +65,46 @@ RunOptions reportOptions(RunOptions options) {
 
 // --- One tape in album order ---
 
+std::string tapeWithSide(int16_t minutes) {
+  return "C-" + std::to_string(minutes) + " (" + clockText(nominalSideSeconds(minutes)) + " a side)";
+}
+
+// --tape=auto in album order: the shortest tape on sale on which the split
+// records every track, else the longest, said so.
+int16_t tapeInOrderForAll(const AlbumRequest& request, std::span<const int32_t> seconds, ForcedTracks forced,
+                          Console& console) {
+  for (const int16_t minutes : tapesOnSale()) {
+    const RunOptions options = onTape(request.plan, minutes);
+    const OrderSplit split = splitInAlbumOrder(seconds, sideLimitsOf(options, 0), forced);
+    if (split.fits && split.recordedCount == static_cast<int>(seconds.size())) {
+      console.note("--tape=auto: a %s is the shortest tape on sale that records every track in album order",
+                   tapeWithSide(minutes).c_str());
+      return minutes;
+    }
+  }
+  const int16_t longest = tapesOnSale().back();
+  console.note("--tape=auto: not even a %s records every track in album order; --tapes spreads them over several tapes",
+               tapeWithSide(longest).c_str());
+  return longest;
+}
+
 void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
-  const RunOptions& options = request.plan;
   TapePlan loaded{};
   bool unicode = false;
   const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode, &run.sources);
   if (!afterReading(console, request, read, unicode, run)) return;
-  setPlanTarget(options, loaded);
-  loaded.targetSeconds = shownTarget(options, loaded.targetSeconds);
-
   std::vector<int32_t> seconds;
   for (int slot = 0; slot < loaded.trackCount; ++slot) seconds.push_back(loaded.tracks[toIndex(slot)].seconds);
+  const ForcedTracks forced = forcedTracksOf(request.plan);
+  const RunOptions options = request.autoTape ? onTape(request.plan, tapeInOrderForAll(request, seconds, forced, console))
+                                              : request.plan;
+  // Album order measures a side against the tape's capacity, which is then
+  // the target the report shows (full sides: the split is the album's own).
+  setPlanTarget(options, loaded);
+  loaded.targetSeconds = shownTarget(options, loaded.targetSeconds);
+  noteTracksLongerThanASide(console, options.tape, loaded);
+
   const SideLimits limits = sideLimitsOf(options, loaded.targetSeconds);
-  const ForcedTracks forced = forcedTracksOf(options);
   const OrderSplit split = splitInAlbumOrder(seconds, limits, forced);
 
   TapePlan plan = loaded;
@@ -148,8 +176,30 @@ void noteTapeSet(const AlbumRequest& request, const std::vector<TrackEntry>& tra
   if (!below.empty()) console.note("below the lower end of %s: %s", clockText(limits.lower).c_str(), below.c_str());
 }
 
+// --tape=auto with several tapes: of the lengths on sale whose tapes record
+// every track, the one that needs the fewest tapes, then the shortest; when
+// none records every track (a track longer than any side), the longest.
+template <typename PlanOn>
+int16_t tapeLengthForAll(const RunOptions& options, const PlanOn& planOn, Console& console) {
+  int16_t chosen = 0;
+  int fewest = 0;
+  for (const int16_t minutes : tapesOnSale()) {
+    const SeveralTapes set = planOn(onTape(options, minutes));
+    if (!set.unrecorded.empty() || (chosen > 0 && set.tapeCount() >= fewest)) continue;
+    chosen = minutes;
+    fewest = set.tapeCount();
+  }
+  if (chosen > 0) {
+    console.note("--tape=auto: %d %s of %s %s every track, the fewest of any length on sale", fewest,
+                 fewest == 1 ? "tape" : "tapes", tapeWithSide(chosen).c_str(), fewest == 1 ? "records" : "record");
+    return chosen;
+  }
+  const int16_t longest = tapesOnSale().back();
+  console.note("--tape=auto: no tape on sale records every track; planned on %s", tapeWithSide(longest).c_str());
+  return longest;
+}
+
 void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& run) {
-  const RunOptions& options = request.plan;
   TrackListRead list;
   const bool read = readTrackList(console, request.dataFile, request.inputEncoding, data_format::maxListTracks, list);
   std::vector<TrackEntry> tracks = std::move(list.tracks);
@@ -164,13 +214,21 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   }
   // As the one-tape run: the target option, else half the total.
   const int32_t target =
-      shownTarget(options, options.targetSeconds > 0 ? options.targetSeconds : static_cast<int32_t>(total / 2));
-  const SideLimits limits = sideLimitsOf(options, target);
+      request.plan.targetSeconds > 0 ? request.plan.targetSeconds : static_cast<int32_t>(total / 2);
   const TapeCountAsked asked{request.tapes};
-  const SeveralTapes set =
-      request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
+  const auto planOn = [&](const RunOptions& on) {
+    // Several tapes fill each side of a tape to its capacity.
+    const SideLimits limits = sideLimitsOf(on, on.tape.hasTape() ? 0 : target);
+    return request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
+  };
+  const RunOptions options = request.autoTape ? onTape(request.plan, tapeLengthForAll(request.plan, planOn, console))
+                                              : request.plan;
+  const SideLimits limits = sideLimitsOf(options, options.tape.hasTape() ? 0 : target);
+  const SeveralTapes set = planOn(options);
   noteTapeSet(request, tracks, set, limits, console);
-  run.recorded = recordTapeSet(options, tracks, set, target, request.keepOrder, request.tapes, &run.sources);
+  // With a tape a side is measured against the capacity: the target the report shows.
+  const int32_t shown = options.tape.hasTape() ? saturate32(options.tape.capacity()) : target;
+  run.recorded = recordTapeSet(options, tracks, set, shown, request.keepOrder, request.tapes, &run.sources);
   run.recordedSidesFit = std::all_of(set.sides.begin(), set.sides.end(),
                                      [&limits](const SetSide& side) { return side.tape <= limits.upper; });
 

@@ -24,6 +24,9 @@ struct AlbumRequest {
   OutputEncoding outputEncoding = OutputEncoding::Auto;
   bool keepOrder = false;  // --keep-order
   int tapes = oneTape;     // --tapes[=N]: 0 for the fewest, else N
+  // --tape=auto: the tape is chosen once the tracks are read (the plan's
+  // settings name a C-120 until then).
+  bool autoTape = false;
 };
 
 enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError };

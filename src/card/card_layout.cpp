@@ -51,10 +51,9 @@ CardPage cardPage(CardSheet sheet) {
 
 // --- Texts ---
 
-std::string tapeLine(const TapeModel& tape, int32_t targetSeconds) {
-  if (tape.tapeMinutes > 0) return tapeName(tape);
-  if (tape.hasTape()) return "片面 " + clockText(tape.sideSeconds);
-  return standardTapeFor(targetSeconds);
+std::string tapeLine(const TapeModel& tape, int32_t targetSeconds, int64_t longestSide) {
+  if (tape.tapeMinutes == 0 && tape.hasTape()) return "片面 " + clockText(tape.sideSeconds);
+  return cardTapeName(tape, targetSeconds, longestSide);
 }
 
 std::string controlsAsBlanks(std::string_view utf8) {

@@ -50,13 +50,11 @@ CardPage cardPage(CardSheet sheet);
 
 // --- Texts ---
 
-// The front panel's tape line: the tape's name from its minutes ("C-60", even
-// for a measured side of 32:09); a side length without a name as "片面 32:09";
-// without a tape, the standard tape the target calls for (standardTapeFor: by
-// the target, not target + tolerance: "30 23:00" is how a C-46 is planned, and
-// a C-46 carries those seconds more than its nominal 23 minutes), or "" when
-// none does.
-std::string tapeLine(const TapeModel& tape, int32_t targetSeconds);
+// The front panel's tape line: a side length without a name as "片面 32:09";
+// else the tape model's cardTapeName for the plan's longest side (the named
+// tape, "C-60" even for a measured side of 32:09; without a tape the shortest
+// tape on sale that holds the target and both sides), or "" when none does.
+std::string tapeLine(const TapeModel& tape, int32_t targetSeconds, int64_t longestSide = 0);
 
 // A text as the card sets it: each control character (C0, DEL and the C1
 // controls U+0080-U+009F) a blank, as the importer writes them into a field.

@@ -298,10 +298,10 @@ class FrontPanel {
       text_.line(content.pageLabel, area_.right() - label, y, label, size, PANGO_ALIGN_RIGHT);
       tapeWidth -= label + columnGap * size;
     }
-    text_.line(tapeLine(content.tape, content.targetSeconds), area_.x, y, tapeWidth, size);
+    const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
+    text_.line(tapeLine(content.tape, content.targetSeconds, longest), area_.x, y, tapeWidth, size);
     y += linePitch * size;
     const int64_t length = barLength(content);
-    const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
     const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB);
     y = side("A面", content.sideA, content, length, longest, rows.a, y);
     side("B面", content.sideB, content, length, longest, rows.b, y);

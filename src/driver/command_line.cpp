@@ -281,7 +281,9 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     console.note("the tolerance %s is not smaller than the target %s%s", clockText(options.toleranceSeconds).c_str(),
                  clockText(options.targetSeconds).c_str(), swapped.c_str());
   }
-  if (tape.hasTape() && options.plusOnly) {
+  // Album order and several tapes always fill their sides; one tape's run
+  // says so beside its window, where it knows whether its sides are full.
+  if (tape.hasTape() && options.plusOnly && (run.keepOrder || run.tapes >= 0)) {
     console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
   }
   if (!tape.hasTape() && tape.marginSeconds != 0) {

@@ -47,6 +47,7 @@ struct Invocation {
   bool keepOrder = false;  // --keep-order: the sides in the album's own order
   int tapes = -1;          // --tapes[=N]: -1 one tape, 0 the fewest, else N
   bool sideGiven = false;  // --side: the side length is not the tape name's
+  bool autoTape = false;   // --tape=auto: the tape is chosen once the tracks are read
   std::string sheetPath;   // --sheet: the recording sheet (empty: none)
   SideAudioRequest render;
 };

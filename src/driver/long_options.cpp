@@ -146,7 +146,10 @@ bool setTapes(std::string_view value, Invocation& options) {
 
 bool setTape(std::string_view value, Invocation& options) {
   TapeModel& tape = options.plan.tape;
-  if (!parseTapeName(value, tape.tapeMinutes)) return false;
+  // auto: planned as a C-120 until the tracks are read and the tape is chosen.
+  options.autoTape = value == "auto";
+  if (options.autoTape) tape.tapeMinutes = longestTape;
+  else if (!parseTapeName(value, tape.tapeMinutes)) return false;
   if (!options.sideGiven) tape.sideSeconds = nominalSideSeconds(tape.tapeMinutes);
   return true;
 }

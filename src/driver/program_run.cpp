@@ -1,6 +1,7 @@
 #include "driver/program_run.h"
 
 #include "album/album_run.h"
+#include "driver/auto_tape.h"
 #include "driver/best_seed.h"
 #include "driver/command_line.h"
 #include "driver/exact_run.h"
@@ -43,8 +44,15 @@ bool chooseBestSeed(RunState& state, Console& console, Keyboard& keyboard) {
   if (best.seed < 0) return false;
   state.random.seed(static_cast<uint16_t>(best.seed));
   const std::string mostText = most >= 0 ? "; the most that fits is " + clockText(most) : "";
-  console.note("best of %s seeds: -R%d records %s%s", groupedNumber(finished).c_str(),
-               best.seed, clockText(best.recorded).c_str(), mostText.c_str());
+  if (best.outcome == OptOutcome::Success) {
+    console.note("best of %s seeds: -R%d records %s%s", groupedNumber(finished).c_str(), best.seed,
+                 clockText(best.recorded).c_str(), mostText.c_str());
+  } else {
+    // The sweep ranks every plan that fits first: this seed's fails too.
+    const std::string exact = most >= 0 ? "--exact records " + clockText(most) : "try --exact, which weighs every plan";
+    console.note("best of %s seeds: none gives a plan that fits (-R%d comes nearest); %s",
+                 groupedNumber(finished).c_str(), best.seed, exact.c_str());
+  }
   return true;
 }
 
@@ -116,6 +124,7 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
   if (!read) return false;
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
+  chooseOneTape(state.invocation, state.loadedPlan, console);
   setTapeTarget(run.plan, state.loadedPlan);
   // A target below 0 (typed so, or wrapped past 32 bits) stands for none.
   if (run.plan.targetSeconds < 0) {
@@ -126,6 +135,7 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
   if (run.plan.toleranceSeconds < 0 && !run.exact) {
     console.note("%s", negativeToleranceText(run.plan.toleranceSeconds).c_str());
   }
+  noteTracksLongerThanASide(console, run.plan.tape, state.loadedPlan);
   return true;
 }
 
@@ -133,13 +143,22 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 // --keep-order and --tapes read, plan and print in album/, which makes the
 // recorded plan; the outputs follow from it as in any run.
 int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
-  const AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding, run.keepOrder, run.tapes};
+  AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding, run.keepOrder, run.tapes};
+  request.autoTape = run.autoTape && !run.sideGiven;
+  if (run.autoTape && run.sideGiven) {
+    request.plan.tape.tapeMinutes = 0;
+    console.note("%s", "--side gives the side's length: --tape=auto has no tape to choose");
+  }
   const AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
   // Several tapes record what fits even when a track is left out.
   const bool make = code == exit_code::success || (album.recorded.severalTapes() && album.recordedSidesFit);
+  if (make) {
+    noteShorterTape(album.recorded, console);
+    noteSidesPastTheTargetsTape(album.recorded, console);
+  }
   return makePlanOutputs(run, code, make, album.recorded, album.sources, console, keyboard);
 }
 
@@ -171,6 +190,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
 
   printTrackList(console, state.loadedPlan);
   printTargetLines(console, options, state.workPlan);
+  noteTapeFill(console, options, state.loadedPlan);
   const ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
   const int code = printResultReport(console, options, arranged) ? finish(console, outcome) : exit_code::programError;
 
@@ -184,5 +204,9 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   }
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
   const RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
+  if (code == exit_code::success) {
+    noteShorterTape(recorded, console);
+    noteSidesPastTheTargetsTape(recorded, console);
+  }
   return makePlanOutputs(run, code, code == exit_code::success, recorded, sources, console, keyboard);
 }

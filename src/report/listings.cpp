@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/shift_jis.h"
 #include "tape/side_figures.h"
 #include "tape/tape_window.h"
 #include "texts.h"
+#include "tracklist/time_text.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
 
@@ -89,10 +91,40 @@ void printTargetLines(Console& console, const RunOptions& options, const TapePla
   console.emitLine(Mark::Commentable, texts::targetLine, TimeString(plan.targetSeconds).c_str());
   console.emitLine(Mark::Commentable, texts::toleranceLine, TimeString(options.toleranceSeconds).c_str());
   if (options.tape.inUse()) {
-    console.emitLine(Mark::Commentable, "%s\n", tapeLine(options.tape).c_str());
-    const std::string window = tapeWindowText(tapeWindow(options, plan.targetSeconds));
-    console.emitLine(Mark::Commentable, "window: %s%s\n", window.c_str(),
-                     options.tape.hasTape() ? " (the target is the capacity)" : "");
+    const TapeModel& tape = options.tape;
+    console.emitLine(Mark::Commentable, "%s\n", tapeLine(tape).c_str());
+    const SideWindow window = tapeWindow(options, plan.targetSeconds);
+    const bool full = plan.targetSeconds >= tape.capacity();
+    const char* why = !tape.hasTape() ? "" : full ? " (the target is the capacity)"
+                                                  : " (the target is half of what all the tracks take on tape)";
+    console.emitLine(Mark::Commentable, "window: %s%s\n", tapeWindowText(window).c_str(), why);
   }
   console.emitLine(Mark::Plain, "\n");
+}
+
+void noteTapeFill(Console& console, const RunOptions& options, const TapePlan& loadedPlan) {
+  const TapeModel& tape = options.tape;
+  if (!tape.hasTape()) return;
+  const SideWindow window = tapeWindow(options, loadedPlan.targetSeconds);
+  if (!options.noOptimize) {
+    std::vector<int32_t> seconds;
+    for (int i = 0; i < loadedPlan.trackCount; ++i) seconds.push_back(loadedPlan.tracks[toIndex(i)].seconds);
+    console.note("window %s to %s: %s", clockText(window.lower).c_str(), clockText(window.upper).c_str(),
+                 tapeFillText(everythingFits(tape, seconds)));
+  }
+  // At the capacity nothing lies above the target for -+ to keep.
+  if (options.plusOnly && loadedPlan.targetSeconds >= tape.capacity()) {
+    console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
+  }
+}
+
+void noteTracksLongerThanASide(Console& console, const TapeModel& tape, const TapePlan& loadedPlan) {
+  if (!tape.hasTape()) return;
+  for (int i = 0; i < loadedPlan.trackCount; ++i) {
+    const TrackEntry& track = loadedPlan.tracks[toIndex(i)];
+    const int32_t one[] = {track.seconds};
+    if (sideTapeTime(tape, one) <= tape.capacity()) continue;
+    console.note("track %d '%s' (%s) is longer than a %s side: it can never be recorded", i + 1, track.title.data(),
+                 clockText(track.seconds).c_str(), clockText(tape.capacity()).c_str());
+  }
 }

@@ -27,3 +27,13 @@ void printDataTrackLine(Console& console, Mark mark, const char* lead, const Tra
 
 // The label and time of a total or balance line, under the time column.
 void printTotalLine(Console& console, const char* label, int32_t seconds);
+
+// With a tape, on standard error, for a run of the searches on one tape: the
+// window and which case it is ("everything fits: even sides" or "more music
+// than tape: full sides", from all the loaded tracks), and that -+ adds
+// nothing to full sides. Album order fills its sides and says nothing here.
+void noteTapeFill(Console& console, const RunOptions& options, const TapePlan& loadedPlan);
+
+// With a tape, on standard error, once a track: a track that alone takes more
+// than a side's capacity, which no plan records.
+void noteTracksLongerThanASide(Console& console, const TapeModel& tape, const TapePlan& loadedPlan);

@@ -46,15 +46,15 @@ TEST(CardPageTest, PanelsTileTheCardAtRealSizeAndTextKeepsTwoMillimetresFromEver
   }
 }
 
-TEST(TapeNameTest, SmallestStandardTapeWhoseSideHoldsTheTarget) {
+TEST(TapeNameTest, ShortestTapeOnSaleWhoseSideHoldsTheTarget) {
   struct Row {
     int32_t target;
     const char* tape;
   };
   const std::vector<Row> rows = {
-      {0, "C-46"},       {23 * 60, "C-46"}, {23 * 60 + 1, "C-54"}, {27 * 60, "C-54"},      {27 * 60 + 1, "C-60"},
-      {30 * 60, "C-60"}, {31 * 60, "C-90"}, {45 * 60, "C-90"},     {45 * 60 + 1, "C-120"}, {60 * 60, "C-120"},
-      {60 * 60 + 1, ""},
+      {0, "C-10"},       {20 * 60 + 1, "C-46"}, {23 * 60, "C-46"},  {23 * 60 + 1, "C-50"}, {27 * 60, "C-54"},
+      {27 * 60 + 1, "C-60"}, {30 * 60, "C-60"}, {31 * 60, "C-64"}, {45 * 60, "C-90"}, {45 * 60 + 1, "C-100"},
+      {60 * 60, "C-120"}, {60 * 60 + 1, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.target);
@@ -102,6 +102,30 @@ TEST(ControlsAsBlanksTest, EveryControlCharacterABlankAndNothingElseTouched) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(controlsAsBlanks(row.text), row.shown);
+  }
+}
+
+// A card names a tape only when both sides fit it.
+TEST(TapeLineTest, NeverATapeASideRunsPast) {
+  struct Row {
+    const char* name;
+    TapeModel tape;
+    int32_t target;
+    int64_t longest;
+    const char* line;
+  };
+  const std::vector<Row> rows = {
+      {"no tape, sides within the target's tape", {}, 23 * 60, 22 * 60 + 40, "C-46"},
+      {"no tape, a side 0:30 past a C-46", {}, 23 * 60, 23 * 60 + 30, "C-50"},
+      {"no tape, a 31:00 side is never on a C-60", {}, 30 * 60, 31 * 60, "C-64"},
+      {"no tape, sides shorter than the target: the target's tape", {}, 30 * 60, 15 * 60, "C-60"},
+      {"a named tape both sides fit", {60, 30 * 60, 0, 0, 0}, 30 * 60, 30 * 60, "C-60"},
+      {"-N past the named tape: a tape that holds the side", {46, 23 * 60, 0, 0, 0}, 23 * 60, 26 * 60, "C-54"},
+      {"a side alone: its length", {0, 31 * 60, 0, 0, 0}, 31 * 60, 31 * 60, "片面 31:00"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(tapeLine(row.tape, row.target, row.longest), row.line);
   }
 }
 

@@ -136,7 +136,7 @@ TEST_F(CardRendererTest, FrontPanelListsEveryTitleAndTimeInSideOrder) {
       ++next;
     };
     expectLine({c.title});
-    expectLine({tapeLine(c.tape, c.targetSeconds)});
+    expectLine({tapeLine(c.tape, c.targetSeconds, std::max(sideTotal(c.sideA, c.tape), sideTotal(c.sideB, c.tape)))});
     for (const auto& [heading, side] : {std::pair{"A面", &c.sideA}, std::pair{"B面", &c.sideB}}) {
       expectLine({heading, clockText(sideTotal(*side, c.tape))});
       const std::vector<int64_t> starts = startTimes(*side, c.tape);
@@ -163,7 +163,7 @@ TEST_F(CardRendererTest, TheTapeLineNamesTheTapeAndTheTotalsAreTapeTimes) {
   const std::vector<Row> rows = {
       {"a measured C-60 is a C-60", {60, 32 * 60 + 9, 5, 3, 10}, "C-60", "13:29", "7:36"},
       {"a side alone shows its length", {0, 32 * 60 + 9, 5, 3, 10}, "片面 32:09", "13:29", "7:36"},
-      {"no model: the music", {}, "C-46", "13:18", "7:28"},
+      {"no model: the music, the shortest tape on sale for the target", {}, "C-40", "13:18", "7:28"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -132,7 +132,8 @@ TEST(InsertCard, TheRunsTapeNamesTheTapeAndTimesTheSides) {
       {"a measured C-60", {60, 32 * 60 + 9, 5, 3, 10}, {"C-60", "13:29", "7:36", "1 0:05 T1", "2 5:00 T2", "3 10:28 T3"},
        {"32:09", "目標"}},
       {"a side alone", {0, 32 * 60 + 9, 5, 3, 10}, {"片面 32:09", "13:29", "1 0:05 T1"}, {"C-"}},
-      {"no tape", {}, {"C-46", "13:18", "7:28", "1 0:00 T1", "2 4:52 T2"}, {"目標"}},
+      {"no tape: the shortest tape on sale for the 20:00 target", {}, {"C-40", "13:18", "7:28", "1 0:00 T1", "2 4:52 T2"},
+       {"目標", "C-46"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

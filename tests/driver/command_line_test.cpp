@@ -326,7 +326,9 @@ TEST(ParseCommandLine, RulesBetweenOptions) {
   const Case cases[] = {
       {{"--margin=10:00", "--tape=C-20"}, ParseResult::UsageShown,
        n + "a margin of 10:00 leaves no room on a side of 10:00\nTry 'taplan --help'.\n"},
-      {{"-+", "--tape=C-60"}, ParseResult::Run,
+      // One tape's run says it beside its window, where it knows whether its sides are full.
+      {{"-+", "--tape=C-60"}, ParseResult::Run, ""},
+      {{"-+", "--tape=C-60", "--tapes"}, ParseResult::Run,
        n + "-+ means nothing more with a tape: a side already never runs past its end\n"},
       {{"30", "7:00", "--margin=5"}, ParseResult::Run,
        n + "--margin counts only with --tape or --side: without a side there is no end to keep free\n"},
