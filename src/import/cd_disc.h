@@ -14,12 +14,14 @@ struct DiscTrack {
   int number = 0;
   bool audio = true;
   int64_t frames = 0;  // 1/75 s, from its start to the next track's (or the lead-out)
+  int64_t start = 0;   // its first frame, from the program area's start (the disc ID's TOC)
 };
 
 struct Disc {
   std::vector<DiscTrack> tracks;
   std::map<int, DiscText> text;  // CD-Text by track, 0 for the disc; empty without
   std::string date;              // a cue sheet image's REM DATE, as written; a disc has none
+  int64_t leadOut = 0;           // the lead-out's first frame, as a track's start
 };
 
 struct DiscReading {

@@ -32,6 +32,12 @@ struct ImportOptions {
   std::optional<int> first;    // --first N
   std::optional<int> from;     // --tracks A-B (1-based, inclusive)
   std::optional<int> to;
+  // The disc's names from the music database (release_lookup.h).
+  bool lookup = false;         // --lookup: each --cd's release, found by its disc ID
+  std::string release;         // --release=MBID: that release's names for the tracks read
+  std::optional<int> pick;     // --pick=N: the Nth of several releases
+  bool offline = false;        // --offline: the cache's answers only
+  std::string lookupServer;    // --lookup-server=URL: a mirror; empty for the public service
 };
 
 enum class ImportValue { None, Required, Optional };
