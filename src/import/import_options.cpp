@@ -48,7 +48,7 @@ bool readRange(const std::string& text, ImportOptions& options) {
 
 // Codes of the long options without a short form, beyond any character.
 enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate, kAll, kLookup, kRelease, kPick, kOffline,
-       kLookupServer };
+       kLookupServer, kPlaylist, kBeets };
 
 // In the order --help lists them.
 constexpr ImportOption kOptions[] = {
@@ -68,6 +68,8 @@ constexpr ImportOption kOptions[] = {
     {"pick", 0, kPick, ImportValue::Required, "--pick=N"},
     {"offline", 0, kOffline, ImportValue::None, "--offline"},
     {"lookup-server", 0, kLookupServer, ImportValue::Required, "--lookup-server=URL"},
+    {"playlist", 0, kPlaylist, ImportValue::Required, "--playlist=NAME"},
+    {"beets", 0, kBeets, ImportValue::Required, "--beets=QUERY"},
     {"help", 'h', 'h', ImportValue::None, "--help"},
     {"version", 0, kVersion, ImportValue::None, "--version"},
 };
@@ -248,6 +250,12 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
           return std::nullopt;
         }
         options.lookupServer = value;
+        break;
+      case kPlaylist:
+        options.playlist = value;
+        break;
+      case kBeets:
+        options.beets = value;
         break;
       case 'h':
         options.help = true;

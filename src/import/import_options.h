@@ -38,6 +38,9 @@ struct ImportOptions {
   std::optional<int> pick;     // --pick=N: the Nth of several releases
   bool offline = false;        // --offline: the cache's answers only
   std::string lookupServer;    // --lookup-server=URL: a mirror; empty for the public service
+  // Exported lists (exported_lists.h).
+  std::string playlist;        // --playlist=NAME: one playlist of a library XML
+  std::string beets;           // --beets=QUERY: the items of a beets database
 };
 
 enum class ImportValue { None, Required, Optional };

@@ -15,6 +15,7 @@
 #include "import/audio_track.h"
 #include "import/data_file_writer.h"
 #include "import/disc_tracks.h"
+#include "import/exported_lists.h"
 #include "import/field_fitting.h"
 #include "import/import_inputs.h"
 #include "import/import_options.h"
@@ -35,7 +36,9 @@ constexpr const char* kLookupAgent = "taplan-import/" TAPLAN_VERSION;
 constexpr const char* kHelp =
     "Usage: taplan-import [OPTION]... [INPUT]...\n"
     "Write a taplan data file listing the tracks of audio files, folders,\n"
-    "cue sheets (.cue) and playlists (.m3u, .m3u8), of a CD, or of a pasted list.\n"
+    "cue sheets (.cue) and playlists (.m3u, .m3u8), of a CD, or of a pasted list;\n"
+    "also playlist CSV exports, music library and DJ collection XML, and beets\n"
+    "library databases, each known by its content.\n"
     "\n"
     "      --cd[=SOURCE]  read the disc in the drive, or in device or disc image\n"
     "                     SOURCE (a cue sheet with its BIN, a cdrdao TOC file)\n"
@@ -56,6 +59,9 @@ constexpr const char* kHelp =
     "      --pick=N       take the Nth of several releases found\n"
     "      --offline      use the cached answers only, never the network\n"
     "      --lookup-server=URL  ask this server (a mirror), not musicbrainz.org\n"
+    "      --playlist=NAME  read that playlist of a music library XML\n"
+    "      --beets=QUERY  the items of a beets library database QUERY matches\n"
+    "                     (artist:NAME album:NAME title:NAME, words anywhere)\n"
     "  -h, --help         show this help and exit\n"
     "      --version      show the version and exit\n"
     "\n"
@@ -292,7 +298,10 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     std::string shown = given.name;
     Disc read;
     if (given.kind == ImportInput::Kind::Path) {
-      importInput(given.name, options->recursive, log, tracks, timing);
+      // A playlist or library another program exported is known by its content.
+      if (!importExportedList(given.name, {options->playlist, options->beets}, log, tracks)) {
+        importInput(given.name, options->recursive, log, tracks, timing);
+      }
     } else if (given.kind == ImportInput::Kind::Text) {
       shown = importPastedList(given.name, standardInput, log, tracks);
     } else if (const DiscOutcome disc = importDisc(given.name, log, tracks, shown, &read); disc != DiscOutcome::Read) {
