@@ -217,7 +217,6 @@ DiscReading readDisc(const std::string& source) {
     track.audio = cdio_get_track_format(cdio.get(), number) == TRACK_FORMAT_AUDIO;
     track.frames = end - start;
     track.start = start;
-    if (t == last) reading.disc.leadOut = end;
     const bool dataNext =
         t < last && cdio_get_track_format(cdio.get(), static_cast<track_t>(t + 1)) != TRACK_FORMAT_AUDIO;
     if (sessions && track.audio && dataNext && end >= lastSession && track.frames > kSessionGapFrames) {

@@ -21,7 +21,6 @@ struct Disc {
   std::vector<DiscTrack> tracks;
   std::map<int, DiscText> text;  // CD-Text by track, 0 for the disc; empty without
   std::string date;              // a cue sheet image's REM DATE, as written; a disc has none
-  int64_t leadOut = 0;           // the lead-out's first frame, as a track's start
 };
 
 struct DiscReading {

@@ -16,9 +16,6 @@ constexpr const char* kPublicServer = "https://musicbrainz.org";
 // The service asks for at most one request a second from a client.
 constexpr auto kPause = std::chrono::seconds(1);
 constexpr long kTimeoutMilliseconds = 10000;
-// Between the last audio track of an enhanced CD and its data session: the
-// disc ID counts the audio session alone, to this lead-out.
-constexpr int64_t kSessionGapFrames = 11400;
 // A TOC's LBA counts the two seconds before the program area's start.
 constexpr int64_t kPregapFrames = 150;
 constexpr const char* kKept = "the disc's own names kept";
@@ -38,8 +35,10 @@ std::string seconds(long milliseconds) {
                                   : std::to_string(milliseconds) + " ms";
 }
 
-// The disc ID's table of contents: every track up to the last audio one; a
-// data session after it ends the audio there.
+// The disc ID's table of contents: every track up to the last audio one,
+// whose end is the lead-out. A data session after it ends the audio there:
+// on a disc its track's frames already stop short of the gap before the data
+// session; an image holds no such gap.
 std::optional<DiscToc> tocOf(const Disc& disc) {
   std::size_t end = disc.tracks.size();
   while (end > 0 && !disc.tracks[end - 1].audio) --end;
@@ -48,7 +47,7 @@ std::optional<DiscToc> tocOf(const Disc& disc) {
   toc.first = disc.tracks.front().number;
   toc.last = disc.tracks[end - 1].number;
   for (std::size_t i = 0; i < end; ++i) toc.starts.push_back(disc.tracks[i].start + kPregapFrames);
-  toc.leadOut = (end < disc.tracks.size() ? disc.tracks[end].start - kSessionGapFrames : disc.leadOut) + kPregapFrames;
+  toc.leadOut = disc.tracks[end - 1].start + disc.tracks[end - 1].frames + kPregapFrames;
   return toc;
 }
 

@@ -436,6 +436,26 @@ TEST(ReleaseLookup, OneRequestASecond) {
   EXPECT_GE(requests[1].time - requests[0].time, 1.0);
 }
 
+// A cdrdao TOC whose data track follows the audio: the ID counts the audio
+// tracks alone, to the data track's start (an image holds no session gap).
+TEST(ReleaseLookup, EnhancedDiscCountsItsAudioSession) {
+  if (!TAPLAN_CD) GTEST_SKIP() << "built without libcdio";
+  const test::TempDir dir;
+  test::writeSilence(dir.path() + "/toc.bin", 4500 + 4537 + 750);
+  const std::string toc = dir.write("disc.toc",
+                                    "CD_ROM\nTRACK AUDIO\nFILE \"toc.bin\" 0 01:00:00\n"
+                                    "TRACK AUDIO\nFILE \"toc.bin\" 01:00:00 01:00:37\n"
+                                    "TRACK MODE1\nFILE \"toc.bin\" 02:00:37 00:10:00\n");
+  const std::string id = independentDiscId({1, 2, {150, 4650}, 9187});
+  const LookupEnvironment environment;
+  const LookupServer server;
+  const Outcome r = importRun({"--cd=" + toc, "--lookup", "--lookup-server=" + server.url()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(headerComments(r.out), std::vector<std::string>{"; disc ID " + id});
+  ASSERT_EQ(server.requests().size(), 1U);
+  EXPECT_EQ(server.requests()[0].path.substr(0, 13 + id.size()), "/ws/2/discid/" + id);
+}
+
 // --release names a pasted list; the planner reads what was written without a note.
 TEST(ReleaseLookup, ReleaseNamesTracksReadOtherwise) {
   const LookupEnvironment environment;
