@@ -89,7 +89,7 @@ void nameTrack(ImportedTrack& track, const ReleaseTrack& named, const Release& r
 
 void addReleaseComments(const Release& release, const ReleaseMedium* medium, std::vector<std::string>& comments) {
   comments.push_back("release ID " + release.id);
-  std::string what = "release: " + release.title + " / " + release.artist;
+  std::string what = "release: " + release.title + (release.artist.empty() ? "" : " / " + release.artist);
   if (!release.date.empty()) what += ", " + release.date;
   if (medium != nullptr && release.media.size() > 1) {
     what += ", disc " + std::to_string(medium->position) + " of " + std::to_string(release.media.size());

@@ -456,6 +456,30 @@ TEST(ReleaseLookup, EnhancedDiscCountsItsAudioSession) {
   EXPECT_EQ(server.requests()[0].path.substr(0, 13 + id.size()), "/ws/2/discid/" + id);
 }
 
+// The real program in a terminal (script(1) gives it one): it asks which of
+// several releases, and takes the one typed.
+TEST(ReleaseLookup, AskedInATerminal) {
+  if (!TAPLAN_CD) GTEST_SKIP() << "built without libcdio";
+  if (!test::shell("command -v script > /dev/null")) GTEST_SKIP() << "no script(1)";
+  const DiscImage disc;
+  const std::string id = independentDiscId(disc.toc);
+  const LookupEnvironment environment;
+  const LookupServer server;
+  server.setRoutes({{"/ws/2/discid/" + id, 200,
+                     "{\"releases\":[" + releaseJson(kFirstId, "First", id, false) + "," +
+                         releaseJson(kSecondId, "Second", id, false) + "]}"}});
+  const std::string& dir = disc.dir.path();
+  const std::string command = std::string(TAPLAN_IMPORT_EXE) + " --cd=disc.cue --lookup --lookup-server=" +
+                              server.url() + " -o LIST.TXT";
+  ASSERT_TRUE(test::shell("cd '" + dir + "' && printf '2\\n' | script -qec '" + command +
+                          "' /dev/null > typescript.out 2>&1"))
+      << fileText(dir + "/typescript.out");
+  EXPECT_TRUE(contains(fileText(dir + "/typescript.out"), "Which release is it (1-2, Enter for none)? "));
+  const std::string data = fileText(dir + "/LIST.TXT");
+  EXPECT_TRUE(contains(data, "; release ID " + std::string(kSecondId) + "\n")) << data;
+  EXPECT_TRUE(contains(data, "\"Three\",\"歌手 & Band\",0:01,2001-02-03\n")) << data;
+}
+
 // --release names a pasted list; the planner reads what was written without a note.
 TEST(ReleaseLookup, ReleaseNamesTracksReadOtherwise) {
   const LookupEnvironment environment;
