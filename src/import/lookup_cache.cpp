@@ -39,6 +39,19 @@ std::string LookupCache::pathOf(const std::string& key) const {
   return (fs::path(folder_) / "musicbrainz" / (key + ".json")).string();
 }
 
+std::optional<fs::file_time_type> LookupCache::lastRequest() const {
+  if (folder_.empty()) return std::nullopt;
+  std::error_code error;
+  const fs::file_time_type time = fs::last_write_time(pathOf("last-request"), error);
+  if (error) return std::nullopt;
+  return time;
+}
+
+void LookupCache::markRequest() const {
+  std::string reason;
+  write("last-request", "", reason);  // a cache that cannot be written paces this run alone
+}
+
 std::optional<std::string> LookupCache::read(const std::string& key) const {
   if (folder_.empty() || !safeKey(key)) return std::nullopt;
   std::error_code error;

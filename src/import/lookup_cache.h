@@ -4,6 +4,7 @@
 // mean is the caller's.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,11 @@ class LookupCache {
   std::optional<std::string> read(const std::string& key) const;
   // False with `reason` when it could not be kept.
   bool write(const std::string& key, const std::string& body, std::string& reason) const;
+
+  // When any run last asked the service (the time of a file touched then), so
+  // runs one after the other keep to its pace too; nothing when unknown.
+  std::optional<std::filesystem::file_time_type> lastRequest() const;
+  void markRequest() const;
 
  private:
   std::string pathOf(const std::string& key) const;

@@ -1,6 +1,7 @@
 #include "import/release_lookup.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cstdlib>
 #include <thread>
 
@@ -129,11 +130,18 @@ std::optional<std::string> ReleaseLookup::fetch(const std::string& key, const st
     return std::nullopt;
   }
   // Counted from the last answer's end, so the server never sees two
-  // requests less than a second apart.
+  // requests less than a second apart: this run's, or another's just before.
   if (lastRequest_) std::this_thread::sleep_until(*lastRequest_ + kPause);
+  if (const auto before = cache.lastRequest()) {
+    // A file's time is the kernel's coarse clock, some milliseconds behind.
+    const auto pause = kPause + std::chrono::milliseconds(50);
+    const auto wait = *before + pause - std::filesystem::file_time_type::clock::now();
+    if (wait > std::chrono::seconds(0) && wait <= pause) std::this_thread::sleep_for(wait);
+  }
   const long timeout = timeoutMilliseconds();
   const HttpAnswer answer = httpGet(settings_.server + path, settings_.userAgent, timeout);
   lastRequest_ = std::chrono::steady_clock::now();
+  cache.markRequest();
   if (!answer.reached) {
     log_.fault(shown, answer.timedOut
                           ? "no answer from " + settings_.server + " within " + seconds(timeout) + ": " + kKept

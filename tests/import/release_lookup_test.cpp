@@ -431,9 +431,19 @@ TEST(ReleaseLookup, OneRequestASecond) {
   server.setRoutes({{"/ws/2/discid/" + id, 404, "{}"}, {"/ws/2/discid/" + otherId, 404, "{}"}});
   const Outcome r = importRun({"--cd=" + disc.sheet, "--cd=" + other.sheet, "--lookup", "--lookup-server=" + server.url()});
   EXPECT_EQ(r.code, 0) << r.err;
-  const auto requests = server.requests();
+  auto requests = server.requests();
   ASSERT_EQ(requests.size(), 2U);
   EXPECT_GE(requests[1].time - requests[0].time, 1.0);
+  // A run right after another keeps to the pace too (the cache knows when).
+  // (A busy answer is not cached, so each run asks.)
+  const DiscImage third(1500);
+  server.setRoutes({{"/ws/2/discid/" + independentDiscId(third.toc), 503, "{}"}});
+  ASSERT_EQ(importRun({"--cd=" + third.sheet, "--lookup", "--lookup-server=" + server.url()}).code, 3);
+  ASSERT_EQ(importRun({"--cd=" + third.sheet, "--lookup", "--lookup-server=" + server.url()}).code, 3);
+  requests = server.requests();
+  ASSERT_EQ(requests.size(), 4U);
+  EXPECT_GE(requests[2].time - requests[1].time, 1.0);
+  EXPECT_GE(requests[3].time - requests[2].time, 1.0);
 }
 
 // A cdrdao TOC whose data track follows the audio: the ID counts the audio
