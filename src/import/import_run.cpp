@@ -59,7 +59,7 @@ constexpr const char* kHelp =
     "      --pick=N       take the Nth of several releases found\n"
     "      --offline      use the cached answers only, never the network\n"
     "      --lookup-server=URL  ask this server (a mirror), not musicbrainz.org\n"
-    "      --playlist=NAME  read that playlist of a music library XML\n"
+    "      --playlist=NAME  read that playlist of a library or DJ collection XML\n"
     "      --beets=QUERY  the items of a beets library database QUERY matches\n"
     "                     (artist:NAME album:NAME title:NAME, words anywhere)\n"
     "  -h, --help         show this help and exit\n"
