@@ -1,17 +1,30 @@
 #!/usr/bin/env python3
-# lookup_server.py DIR - the music database's web service as the lookup tests
+# lookup_server.py DIR OWNER - the music database's web service as the lookup tests
 # need it, on 127.0.0.1 only. Each request's path (without its query) is
 # answered from DIR/routes.json, read afresh each time:
 #   {"/ws/2/discid/ID": {"status": 200, "body": "...", "delay": 0.0}}
 # an unknown path with 404. Every request is logged to DIR/requests.log as
 # "MONOTONIC-SECONDS PATH-AND-QUERY\tUSER-AGENT". The port goes to DIR/port.
+# It ends itself once the process OWNER is gone, so a test that crashes
+# leaves no server behind.
 import http.server
 import json
 import os
 import sys
+import threading
 import time
 
 folder = sys.argv[1]
+owner = int(sys.argv[2])
+
+
+def watch_owner():
+    while True:
+        time.sleep(0.5)
+        try:
+            os.kill(owner, 0)
+        except ProcessLookupError:
+            os._exit(0)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -36,6 +49,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
+threading.Thread(target=watch_owner, daemon=True).start()
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 with open(os.path.join(folder, "port.tmp"), "w") as f:
     f.write(str(server.server_address[1]))

@@ -84,8 +84,8 @@ class LookupServer {
  public:
   LookupServer() {
     setRoutes({});
-    test::shell("python3 '" + std::string(TAPLAN_TESTS_DIR) + "/import/lookup_server.py' '" + dir_.path() +
-                "' > /dev/null 2>&1 & echo $! > '" + dir_.path() + "/pid'");
+    test::shell("python3 '" + std::string(TAPLAN_TESTS_DIR) + "/import/lookup_server.py' '" + dir_.path() + "' " +
+                std::to_string(getpid()) + " > /dev/null 2>&1 & echo $! > '" + dir_.path() + "/pid'");
     pid_ = std::atoi(fileText(dir_.path() + "/pid").c_str());
     for (int wait = 0; wait < 400 && !fs::exists(dir_.path() + "/port"); ++wait) usleep(25000);
     url_ = "http://127.0.0.1:" + fileText(dir_.path() + "/port");
