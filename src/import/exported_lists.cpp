@@ -1,5 +1,6 @@
 #include "import/exported_lists.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "import/audio_file.h"
@@ -16,7 +17,23 @@ constexpr std::size_t kHeadBytes = 8192;
 // A library of a hundred thousand tracks is some 100 MB of XML.
 constexpr uint64_t kMostBytes = uint64_t{1} << 30;
 
+// An environment variable's value when it names an absolute folder, else empty.
+std::string absoluteFolder(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+}
+
 }  // namespace
+
+std::string defaultBeetsLibrary() {
+  namespace fs = std::filesystem;
+  if (const std::string dir = absoluteFolder("BEETSDIR"); !dir.empty()) return (fs::path(dir) / "library.db").string();
+  if (const std::string dir = absoluteFolder("XDG_CONFIG_HOME"); !dir.empty()) {
+    return (fs::path(dir) / "beets" / "library.db").string();
+  }
+  const std::string home = absoluteFolder("HOME");
+  return (fs::path(home.empty() ? "." : home) / ".config" / "beets" / "library.db").string();
+}
 
 bool importExportedList(const std::string& path, const ExportChoice& choice, ImportLog& log,
                         std::vector<ImportedTrack>& tracks) {

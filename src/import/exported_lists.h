@@ -15,6 +15,10 @@ struct ExportChoice {
   std::string beets;     // --beets=QUERY: the items of a beets database it matches
 };
 
+// Where beets keeps its library unless its config.yaml says otherwise:
+// library.db in $BEETSDIR, else in $XDG_CONFIG_HOME/beets, else in ~/.config/beets.
+std::string defaultBeetsLibrary();
+
 // When the regular file `path` is one of these exports: appends its tracks
 // (faults to the log) and returns true. False, having said nothing, for any
 // other input, which is then read as it always was.

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <vector>
 
+#include "import/exported_lists.h"
 #include "import/field_fitting.h"
 #include "platform/near_names.h"
 
@@ -288,6 +289,10 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
   if (options.first && options.from) {
     error = "--first and --tracks cannot be used together";
     return std::nullopt;
+  }
+  // --beets alone reads beets' own library.
+  if (options.inputs.empty() && !options.beets.empty()) {
+    options.inputs.push_back({ImportInput::Kind::Path, defaultBeetsLibrary()});
   }
   const bool disc = std::any_of(options.inputs.begin(), options.inputs.end(),
                                 [](const ImportInput& input) { return input.kind == ImportInput::Kind::Disc; });

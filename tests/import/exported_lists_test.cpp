@@ -187,7 +187,7 @@ TEST(ExportedLists, EachFormatByItsContent) {
 TEST(ExportedLists, BeetsDatabaseByQuery) {
   if (!TAPLAN_EXPORTS) GTEST_SKIP() << "built without libxml2 and SQLite";
   const test::TempDir dir;
-  const std::string db = dir.path() + "/library.db";
+  const std::string db = dir.path() + "/made.db";
   const std::string sql =
       "CREATE TABLE items (id INTEGER PRIMARY KEY, path BLOB, album_id INTEGER, title TEXT, artist TEXT, album TEXT,"
       " albumartist TEXT, genre TEXT, year INTEGER, month INTEGER, day INTEGER, track INTEGER, disc INTEGER,"
@@ -221,6 +221,23 @@ TEST(ExportedLists, BeetsDatabaseByQuery) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     const Outcome r = importRun({"--beets=" + std::string(c.query), db});
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(bodyLines(r.out), c.lines);
+    EXPECT_TRUE(contains(r.err, c.says)) << r.err;
+  }
+  // Without an input, beets' own library ($BEETSDIR's here).
+  setenv("BEETSDIR", dir.path().c_str(), 1);
+  const Outcome own = importRun({"--beets=artist:band"});
+  unsetenv("BEETSDIR");
+  EXPECT_EQ(own.code, 4) << "no library.db in it yet: " << own.err;
+  EXPECT_TRUE(contains(own.err, dir.path() + "/library.db: No such file or directory")) << own.err;
+  ASSERT_TRUE(test::shell("cp '" + db + "' '" + dir.path() + "/library.db'"));
+  for (const Case& c : cases) {
+    if (c.code != 0) continue;
+    SCOPED_TRACE(c.query);
+    setenv("BEETSDIR", dir.path().c_str(), 1);
+    const Outcome r = importRun({"--beets=" + std::string(c.query)});
+    unsetenv("BEETSDIR");
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_EQ(bodyLines(r.out), c.lines);
     EXPECT_TRUE(contains(r.err, c.says)) << r.err;
