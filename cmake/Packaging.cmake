@@ -7,10 +7,6 @@
 
 # The documentation Debian keeps in /usr/share/doc/taplan/.
 install(FILES README.md examples/CDDATA.TXT cmake/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# Folders as Debian wants them, whatever the umask of the one who packs.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-    WORLD_READ WORLD_EXECUTE)
-
 set(TAPLAN_DEB_MAINTAINER "taplan developers <taplan@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 

@@ -1,9 +1,10 @@
 # prepare-package.cmake - run by CPack (CPACK_PRE_BUILD_SCRIPTS) on the files
 # `cmake --install` staged for the Debian package, before it is packed: the
-# manual pages gzipped, a changelog written, the modules' permissions those of
-# a library, and the dependencies computed with dpkg-shlibdeps: the
-# executables' libraries in Depends, the modules' in Recommends, so a system
-# without cairo or the audio libraries still installs the planner.
+# manual pages gzipped, a changelog written, the folders' and the modules'
+# permissions those Debian wants, and the dependencies computed with
+# dpkg-shlibdeps: the executables' libraries in Depends, the modules' in
+# Recommends, so a system without cairo or the audio libraries still installs
+# the planner.
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 if(NOT IS_DIRECTORY "${root}/${CPACK_TAPLAN_BINDIR}")
   message(FATAL_ERROR "prepare-package: no ${CPACK_TAPLAN_BINDIR} in the staged files under ${root}")
@@ -26,6 +27,16 @@ file(WRITE "${changelog}"
      "  * taplan ${CPACK_PACKAGE_VERSION}, packed from its build.\n\n"
      " -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${when}\n")
 execute_process(COMMAND gzip -9nf "${changelog}" COMMAND_ERROR_IS_FATAL ANY)
+file(CHMOD "${changelog}.gz" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# Folders 0755 whatever the umask of the one who packs.
+file(GLOB_RECURSE folders LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(folder IN LISTS folders CPACK_TEMPORARY_DIRECTORY)
+  if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
+    file(CHMOD "${folder}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+         WORLD_EXECUTE)
+  endif()
+endforeach()
 
 # The modules are loaded, never run.
 file(GLOB_RECURSE modules LIST_DIRECTORIES false "${root}/${CPACK_TAPLAN_MODULEDIR}/*")
