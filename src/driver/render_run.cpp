@@ -144,6 +144,7 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
   switch (result.status) {
     case RenderResult::Status::Written:
       for (const SideReport& side : result.sides) {
+        console.note("%s", localeText(sideLine(side)).c_str());
         for (const TrackReport& track : side.tracks) {
           if (track.lengthDiffers) console.note("%s", localeText(lengthLine(side, track)).c_str());
           if (request.normalize) console.note("%s", localeText(gainLine(side, track)).c_str());

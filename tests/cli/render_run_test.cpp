@@ -114,7 +114,9 @@ TEST(RenderRun, ImportedAlbumRendersEachSideInItsOrder) {
   const test::ProcessRun run = test::runProcess(TAPLAN_EXE, with(kPlan, {"--render=out"}), dir.path());
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(afterCommandLine(run.out), afterCommandLine(plain.out)) << "the plan's own output changed";
-  EXPECT_EQ(run.err, plain.err) << "a render that went well says nothing";
+  // A render that went well says what it wrote, a line a side, and nothing else.
+  EXPECT_EQ(run.err, plain.err + "taplan: side A: out/A.flac, 44100 Hz, 16-bit, 0:08 (3 tracks)\n"
+                                 "taplan: side B: out/B.flac, 44100 Hz, 16-bit, 0:06 (2 tracks)\n");
   expectSide(dir.path() + "/out/A.flac", kSideA, 0, 0, "no tape model");
   expectSide(dir.path() + "/out/B.flac", kSideB, 0, 0, "no tape model");
   EXPECT_EQ(test::namesIn(dir.path() + "/out"), (std::set<std::string>{"A.flac", "A.m3u8", "B.flac", "B.m3u8"}));
