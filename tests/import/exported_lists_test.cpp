@@ -10,20 +10,9 @@
 
 #include "import/import_run.h"
 #include "support/test_support.h"
+#include "support/import_outcome.h"
 
 namespace {
-
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Outcome importRun(const std::vector<std::string>& args) {
-  std::ostringstream errors;
-  const ImportResult result = runImport(args, errors);
-  return {result.code, result.standardOutput, errors.str()};
-}
 
 // The data file's lines after its header: source lines and tracks.
 std::vector<std::string> bodyLines(const std::string& data) {

@@ -19,6 +19,7 @@
 #include "import/import_run.h"
 #include "import/release_lookup.h"
 #include "support/test_support.h"
+#include "support/import_outcome.h"
 
 namespace {
 
@@ -154,19 +155,6 @@ class LookupEnvironment {
  private:
   test::TempDir cache_;
 };
-
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Outcome importRun(const std::vector<std::string>& args, const std::string& standardInput = "") {
-  std::istringstream in(standardInput);
-  std::ostringstream errors;
-  const ImportResult result = runImport(args, in, errors);
-  return {result.code, result.standardOutput, errors.str()};
-}
 
 // A disc of three tracks (62, 61 and 1 s) in a cue sheet with its BIN; track
 // starts 0, 4650 and 9225, lead-out 9300, as the program area counts them.
