@@ -43,3 +43,10 @@ std::string standardTapeFor(int64_t targetSeconds) {
   }
   return "";
 }
+
+TapeModel withinMaxSide(const TapeModel& tape, int32_t maxSideSeconds) {
+  TapeModel within = tape;
+  if (maxSideSeconds <= 0 || !tape.hasTape() || tape.capacity() <= maxSideSeconds) return within;
+  within.sideSeconds = static_cast<int32_t>(std::min<int64_t>(tape.sideSeconds, int64_t{maxSideSeconds} + tape.marginSeconds));
+  return within;
+}

@@ -70,3 +70,9 @@ std::string tapeName(const TapeModel& tape);
 // The smallest standard tape whose nominal side holds the target (C-46, C-54,
 // C-60, C-90, C-120), or "" when the target is longer than a C-120 side.
 std::string standardTapeFor(int64_t targetSeconds);
+
+// --max-side: a duplicating plant's longest side. The tape as the planners see
+// it: its side cut so that no side's tape time (the margin still kept free)
+// passes `maxSideSeconds`; a tape already within it, no tape, and no limit (0)
+// leave it as it is.
+TapeModel withinMaxSide(const TapeModel& tape, int32_t maxSideSeconds);
