@@ -370,9 +370,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
   // --max-side: every planner plans within the plant's longest side.
   if (const TapeModel within = withinMaxSide(options.tape, run.maxSideSeconds);
       within.sideSeconds != options.tape.sideSeconds) {
-    console.note("--max-side=%s: each side of the %s is planned within %s of tape, not its %s",
-                 clockText(run.maxSideSeconds).c_str(), tapeName(options.tape).c_str(),
-                 clockText(run.maxSideSeconds).c_str(), clockText(options.tape.capacity()).c_str());
+    console.note("--max-side=%s: each side is planned within %s of tape, where %s holds %s",
+                 clockText(run.maxSideSeconds).c_str(), clockText(run.maxSideSeconds).c_str(),
+                 tapeName(options.tape).c_str(), clockText(options.tape.capacity()).c_str());
     options.tape = within;
   }
   const bool tape = options.tape.hasTape();

@@ -71,6 +71,13 @@ constexpr PlanOutput outputs[] = {
 
 }  // namespace
 
+bool anyPlanOutputAsked(const Invocation& run) {
+  for (const PlanOutput& output : outputs) {
+    if (output.asked(run)) return true;
+  }
+  return false;
+}
+
 int checkPlanOutputs(const Invocation& run, Console& console) {
   for (const PlanOutput& output : outputs) {
     if (output.asked(run) && !output.allowed(run, console)) return output.failed;

@@ -146,7 +146,11 @@ SideStop writeSide(const MasterRequest& request, const MasterSide& side, const s
   std::vector<StreamedTrack> placed;
   SideStop stop = streamSide(side.side, tracks, gains, masterSampleRate, job, sink, side.audioPath, placed);
   if (stop.stopped()) {
-    if (!sink.failedPath().empty()) stop.error = failed(sink.failedPath(), stop.error).error;
+    // The stream names the side file; a track file may be the one that failed.
+    const std::string named = "cannot write " + side.audioPath + ": ";
+    if (!sink.failedPath().empty() && stop.error.starts_with(named)) {
+      stop.error = failed(sink.failedPath(), stop.error.substr(named.size())).error;
+    }
     return stop;
   }
   report.padFrames = std::max<int64_t>(0, padTo - sink.written());
