@@ -312,6 +312,14 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     console.note("--sheet %s is written as text, not as a spreadsheet: only a name ending in .csv is written as CSV",
                  run.sheetPath.c_str());
   }
+  if (run.master.folder.empty()) {
+    const MasterOptions asked = run.master, none;
+    std::string unused;
+    if (asked.format != none.format) unused += "--master-format";
+    if (asked.tone.on) unused += std::string(unused.empty() ? "" : ", ") + "--master-tone";
+    if (asked.aLonger) unused += std::string(unused.empty() ? "" : ", ") + "--a-longer";
+    if (!unused.empty()) console.note("%s change nothing without --master", unused.c_str());
+  }
   // --keep-order and --tapes plan before --exact is asked.
   const char* planner = run.tapes >= 0 ? "--tapes" : run.keepOrder ? "--keep-order" : run.exact ? "--exact" : nullptr;
   if (planner != nullptr) {
