@@ -84,7 +84,7 @@ class MasterSink : public SideSink {
     file.path = path;
     file.number = folder_.add(path, reason);
     if (file.number < 0) return fail(path);
-    const SoundFormat form = request_.format == MasterFormat::Flac ? SoundFormat::Flac : SoundFormat::Wav;
+    const SoundFormat form = request_.format == MasterFormat::Flac ? SoundFormat::Flac : SoundFormat::PcmWav;
     writer = std::make_unique<SoundWriter>();
     if (!writer->open(folder_.fd(file.number), form, masterSampleRate, masterBits(request_.format), reason)) {
       return fail(path);

@@ -51,8 +51,8 @@ bool makeAlbum(const test::TempDir& dir) {
   return imported.code == 0;
 }
 
-// A file's 16-bit samples as libsndfile reads them, and whether it is 44.1
-// kHz, 16-bit stereo.
+// A file's 16-bit samples as libsndfile reads them, and whether it is a plain
+// 44.1 kHz, 16-bit stereo WAV.
 struct Samples {
   bool cdForm = false;
   std::vector<short> data;
@@ -63,7 +63,8 @@ Samples samplesOf(const std::string& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) return out;
-  out.cdForm = info.samplerate == kRate && info.channels == 2 && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+  out.cdForm = info.samplerate == kRate && info.channels == 2 && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 &&
+                (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV;
   out.data.resize(static_cast<size_t>(info.frames) * 2);
   out.data.resize(static_cast<size_t>(sf_readf_short(file, out.data.data(), info.frames)) * 2);
   sf_close(file);
