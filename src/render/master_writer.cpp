@@ -13,11 +13,6 @@ namespace {
 
 constexpr int64_t kToneBlock = 4096;
 
-// What a file of the master is written as, and what its folder's MD5SUMS says.
-struct Checksums {
-  std::vector<std::string> lines;  // per tape, its MD5SUMS
-};
-
 // A file of the batch, named in failures by its path in the master.
 struct OpenFile {
   int number = -1;
@@ -33,7 +28,8 @@ std::string inTape(const std::string& path, const std::string& folder) { return 
 
 // The side file and the track files of one side: every frame goes to the side
 // file and to the track being cut; a track's music starting closes the one
-// before it, so the lead-in, the tone and the gaps go with the track they follow.
+// before it, so the tone and the lead-in go with the first track, each gap
+// with the track before it, and side A's padding with its last.
 class MasterSink : public SideSink {
  public:
   MasterSink(FolderBatch& folder, const MasterRequest& request, const MasterSide& side, const std::string& tapeFolder,
