@@ -49,11 +49,12 @@ MasterSideFrames sideFrames(const MasterSideReport& report) {
 
 // Each tape folder's texts, from where the audio went.
 std::vector<MasterText> masterTexts(const MasterRequest& request, const RecordedPlan& plan,
-                                    const std::vector<MasterTapeReport>& tapes) {
+                                    const std::string& dataFileName, const std::vector<MasterTapeReport>& tapes) {
   std::vector<MasterText> texts;
   const std::string extension = masterExtension(request.format);
   for (size_t t = 0; t < tapes.size() && t < request.tapes.size(); ++t) {
     const MasterSheet sheet{plan,
+                            dataFileName,
                             static_cast<int>(t),
                             masterSampleRate,
                             audioForm(request.format),
@@ -92,7 +93,9 @@ bool writePlanMaster(const Invocation& run, const RecordedPlan& plan, const Trac
     request.tapes.push_back({folder, masterSide(sides[2 * t], "A", folder, plan.tapes[t].sideA, request.format),
                              masterSide(sides[2 * t + 1], "B", folder, plan.tapes[t].sideB, request.format)});
   }
-  request.texts = [&](const std::vector<MasterTapeReport>& tapes) { return masterTexts(request, plan, tapes); };
+  request.texts = [&](const std::vector<MasterTapeReport>& tapes) {
+    return masterTexts(request, plan, run.dataFile.typed, tapes);
+  };
 
   const std::string& dir = run.master.folder;
   std::string reason;

@@ -109,8 +109,8 @@ std::string masterTrackFileName(const std::string& side, int position, const std
 std::string masterTrackListText(const MasterSheet& sheet) {
   const RecordedPlan& plan = sheet.plan;
   const TapeModel& tape = plan.tape;
-  std::string out = "Master";
-  if (plan.severalTapes()) out += " of tape " + std::to_string(sheet.tape + 1) + " of " + std::to_string(plan.tapes.size());
+  std::string out = "Master of " + sheet.dataFileName;
+  if (plan.severalTapes()) out += ", tape " + std::to_string(sheet.tape + 1) + " of " + std::to_string(plan.tapes.size());
   out += "\n";
   if (tape.hasTape()) {
     out += "Tape: " + tapeName(tape) + ", side length " + clockText(tape.sideSeconds);

@@ -27,6 +27,7 @@ struct MasterSideFrames {
 // One tape's master as its texts describe it.
 struct MasterSheet {
   const RecordedPlan& plan;
+  std::string dataFileName;    // as the run was given it
   int tape = 0;                // index into plan.tapes
   int rate = 44100;            // frames a second
   std::string audioForm;       // "44.1 kHz, 16-bit WAV, stereo"

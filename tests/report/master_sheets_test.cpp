@@ -44,7 +44,7 @@ TEST(MasterSheets, CueAndCsvSayWhereEachTrackIs) {
   RecordedPlan recorded = recordArrangedPlan(options, plan, {}, nullptr);
   recorded.tapes[0].sideA.tracks[0].title = "Say \"hi\"";
   recorded.tapes[0].sideA.tracks[0].artist = "=Band";
-  const MasterSheet sheet{recorded, 0, 44100, "44.1 kHz", ".wav", "",
+  const MasterSheet sheet{recorded, "LIST.TXT", 0, 44100, "44.1 kHz", ".wav", "",
                           {44100 * 3 + 300, 0, 0, {{300, 44100 * 3, 44100 * 3 + 300}}},
                           {44100 * 4, 0, 0, {{0, 44100 * 4, 44100 * 4}}}};
   EXPECT_EQ(masterCueSheet(sheet, "A", "A.wav"),
@@ -56,6 +56,8 @@ TEST(MasterSheets, CueAndCsvSayWhereEachTrackIs) {
   EXPECT_EQ(rows[1], (test::CsvRow{"A", "1", "Say \"hi\"", "'=Band", "0:00", "0:03", "0:03", "300", "132600",
                                    "tracks/A_01 Say _hi_.wav"}));
   EXPECT_EQ(rows[2][8], "176400");
+  EXPECT_TRUE(masterTrackListText(sheet).starts_with("Master of LIST.TXT\nTape: no length given\n"))
+      << masterTrackListText(sheet);
 }
 
 }  // namespace
