@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "driver/render_loader.h"
 #include "driver/render_run.h"
@@ -75,9 +76,21 @@ std::vector<MasterText> masterTexts(const MasterRequest& request, const Recorded
 
 bool masterFolderAllowed(const Invocation& run, Console& console) {
   std::string reason;
-  if (FolderBatch::allowed(run.master.folder, reason)) return true;
-  console.note("no master written: '%s' %s", run.master.folder.c_str(), reason.c_str());
-  return false;
+  if (!FolderBatch::allowed(run.master.folder, reason)) {
+    console.note("no master written: '%s' %s", run.master.folder.c_str(), reason.c_str());
+    return false;
+  }
+  // The side files would be in it before the master: it is written whole or not at all.
+  const auto where = [](std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    std::error_code error;
+    return std::filesystem::weakly_canonical(folder, error);
+  };
+  if (!run.render.folder.empty() && where(run.render.folder) == where(run.master.folder)) {
+    console.note("no master written: '%s' is also --render's folder", run.master.folder.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool writePlanMaster(const Invocation& run, const RecordedPlan& plan, const TrackSources& sources, Console& console,

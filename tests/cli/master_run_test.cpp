@@ -293,4 +293,11 @@ TEST(MasterRun, AFailureLeavesNothing) {
   EXPECT_NE(run.err.find("'out' is not empty"), std::string::npos) << run.err;
   EXPECT_EQ(run.out.substr(run.out.find('\n') + 1), "\n") << "refused before the data file is read";
   EXPECT_EQ(test::namesIn(dir.path() + "/out"), std::set<std::string>{"keep.txt"});
+
+  // --render's folder is not the master's: its side files would be in it first.
+  const test::ProcessRun both =
+      test::runProcess(TAPLAN_EXE, with(kPlan, {"--render=new", "--master=new/"}), dir.path());
+  EXPECT_EQ(both.code, 73) << both.err;
+  EXPECT_NE(both.err.find("'new/' is also --render's folder"), std::string::npos) << both.err;
+  EXPECT_FALSE(fs::exists(dir.path() + "/new"));
 }
