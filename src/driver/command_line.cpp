@@ -266,6 +266,21 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     console.notes().write("Try 'taplan --help'.\n");
     return false;
   }
+  // Without a tape the window is the side: a window that ends past the
+  // plant's longest side, or one not known before the data file is read, is refused.
+  if (run.maxSideSeconds > 0 && !tape.hasTape() &&
+      (options.targetSeconds <= 0 || options.targetSeconds + options.toleranceSeconds > run.maxSideSeconds)) {
+    if (options.targetSeconds <= 0) {
+      console.note("--max-side=%s needs a tape (--tape, --side) or a target to hold to it",
+                   clockText(run.maxSideSeconds).c_str());
+    } else {
+      console.note("--max-side=%s: the window %s +-%s ends at %s, past the longest side",
+                   clockText(run.maxSideSeconds).c_str(), clockText(options.targetSeconds).c_str(),
+                   clockText(options.toleranceSeconds).c_str(),
+                   clockText(int64_t{options.targetSeconds} + options.toleranceSeconds).c_str());
+    }
+    return false;
+  }
   if (tape.hasTape() && options.targetSeconds != 0) {
     console.note("the target '%s' and the tape (%s) cannot both be given: with a tape each side is planned to "
                  "its end; give 0 as the target, or leave it out",
@@ -298,6 +313,14 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
   if (!run.sheetPath.empty() && sheetFormOf(run.sheetPath) == SheetForm::Text && spreadsheetName(run.sheetPath)) {
     console.note("--sheet %s is written as text, not as a spreadsheet: only a name ending in .csv is written as CSV",
                  run.sheetPath.c_str());
+  }
+  if (run.master.folder.empty()) {
+    const MasterOptions asked = run.master, none;
+    std::string unused;
+    if (asked.format != none.format) unused += "--master-format";
+    if (asked.tone.on) unused += std::string(unused.empty() ? "" : ", ") + "--master-tone";
+    if (asked.aLonger) unused += std::string(unused.empty() ? "" : ", ") + "--a-longer";
+    if (!unused.empty()) console.note("%s change nothing without --master", unused.c_str());
   }
   // --keep-order and --tapes plan before --exact is asked.
   const char* planner = run.tapes >= 0 ? "--tapes" : run.keepOrder ? "--keep-order" : run.exact ? "--exact" : nullptr;
@@ -354,6 +377,14 @@ void showHelp(Console& console, OutputEncoding encoding) {
 ParseResult parseCommandLine(int argc, const char* const* argv, const LongOptionScan& longOptions,
                              Invocation& run, RandomGenerator& random, Console& console) {
   RunOptions& options = run.plan;
+  // --max-side: every planner plans within the plant's longest side.
+  if (const TapeModel within = withinMaxSide(options.tape, run.maxSideSeconds);
+      within.sideSeconds != options.tape.sideSeconds) {
+    console.note("--max-side=%s: each side is planned within %s of tape, where %s holds %s",
+                 clockText(run.maxSideSeconds).c_str(), clockText(run.maxSideSeconds).c_str(),
+                 tapeName(options.tape).c_str(), clockText(options.tape.capacity()).c_str());
+    options.tape = within;
+  }
   const bool tape = options.tape.hasTape();
   options.toleranceSeconds = tape ? tapeToleranceSeconds : defaultToleranceSeconds;
   if (dataFormAsked(argc, argv, longOptions)) console.useDataForm(data_format::commentForm);

@@ -9,6 +9,7 @@
 #include "card/card_content.h"
 #include "platform/data_file.h"
 #include "platform/text_sink.h"
+#include "render/master_request.h"
 #include "render/render_request.h"
 #include "tracklist/data_file_reader.h"
 #include "tracklist/run_options.h"
@@ -34,6 +35,14 @@ struct SideAudioRequest {
   bool normalize = false;                    // --normalize
 };
 
+// --master and its options.
+struct MasterOptions {
+  std::string folder;                          // empty: no master
+  MasterFormat format = MasterFormat::Wav16;   // --master-format
+  MasterTone tone;                             // --master-tone[=FREQ:LEVEL]
+  bool aLonger = false;                        // --a-longer: side A padded to side B's length
+};
+
 struct Invocation {
   RunOptions plan;  // what decides the plan
   DataFileArgument dataFile;
@@ -50,4 +59,6 @@ struct Invocation {
   bool autoTape = false;   // --tape=auto: the tape is chosen once the tracks are read
   std::string sheetPath;   // --sheet: the recording sheet (empty: none)
   SideAudioRequest render;
+  MasterOptions master;
+  int32_t maxSideSeconds = 0;  // --max-side: no side longer (0: no limit)
 };

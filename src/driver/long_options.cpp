@@ -100,6 +100,75 @@ bool setNormalize(std::string_view, Invocation& options) {
   return true;
 }
 
+// --- The master ---
+
+bool setMasterFolder(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.master.folder = value;
+  return true;
+}
+
+bool setMasterFormat(std::string_view value, Invocation& options) {
+  if (value == "wav16" || value == "wav") options.master.format = MasterFormat::Wav16;
+  else if (value == "wav24") options.master.format = MasterFormat::Wav24;
+  else if (value == "flac") options.master.format = MasterFormat::Flac;
+  else return false;
+  return true;
+}
+
+// A plain decimal number, optionally signed, with an optional fraction.
+bool parseDecimal(std::string_view text, double& value) {
+  size_t at = 0;
+  const bool negative = !text.empty() && (text[0] == '-' || text[0] == '+') && text[at++] == '-';
+  double number = 0, scale = 0;
+  bool digits = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '.' && scale == 0) {
+      scale = 1;
+    } else if (c >= '0' && c <= '9' && number < 1e6) {
+      digits = true;
+      if (scale > 0) number += (c - '0') * (scale /= 10);
+      else number = number * 10 + (c - '0');
+    } else {
+      return false;
+    }
+  }
+  value = negative ? -number : number;
+  return digits;
+}
+
+// --master-tone: 1 kHz at -14 dBFS; =FREQ:LEVEL, Hz (20 to 20000) and dBFS
+// (-60 to 0), a level given with or without its "dBFS".
+bool setMasterTone(std::string_view value, Invocation& options) {
+  MasterTone tone;
+  tone.on = true;
+  if (!value.empty()) {
+    const size_t colon = value.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string_view level = value.substr(colon + 1);
+    if (level.size() > 4 && level.substr(level.size() - 4) == "dBFS") level.remove_suffix(4);
+    std::string_view hertz = value.substr(0, colon);
+    if (hertz.size() > 2 && hertz.substr(hertz.size() - 2) == "Hz") hertz.remove_suffix(2);
+    if (!parseDecimal(hertz, tone.hertz) || !parseDecimal(level, tone.dbfs)) return false;
+    if (tone.hertz < 20 || tone.hertz > 20000 || tone.dbfs < -60 || tone.dbfs > 0) return false;
+  }
+  options.master.tone = tone;
+  return true;
+}
+
+bool setALonger(std::string_view, Invocation& options) {
+  options.master.aLonger = true;
+  return true;
+}
+
+bool setMaxSide(std::string_view value, Invocation& options) {
+  int32_t seconds = 0;
+  if (!parseTapeTime(value, seconds) || seconds == 0) return false;
+  options.maxSideSeconds = seconds;
+  return true;
+}
+
 bool setExact(std::string_view, Invocation& options) {
   options.exact = true;
   return true;
@@ -207,6 +276,15 @@ constexpr LongOption longOptions[] = {
     {"render-format", Value::Required, "--render-format=flac|wav", "the side files' form (default: flac)",
      setRenderFormat},
     {"normalize", Value::None, "--normalize", "the side files' tracks at one loudness (EBU R128)", setNormalize},
+    {"master", Value::Required, "--master=DIR", "also write a master for duplication: side, track, cue files",
+     setMasterFolder},
+    {"master-format", Value::Required, "--master-format=wav16|wav24|flac", "the master's audio (default: wav16, 44.1 kHz)",
+     setMasterFormat},
+    {"master-tone", Value::Optional, "--master-tone[=FREQ:LEVEL]", "a line-up tone at each side's head (1000:-14)",
+     setMasterTone},
+    {"a-longer", Value::None, "--a-longer", "the master's side A padded with silence to side B's length", setALonger},
+    {"max-side", Value::Required, "--max-side=TIME", "no side longer than TIME (a duplicating plant's rule)",
+     setMaxSide},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };

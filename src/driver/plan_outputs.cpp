@@ -1,6 +1,7 @@
 #include "driver/plan_outputs.h"
 
 #include "driver/insert_card.h"
+#include "driver/master_run.h"
 #include "driver/plan_files.h"
 #include "driver/render_run.h"
 #include "platform/console.h"
@@ -12,6 +13,7 @@ namespace {
 bool cardAsked(const Invocation& run) { return !run.card.path.empty(); }
 bool sheetAsked(const Invocation& run) { return !run.sheetPath.empty(); }
 bool sidesAsked(const Invocation& run) { return !run.render.folder.empty(); }
+bool masterAsked(const Invocation& run) { return !run.master.folder.empty(); }
 
 bool cardAllowed(const Invocation& run, Console& console) {
   return planFileAllowed(run, run.card.path, "card", console);
@@ -47,6 +49,10 @@ bool makeSides(const Invocation& run, const MadeFrom& from, Console& console) {
          exit_code::success;
 }
 
+bool makeMaster(const Invocation& run, const MadeFrom& from, Console& console) {
+  return writePlanMaster(run, from.plan, from.sources, console, from.keyboard);
+}
+
 struct PlanOutput {
   const char* name;  // as the notes name what was not written
   bool (*asked)(const Invocation&);
@@ -60,9 +66,17 @@ constexpr PlanOutput outputs[] = {
     {"card", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
     {"sheet", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
     {"side files", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
+    {"master", masterAsked, masterFolderAllowed, makeMaster, exit_code::renderFailed},
 };
 
 }  // namespace
+
+bool anyPlanOutputAsked(const Invocation& run) {
+  for (const PlanOutput& output : outputs) {
+    if (output.asked(run)) return true;
+  }
+  return false;
+}
 
 int checkPlanOutputs(const Invocation& run, Console& console) {
   for (const PlanOutput& output : outputs) {

@@ -3,8 +3,14 @@
 // libsndfile, libsoxr or libebur128.
 #pragma once
 
+#include "platform/folder_batch.h"
+#include "render/master_request.h"
 #include "render/render_request.h"
 
 // As the module's renderSides; when the module is missing or from another
 // build, Status::Failed with the reason in `error`, and nothing written.
 RenderResult renderSidesThroughModule(const RenderRequest& request, const RenderControl& control);
+
+// As the module's writeMaster, into `folder` (opened, not committed); when the
+// module is missing or from another build, Status::Failed with the reason.
+MasterResult writeMasterThroughModule(const MasterRequest& request, const RenderControl& control, FolderBatch& folder);

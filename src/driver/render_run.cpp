@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "driver/render_loader.h"
@@ -37,21 +38,23 @@ SideSource sideOf(const std::string& name, const TapeModel& tape, const Recorded
   return side;
 }
 
-// Messages are UTF-8 here; a note is in the locale's encoding.
+
+}  // namespace
+
 std::string localeText(const std::string& utf8) {
   return userLocaleIsUtf8() || !isValidUtf8(utf8) ? utf8 : utf8ToCp932(utf8);
 }
 
-// The render under the run's control: the progress line on a terminal, drawn
-// a few times a second, the same beat polling the run's keyboard for Esc;
 // Ctrl-C and SIGTERM stop it cleanly (any other fatal signal ends the run,
-// and the program's writer removes the temporaries on the way out).
-RenderResult renderWithControl(const RenderRequest& request, Console& console, Keyboard& keys) {
+// and the program's writer removes the temporaries on the way out); the
+// progress line is drawn a few times a second, the same beat polling the
+// run's keyboard for Esc.
+void underRenderControl(const RenderRequest& sides, Console& console, Keyboard& keys,
+                        const std::function<void(RenderControl&)>& task) {
   const StopRequests stops;
   std::atomic<bool>& stop = StopRequests::flag();
   keys.resume();
   ProgressLine bar(console.notes(), standardErrorIsTerminal());
-  FileBatch files;
   bool polled = false;
   std::chrono::steady_clock::time_point last{};
   RenderControl control;
@@ -61,13 +64,24 @@ RenderResult renderWithControl(const RenderRequest& request, Console& console, K
     polled = true;
     last = now;
     if (escapePressed(keys)) stop.store(true);
-    bar.draw(progressLine(request, progress));
+    bar.draw(progressLine(sides, progress));
   };
   control.cancel = &stop;
-  control.files = &files;
-  RenderResult result = renderSidesThroughModule(request, control);
+  task(control);
   bar.clear();
   keys.release();
+}
+
+namespace {
+
+// The render under the run's control, writing through the program's writer.
+RenderResult renderWithControl(const RenderRequest& request, Console& console, Keyboard& keys) {
+  FileBatch files;
+  RenderResult result;
+  underRenderControl(request, console, keys, [&](RenderControl& control) {
+    control.files = &files;
+    result = renderSidesThroughModule(request, control);
+  });
   return result;
 }
 

@@ -23,15 +23,7 @@ constexpr double kPeakCeilingDb = -1.0;
 // is the destination's fault, not the track's.
 enum class Step { Done, Cancelled, Failed, WriteFailed };
 
-struct Job {
-  const RenderRequest& request;
-  const RenderControl& control;
-  RenderProgress progress;
-  bool cancelled() const { return control.cancel != nullptr && control.cancel->load(std::memory_order_relaxed); }
-  void report() const {
-    if (control.progress) control.progress(progress);
-  }
-};
+using Job = RenderJob;
 
 // Mono on both sides; more channels folded onto two, the even-numbered ones to
 // the left and the odd to the right, each averaged, so nothing clips.
@@ -104,16 +96,20 @@ Step measure(const CheckedTrack& track, Job& job, TrackLoudness& loudness, std::
   return step;
 }
 
-bool writeSilence(SoundWriter& writer, int64_t frames, std::string& reason) {
+}  // namespace
+
+bool writeSilence(SideSink& sink, int64_t frames, std::string& reason) {
   static const std::vector<float> zeros(static_cast<size_t>(kBlock) * 2, 0.0f);
   for (int64_t left = frames; left > 0; left -= kBlock) {
-    if (!writer.write(zeros.data(), std::min(left, kBlock), reason)) return false;
+    if (!sink.write(zeros.data(), std::min(left, kBlock), reason)) return false;
   }
   return true;
 }
 
+namespace {
+
 // The track onto the side at `rate`, with `gainDb`; `written` counts its frames.
-Step renderTrack(const CheckedTrack& track, int rate, double gainDb, Job& job, SoundWriter& writer, int64_t& written,
+Step renderTrack(const CheckedTrack& track, int rate, double gainDb, Job& job, SideSink& writer, int64_t& written,
                  std::string& reason) {
   Resampler resampler;
   const bool resampling = track.info.sampleRate != rate;
@@ -141,12 +137,7 @@ Step renderTrack(const CheckedTrack& track, int rate, double gainDb, Job& job, S
 }
 
 
-// How a job ended, when it did not end written.
-struct Stop {
-  RenderResult::Status status = RenderResult::Status::Written;
-  std::string error;
-  bool stopped() const { return status != RenderResult::Status::Written; }
-};
+using Stop = SideStop;
 
 Stop trackStop(Step step, const std::string& side, const TrackSource& source, const std::string& reason) {
   if (step == Step::Cancelled) return {RenderResult::Status::Cancelled, "stopped"};
@@ -236,6 +227,19 @@ int64_t silenceFrames(double seconds, int rate) {
   return static_cast<int64_t>(std::llround(std::min(seconds, 86400.0) * rate));
 }
 
+// The side file of --render: the whole stream into one writer.
+class WriterSink : public SideSink {
+ public:
+  explicit WriterSink(SoundWriter& writer) : writer_(writer) {}
+  bool write(const float* stereo, int64_t frames, std::string& reason) override {
+    return writer_.write(stereo, frames, reason);
+  }
+  bool trackStarts(size_t, std::string&) override { return true; }
+
+ private:
+  SoundWriter& writer_;
+};
+
 // One side into its temporaries, `audio` and `playlist`; `report` gets its form,
 // length and tracks.
 Stop renderSide(const RenderRequest& request, const SideSource& side, const std::vector<CheckedTrack>& tracks,
@@ -253,29 +257,20 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
                    report.bits, reason)) {
     return writeStop(report.audioPath, reason);
   }
-  int64_t frames = silenceFrames(side.leadInSeconds, rate);
-  if (!writeSilence(writer, frames, reason)) return writeStop(report.audioPath, reason);
+  WriterSink sink(writer);
+  std::vector<StreamedTrack> placed;
+  if (const Stop stop = streamSide(side, tracks, gains, rate, job, sink, report.audioPath, placed); stop.stopped()) {
+    return stop;
+  }
   std::vector<PlaylistEntry> entries;
   for (size_t t = 0; t < tracks.size(); ++t) {
     const TrackSource& source = side.tracks[t];
     const CheckedTrack& track = tracks[t];
-    if (t > 0) {
-      const int64_t gap = silenceFrames(side.gapSeconds, rate);
-      if (!writeSilence(writer, gap, reason)) return writeStop(report.audioPath, reason);
-      frames += gap;
-    }
-    job.progress.track = static_cast<int>(t);
-    int64_t trackFrames = 0;
-    const Step step = renderTrack(track, rate, gains[t], job, writer, trackFrames, reason);
-    if (step == Step::WriteFailed) return writeStop(report.audioPath, reason);
-    if (step != Step::Done) return trackStop(step, side.name, source, reason);
-    frames += trackFrames;
-
     TrackReport line;
     line.number = source.number;
     line.title = source.title;
     line.listedSeconds = source.listedSeconds;
-    line.realSeconds = static_cast<double>(trackFrames) / rate;
+    line.realSeconds = static_cast<double>(placed[t].frames) / rate;
     line.lengthDiffers = std::abs(line.realSeconds - line.listedSeconds) > 1.0;
     line.gainDb = gains[t];
     report.tracks.push_back(line);
@@ -285,8 +280,8 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
                        source.endFrame ? static_cast<double>(track.end) / fileRate : -1});
   }
   if (!writer.finish(reason)) return writeStop(report.audioPath, reason);
-  report.frames = frames;
-  report.seconds = static_cast<double>(frames) / rate;
+  report.frames = placed.empty() ? silenceFrames(side.leadInSeconds, rate) : placed.back().start + placed.back().frames;
+  report.seconds = static_cast<double>(report.frames) / rate;
 
   const int playlist = files.add(report.playlistPath, rules, status, reason);
   if (playlist < 0) return {RenderResult::Status::Failed, refusalOf(report.playlistPath, status, reason)};
@@ -297,6 +292,31 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
 }
 
 }  // namespace
+
+SideStop streamSide(const SideSource& side, const std::vector<CheckedTrack>& tracks, const std::vector<double>& gains,
+                    int rate, RenderJob& job, SideSink& sink, const std::string& path,
+                    std::vector<StreamedTrack>& placed) {
+  placed.clear();
+  std::string reason;
+  int64_t frames = silenceFrames(side.leadInSeconds, rate);
+  if (!writeSilence(sink, frames, reason)) return writeStop(path, reason);
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    if (t > 0) {
+      const int64_t gap = silenceFrames(side.gapSeconds, rate);
+      if (!writeSilence(sink, gap, reason)) return writeStop(path, reason);
+      frames += gap;
+    }
+    if (!sink.trackStarts(t, reason)) return writeStop(path, reason);
+    job.progress.track = static_cast<int>(t);
+    int64_t trackFrames = 0;
+    const Step step = renderTrack(tracks[t], rate, gains[t], job, sink, trackFrames, reason);
+    if (step == Step::WriteFailed) return writeStop(path, reason);
+    if (step != Step::Done) return trackStop(step, side.name, side.tracks[t], reason);
+    placed.push_back({frames, trackFrames});
+    frames += trackFrames;
+  }
+  return {};
+}
 
 int sideSampleRate(const std::vector<CheckedTrack>& tracks) {
   std::map<int, int> count;
@@ -336,7 +356,7 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   result.error = planSides(request, rules, planned);
   if (!result.error.empty()) return result;
 
-  Job job{request, control, {}};
+  Job job{control, {}};
   for (const auto& side : checked) {
     for (const CheckedTrack& track : side) {
       job.progress.totalFrames += (track.end - track.first) * (request.normalize ? 2 : 1);

@@ -14,21 +14,6 @@ std::string clockColumn(int64_t seconds) {
   return std::string(text.size() < 7 ? 7 - text.size() : 0, ' ') + text;
 }
 
-// A text cell: quoted, with a leading ' before a first character that makes a
-// spreadsheet read the cell as a formula (= + - @, and a tab or a CR, which
-// some pass over before they look): titles and artists come from the tags of
-// downloaded files and must never run. Every text cell of both sheets is
-// written here.
-std::string csvTextCell(const std::string& text) {
-  std::string quoted = "\"";
-  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) quoted += '\'';
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 // "track 3: Title / Artist (4:05)"
 std::string trackText(const RecordedTrack& track) {
   return "track " + std::to_string(track.number) + ": " + track.title + " / " + track.artist + " (" +
@@ -99,6 +84,21 @@ void appendSideCsv(std::string& out, const std::string& lead, const std::string&
 }
 
 }  // namespace
+
+// A text cell: quoted, with a leading ' before a first character that makes a
+// spreadsheet read the cell as a formula (= + - @, and a tab or a CR, which
+// some pass over before they look): titles and artists come from the tags of
+// downloaded files and must never run. Every text cell of both sheets is
+// written here.
+std::string csvTextCell(const std::string& text) {
+  std::string quoted = "\"";
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) quoted += '\'';
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
 
 SheetForm sheetFormOf(const std::string& path) {
   if (path.size() < 4) return SheetForm::Text;

@@ -102,3 +102,10 @@ int16_t shortestTapeOnSaleFor(int64_t tapeTime, int32_t marginSeconds) {
   }
   return 0;
 }
+
+TapeModel withinMaxSide(const TapeModel& tape, int32_t maxSideSeconds) {
+  TapeModel within = tape;
+  if (maxSideSeconds <= 0 || !tape.hasTape() || tape.capacity() <= maxSideSeconds) return within;
+  within.sideSeconds = static_cast<int32_t>(std::min<int64_t>(tape.sideSeconds, int64_t{maxSideSeconds} + tape.marginSeconds));
+  return within;
+}

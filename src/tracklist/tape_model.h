@@ -105,3 +105,9 @@ std::string standardTapeFor(int64_t targetSeconds);
 // side (a 31:00 side is never on a C-60). "" when none on sale does, and
 // with only --side (the card shows the side's length).
 std::string cardTapeName(const TapeModel& tape, int64_t targetSeconds, int64_t longestSide);
+
+// --max-side: a duplicating plant's longest side. The tape as the planners see
+// it: its side cut so that no side's tape time (the margin still kept free)
+// passes `maxSideSeconds`; a tape already within it, no tape, and no limit (0)
+// leave it as it is.
+TapeModel withinMaxSide(const TapeModel& tape, int32_t maxSideSeconds);

@@ -303,3 +303,24 @@ TEST(TapeOptions, AMarginOrALeadInThatLeavesNoRoomIsAProblem) {
 }
 
 }  // namespace
+
+// --max-side lowers a longer tape's side so no side's tape time passes it,
+// the margin still kept; a tape within it, no tape and no limit stay.
+TEST(TapeModel, WithinMaxSide) {
+  struct Row {
+    int32_t side, margin, maxSide;
+    int32_t planned;  // the side the planners see
+  };
+  const Row rows[] = {
+      {1800, 0, 1350, 1350}, {1800, 60, 1350, 1410}, {1350, 0, 1800, 1350},
+      {1800, 0, 0, 1800},    {0, 0, 1350, 0},        {1350, 0, 1350, 1350},
+  };
+  for (const Row& row : rows) {
+    TapeModel tape;
+    tape.sideSeconds = row.side;
+    tape.marginSeconds = row.margin;
+    const TapeModel within = withinMaxSide(tape, row.maxSide);
+    EXPECT_EQ(within.sideSeconds, row.planned) << row.side << " " << row.margin << " " << row.maxSide;
+    EXPECT_EQ(within.marginSeconds, row.margin);
+  }
+}
