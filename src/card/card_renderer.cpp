@@ -243,15 +243,19 @@ class TextSetter {
 
 // --- The panels ---
 
-void measureSide(TextSetter& text, const std::vector<CardTrack>& side, const CardContent& content, ListMeasure& m) {
+void measureSide(TextSetter& text, const std::vector<CardTrack>& side, const CardContent& content, bool artists,
+                 ListMeasure& m, std::vector<RowMeasure>& rows) {
   const std::vector<int64_t> starts = startTimes(side, content.tape);
   for (std::size_t i = 0; i < side.size(); ++i) {
+    RowMeasure row{text.naturalWidth(side[i].title), artists ? text.naturalWidth(side[i].artist) : 0};
     m.number = std::max(m.number, text.naturalWidth(std::to_string(i + 1)));
-    m.title = std::max(m.title, text.naturalWidth(side[i].title));
-    m.artist = std::max(m.artist, text.naturalWidth(side[i].artist));
+    m.title = std::max(m.title, row.title);
+    m.artist = std::max(m.artist, row.artist);
     m.time = std::max(m.time, text.naturalWidth(clockText(side[i].seconds)));
     if (content.startTimes) m.start = std::max(m.start, text.naturalWidth(clockText(starts[i])));
+    rows.push_back(row);
   }
+  if (side.empty()) rows.push_back({});  // the empty side's dash
 }
 
 void fillRect(cairo_t* cr, double x, double y, double width, double height, double red, double green, double blue) {
@@ -279,18 +283,41 @@ class FrontPanel {
 
   // Returns the list's type size.
   double draw(const CardContent& content) {
+    // One artist for the whole tape is said under the title; one for a side,
+    // on its heading's line.
+    std::vector<CardTrack> all = content.sideA;
+    all.insert(all.end(), content.sideB.begin(), content.sideB.end());
+    const std::string tapeArtist = oneArtist(all);
+    const std::string artistA = tapeArtist.empty() ? oneArtist(content.sideA) : "";
+    const std::string artistB = tapeArtist.empty() ? oneArtist(content.sideB) : "";
     ListMeasure measure;
     measure.rowsA = std::max<int>(1, static_cast<int>(content.sideA.size()));
     measure.rowsB = std::max<int>(1, static_cast<int>(content.sideB.size()));
-    measureSide(text_, content.sideA, content, measure);
-    measureSide(text_, content.sideB, content, measure);
-    fit_ = fitTrackList(measure, area_.width, area_.height);
+    measure.artistsA = tapeArtist.empty() && artistA.empty();
+    measure.artistsB = tapeArtist.empty() && artistB.empty();
+    measure.artistLine = !tapeArtist.empty();
+    measureSide(text_, content.sideA, content, measure.artistsA, measure, measure.a);
+    measureSide(text_, content.sideB, content, measure.artistsB, measure, measure.b);
+    measure.frontTitle = text_.naturalWidth(content.title);
+    // Widths promise what the words may not keep: a row whose text wraps to
+    // more lines than it was given asks for a smaller size.
+    for (double largest = largestListSize;; largest = fit_.size - 0.5) {
+      fit_ = fitTrackList(measure, area_.width, area_.height, largest);
+      if (fit_.size <= smallestTypeSize || wrapsAsPlanned(content, measure)) break;
+    }
     const double size = fit_.size;
 
     double y = area_.y;
-    const double titleSize = fitSize(text_.naturalWidth(content.title), area_.width, titleScale * size, size);
-    text_.line(content.title, area_.x, y, area_.width, titleSize);
-    y += titleScale * size * linePitch;
+    const TitleFit& title = fit_.heading;
+    // The title's first line keeps the title's full line box, so the list
+    // starts where it would under a title of one line.
+    text_.paragraph(content.title, area_.x, y + (titleScale * size - title.size) * linePitch / 2, area_.width,
+                    title.size, title.lines);
+    y += titleScale * size * linePitch + (title.lines - 1) * title.size * linePitch;
+    if (!tapeArtist.empty()) {
+      text_.line(tapeArtist, area_.x, y, area_.width, fitSize(text_.naturalWidth(tapeArtist), area_.width, size, smallestTypeSize));
+      y += linePitch * size;
+    }
     // A tape of a set says which on the tape line's right, clear of the name.
     double tapeWidth = area_.width;
     if (!content.pageLabel.empty()) {
@@ -302,15 +329,40 @@ class FrontPanel {
     y += linePitch * size;
     const int64_t length = barLength(content);
     const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
-    const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB);
-    y = side("A面", content.sideA, content, length, longest, rows.a, y);
-    side("B面", content.sideB, content, length, longest, rows.b, y);
+    const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB, fit_.extra);
+    // Rows cut short have no room for second lines.
+    const bool allShown = rows.a == measure.rowsA && rows.b == measure.rowsB;
+    y = side({"A面", artistA, content.sideA, allShown ? fit_.linesA : std::vector<int>{}, measure.artistsA}, content,
+             length, longest, rows.a, y);
+    side({"B面", artistB, content.sideB, allShown ? fit_.linesB : std::vector<int>{}, measure.artistsB}, content,
+         length, longest, rows.b, y);
     return size;
   }
 
  private:
-  double side(const std::string& heading, const std::vector<CardTrack>& tracks, const CardContent& content,
-              int64_t length, int64_t longest, int rows, double y) {
+  bool wrapsAsPlanned(const CardContent& content, const ListMeasure& measure) {
+    const auto side = [&](const std::vector<CardTrack>& tracks, const std::vector<int>& lines, bool artists) {
+      const double room = titleWidth(fit_, artists);
+      for (std::size_t i = 0; i < tracks.size() && i < lines.size(); ++i) {
+        if (lines[i] < 2) continue;
+        if (text_.wrappedLines(tracks[i].title, room, fit_.size) > 2) return false;
+        if (artists && text_.wrappedLines(tracks[i].artist, fit_.artist, fit_.size) > 2) return false;
+      }
+      return true;
+    };
+    return side(content.sideA, fit_.linesA, measure.artistsA) && side(content.sideB, fit_.linesB, measure.artistsB);
+  }
+
+  struct Side {
+    std::string heading;
+    std::string artist;  // the side's one artist, on its heading's line; "" for none
+    const std::vector<CardTrack>& tracks;
+    std::vector<int> lines;  // each row's; empty: one each
+    bool artists;            // each row shows its artist
+  };
+
+  double side(const Side& s, const CardContent& content, int64_t length, int64_t longest, int rows, double y) {
+    const std::vector<CardTrack>& tracks = s.tracks;
     const double size = fit_.size;
     const double pitch = linePitch * size;
     const double timeX = area_.right() - fit_.time;
@@ -318,8 +370,16 @@ class FrontPanel {
     y += sideGap * size;
     // The heading's line has no other columns: the total may be wider than
     // the times below it.
-    text_.line(heading, area_.x, y, area_.width / 2, size);
-    text_.line(clockText(total), area_.x + area_.width / 2, y, area_.width / 2, size, PANGO_ALIGN_RIGHT);
+    const std::string totalText = clockText(total);
+    const double totalWidth = text_.naturalWidth(totalText) * size / measureSize;
+    const double headingWidth = text_.naturalWidth(s.heading) * size / measureSize;
+    text_.line(s.heading, area_.x, y, area_.width / 2, size);
+    text_.line(totalText, area_.x + area_.width / 2, y, area_.width / 2, size, PANGO_ALIGN_RIGHT);
+    if (!s.artist.empty()) {
+      const double x = area_.x + headingWidth + fit_.gap;
+      const double room = area_.right() - totalWidth - fit_.gap - x;
+      text_.line(s.artist, x, y, room, fitSize(text_.naturalWidth(s.artist), room, size, smallestTypeSize));
+    }
     bar(y + pitch, barDepth * size, barParts(total, length, longest));
     y += pitch + (barDepth + barSpace) * size;
     if (tracks.empty()) {
@@ -328,6 +388,7 @@ class FrontPanel {
     }
     const double startX = area_.x + fit_.number + fit_.gap;
     const double titleX = fit_.start > 0 ? startX + fit_.start + fit_.gap : startX;
+    const double titleRoom = titleWidth(fit_, s.artists);
     const double artistX = titleX + fit_.title + fit_.gap;
     const std::vector<int64_t> starts = startTimes(tracks, content.tape);
     // A side with more rows than it is given shows what fits and counts
@@ -336,16 +397,17 @@ class FrontPanel {
         tracks.size() <= static_cast<std::size_t>(rows) ? tracks.size() : static_cast<std::size_t>(std::max(0, rows - 1));
     for (std::size_t i = shown; i < tracks.size(); ++i) text_.shortened().push_back(tracks[i].title);
     for (std::size_t i = 0; i < shown; ++i) {
+      const int lines = i < s.lines.size() ? s.lines[i] : 1;
       text_.line(std::to_string(i + 1), area_.x, y, fit_.number, size, PANGO_ALIGN_RIGHT);
       if (fit_.start > 0) {
         cairo_set_source_rgb(cr_, startGrey, startGrey, startGrey);
         text_.line(clockText(starts[i]), startX, y, fit_.start, size, PANGO_ALIGN_RIGHT);
         cairo_set_source_rgb(cr_, 0, 0, 0);
       }
-      text_.line(tracks[i].title, titleX, y, fit_.title, size);
-      text_.line(tracks[i].artist, artistX, y, fit_.artist, size);
+      text_.paragraph(tracks[i].title, titleX, y, titleRoom, size, lines);
+      if (s.artists) text_.paragraph(tracks[i].artist, artistX, y, fit_.artist, size, lines);
       text_.line(clockText(tracks[i].seconds), timeX, y, fit_.time, size, PANGO_ALIGN_RIGHT);
-      y += pitch;
+      y += lines * pitch;
     }
     if (shown < tracks.size()) {
       text_.line("…ほか " + std::to_string(tracks.size() - shown) + " 曲", titleX, y, area_.right() - titleX, size);

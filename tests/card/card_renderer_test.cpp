@@ -44,6 +44,15 @@ const std::vector<Plan>& plans() {
   return all;
 }
 
+// Texts that wrap: pdftotext gives them back a line at a time.
+const std::vector<Plan>& wrappedPlans() {
+  static const std::vector<Plan> all = {
+      {"one artist, long titles and a long album title", test::oneArtistAlbum(), true},
+      {"long titles and artists", test::longTitles(), true},
+  };
+  return all;
+}
+
 class CardRendererTest : public testing::Test {
  protected:
   // The card's PDF in a file of the test's directory.
@@ -63,6 +72,11 @@ std::vector<std::string> linesOf(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::string unspaced(std::string text) {
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
+  return text;
 }
 
 std::string textIn(const std::string& pdf, const CardRect& r) {
@@ -112,38 +126,68 @@ TEST_F(CardRendererTest, JapaneseFontIsEmbedded) {
 
 // The tape's line; each side's heading line with its total (its tape time),
 // then each track's line with its start (when shown), its title and, after
-// it, its time, in side order.
+// it, its time, in side order; a title on two lines goes on at the start of
+// the next.
 TEST_F(CardRendererTest, FrontPanelListsEveryTitleAndTimeInSideOrder) {
-  for (const Plan& plan : plans()) {
+  std::vector<Plan> all = plans();
+  all.insert(all.end(), wrappedPlans().begin(), wrappedPlans().end());
+  for (const Plan& plan : all) {
     SCOPED_TRACE(plan.name);
     const CardContent& c = plan.content;
     const std::string pdf = render(c, CardSheet::Card);
     const std::vector<std::string> lines = linesOf(textIn(pdf, cardPage(CardSheet::Card).front));
     std::size_t next = 0;
     // The next line that holds the parts in this order.
+    const auto holds = [](const std::string& line, const std::vector<std::string>& parts) {
+      std::size_t at = 0;
+      for (const std::string& part : parts) {
+        at = line.find(part, at);
+        if (at == std::string::npos) return false;
+        at += part.size();
+      }
+      return true;
+    };
     auto expectLine = [&](const std::vector<std::string>& parts) {
-      const auto holds = [&](const std::string& line) {
-        std::size_t at = 0;
-        for (const std::string& part : parts) {
-          at = line.find(part, at);
-          if (at == std::string::npos) return false;
-          at += part.size();
-        }
-        return true;
-      };
-      while (next < lines.size() && !holds(lines[next])) ++next;
+      while (next < lines.size() && !holds(lines[next], parts)) ++next;
       ASSERT_LT(next, lines.size()) << "no line with \"" << parts.front() << "\" and the rest in order";
       ++next;
     };
-    expectLine({c.title});
+    // A row: its parts on one line; or, its text (the last part but the
+    // time) on two, the first line holding the other parts and its start, the
+    // next beginning with the rest.
+    auto expectRow = [&](std::vector<std::string> parts) {
+      const std::string text = unspaced(parts[parts.size() - 2]);
+      const auto overTwo = [&](std::size_t i) {
+        if (i + 1 == lines.size()) return false;
+        const std::string second = unspaced(lines[i + 1]);
+        for (std::size_t k = 1; k < text.size(); ++k) {
+          if (second.compare(0, text.size() - k, text, k) != 0) continue;
+          std::vector<std::string> first;
+          for (const std::string& part : parts) first.push_back(unspaced(part));
+          first[first.size() - 2] = text.substr(0, k);
+          if (holds(unspaced(lines[i]), first)) return true;
+        }
+        return false;
+      };
+      for (; next < lines.size(); ++next) {
+        if (holds(lines[next], parts)) break;
+        if (overTwo(next)) {
+          ++next;
+          break;
+        }
+      }
+      ASSERT_LT(next, lines.size()) << "no row with \"" << text << "\" and the rest in order";
+      ++next;
+    };
+    expectRow({c.title, ""});
     expectLine({tapeLine(c.tape, c.targetSeconds)});
     for (const auto& [heading, side] : {std::pair{"A面", &c.sideA}, std::pair{"B面", &c.sideB}}) {
       expectLine({heading, clockText(sideTotal(*side, c.tape))});
       const std::vector<int64_t> starts = startTimes(*side, c.tape);
       for (std::size_t i = 0; i < side->size(); ++i) {
         const CardTrack& t = (*side)[i];
-        if (c.startTimes) expectLine({clockText(starts[i]), t.title, clockText(t.seconds)});
-        else expectLine({t.title, clockText(t.seconds)});
+        if (c.startTimes) expectRow({clockText(starts[i]), t.title, clockText(t.seconds)});
+        else expectRow({t.title, clockText(t.seconds)});
       }
     }
     EXPECT_EQ(textIn(pdf, cardPage(CardSheet::Card).front).find("目標"), std::string::npos)
@@ -211,6 +255,57 @@ TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheNoteTheUnrecordedAndTh
   }
 }
 
+// A title or artist too long for its column takes a second line rather than
+// an ellipsis while the panel has room; the front's title takes two lines
+// rather than be cut (that every text is there, in order, is
+// FrontPanelListsEveryTitleAndTimeInSideOrder's).
+TEST_F(CardRendererTest, LongTextsTakeASecondLineBeforeTheyAreCut) {
+  for (const Plan& plan : wrappedPlans()) {
+    SCOPED_TRACE(plan.name);
+    const CardContent& c = plan.content;
+    std::string bytes, reason;
+    CardFitReport fit;
+    ASSERT_TRUE(renderCardPdf(c, CardSheet::Card, bytes, reason, &fit)) << reason;
+    EXPECT_EQ(fit.shortened, std::vector<std::string>{});
+    EXPECT_GT(fit.listSize, smallestTypeSize);
+  }
+}
+
+// One artist for the whole tape is said once, on the line under the title;
+// one for each side, on its heading's line; rows then show titles only.
+TEST_F(CardRendererTest, OneArtistIsSaidOnceUnderTheTitleOrOnItsSidesHeading) {
+  CardContent perSide = test::japaneseTitle();
+  for (CardTrack& t : perSide.sideA) t.artist = "星野みどり";
+  for (CardTrack& t : perSide.sideB) t.artist = "Tokyo Sunset Band";
+  struct Row {
+    const char* name;
+    CardContent content;
+    std::vector<std::pair<std::string, std::string>> lines;  // a line's start, and what it also holds ("" nothing)
+  };
+  const std::vector<Row> rows = {
+      {"one for the tape", test::oneArtistAlbum(), {{"Sakura Yamamoto and the Evening Orchestra", ""}}},
+      {"one a side", perSide, {{"A面", "星野みどり"}, {"B面", "Tokyo Sunset Band"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string text = textIn(render(row.content, CardSheet::Card), cardPage(CardSheet::Card).frontText);
+    for (const auto& [start, also] : row.lines) {
+      const std::string said = also.empty() ? start : also;
+      std::size_t times = 0;
+      for (std::size_t at = text.find(said); at != std::string::npos; at = text.find(said, at + 1)) ++times;
+      EXPECT_EQ(times, 1u) << said << " in\n" << text;
+      bool found = false;
+      for (const std::string& line : linesOf(text)) {
+        const std::size_t from = line.find_first_not_of(' ');
+        if (from != std::string::npos && line.compare(from, start.size(), start) == 0 &&
+            (also.empty() || line.find(also) != std::string::npos))
+          found = true;
+      }
+      EXPECT_TRUE(found) << start << " / " << also << " in\n" << text;
+    }
+  }
+}
+
 CardContent withNote(CardContent content) {
   content.note = "1996.8.14 録音 TDK AD 60 Dolby B";
   return content;
@@ -223,18 +318,24 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
     const char* name;
     CardContent content;
     double listSize;
-    bool artistsCut;  // every artist of the front panel, and nothing else there
-    bool flapCut;     // the unrecorded list, last
+    // The row, in side order, from which every artist of the front panel
+    // is cut, and nothing else there; the rows before it took a second line.
+    std::size_t artistsCutFrom;
+    bool flapCut;  // the unrecorded list, last
   };
+  constexpr std::size_t none = 99;
   const std::vector<Row> rows = {
-      {"30 tracks of 26-byte titles", test::fullPlan(), 6, true, false},
-      {"20 unrecorded", test::mostlyUnrecorded(), 6, true, true},
+      // 30 rows leave the panel one line, the first row's: two lines of a
+      // fifth do not hold its artist either.
+      {"30 tracks of 26-byte titles", test::fullPlan(), 6, 0, false},
+      // Ten rows have room for two lines each.
+      {"20 unrecorded", test::mostlyUnrecorded(), 6, none, true},
       // The widest row at 10 points: 11 kanji and kana (110), "Tokyo Sunset
       // Band" (89.6), a number, a time and three gaps: about 246 for 168.7.
-      {"empty side B", test::emptySideB(), 6.5, false, false},
-      {"Japanese title", test::japaneseTitle(), 6.5, false, false},
+      {"empty side B", test::emptySideB(), 6.5, none, false},
+      {"Japanese title", test::japaneseTitle(), 6.5, none, false},
       // The note comes first: the unrecorded tracks give way to it.
-      {"a note before 20 unrecorded", withNote(test::mostlyUnrecorded()), 6, true, true},
+      {"a note before 20 unrecorded", withNote(test::mostlyUnrecorded()), 6, none, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -244,10 +345,9 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
     ASSERT_TRUE(renderCardPdf(row.content, CardSheet::Card, pdf, reason, &fit)) << reason;
     EXPECT_EQ(fit.listSize, row.listSize);
     std::vector<std::string> expected;
-    if (row.artistsCut) {
-      for (const CardTrack& t : row.content.sideA) expected.push_back(t.artist);
-      for (const CardTrack& t : row.content.sideB) expected.push_back(t.artist);
-    }
+    std::vector<CardTrack> all = row.content.sideA;
+    all.insert(all.end(), row.content.sideB.begin(), row.content.sideB.end());
+    for (std::size_t i = row.artistsCutFrom; i < all.size(); ++i) expected.push_back(all[i].artist);
     std::vector<std::string> shortened = fit.shortened;
     if (row.flapCut) {
       ASSERT_FALSE(shortened.empty());
@@ -321,7 +421,9 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
       const double arm = (cornerMarkMm + 0.5) * mm;
       return (edgeX < 0.5 * mm && edgeY < arm) || (edgeY < 0.5 * mm && edgeX < arm);
     };
-    for (const Plan& plan : plans()) {
+    std::vector<Plan> all = plans();
+    all.insert(all.end(), wrappedPlans().begin(), wrappedPlans().end());
+    for (const Plan& plan : all) {
       SCOPED_TRACE(testing::Message() << plan.name << " on sheet " << static_cast<int>(sheet));
       const test::GreyImage image = test::renderGrey(render(plan.content, sheet), dpi);
       std::vector<int> inkIn(areas.size(), 0);
