@@ -21,6 +21,19 @@ struct CardTrack {
 // crop and fold marks and a 100 mm ruler.
 enum class CardSheet { Card, A4, Letter };
 
+// The file's form: a PDF (a page a sheet), an SVG or a PNG (one sheet each).
+enum class CardFormat { Pdf, Svg, Png };
+
+// How the cards are printed: on which sheet, how many a sheet (two only on
+// A4 or Letter: a sheet per tape pair, or a lone tape twice), in which form,
+// and a PNG's pixels an inch.
+struct CardPrint {
+  CardSheet sheet = CardSheet::Card;
+  int up = 1;
+  CardFormat format = CardFormat::Pdf;
+  int dpi = 300;
+};
+
 struct CardContent {
   std::string title;  // UTF-8; the front panel and the spine
   std::vector<CardTrack> sideA, sideB;

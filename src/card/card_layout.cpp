@@ -11,6 +11,11 @@ constexpr double a4HeightMm = 297.0;
 constexpr double letterWidthMm = 215.9;  // 8.5 × 11 in
 constexpr double letterHeightMm = 279.4;
 constexpr double sheetCardTopMm = 40.0;  // room above for the marks, below for the ruler
+// Two cards a sheet: the first this far from the top, the second this far
+// under it, clear of both cards' crop marks (7 mm each way).
+constexpr double twoUpTopMm = 16.0;
+constexpr double twoUpGapMm = 16.0;
+constexpr double rulerBelowMm = 20.0;  // from the last card's foot
 
 CardRect inset(const CardRect& r, double by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
 
@@ -24,7 +29,7 @@ double largestFitting(double largest, double smallest, Fits fits) {
 
 }  // namespace
 
-CardPage cardPage(CardSheet sheet) {
+CardPage cardPage(CardSheet sheet, int slot, int up) {
   CardPage page;
   const double cardWidth = cardWidthMm * pointsPerMm;
   const double cardHeight = cardHeightMm * pointsPerMm;
@@ -32,7 +37,9 @@ CardPage cardPage(CardSheet sheet) {
     const bool a4 = sheet == CardSheet::A4;
     page.width = (a4 ? a4WidthMm : letterWidthMm) * pointsPerMm;
     page.height = (a4 ? a4HeightMm : letterHeightMm) * pointsPerMm;
-    page.card = {(page.width - cardWidth) / 2, sheetCardTopMm * pointsPerMm, cardWidth, cardHeight};
+    const double top = up == 2 ? (twoUpTopMm + slot * (cardHeightMm + twoUpGapMm)) * pointsPerMm
+                               : sheetCardTopMm * pointsPerMm;
+    page.card = {(page.width - cardWidth) / 2, top, cardWidth, cardHeight};
   } else {
     page.width = cardWidth;
     page.height = cardHeight;
@@ -47,6 +54,11 @@ CardPage cardPage(CardSheet sheet) {
   page.spineText = inset(page.spine, margin);
   page.flapText = inset(page.flap, margin);
   return page;
+}
+
+RulerPlace rulerPlace(CardSheet sheet, int up) {
+  const CardPage last = cardPage(sheet, up - 1, up);
+  return {last.card.x, last.card.bottom() + rulerBelowMm * pointsPerMm};
 }
 
 // --- Texts ---

@@ -46,7 +46,16 @@ struct CardPage {
   CardRect frontText, spineText, flapText;  // each panel less its margins
 };
 
-CardPage cardPage(CardSheet sheet);
+// The card in place `slot` (0 or 1, from the top) of a sheet holding `up`
+// cards (1 or 2; two only on A4 or Letter, one above the other).
+CardPage cardPage(CardSheet sheet, int slot = 0, int up = 1);
+
+// Where the sheet's 100 mm ruler starts, under its last card.
+struct RulerPlace {
+  double x = 0;
+  double y = 0;
+};
+RulerPlace rulerPlace(CardSheet sheet, int up);
 
 // --- Texts ---
 

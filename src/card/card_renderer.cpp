@@ -4,6 +4,7 @@
 #include "card/card_renderer.h"
 
 #include <cairo-pdf.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <glib-object.h>
@@ -588,8 +589,8 @@ void drawCardMarks(cairo_t* cr, const CardPage& page) {
   cairo_restore(cr);
 }
 
-// A4 and Letter: crop marks and fold marks outside the card, and a ruler.
-void drawSheetMarks(cairo_t* cr, TextSetter& text, const CardPage& page) {
+// A4 and Letter: crop marks and fold marks outside each card.
+void drawSheetMarks(cairo_t* cr, const CardPage& page) {
   const double mm = pointsPerMm;
   const CardRect& c = page.card;
   cairo_save(cr);
@@ -611,11 +612,18 @@ void drawSheetMarks(cairo_t* cr, TextSetter& text, const CardPage& page) {
     stroke(cr, x, c.y - 2 * mm, x, c.y - 7 * mm);
     stroke(cr, x, c.bottom() + 2 * mm, x, c.bottom() + 7 * mm);
   }
-  cairo_set_dash(cr, nullptr, 0, 0);
-  // The ruler: 100 mm with a tick every millimetre, so a print scaled by the
-  // printer shows at once.
-  const double x0 = c.x;
-  const double y0 = c.bottom() + 20 * mm;
+  cairo_restore(cr);
+}
+
+// Under the sheet's last card, a ruler: 100 mm with a tick every
+// millimetre, so a print scaled by the printer shows at once.
+void drawRuler(cairo_t* cr, TextSetter& text, const RulerPlace& at) {
+  const double mm = pointsPerMm;
+  const double x0 = at.x;
+  const double y0 = at.y;
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.25);
   stroke(cr, x0, y0, x0 + 100 * mm, y0);
   for (int i = 0; i <= 100; ++i) {
     const double length = i % 10 == 0 ? 4 : i % 5 == 0 ? 2.5 : 1.5;
@@ -647,32 +655,93 @@ bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf
 
 bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, std::string& pdf, std::string& reason,
                         CardFitReport* fit, const std::string& fontFamily) {
-  if (pages.empty()) {
+  CardPrint print;
+  print.sheet = sheet;
+  return renderCards(pages, print, pdf, reason, fit, fontFamily);
+}
+
+namespace {
+
+// The surface of the form asked for, `width` by `height` points, writing into `out`.
+cairo_surface_t* surfaceFor(const CardPrint& print, double width, double height, std::string& out) {
+  switch (print.format) {
+    case CardFormat::Svg: {
+      cairo_surface_t* svg = cairo_svg_surface_create_for_stream(appendBytes, &out, width, height);
+      cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_PT);
+      return svg;
+    }
+    case CardFormat::Png:
+      return cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(width * print.dpi / 72.0)),
+                                        static_cast<int>(std::lround(height * print.dpi / 72.0)));
+    case CardFormat::Pdf:
+      break;
+  }
+  return cairo_pdf_surface_create_for_stream(appendBytes, &out, width, height);
+}
+
+}  // namespace
+
+bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, std::string& bytes,
+                 std::string& reason, CardFitReport* fit, const std::string& fontFamily) {
+  if (cards.empty()) {
     reason = "there is no tape to draw a card of";
     return false;
   }
+  const int up = print.up == 2 ? 2 : 1;
+  if (up == 2 && print.sheet == CardSheet::Card) {
+    reason = "two cards a sheet need an A4 or Letter sheet";
+    return false;
+  }
+  if (print.format == CardFormat::Png && (print.dpi < minCardDpi || print.dpi > maxCardDpi)) {
+    reason = "a PNG card is drawn at " + std::to_string(minCardDpi) + " to " + std::to_string(maxCardDpi) + " dpi";
+    return false;
+  }
+  // A lone tape two a sheet is two copies of its card.
+  const std::vector<CardContent> placed = up == 2 && cards.size() == 1 ? std::vector{cards[0], cards[0]} : cards;
+  const std::size_t perSheet = static_cast<std::size_t>(up);
+  const std::size_t sheets = (placed.size() + perSheet - 1) / perSheet;
+  if (print.format != CardFormat::Pdf && sheets > 1) {
+    reason = "an SVG or PNG holds one sheet, and these " + std::to_string(cards.size()) + " cards take " +
+             std::to_string(sheets) + ": write a PDF, or give the tapes a file each";
+    return false;
+  }
   if (!fontInstalled(fontFamily, reason)) return false;
-  const CardPage page = cardPage(sheet);
-  std::string bytes;
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_pdf_surface_create_for_stream(appendBytes, &bytes, page.width, page.height));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                 controlsAsBlanks(validUtf8(pages.front().title)).c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "taplan");
+  const CardPage first = cardPage(print.sheet, 0, up);
+  std::string out;
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(surfaceFor(print, first.width, first.height, out));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    reason = std::string("cairo failed: ") + cairo_status_to_string(cairo_surface_status(surface.get()));
+    return false;
+  }
+  if (print.format == CardFormat::Pdf) {
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
+                                   controlsAsBlanks(validUtf8(cards.front().title)).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "taplan");
+  }
   bool glyphsMissing = false;
   std::string missingText;
   CardFitReport report;
   {
     std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+    if (print.format == CardFormat::Png) {
+      // The same drawing in points, on paper white.
+      cairo_scale(cr.get(), print.dpi / 72.0, print.dpi / 72.0);
+      fillRect(cr.get(), 0, 0, first.width, first.height, 1);
+    }
     TextSetter text(cr.get(), fontFamily);
-    for (const CardContent& content : pages) {
-      cairo_set_source_rgb(cr.get(), 0, 0, 0);
-      const double listSize = FrontPanel(cr.get(), text, page.frontText).draw(content);
-      report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);
-      drawSpine(cr.get(), text, page.spineText, content.title, content.pageLabel);
-      drawFlap(cr.get(), text, page.flapText, content, listSize);
-      if (sheet == CardSheet::Card) drawCardMarks(cr.get(), page);
-      else drawSheetMarks(cr.get(), text, page);
+    for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
+      for (std::size_t slot = 0; slot < perSheet && sheet * perSheet + slot < placed.size(); ++slot) {
+        const CardContent& content = placed[sheet * perSheet + slot];
+        const CardPage page = cardPage(print.sheet, static_cast<int>(slot), up);
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        const double listSize = FrontPanel(cr.get(), text, page.frontText).draw(content);
+        report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);
+        drawSpine(cr.get(), text, page.spineText, content.title, content.pageLabel);
+        drawFlap(cr.get(), text, page.flapText, content, listSize);
+        if (print.sheet == CardSheet::Card) drawCardMarks(cr.get(), page);
+        else drawSheetMarks(cr.get(), page);
+      }
+      if (print.sheet != CardSheet::Card) drawRuler(cr.get(), text, rulerPlace(print.sheet, up));
       cairo_show_page(cr.get());
     }
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
@@ -686,6 +755,13 @@ bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, 
       if (std::find(report.notes.begin(), report.notes.end(), note) == report.notes.end())
         report.notes.push_back(std::move(note));
   }
+  if (print.format == CardFormat::Png) {
+    cairo_surface_flush(surface.get());
+    if (cairo_surface_write_to_png_stream(surface.get(), appendBytes, &out) != CAIRO_STATUS_SUCCESS) {
+      reason = "cairo could not write the PNG";
+      return false;
+    }
+  }
   cairo_surface_finish(surface.get());
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     reason = std::string("cairo failed: ") + cairo_status_to_string(cairo_surface_status(surface.get()));
@@ -695,7 +771,7 @@ bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, 
     reason = "no installed font can show every character of \"" + missingText + "\"";
     return false;
   }
-  pdf = std::move(bytes);
+  bytes = std::move(out);
   if (fit != nullptr) *fit = std::move(report);
   return true;
 }

@@ -22,6 +22,9 @@ struct CardRequest {
   std::string title;  // UTF-8
   bool titleGiven = false;
   CardSheet sheet = CardSheet::Card;  // --card-size
+  bool sheetGiven = false;
+  int up = 1;                         // --card-up: cards a sheet
+  int dpi = 300;                      // --card-dpi: a PNG's pixels an inch
   std::string note;                   // --card-note, UTF-8
   bool unrecorded = false;            // --card-unrecorded: list them on the back flap
   bool startTimes = false;            // --card-times

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "card/card_renderer.h"
 #include "platform/near_names.h"
 #include "tape/tape_options.h"
 
@@ -64,6 +65,25 @@ bool setCardSize(std::string_view value, Invocation& options) {
   else if (value == "letter" || value == "Letter") options.card.sheet = CardSheet::Letter;
   else if (value == "card") options.card.sheet = CardSheet::Card;
   else return false;
+  options.card.sheetGiven = true;
+  return true;
+}
+
+bool setCardUp(std::string_view value, Invocation& options) {
+  if (value == "1") options.card.up = 1;
+  else if (value == "2") options.card.up = 2;
+  else return false;
+  return true;
+}
+
+bool setCardDpi(std::string_view value, Invocation& options) {
+  int dpi = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9' || dpi > maxCardDpi) return false;
+    dpi = dpi * 10 + (c - '0');
+  }
+  if (dpi < minCardDpi || dpi > maxCardDpi) return false;
+  options.card.dpi = dpi;
   return true;
 }
 
@@ -184,10 +204,14 @@ constexpr LongOption longOptions[] = {
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
     {"keep-order", Value::None, "--keep-order", "the album in its own order: side A, then side B", setKeepOrder},
     {"tapes", Value::Optional, "--tapes[=N]", "the fewest tapes (or N) for up to 999 tracks", setTapes},
-    {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card) as a PDF", setCardPath},
+    {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card): FILE.pdf, .svg or .png",
+     setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},
     {"card-size", Value::Required, "--card-size=card|A4|letter", "the card alone, or at real size on A4 or US Letter",
      setCardSize},
+    {"card-up", Value::Required, "--card-up=1|2", "two cards on the A4 or Letter sheet: a tape each, or two copies",
+     setCardUp},
+    {"card-dpi", Value::Required, "--card-dpi=N", "a PNG card's resolution, 72 .. 600 (default 300)", setCardDpi},
     {"card-note", Value::Required, "--card-note TEXT", "the card's back flap: date, tape type, noise reduction",
      setCardNote},
     {"card-unrecorded", Value::None, "--card-unrecorded", "list the unrecorded tracks on the card's back flap",

@@ -15,6 +15,7 @@
 #include "card/card_fixtures.h"
 #include "card/card_layout.h"
 #include "support/pdf_tools.h"
+#include "support/png_tools.h"
 #include "support/test_support.h"
 
 // Fontconfig 2.14 loses a few hundred bytes once, while it parses its XML
@@ -53,6 +54,15 @@ const std::vector<Plan>& wrappedPlans() {
   return all;
 }
 
+CardPrint printOn(CardSheet sheet, int up = 1, CardFormat format = CardFormat::Pdf, int dpi = 300) {
+  CardPrint print;
+  print.sheet = sheet;
+  print.up = up;
+  print.format = format;
+  print.dpi = dpi;
+  return print;
+}
+
 class CardRendererTest : public testing::Test {
  protected:
   // The card's PDF in a file of the test's directory.
@@ -61,6 +71,15 @@ class CardRendererTest : public testing::Test {
     std::string reason;
     EXPECT_TRUE(renderCardPdf(content, sheet, pdf, reason)) << reason;
     return dir.write("card" + std::to_string(count++) + ".pdf", pdf);
+  }
+
+  // The cards as `print` asks, in a file of the test's directory.
+  std::string renderPrint(const std::vector<CardContent>& cards, const CardPrint& print,
+                          const std::string& extension = "pdf") {
+    std::string bytes;
+    std::string reason;
+    EXPECT_TRUE(renderCards(cards, print, bytes, reason)) << reason;
+    return dir.write("cards" + std::to_string(count++) + "." + extension, bytes);
   }
 
   test::TempDir dir;
@@ -454,13 +473,26 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
   }
 }
 
+// A4 and Letter, one card a sheet and two.
+std::vector<std::pair<CardSheet, int>> sheetsAndUps() {
+  return {{CardSheet::A4, 1}, {CardSheet::Letter, 1}, {CardSheet::A4, 2}, {CardSheet::Letter, 2}};
+}
+
+// Each card's place on those sheets.
+std::vector<std::tuple<CardSheet, int, int>> sheetSlots() {
+  std::vector<std::tuple<CardSheet, int, int>> slots;
+  for (const auto& [sheet, up] : sheetsAndUps())
+    for (int slot = 0; slot < up; ++slot) slots.emplace_back(sheet, up, slot);
+  return slots;
+}
+
 // At 254 dpi a millimetre is 10 pixels: the ruler's baseline is the longest
 // line below the card, and its eleven long ticks span exactly 1000 pixels.
 TEST_F(CardRendererTest, A4AndLetterRulerMeasuresAHundredMillimetres) {
-  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
-    SCOPED_TRACE(sheet == CardSheet::A4 ? "A4" : "letter");
-    const CardPage page = cardPage(sheet);
-    const test::GreyImage image = test::renderGrey(render(test::fullPlan(), sheet), 254);
+  for (const auto& [sheet, up] : sheetsAndUps()) {
+    SCOPED_TRACE(testing::Message() << (sheet == CardSheet::A4 ? "A4" : "letter") << ", " << up << " up");
+    const CardPage page = cardPage(sheet, up - 1, up);  // the ruler is under the last card
+    const test::GreyImage image = test::renderGrey(renderPrint({test::fullPlan()}, printOn(sheet, up)), 254);
     const auto dark = [&](int x, int y) { return image.at(x, y) < 128; };
     const int belowCard = static_cast<int>((page.card.bottom() / mm + 10) * 10);
     int baseline = -1;
@@ -493,10 +525,11 @@ TEST_F(CardRendererTest, A4AndLetterRulerMeasuresAHundredMillimetres) {
 
 TEST_F(CardRendererTest, A4AndLetterSheetsHaveCropMarksAtEveryCornerAndFoldMarksAtBothFolds) {
   constexpr int dpi = 254;  // 10 pixels a millimetre
-  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
-    SCOPED_TRACE(sheet == CardSheet::A4 ? "A4" : "letter");
-    const CardPage page = cardPage(sheet);
-    const test::GreyImage image = test::renderGrey(render(test::fullPlan(), sheet), dpi);
+  for (const auto& [sheet, up, slot] : sheetSlots()) {
+    SCOPED_TRACE(testing::Message() << (sheet == CardSheet::A4 ? "A4" : "letter") << ", card " << slot + 1 << " of "
+                                    << up);
+    const CardPage page = cardPage(sheet, slot, up);
+    const test::GreyImage image = test::renderGrey(renderPrint({test::fullPlan()}, printOn(sheet, up)), dpi);
     // Somewhere within half a millimetre of the point, in points on the page.
     const auto inkNear = [&](double x, double y) {
       const int cx = static_cast<int>(x / mm * 10);
@@ -759,6 +792,127 @@ TEST_F(CardRendererTest, SeveralTapesGetAPageEachWithTheirNumberOnFrontAndSpine)
     // The 40 rows of tape 3's side A do not all fit: those cut are told.
     EXPECT_FALSE(fit.shortened.empty());
     EXPECT_DOUBLE_EQ(fit.listSize, smallestTypeSize);
+  }
+}
+
+// --- Two a sheet, and the SVG and PNG forms ---
+
+// Two a sheet: the tapes in order, a pair a page, each card in its place;
+// a lone tape twice.
+TEST_F(CardRendererTest, TwoCardsASheetATapeEachOrTwoCopies) {
+  const std::vector<CardContent> tapes = threeTapes();
+  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
+    SCOPED_TRACE(sheet == CardSheet::A4 ? "A4" : "letter");
+    const std::string pdf = renderPrint(tapes, printOn(sheet, 2));
+    ASSERT_EQ(pageCount(pdf), 2);
+    for (int tape = 1; tape <= 4; ++tape) {
+      SCOPED_TRACE(tape);
+      const int slot = (tape - 1) % 2;
+      const std::string front = pageTextIn(pdf, (tape + 1) / 2, cardPage(sheet, slot, 2).front);
+      for (int other = 1; other <= 3; ++other) {
+        const std::string mark = "of tape " + std::to_string(other);
+        EXPECT_EQ(front.find(mark) != std::string::npos, other == tape) << mark << " in\n" << front;
+      }
+    }
+    const std::string copies = renderPrint({test::japaneseTitle()}, printOn(sheet, 2));
+    ASSERT_EQ(pageCount(copies), 1);
+    for (int slot = 0; slot < 2; ++slot) {
+      const std::string front = pageTextIn(copies, 1, cardPage(sheet, slot, 2).front);
+      EXPECT_NE(front.find("夏のドライブ・テープ"), std::string::npos) << "copy " << slot << ":\n" << front;
+    }
+  }
+}
+
+double svgLength(const std::string& svg, const std::string& attribute) {
+  const std::size_t at = svg.find(" " + attribute + "=\"");
+  if (at == std::string::npos) return -1;
+  const std::size_t from = at + attribute.size() + 3;
+  const double value = std::stod(svg.substr(from));
+  const std::size_t unit = svg.find_first_not_of("0123456789.", from);
+  return svg.compare(unit, 2, "pt") == 0 ? value : -1;
+}
+
+// Each form at its sheet's size, measured from the file (pdfinfo, the SVG's
+// width and height, the PNG's pixels at its dpi) within 0.2 mm, and the same
+// drawing: the PNG's ink in each panel's text area as the PDF's, rendered at
+// the PNG's dpi.
+TEST_F(CardRendererTest, PdfSvgAndPngAreTheSameDrawingAtTheSheetsSize) {
+  struct Row {
+    const char* name;
+    CardSheet sheet;
+    int up;
+    double width, height;  // mm
+  };
+  const std::vector<Row> rows = {
+      {"the card", CardSheet::Card, 1, 91.2, 101.6},
+      {"A4", CardSheet::A4, 1, 210, 297},
+      {"two on Letter", CardSheet::Letter, 2, 215.9, 279.4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<CardContent> cards = {test::measuredTape()};
+    const std::string pdf = renderPrint(cards, printOn(row.sheet, row.up));
+    const std::string info = test::runCommand("pdfinfo " + test::shellWord(pdf)).text;
+    double width = 0, height = 0;
+    std::string by;
+    std::istringstream(info.substr(info.find("Page size:") + 10)) >> width >> by >> height;
+    EXPECT_NEAR(width / mm, row.width, 0.2);
+    EXPECT_NEAR(height / mm, row.height, 0.2);
+
+    std::string svg, reason;
+    ASSERT_TRUE(renderCards(cards, printOn(row.sheet, row.up, CardFormat::Svg), svg, reason)) << reason;
+    EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 40);
+    EXPECT_NEAR(svgLength(svg, "width") / mm, row.width, 0.2);
+    EXPECT_NEAR(svgLength(svg, "height") / mm, row.height, 0.2);
+
+    for (const int dpi : {150, 300}) {
+      SCOPED_TRACE(dpi);
+      std::string png;
+      ASSERT_TRUE(renderCards(cards, printOn(row.sheet, row.up, CardFormat::Png, dpi), png, reason)) << reason;
+      const test::GreyImage image = test::pngGrey(png);
+      const double pixelsPerMm = dpi / 25.4;
+      EXPECT_NEAR(image.width / pixelsPerMm, row.width, 0.2);
+      EXPECT_NEAR(image.height / pixelsPerMm, row.height, 0.2);
+      if (dpi != 150) continue;
+      const test::GreyImage drawn = test::renderGrey(pdf, dpi);
+      // pdftoppm rounds a page's pixels up, cairo to the nearest.
+      ASSERT_NEAR(drawn.width, image.width, 1);
+      ASSERT_NEAR(drawn.height, image.height, 1);
+      const CardPage page = cardPage(row.sheet, 0, row.up);
+      for (const CardRect& area : {page.frontText, page.spineText, page.flapText}) {
+        int inPng = 0, inPdf = 0;
+        const double perPoint = dpi / 72.0;
+        for (int y = static_cast<int>(area.y * perPoint); y < static_cast<int>(area.bottom() * perPoint); ++y)
+          for (int x = static_cast<int>(area.x * perPoint); x < static_cast<int>(area.right() * perPoint); ++x) {
+            inPng += image.at(x, y) < 128;
+            inPdf += drawn.at(x, y) < 128;
+          }
+        EXPECT_GT(inPdf, 100);
+        EXPECT_NEAR(inPng, inPdf, 0.1 * inPdf) << "panel at " << area.x / mm << " mm";
+      }
+    }
+  }
+}
+
+TEST_F(CardRendererTest, WhatAFormOrSheetCannotHoldFailsWithAReasonAndNoBytes) {
+  struct Row {
+    const char* name;
+    std::vector<CardContent> cards;
+    CardPrint print;
+    std::string inReason;
+  };
+  const std::vector<Row> rows = {
+      {"three sheets in an SVG", threeTapes(), printOn(CardSheet::A4, 1, CardFormat::Svg), "write a PDF"},
+      {"two sheets in a PNG", threeTapes(), printOn(CardSheet::A4, 2, CardFormat::Png), "take 2"},
+      {"two on the card alone", {test::japaneseTitle()}, printOn(CardSheet::Card, 2), "A4 or Letter"},
+      {"a PNG at 1200 dpi", {test::japaneseTitle()}, printOn(CardSheet::Card, 1, CardFormat::Png, 1200), "600 dpi"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string bytes = "untouched", reason;
+    EXPECT_FALSE(renderCards(row.cards, row.print, bytes, reason));
+    EXPECT_EQ(bytes, "untouched");
+    EXPECT_NE(reason.find(row.inReason), std::string::npos) << reason;
   }
 }
 
