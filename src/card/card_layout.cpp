@@ -56,6 +56,14 @@ CardPage cardPage(CardSheet sheet, int slot, int up) {
   return page;
 }
 
+CardRect labelRect(const LabelSheet& sheet, int index) {
+  const int column = index % sheet.columns;
+  const int row = index / sheet.columns;
+  return {(sheet.leftMm + column * sheet.columnPitchMm) * pointsPerMm,
+          (sheet.topMm + row * sheet.rowPitchMm) * pointsPerMm, sheet.labelWidthMm * pointsPerMm,
+          sheet.labelHeightMm * pointsPerMm};
+}
+
 RulerPlace rulerPlace(CardSheet sheet, int up) {
   const CardPage last = cardPage(sheet, up - 1, up);
   return {last.card.x, last.card.bottom() + rulerBelowMm * pointsPerMm};

@@ -57,6 +57,34 @@ struct RulerPlace {
 };
 RulerPlace rulerPlace(CardSheet sheet, int up);
 
+// --- Shell labels ---
+
+// A sheet of cassette shell labels: its size, its grid of labels, their size
+// and where the first lies, and the pitch of the grid, in millimetres. One row
+// of labelSheets is one sheet; the labels are numbered along each row.
+struct LabelSheet {
+  const char* name;
+  double widthMm, heightMm;
+  int columns, rows;
+  double labelWidthMm, labelHeightMm;
+  double leftMm, topMm;
+  double columnPitchMm, rowPitchMm;
+};
+
+// The common cassette-label sheet: twelve labels of 88.9 × 42.2 mm, 2 × 6, on
+// US Letter, 12.7 mm from its sides and between the columns.
+inline constexpr LabelSheet labelSheets[] = {
+    {"12 labels, 2 x 6", 215.9, 279.4, 2, 6, 88.9, 42.2, 12.7, 13.5, 101.6, 42.2},
+};
+
+// Label `index` (from 0, along each row) of the sheet, in points.
+CardRect labelRect(const LabelSheet& sheet, int index);
+
+// Text keeps this far from a label's edges; the middle band of the label is
+// left free, where the shell's window shows the tape.
+inline constexpr double labelMarginMm = 2.5;
+inline constexpr double labelWindowShare = 0.36;  // of the label's height, centred
+
 // --- Texts ---
 
 // The front panel's tape line: the tape's name from its minutes ("C-60", even

@@ -1,5 +1,5 @@
 // card_module.cpp - the entry of the card module (taplan-card.so): its stamp,
-// and the renderer of the cards behind a C name, for the program to load when
+// and the renderers of the cards and the shell labels behind C names, for the program to load when
 // a run asks for a card. Built from the same sources as the card library the
 // tests use.
 #include "card/card_module_stamp.h"
@@ -13,4 +13,10 @@ extern "C" __attribute__((visibility("default"))) bool taplanRenderCards(const s
                                                                          const CardPrint* print, std::string* bytes,
                                                                          std::string* reason, CardFitReport* fit) {
   return renderCards(*cards, *print, *bytes, *reason, fit);
+}
+
+extern "C" __attribute__((visibility("default"))) bool taplanRenderLabels(const std::vector<CardContent>* tapes,
+                                                                          const CardPrint* print, std::string* bytes,
+                                                                          std::string* reason) {
+  return renderLabels(*tapes, *print, *bytes, *reason);
 }

@@ -681,67 +681,48 @@ cairo_surface_t* surfaceFor(const CardPrint& print, double width, double height,
 
 }  // namespace
 
-bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, std::string& bytes,
-                 std::string& reason, CardFitReport* fit, const std::string& fontFamily) {
-  if (cards.empty()) {
-    reason = "there is no tape to draw a card of";
-    return false;
-  }
-  const int up = print.up == 2 ? 2 : 1;
-  if (up == 2 && print.sheet == CardSheet::Card) {
-    reason = "two cards a sheet need an A4 or Letter sheet";
-    return false;
-  }
+namespace {
+
+// Draws `sheets` sheets of `width` by `height` points in the form `print`
+// asks, each by `drawSheet(cr, text, sheet)`, into `bytes`; `title` names a
+// PDF. Whatever the form, the drawing is the same, in points.
+template <typename DrawSheet>
+bool drawSheets(const CardPrint& print, double width, double height, std::size_t sheets, const std::string& title,
+                const std::string& fontFamily, std::string& bytes, std::string& reason, CardFitReport& report,
+                DrawSheet drawSheet) {
   if (print.format == CardFormat::Png && (print.dpi < minCardDpi || print.dpi > maxCardDpi)) {
-    reason = "a PNG card is drawn at " + std::to_string(minCardDpi) + " to " + std::to_string(maxCardDpi) + " dpi";
+    reason = "a PNG is drawn at " + std::to_string(minCardDpi) + " to " + std::to_string(maxCardDpi) + " dpi";
     return false;
   }
-  // A lone tape two a sheet is two copies of its card.
-  const std::vector<CardContent> placed = up == 2 && cards.size() == 1 ? std::vector{cards[0], cards[0]} : cards;
-  const std::size_t perSheet = static_cast<std::size_t>(up);
-  const std::size_t sheets = (placed.size() + perSheet - 1) / perSheet;
   if (print.format != CardFormat::Pdf && sheets > 1) {
-    reason = "an SVG or PNG holds one sheet, and these " + std::to_string(cards.size()) + " cards take " +
-             std::to_string(sheets) + ": write a PDF, or give the tapes a file each";
+    reason = "an SVG or PNG holds one sheet, and these take " + std::to_string(sheets) +
+             ": write a PDF, or give the tapes a file each";
     return false;
   }
   if (!fontInstalled(fontFamily, reason)) return false;
-  const CardPage first = cardPage(print.sheet, 0, up);
   std::string out;
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(surfaceFor(print, first.width, first.height, out));
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(surfaceFor(print, width, height, out));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     reason = std::string("cairo failed: ") + cairo_status_to_string(cairo_surface_status(surface.get()));
     return false;
   }
   if (print.format == CardFormat::Pdf) {
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                   controlsAsBlanks(validUtf8(cards.front().title)).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, controlsAsBlanks(validUtf8(title)).c_str());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "taplan");
   }
   bool glyphsMissing = false;
   std::string missingText;
-  CardFitReport report;
   {
     std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
     if (print.format == CardFormat::Png) {
       // The same drawing in points, on paper white.
       cairo_scale(cr.get(), print.dpi / 72.0, print.dpi / 72.0);
-      fillRect(cr.get(), 0, 0, first.width, first.height, 1);
+      fillRect(cr.get(), 0, 0, width, height, 1);
     }
     TextSetter text(cr.get(), fontFamily);
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
-      for (std::size_t slot = 0; slot < perSheet && sheet * perSheet + slot < placed.size(); ++slot) {
-        const CardContent& content = placed[sheet * perSheet + slot];
-        const CardPage page = cardPage(print.sheet, static_cast<int>(slot), up);
-        cairo_set_source_rgb(cr.get(), 0, 0, 0);
-        const double listSize = FrontPanel(cr.get(), text, page.frontText).draw(content);
-        report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);
-        drawSpine(cr.get(), text, page.spineText, content.title, content.pageLabel);
-        drawFlap(cr.get(), text, page.flapText, content, listSize);
-        if (print.sheet == CardSheet::Card) drawCardMarks(cr.get(), page);
-        else drawSheetMarks(cr.get(), page);
-      }
-      if (print.sheet != CardSheet::Card) drawRuler(cr.get(), text, rulerPlace(print.sheet, up));
+      cairo_set_source_rgb(cr.get(), 0, 0, 0);
+      drawSheet(cr.get(), text, sheet);
       cairo_show_page(cr.get());
     }
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
@@ -772,6 +753,106 @@ bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, 
     return false;
   }
   bytes = std::move(out);
-  if (fit != nullptr) *fit = std::move(report);
   return true;
+}
+
+// --- Shell labels ---
+
+// A side's label: across the top the title and, large, the side's letter;
+// across the foot its tracks' count and time and the tape with the note; the
+// middle band free for the shell's window.
+void drawLabel(cairo_t* cr, TextSetter& text, const CardRect& label, const CardContent& tape, bool sideA) {
+  const double margin = labelMarginMm * pointsPerMm;
+  const CardRect area{label.x + margin, label.y + margin, label.width - 2 * margin, label.height - 2 * margin};
+  const double window = labelWindowShare * label.height;
+  const double band = (area.height - window) / 2;  // above and below the window
+  const std::vector<CardTrack>& tracks = sideA ? tape.sideA : tape.sideB;
+  // The side's letter as large as the top band allows.
+  const std::string letter = sideA ? "A" : "B";
+  const double letterSize = std::min(band / linePitch, 24.0);
+  const double letterWidth = text.naturalWidth(letter) * letterSize / measureSize;
+  text.line(letter, area.right() - letterWidth, area.y, letterWidth, letterSize, PANGO_ALIGN_RIGHT);
+  const double titleWidth = area.width - letterWidth - columnGap * letterSize;
+  // One line from 12 pt down to 8 pt, else two from 12 pt down, as the front.
+  const TitleFit title = fitTitle(text.naturalWidth(tape.title), titleWidth, 8);
+  text.paragraph(tape.title, area.x, area.y, titleWidth, title.size,
+                 std::clamp(linesIn(band, title.size), 1, title.lines));
+  // The foot: count and time, then the tape, its number in a set and the note.
+  const double size = std::min(8.0, band / (2 * linePitch));
+  const double foot = area.bottom() - 2 * linePitch * size;
+  const std::string count = std::to_string(tracks.size()) + " 曲  " + clockText(sideTotal(tracks, tape.tape));
+  text.line(count, area.x, foot, area.width, size);
+  std::string tapeText = tapeLine(tape.tape, tape.targetSeconds);
+  if (!tape.pageLabel.empty()) tapeText += (tapeText.empty() ? "" : "  ") + tape.pageLabel;
+  std::string note = tape.note;
+  std::replace_if(note.begin(), note.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  if (!note.empty()) tapeText += (tapeText.empty() ? "" : "  ") + note;
+  text.line(tapeText, area.x, foot + linePitch * size, area.width, size);
+  // A hairline round the label, light, for a plain sheet cut by hand.
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+  cairo_set_line_width(cr, 0.25);
+  cairo_rectangle(cr, label.x, label.y, label.width, label.height);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+bool renderLabels(const std::vector<CardContent>& tapes, const CardPrint& print, std::string& bytes,
+                  std::string& reason, const std::string& fontFamily) {
+  if (tapes.empty()) {
+    reason = "there is no tape to draw labels of";
+    return false;
+  }
+  const LabelSheet& sheet = labelSheets[0];
+  const std::size_t perSheet = static_cast<std::size_t>(sheet.rows);  // a tape a row
+  const std::size_t sheets = (tapes.size() + perSheet - 1) / perSheet;
+  CardFitReport report;
+  return drawSheets(print, sheet.widthMm * pointsPerMm, sheet.heightMm * pointsPerMm, sheets, tapes.front().title,
+                    fontFamily, bytes, reason, report, [&](cairo_t* cr, TextSetter& text, std::size_t page) {
+                      for (std::size_t row = 0; row < perSheet && page * perSheet + row < tapes.size(); ++row) {
+                        const CardContent& tape = tapes[page * perSheet + row];
+                        const int first = static_cast<int>(row) * sheet.columns;
+                        drawLabel(cr, text, labelRect(sheet, first), tape, true);
+                        drawLabel(cr, text, labelRect(sheet, first + 1), tape, false);
+                      }
+                    });
+}
+
+bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, std::string& bytes,
+                 std::string& reason, CardFitReport* fit, const std::string& fontFamily) {
+  if (cards.empty()) {
+    reason = "there is no tape to draw a card of";
+    return false;
+  }
+  const int up = print.up == 2 ? 2 : 1;
+  if (up == 2 && print.sheet == CardSheet::Card) {
+    reason = "two cards a sheet need an A4 or Letter sheet";
+    return false;
+  }
+  // A lone tape two a sheet is two copies of its card.
+  const std::vector<CardContent> placed = up == 2 && cards.size() == 1 ? std::vector{cards[0], cards[0]} : cards;
+  const std::size_t perSheet = static_cast<std::size_t>(up);
+  const std::size_t sheets = (placed.size() + perSheet - 1) / perSheet;
+  const CardPage first = cardPage(print.sheet, 0, up);
+  CardFitReport report;
+  const bool drawn = drawSheets(
+      print, first.width, first.height, sheets, cards.front().title, fontFamily, bytes, reason, report,
+      [&](cairo_t* cr, TextSetter& text, std::size_t sheet) {
+        for (std::size_t slot = 0; slot < perSheet && sheet * perSheet + slot < placed.size(); ++slot) {
+          const CardContent& content = placed[sheet * perSheet + slot];
+          const CardPage page = cardPage(print.sheet, static_cast<int>(slot), up);
+          cairo_set_source_rgb(cr, 0, 0, 0);
+          const double listSize = FrontPanel(cr, text, page.frontText).draw(content);
+          report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);
+          drawSpine(cr, text, page.spineText, content.title, content.pageLabel);
+          drawFlap(cr, text, page.flapText, content, listSize);
+          if (print.sheet == CardSheet::Card) drawCardMarks(cr, page);
+          else drawSheetMarks(cr, page);
+        }
+        if (print.sheet != CardSheet::Card) drawRuler(cr, text, rulerPlace(print.sheet, up));
+      });
+  if (drawn && fit != nullptr) *fit = std::move(report);
+  return drawn;
 }

@@ -47,3 +47,12 @@ inline constexpr int maxCardDpi = 600;
 // failure), the same drawing on each. As renderCardPagesPdf otherwise.
 bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, std::string& bytes,
                  std::string& reason, CardFitReport* fit = nullptr, const std::string& fontFamily = cardFontFamily);
+
+// The shell labels of one or several tapes on the first sheet of
+// labelSheets: for each tape a side A and a side B label, side by side on one
+// row of the sheet, each with the title, its side, its tracks' count and time,
+// the tape and the note; a PDF of as many pages as sheets, or an SVG or a PNG
+// of one (`print`'s sheet and count a sheet are not read). As renderCards
+// otherwise.
+bool renderLabels(const std::vector<CardContent>& tapes, const CardPrint& print, std::string& bytes,
+                  std::string& reason, const std::string& fontFamily = cardFontFamily);

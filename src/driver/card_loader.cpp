@@ -14,3 +14,14 @@ bool renderCardsThroughModule(const std::vector<CardContent>& cards, const CardP
   if (entry == nullptr) return false;
   return reinterpret_cast<Render>(entry)(&cards, &print, &bytes, &reason, fit);
 }
+
+bool renderLabelsThroughModule(const std::vector<CardContent>& tapes, const CardPrint& print, std::string& bytes,
+                               std::string& reason) {
+  using Render = bool (*)(const std::vector<CardContent>*, const CardPrint*, std::string*, std::string*);
+  std::string error;
+  const LoadedModule module = loadModule(TAPLAN_CARD_MODULE, error);
+  void* entry = stampedEntry(module, "taplanCardModuleStamp", cardModuleStamp(), "taplanRenderLabels", "card", error,
+                             reason);
+  if (entry == nullptr) return false;
+  return reinterpret_cast<Render>(entry)(&tapes, &print, &bytes, &reason);
+}

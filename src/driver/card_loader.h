@@ -12,3 +12,7 @@
 // As renderCards; also false, with the reason, when the module is missing.
 bool renderCardsThroughModule(const std::vector<CardContent>& cards, const CardPrint& print, std::string& bytes,
                               std::string& reason, CardFitReport* fit = nullptr);
+
+// As renderLabels, through the same module.
+bool renderLabelsThroughModule(const std::vector<CardContent>& tapes, const CardPrint& print, std::string& bytes,
+                               std::string& reason);

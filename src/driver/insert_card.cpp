@@ -87,3 +87,21 @@ bool writeInsertCard(const Invocation& run, const RecordedPlan& plan, Console& c
   }
   return true;
 }
+
+bool writeShellLabels(const Invocation& run, const RecordedPlan& plan, Console& console) {
+  std::string bytes, reason;
+  CardPrint print;
+  print.format = cardFormatFor(run.card.labelsPath);
+  print.dpi = run.card.dpi;
+  if (!renderLabelsThroughModule(cardPages(run, plan), print, bytes, reason)) {
+    console.note("no labels made: %s", reason.c_str());
+    return false;
+  }
+  reason.clear();
+  const WriteStatus status = writeFileAtomically(run.card.labelsPath, bytes, planFileRules(run), reason);
+  if (status != WriteStatus::Written) {
+    notePlanFileRefusal(status, run.card.labelsPath, reason, "labels", console);
+    return false;
+  }
+  return true;
+}

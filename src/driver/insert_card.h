@@ -21,6 +21,11 @@ std::vector<CardContent> cardPages(const Invocation& run, const RecordedPlan& pl
 // made or written.
 [[nodiscard]] bool writeInsertCard(const Invocation& run, const RecordedPlan& plan, Console& console);
 
+// --labels: the shell labels of each tape (side A and side B) on the label
+// sheet, in the card's form by the file's name and at its dpi. As
+// writeInsertCard.
+[[nodiscard]] bool writeShellLabels(const Invocation& run, const RecordedPlan& plan, Console& console);
+
 // The file's form by its name: ".svg" an SVG, ".png" a PNG, any other a PDF.
 CardFormat cardFormatFor(const std::string& path);
 

@@ -28,6 +28,7 @@ struct CardRequest {
   std::string note;                   // --card-note, UTF-8
   bool unrecorded = false;            // --card-unrecorded: list them on the back flap
   bool startTimes = false;            // --card-times
+  std::string labelsPath;             // --labels: the shell labels (empty: none)
 };
 
 // --render and its options.

@@ -102,6 +102,12 @@ bool setCardTimes(std::string_view, Invocation& options) {
   return true;
 }
 
+bool setLabelsPath(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.card.labelsPath = value;
+  return true;
+}
+
 bool setRenderFolder(std::string_view value, Invocation& options) {
   if (value.empty()) return false;
   options.render.folder = value;
@@ -217,6 +223,8 @@ constexpr LongOption longOptions[] = {
     {"card-unrecorded", Value::None, "--card-unrecorded", "list the unrecorded tracks on the card's back flap",
      setCardUnrecorded},
     {"card-times", Value::None, "--card-times", "each track's start time on its side, on the card", setCardTimes},
+    {"labels", Value::Required, "--labels FILE", "also write the shell labels, side A and B, on a 12-label sheet",
+     setLabelsPath},
     {"tape", Value::Required, "--tape=C-60", "plan for this tape (C-10 .. C-120): a side never runs over", setTape},
     {"side", Value::Required, "--side=TIME", "the length of one side (a measured tape), over the tape's own", setSide},
     {"lead-in", Value::Required, "--lead-in=TIME", "tape before the first track of each side (default 0)", setLeadIn},

@@ -11,10 +11,14 @@ namespace {
 
 bool cardAsked(const Invocation& run) { return !run.card.path.empty(); }
 bool sheetAsked(const Invocation& run) { return !run.sheetPath.empty(); }
+bool labelsAsked(const Invocation& run) { return !run.card.labelsPath.empty(); }
 bool sidesAsked(const Invocation& run) { return !run.render.folder.empty(); }
 
 bool cardAllowed(const Invocation& run, Console& console) {
   return planFileAllowed(run, run.card.path, "card", console);
+}
+bool labelsAllowed(const Invocation& run, Console& console) {
+  return planFileAllowed(run, run.card.labelsPath, "labels", console);
 }
 bool sheetAllowed(const Invocation& run, Console& console) {
   return planFileAllowed(run, run.sheetPath, "sheet", console);
@@ -30,6 +34,10 @@ struct MadeFrom {
 
 bool makeCard(const Invocation& run, const MadeFrom& from, Console& console) {
   return writeInsertCard(run, from.plan, console);
+}
+
+bool makeLabels(const Invocation& run, const MadeFrom& from, Console& console) {
+  return writeShellLabels(run, from.plan, console);
 }
 
 bool makeSheet(const Invocation& run, const MadeFrom& from, Console& console) {
@@ -58,6 +66,7 @@ struct PlanOutput {
 // In the order they are checked and made.
 constexpr PlanOutput outputs[] = {
     {"card", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
+    {"labels", labelsAsked, labelsAllowed, makeLabels, exit_code::cardFailed},
     {"sheet", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
     {"side files", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
 };

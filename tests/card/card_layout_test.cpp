@@ -46,6 +46,46 @@ TEST(CardPageTest, PanelsTileTheCardAtRealSizeAndTextKeepsTwoMillimetresFromEver
   }
 }
 
+// Every sheet's labels lie inside it, in its grid, and none overlaps another.
+TEST(LabelSheetTest, LabelsTileTheGridInsideTheSheet) {
+  for (const LabelSheet& sheet : labelSheets) {
+    SCOPED_TRACE(sheet.name);
+    const int count = sheet.columns * sheet.rows;
+    for (int i = 0; i < count; ++i) {
+      const CardRect r = labelRect(sheet, i);
+      EXPECT_NEAR(r.width / mm, sheet.labelWidthMm, 1e-9);
+      EXPECT_GE(r.x, 0);
+      EXPECT_GE(r.y, 0);
+      EXPECT_LE(r.right(), sheet.widthMm * mm + 1e-9) << i;
+      EXPECT_LE(r.bottom(), sheet.heightMm * mm + 1e-9) << i;
+      for (int j = 0; j < i; ++j) {
+        const CardRect o = labelRect(sheet, j);
+        const bool apart = r.x >= o.right() - 1e-9 || o.x >= r.right() - 1e-9 || r.y >= o.bottom() - 1e-9 ||
+                           o.y >= r.bottom() - 1e-9;
+        EXPECT_TRUE(apart) << i << " and " << j;
+      }
+    }
+    // Label 3 is the second row's second.
+    EXPECT_NEAR(labelRect(sheet, 3).x / mm, sheet.leftMm + sheet.columnPitchMm, 1e-9);
+    EXPECT_NEAR(labelRect(sheet, 3).y / mm, sheet.topMm + sheet.rowPitchMm, 1e-9);
+  }
+}
+
+// Two cards a sheet: both on it, apart by more than their crop marks reach
+// (7 mm each), the ruler and its lines under the second, on the sheet.
+TEST(CardPageTest, TwoCardsASheetStandApartWithTheRulerUnderThem) {
+  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
+    const CardPage top = cardPage(sheet, 0, 2);
+    const CardPage bottom = cardPage(sheet, 1, 2);
+    EXPECT_GE(top.card.y, 7 * mm);
+    EXPECT_GE(bottom.card.y - top.card.bottom(), 14 * mm);
+    EXPECT_DOUBLE_EQ(bottom.card.x, top.card.x);
+    const RulerPlace ruler = rulerPlace(sheet, 2);
+    EXPECT_GE(ruler.y, bottom.card.bottom() + 7 * mm);
+    EXPECT_LE(ruler.y + 14 * mm, bottom.height);  // its two lines of 7 pt below
+  }
+}
+
 TEST(TapeNameTest, SmallestStandardTapeWhoseSideHoldsTheTarget) {
   struct Row {
     int32_t target;

@@ -916,6 +916,58 @@ TEST_F(CardRendererTest, WhatAFormOrSheetCannotHoldFailsWithAReasonAndNoBytes) {
   }
 }
 
+// --- Shell labels ---
+
+// Three tapes' labels: a row each, side A on the left; each label's hairline
+// on the sheet's grid within 0.3 mm (at 254 dpi, 3 pixels), its text inside.
+TEST_F(CardRendererTest, ShellLabelsLieOnTheSheetsGridATapeARow) {
+  std::vector<CardContent> tapes = threeTapes();
+  tapes[0].note = "TDK AD · Dolby B";
+  std::string bytes, reason;
+  ASSERT_TRUE(renderLabels(tapes, printOn(CardSheet::Card), bytes, reason)) << reason;
+  const std::string pdf = dir.write("labels.pdf", bytes);
+  ASSERT_EQ(pageCount(pdf), 1);
+  const LabelSheet& sheet = labelSheets[0];
+  const test::GreyImage image = test::renderGrey(pdf, 254);
+  EXPECT_NEAR(image.width / 10.0, sheet.widthMm, 0.2);
+  EXPECT_NEAR(image.height / 10.0, sheet.heightMm, 0.2);
+  // The first ink from (x, y) on, a pixel a step, within 4 mm; -1 for none.
+  const auto firstInk = [&](int x, int y, int dx, int dy) {
+    for (int i = 0; i < 40; ++i)
+      if (image.at(x + i * dx, y + i * dy) < 245) return i;
+    return -1;
+  };
+  const auto pixel = [](double points) { return static_cast<int>(std::lround(points / mm * 10)); };
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(testing::Message() << "label " << i);
+    const CardRect r = labelRect(sheet, i);
+    const int midX = pixel(r.x + r.width / 2), midY = pixel(r.y + r.height / 2);
+    // From 2 mm outside each edge inwards, the hairline comes 2 mm on.
+    for (const auto& [from, step, what] : {std::tuple{pixel(r.x) - 20, 1, "left"}, {pixel(r.right()) + 20, -1, "right"}}) {
+      const int at = firstInk(from, midY, step, 0);
+      EXPECT_NEAR(at, 20, 3) << what;
+    }
+    for (const auto& [from, step, what] : {std::tuple{pixel(r.y) - 20, 1, "top"}, {pixel(r.bottom()) + 20, -1, "bottom"}}) {
+      const int at = firstInk(midX, from, 0, step);
+      EXPECT_NEAR(at, 20, 3) << what;
+    }
+    const CardContent& tape = tapes[static_cast<std::size_t>(i / 2)];
+    const bool sideA = i % 2 == 0;
+    const std::string text = textIn(pdf, r);
+    EXPECT_NE(text.find(sideA ? "A" : "B"), std::string::npos) << text;
+    EXPECT_NE(unspaced(text).find(unspaced(tape.title)), std::string::npos) << text;
+    const std::vector<CardTrack>& tracks = sideA ? tape.sideA : tape.sideB;
+    const std::size_t counted = text.find(std::to_string(tracks.size()) + " 曲");
+    EXPECT_NE(counted, std::string::npos) << text;
+    EXPECT_NE(text.find(clockText(sideTotal(tracks, tape.tape)), counted), std::string::npos) << text;
+    EXPECT_NE(text.find(tape.pageLabel), std::string::npos) << text;
+    if (!tape.note.empty()) {
+      EXPECT_NE(text.find(tape.note), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(textIn(pdf, labelRect(sheet, 6)), "\f") << "the fourth row is free";
+}
+
 TEST_F(CardRendererTest, APageLabelKeepsTheTitleOnTheSpineAndNoPagesIsNoCard) {
   CardContent content = test::japaneseTitle();
   content.pageLabel = "12/12";

@@ -354,6 +354,39 @@ TEST(InsertCard, TheNameChoosesTheFormAndTwoASheetHalveThePages) {
   }
 }
 
+// --labels: each tape's side A and side B labels, a row a tape, in the form
+// the name says; beside the card, never as the card's own file.
+TEST(InsertCard, LabelsGiveEachTapeItsSideLabels) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", eightTracks);
+  const std::vector<std::string> plan = {"0", "10:00", "list.txt", "--tapes=2", "--keep-order"};
+  std::vector<std::string> args = plan;
+  args.insert(args.end(), {"--labels", "labels.pdf", "--card", "tapes.pdf", "--card-title", "Box"});
+  const test::ProcessRun plain = test::runProcess(TAPLAN_EXE, plan, dir.path());
+  const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path());
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(withoutFirstLine(run.out), withoutFirstLine(plain.out));
+  const std::string labels = dir.path() + "/labels.pdf";
+  EXPECT_EQ(pdfPages(labels), 1);
+  EXPECT_NE(pdfInfo(labels).find("(letter)"), std::string::npos) << pdfInfo(labels);
+  const std::string text = pdfText(labels);
+  for (const char* part : {"Box", "1/2", "2/2", "2 曲 10:00"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/tapes.pdf"));
+
+  std::vector<std::string> png = plan;
+  png.insert(png.end(), {"--labels", "labels.png", "--card-dpi=100"});
+  ASSERT_EQ(test::runProcess(TAPLAN_EXE, png, dir.path()).code, 0);
+  EXPECT_EQ(pngSize(fileText(dir.path() + "/labels.png")).first, 850);  // 215.9 mm at 100 dpi
+
+  std::vector<std::string> same = plan;
+  same.insert(same.end(), {"--labels", "one.pdf", "--card", "one.pdf"});
+  const test::ProcessRun clash = test::runProcess(TAPLAN_EXE, same, dir.path());
+  EXPECT_EQ(clash.code, 73);
+  EXPECT_NE(clash.err.find("are one file"), std::string::npos) << clash.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/one.pdf"));
+}
+
 TEST(InsertCard, ACardDpiOrCardUpOutOfRangeIsAUsageError) {
   test::TempDir dir;
   dir.write("LIST.TXT", eightTracks);
