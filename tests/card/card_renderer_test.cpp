@@ -424,11 +424,25 @@ TEST_F(CardRendererTest, TheFlapKeepsALineForTheUnrecordedAndSaysWhatItCut) {
 // text area (which keeps 2 mm from the panel's edges), and every text area has
 // some. On a sheet the marks lie outside the card and are left out of the
 // count; on the card alone, so are its fold lines and its corners' marks.
+// A tape of a large set: side A of 40 tracks with titles and artists in full,
+// more than the front has rows for, and its number.
+CardContent longSideOfASet() {
+  CardContent c = test::longTitles();
+  c.sideA.clear();
+  for (int n = 1; n <= 40; ++n)
+    c.sideA.push_back({test::oneArtistAlbum().sideA[static_cast<std::size_t>(n % 4)].title + " " + std::to_string(n),
+                       test::longArtist(n), 30});
+  c.pageLabel = "333/999";
+  return c;
+}
+
 TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
   constexpr int dpi = 150;
   const double pixelsPerPoint = dpi / 72.0;
-  for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4, CardSheet::Letter}) {
-    const CardPage page = cardPage(sheet);
+  // The sheets, and the second card of two on Letter.
+  for (const auto& [sheet, up, slot] : {std::tuple{CardSheet::Card, 1, 0}, std::tuple{CardSheet::A4, 1, 0},
+                                        std::tuple{CardSheet::Letter, 1, 0}, std::tuple{CardSheet::Letter, 2, 1}}) {
+    const CardPage page = cardPage(sheet, slot, up);
     const std::vector<CardRect> areas = {page.frontText, page.spineText, page.flapText};
     const CardRect& c = page.card;
     const auto onCardMarks = [&](double px, double py) {
@@ -442,9 +456,11 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
     };
     std::vector<Plan> all = plans();
     all.insert(all.end(), wrappedPlans().begin(), wrappedPlans().end());
+    all.push_back({"40 long titles on side A of tape 3 of a set", longSideOfASet(), false});
     for (const Plan& plan : all) {
-      SCOPED_TRACE(testing::Message() << plan.name << " on sheet " << static_cast<int>(sheet));
-      const test::GreyImage image = test::renderGrey(render(plan.content, sheet), dpi);
+      SCOPED_TRACE(testing::Message() << plan.name << " on sheet " << static_cast<int>(sheet) << ", card " << slot + 1
+                                      << " of " << up);
+      const test::GreyImage image = test::renderGrey(renderPrint({plan.content}, printOn(sheet, up)), dpi);
       std::vector<int> inkIn(areas.size(), 0);
       int stray = 0;
       std::string firstStray;
