@@ -32,6 +32,9 @@ struct CardPrint {
   int up = 1;
   CardFormat format = CardFormat::Pdf;
   int dpi = 300;
+  // For a print shop: the trim's bleed all round, in mm (0: none). The card
+  // alone then gets a page with room for its crop marks outside the bleed.
+  double bleedMm = 0;
 };
 
 struct CardContent {

@@ -12,9 +12,9 @@ constexpr double letterWidthMm = 215.9;  // 8.5 × 11 in
 constexpr double letterHeightMm = 279.4;
 constexpr double sheetCardTopMm = 40.0;  // room above for the marks, below for the ruler
 // Two cards a sheet: the first this far from the top, the second this far
-// under it, clear of both cards' crop marks (7 mm each way).
+// under it, clear of both cards' crop marks (up to 9.5 mm each way).
 constexpr double twoUpTopMm = 16.0;
-constexpr double twoUpGapMm = 16.0;
+constexpr double twoUpGapMm = 20.0;
 constexpr double rulerBelowMm = 20.0;  // from the last card's foot
 
 CardRect inset(const CardRect& r, double by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
@@ -29,7 +29,7 @@ double largestFitting(double largest, double smallest, Fits fits) {
 
 }  // namespace
 
-CardPage cardPage(CardSheet sheet, int slot, int up) {
+CardPage cardPage(CardSheet sheet, int slot, int up, double bleedMm) {
   CardPage page;
   const double cardWidth = cardWidthMm * pointsPerMm;
   const double cardHeight = cardHeightMm * pointsPerMm;
@@ -41,9 +41,10 @@ CardPage cardPage(CardSheet sheet, int slot, int up) {
                                : sheetCardTopMm * pointsPerMm;
     page.card = {(page.width - cardWidth) / 2, top, cardWidth, cardHeight};
   } else {
-    page.width = cardWidth;
-    page.height = cardHeight;
-    page.card = {0, 0, cardWidth, cardHeight};
+    const double around = bleedMm > 0 ? (markStartMm(bleedMm) + markLengthMm) * pointsPerMm : 0;
+    page.width = cardWidth + 2 * around;
+    page.height = cardHeight + 2 * around;
+    page.card = {around, around, cardWidth, cardHeight};
   }
   const CardRect& c = page.card;
   page.front = {c.x, c.y, frontWidthMm * pointsPerMm, c.height};
@@ -64,8 +65,8 @@ CardRect labelRect(const LabelSheet& sheet, int index) {
           sheet.labelHeightMm * pointsPerMm};
 }
 
-RulerPlace rulerPlace(CardSheet sheet, int up) {
-  const CardPage last = cardPage(sheet, up - 1, up);
+RulerPlace rulerPlace(CardSheet sheet, int up, double bleedMm) {
+  const CardPage last = cardPage(sheet, up - 1, up, bleedMm);
   return {last.card.x, last.card.bottom() + rulerBelowMm * pointsPerMm};
 }
 

@@ -47,15 +47,24 @@ struct CardPage {
 };
 
 // The card in place `slot` (0 or 1, from the top) of a sheet holding `up`
-// cards (1 or 2; two only on A4 or Letter, one above the other).
-CardPage cardPage(CardSheet sheet, int slot = 0, int up = 1);
+// cards (1 or 2; two only on A4 or Letter, one above the other). With a bleed
+// of `bleedMm` the card alone lies on a page larger by the bleed and its
+// marks' room on each side; A4 and Letter keep their place for it.
+CardPage cardPage(CardSheet sheet, int slot = 0, int up = 1, double bleedMm = 0);
+
+// The bleed a card may have, and the crop and fold marks beyond it: from a
+// millimetre past the bleed (or 2 mm past the trim without one) to the
+// mark's end.
+inline constexpr double maxBleedMm = 3.5;
+inline constexpr double markLengthMm = 5.0;
+inline double markStartMm(double bleedMm) { return bleedMm > 0 ? bleedMm + 1 : 2; }
 
 // Where the sheet's 100 mm ruler starts, under its last card.
 struct RulerPlace {
   double x = 0;
   double y = 0;
 };
-RulerPlace rulerPlace(CardSheet sheet, int up);
+RulerPlace rulerPlace(CardSheet sheet, int up, double bleedMm = 0);
 
 // --- Shell labels ---
 

@@ -589,9 +589,12 @@ void drawCardMarks(cairo_t* cr, const CardPage& page) {
   cairo_restore(cr);
 }
 
-// A4 and Letter: crop marks and fold marks outside each card.
-void drawSheetMarks(cairo_t* cr, const CardPage& page) {
+// A4 and Letter, and the card with a bleed: crop marks and fold marks outside
+// each card, beyond the bleed.
+void drawSheetMarks(cairo_t* cr, const CardPage& page, double bleedMm) {
   const double mm = pointsPerMm;
+  const double from = markStartMm(bleedMm) * mm;
+  const double to = from + markLengthMm * mm;
   const CardRect& c = page.card;
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -601,16 +604,16 @@ void drawSheetMarks(cairo_t* cr, const CardPage& page) {
     for (double y : {c.y, c.bottom()}) {
       const double out = x == c.x ? -1 : 1;
       const double down = y == c.y ? -1 : 1;
-      stroke(cr, x + out * 2 * mm, y, x + out * 7 * mm, y);
-      stroke(cr, x, y + down * 2 * mm, x, y + down * 7 * mm);
+      stroke(cr, x + out * from, y, x + out * to, y);
+      stroke(cr, x, y + down * from, x, y + down * to);
     }
   }
   // Fold marks, dashed, above and below each fold.
   const double dash[] = {1 * mm, 0.7 * mm};
   cairo_set_dash(cr, dash, 2, 0);
   for (double x : {page.front.right(), page.spine.right()}) {
-    stroke(cr, x, c.y - 2 * mm, x, c.y - 7 * mm);
-    stroke(cr, x, c.bottom() + 2 * mm, x, c.bottom() + 7 * mm);
+    stroke(cr, x, c.y - from, x, c.y - to);
+    stroke(cr, x, c.bottom() + from, x, c.bottom() + to);
   }
   cairo_restore(cr);
 }
@@ -835,23 +838,29 @@ bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, 
   const std::vector<CardContent> placed = up == 2 && cards.size() == 1 ? std::vector{cards[0], cards[0]} : cards;
   const std::size_t perSheet = static_cast<std::size_t>(up);
   const std::size_t sheets = (placed.size() + perSheet - 1) / perSheet;
-  const CardPage first = cardPage(print.sheet, 0, up);
+  if (print.bleedMm < 0 || print.bleedMm > maxBleedMm) {
+    reason = "a card's bleed is 0 to 3.5 mm";
+    return false;
+  }
+  const CardPage first = cardPage(print.sheet, 0, up, print.bleedMm);
   CardFitReport report;
   const bool drawn = drawSheets(
       print, first.width, first.height, sheets, cards.front().title, fontFamily, bytes, reason, report,
       [&](cairo_t* cr, TextSetter& text, std::size_t sheet) {
         for (std::size_t slot = 0; slot < perSheet && sheet * perSheet + slot < placed.size(); ++slot) {
           const CardContent& content = placed[sheet * perSheet + slot];
-          const CardPage page = cardPage(print.sheet, static_cast<int>(slot), up);
+          const CardPage page = cardPage(print.sheet, static_cast<int>(slot), up, print.bleedMm);
           cairo_set_source_rgb(cr, 0, 0, 0);
           const double listSize = FrontPanel(cr, text, page.frontText).draw(content);
           report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);
           drawSpine(cr, text, page.spineText, content.title, content.pageLabel);
           drawFlap(cr, text, page.flapText, content, listSize);
-          if (print.sheet == CardSheet::Card) drawCardMarks(cr, page);
-          else drawSheetMarks(cr, page);
+          // The card alone marks its edges inside them; with a bleed they
+          // are no cut, and the marks stand outside it, as on a sheet.
+          if (print.sheet == CardSheet::Card && print.bleedMm == 0) drawCardMarks(cr, page);
+          else drawSheetMarks(cr, page, print.bleedMm);
         }
-        if (print.sheet != CardSheet::Card) drawRuler(cr, text, rulerPlace(print.sheet, up));
+        if (print.sheet != CardSheet::Card) drawRuler(cr, text, rulerPlace(print.sheet, up, print.bleedMm));
       });
   if (drawn && fit != nullptr) *fit = std::move(report);
   return drawn;

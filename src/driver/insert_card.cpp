@@ -67,6 +67,7 @@ CardPrint cardPrint(const CardRequest& card) {
   if (card.up == 2 && !card.sheetGiven) print.sheet = CardSheet::A4;
   print.format = cardFormatFor(card.path);
   print.dpi = card.dpi;
+  print.bleedMm = card.bleedMm;
   return print;
 }
 

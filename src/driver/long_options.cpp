@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "card/card_layout.h"
 #include "card/card_renderer.h"
 #include "platform/near_names.h"
 #include "tape/tape_options.h"
@@ -99,6 +100,27 @@ bool setCardUnrecorded(std::string_view, Invocation& options) {
 
 bool setCardTimes(std::string_view, Invocation& options) {
   options.card.startTimes = true;
+  return true;
+}
+
+// --card-bleed=3mm: millimetres, a tenth at the finest, "mm" optional.
+bool setCardBleed(std::string_view value, Invocation& options) {
+  if (value.ends_with("mm")) value.remove_suffix(2);
+  int tenths = 0;
+  int decimals = -1;  // digits after the point; -1: no point yet
+  for (const char c : value) {
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || decimals >= 1 || tenths > 1000) return false;
+    tenths = tenths * 10 + (c - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (value.empty() || value == ".") return false;
+  if (decimals <= 0) tenths *= 10;
+  if (tenths > static_cast<int>(maxBleedMm * 10)) return false;
+  options.card.bleedMm = tenths / 10.0;
   return true;
 }
 
@@ -218,6 +240,8 @@ constexpr LongOption longOptions[] = {
     {"card-up", Value::Required, "--card-up=1|2", "two cards on the A4 or Letter sheet: a tape each, or two copies",
      setCardUp},
     {"card-dpi", Value::Required, "--card-dpi=N", "a PNG card's resolution, 72 .. 600 (default 300)", setCardDpi},
+    {"card-bleed", Value::Required, "--card-bleed=MM", "a print shop's bleed round the card, 0 .. 3.5 mm, marks outside",
+     setCardBleed},
     {"card-note", Value::Required, "--card-note TEXT", "the card's back flap: date, tape type, noise reduction",
      setCardNote},
     {"card-unrecorded", Value::None, "--card-unrecorded", "list the unrecorded tracks on the card's back flap",

@@ -71,14 +71,29 @@ TEST(LabelSheetTest, LabelsTileTheGridInsideTheSheet) {
   }
 }
 
+// A bleed of 3 mm: the card alone on a page 9 mm larger each way (the bleed,
+// a millimetre, the 5 mm marks); A4 keeps the card where it was.
+TEST(CardPageTest, ABleedGivesTheCardAloneRoomForItAndItsMarks) {
+  const CardPage bled = cardPage(CardSheet::Card, 0, 1, 3);
+  EXPECT_NEAR(bled.width / mm, 91.2 + 18, 1e-9);
+  EXPECT_NEAR(bled.height / mm, 101.6 + 18, 1e-9);
+  EXPECT_NEAR(bled.card.x / mm, 9, 1e-9);
+  EXPECT_NEAR(bled.card.width / mm, 91.2, 1e-9);
+  EXPECT_DOUBLE_EQ(cardPage(CardSheet::A4, 0, 1, 3).card.y, cardPage(CardSheet::A4).card.y);
+  EXPECT_EQ(markStartMm(0), 2);
+  EXPECT_EQ(markStartMm(3), 4);
+}
+
 // Two cards a sheet: both on it, apart by more than their crop marks reach
-// (7 mm each), the ruler and its lines under the second, on the sheet.
+// (9.5 mm each with the largest bleed), the ruler and its lines under the
+// second, on the sheet.
 TEST(CardPageTest, TwoCardsASheetStandApartWithTheRulerUnderThem) {
   for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
     const CardPage top = cardPage(sheet, 0, 2);
     const CardPage bottom = cardPage(sheet, 1, 2);
     EXPECT_GE(top.card.y, 7 * mm);
-    EXPECT_GE(bottom.card.y - top.card.bottom(), 14 * mm);
+    // Each card's marks reach the most with the largest bleed.
+    EXPECT_GE(bottom.card.y - top.card.bottom(), 2 * (markStartMm(maxBleedMm) + markLengthMm) * mm);
     EXPECT_DOUBLE_EQ(bottom.card.x, top.card.x);
     const RulerPlace ruler = rulerPlace(sheet, 2);
     EXPECT_GE(ruler.y, bottom.card.bottom() + 7 * mm);

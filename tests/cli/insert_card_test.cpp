@@ -100,6 +100,8 @@ TEST(InsertCard, CardOptionsFillTheFlapAddStartTimesAndChooseTheSheet) {
       {"--card-times", {"--card-times"}, {"1 0:00 夏の終わり", "2 1:40 City Lights"}, {}, ""},
       {"--card-size=letter", {"--card-size=letter"}, {"100 mm"}, {}, "(letter)"},
       {"--card-size=A4", {"--card-size=A4"}, {"100 mm"}, {}, "(A4)"},
+      // 91.2 + 2 × (3 + 1 + 5) mm: 309.5 points.
+      {"--card-bleed=3mm", {"--card-bleed=3mm"}, {"seed 1"}, {}, "309.5"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -387,10 +389,11 @@ TEST(InsertCard, LabelsGiveEachTapeItsSideLabels) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/one.pdf"));
 }
 
-TEST(InsertCard, ACardDpiOrCardUpOutOfRangeIsAUsageError) {
+TEST(InsertCard, ACardDpiUpOrBleedOutOfRangeIsAUsageError) {
   test::TempDir dir;
   dir.write("LIST.TXT", eightTracks);
-  for (const char* option : {"--card-dpi=71", "--card-dpi=601", "--card-dpi=3x", "--card-up=3"}) {
+  for (const char* option : {"--card-dpi=71", "--card-dpi=601", "--card-dpi=3x", "--card-up=3", "--card-bleed=4mm",
+                             "--card-bleed=0.25", "--card-bleed=3cm", "--card-bleed=mm"}) {
     SCOPED_TRACE(option);
     const test::ProcessRun run =
         test::runProcess(TAPLAN_EXE, {"0", "10:00", "list.txt", "--card", "tape.png", option}, dir.path());
