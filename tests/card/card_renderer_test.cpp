@@ -440,8 +440,9 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
   constexpr int dpi = 150;
   const double pixelsPerPoint = dpi / 72.0;
   // The sheets, and the second card of two on Letter.
-  for (const auto& [sheet, up, slot] : {std::tuple{CardSheet::Card, 1, 0}, std::tuple{CardSheet::A4, 1, 0},
-                                        std::tuple{CardSheet::Letter, 1, 0}, std::tuple{CardSheet::Letter, 2, 1}}) {
+  for (const auto& [sheetOf, up, slot] : {std::tuple{CardSheet::Card, 1, 0}, std::tuple{CardSheet::A4, 1, 0},
+                                          std::tuple{CardSheet::Letter, 1, 0}, std::tuple{CardSheet::Letter, 2, 1}}) {
+    const CardSheet sheet = sheetOf;  // a binding no lambda may capture
     const CardPage page = cardPage(sheet, slot, up);
     const std::vector<CardRect> areas = {page.frontText, page.spineText, page.flapText};
     const CardRect& c = page.card;
