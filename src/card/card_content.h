@@ -1,7 +1,8 @@
 // card_content.h - what the insert card shows: the plan's sides and the
 // unrecorded tracks to list as UTF-8 texts, the tape they are recorded on, the
-// user's note, where the plan came from and which tape of a set it is. A plain value the caller fills in;
-// it knows nothing of the plan record or of drawing.
+// user's note, where the plan came from and which tape of a set it is; and how
+// the cards are printed (sheet, cards a sheet, form, dpi, bleed). Plain values
+// the caller fills in; they know nothing of the plan record or of drawing.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // insert_card.h - --card: the recorded plan turned into the insert card's
 // content and written as a PDF, an SVG or a PNG (by the file's name), whole
 // or not at all: a card a tape, one or two a sheet, with several tapes their
-// number on the front and the spine ("1/3").
+// number on the front and the spine ("1/3"); --labels: the tapes' shell
+// labels, the same way.
 #pragma once
 
 #include <string>
