@@ -23,9 +23,14 @@ struct CardRequest {
   std::string title;  // UTF-8
   bool titleGiven = false;
   CardSheet sheet = CardSheet::Card;  // --card-size
+  bool sheetGiven = false;
+  int up = 1;                         // --card-up: cards a sheet
+  int dpi = 300;                      // --card-dpi: a PNG's pixels an inch
+  double bleedMm = 0;                 // --card-bleed
   std::string note;                   // --card-note, UTF-8
   bool unrecorded = false;            // --card-unrecorded: list them on the back flap
   bool startTimes = false;            // --card-times
+  std::string labelsPath;             // --labels: the shell labels (empty: none)
 };
 
 // --render and its options.

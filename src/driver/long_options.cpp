@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "card/card_layout.h"
+#include "card/card_renderer.h"
 #include "platform/near_names.h"
 #include "tape/tape_options.h"
 
@@ -64,6 +66,25 @@ bool setCardSize(std::string_view value, Invocation& options) {
   else if (value == "letter" || value == "Letter") options.card.sheet = CardSheet::Letter;
   else if (value == "card") options.card.sheet = CardSheet::Card;
   else return false;
+  options.card.sheetGiven = true;
+  return true;
+}
+
+bool setCardUp(std::string_view value, Invocation& options) {
+  if (value == "1") options.card.up = 1;
+  else if (value == "2") options.card.up = 2;
+  else return false;
+  return true;
+}
+
+bool setCardDpi(std::string_view value, Invocation& options) {
+  int dpi = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9' || dpi > maxCardDpi) return false;
+    dpi = dpi * 10 + (c - '0');
+  }
+  if (dpi < minCardDpi || dpi > maxCardDpi) return false;
+  options.card.dpi = dpi;
   return true;
 }
 
@@ -79,6 +100,33 @@ bool setCardUnrecorded(std::string_view, Invocation& options) {
 
 bool setCardTimes(std::string_view, Invocation& options) {
   options.card.startTimes = true;
+  return true;
+}
+
+// --card-bleed=3mm: millimetres, a tenth at the finest, "mm" optional.
+bool setCardBleed(std::string_view value, Invocation& options) {
+  if (value.ends_with("mm")) value.remove_suffix(2);
+  int tenths = 0;
+  int decimals = -1;  // digits after the point; -1: no point yet
+  for (const char c : value) {
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || decimals >= 1 || tenths > 1000) return false;
+    tenths = tenths * 10 + (c - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (value.empty() || value == ".") return false;
+  if (decimals <= 0) tenths *= 10;
+  if (tenths > static_cast<int>(maxBleedMm * 10)) return false;
+  options.card.bleedMm = tenths / 10.0;
+  return true;
+}
+
+bool setLabelsPath(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.card.labelsPath = value;
   return true;
 }
 
@@ -256,15 +304,23 @@ constexpr LongOption longOptions[] = {
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
     {"keep-order", Value::None, "--keep-order", "the album in its own order: side A, then side B", setKeepOrder},
     {"tapes", Value::Optional, "--tapes[=N]", "the fewest tapes (or N) for up to 999 tracks", setTapes},
-    {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card) as a PDF", setCardPath},
+    {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card): FILE.pdf, .svg or .png",
+     setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},
     {"card-size", Value::Required, "--card-size=card|A4|letter", "the card alone, or at real size on A4 or US Letter",
      setCardSize},
+    {"card-up", Value::Required, "--card-up=1|2", "two cards on the A4 or Letter sheet: a tape each, or two copies",
+     setCardUp},
+    {"card-dpi", Value::Required, "--card-dpi=N", "a PNG card's resolution, 72 .. 600 (default 300)", setCardDpi},
+    {"card-bleed", Value::Required, "--card-bleed=MM", "a print shop's bleed round the card, 0 .. 3.5 mm, marks outside",
+     setCardBleed},
     {"card-note", Value::Required, "--card-note TEXT", "the card's back flap: date, tape type, noise reduction",
      setCardNote},
     {"card-unrecorded", Value::None, "--card-unrecorded", "list the unrecorded tracks on the card's back flap",
      setCardUnrecorded},
     {"card-times", Value::None, "--card-times", "each track's start time on its side, on the card", setCardTimes},
+    {"labels", Value::Required, "--labels FILE", "also write the shell labels, side A and B, on a 12-label sheet",
+     setLabelsPath},
     {"tape", Value::Required, "--tape=C-60", "plan for this tape (C-10 .. C-120): a side never runs over", setTape},
     {"side", Value::Required, "--side=TIME", "the length of one side (a measured tape), over the tape's own", setSide},
     {"lead-in", Value::Required, "--lead-in=TIME", "tape before the first track of each side (default 0)", setLeadIn},

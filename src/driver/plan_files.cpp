@@ -21,6 +21,7 @@ struct Output {
 std::vector<Output> outputsOf(const Invocation& run, const std::vector<SideSource>& sides) {
   std::vector<Output> outputs;
   if (!run.card.path.empty()) outputs.push_back({run.card.path, "card"});
+  if (!run.card.labelsPath.empty()) outputs.push_back({run.card.labelsPath, "labels"});
   if (!run.sheetPath.empty()) outputs.push_back({run.sheetPath, "sheet"});
   if (run.render.folder.empty()) return outputs;
   for (const SideSource& side : sides) {

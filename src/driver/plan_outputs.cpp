@@ -12,11 +12,15 @@ namespace {
 
 bool cardAsked(const Invocation& run) { return !run.card.path.empty(); }
 bool sheetAsked(const Invocation& run) { return !run.sheetPath.empty(); }
+bool labelsAsked(const Invocation& run) { return !run.card.labelsPath.empty(); }
 bool sidesAsked(const Invocation& run) { return !run.render.folder.empty(); }
 bool masterAsked(const Invocation& run) { return !run.master.folder.empty(); }
 
 bool cardAllowed(const Invocation& run, Console& console) {
   return planFileAllowed(run, run.card.path, "card", console);
+}
+bool labelsAllowed(const Invocation& run, Console& console) {
+  return planFileAllowed(run, run.card.labelsPath, "labels", console);
 }
 bool sheetAllowed(const Invocation& run, Console& console) {
   return planFileAllowed(run, run.sheetPath, "sheet", console);
@@ -32,6 +36,10 @@ struct MadeFrom {
 
 bool makeCard(const Invocation& run, const MadeFrom& from, Console& console) {
   return writeInsertCard(run, from.plan, console);
+}
+
+bool makeLabels(const Invocation& run, const MadeFrom& from, Console& console) {
+  return writeShellLabels(run, from.plan, console);
 }
 
 bool makeSheet(const Invocation& run, const MadeFrom& from, Console& console) {
@@ -64,6 +72,7 @@ struct PlanOutput {
 // In the order they are checked and made.
 constexpr PlanOutput outputs[] = {
     {"card", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
+    {"labels", labelsAsked, labelsAllowed, makeLabels, exit_code::cardFailed},
     {"sheet", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
     {"side files", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
     {"master", masterAsked, masterFolderAllowed, makeMaster, exit_code::renderFailed},
