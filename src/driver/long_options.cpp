@@ -178,6 +178,24 @@ bool setSheetPath(std::string_view value, Invocation& options) {
   return true;
 }
 
+bool setFillerPath(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.fillerPath = value;
+  return true;
+}
+
+// --spread-gaps: at most 10 s a gap; --spread-gaps=TIME: at most TIME.
+bool setSpreadGaps(std::string_view value, Invocation& options) {
+  if (value.empty()) {
+    options.spreadGapsMax = 10;
+    return true;
+  }
+  int32_t seconds = 0;
+  if (!parseTapeTime(value, seconds)) return false;
+  options.spreadGapsMax = seconds;
+  return true;
+}
+
 constexpr LongOption longOptions[] = {
     {"encoding", Value::Required, "--encoding=auto|utf-8|utf-16|cp932", "how the data file is encoded (auto: found out)",
      setInputEncoding},
@@ -201,6 +219,10 @@ constexpr LongOption longOptions[] = {
     {"lead-in", Value::Required, "--lead-in=TIME", "tape before the first track of each side (default 0)", setLeadIn},
     {"gap", Value::Required, "--gap=TIME", "silence between two tracks on a side (default 0)", setGap},
     {"margin", Value::Required, "--margin=TIME", "tape left free at the end of each side (default 0)", setMargin},
+    {"filler", Value::Required, "--filler=POOL.TXT", "top up each side's spare tape with tracks from this list",
+     setFillerPath},
+    {"spread-gaps", Value::Optional, "--spread-gaps[=MAX]", "lengthen the gaps so a side ends at its end (MAX 0:10)",
+     setSpreadGaps},
     {"sheet", Value::Required, "--sheet FILE", "also write the recording sheet (FILE.csv: as CSV)", setSheetPath},
     {"render", Value::Required, "--render=DIR", "also write each side as one audio file to record from",
      setRenderFolder},

@@ -7,6 +7,7 @@
 #include "driver/exact_run.h"
 #include "driver/long_options.h"
 #include "driver/plan_outputs.h"
+#include "driver/side_end_run.h"
 #include "optimiser/search_window.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
@@ -149,12 +150,13 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
     request.plan.tape.tapeMinutes = 0;
     console.note("%s", "--side gives the side's length: --tape=auto has no tape to choose");
   }
-  const AlbumRun album = runAlbum(request, console);
+  AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
   // Several tapes record what fits even when a track is left out.
   const bool make = code == exit_code::success || (album.recorded.severalTapes() && album.recordedSidesFit);
+  if (make && !finishSideEnds(run, album.recorded, console)) return exit_code::dataFileFailed;
   if (make) {
     noteShorterTape(album.recorded, console);
     noteSidesPastTheTargetsTape(album.recorded, console);
@@ -203,7 +205,8 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
     else noteSplitOverWindow(options, arranged.plan, console);
   }
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
-  const RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
+  RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
+  if (code == exit_code::success && !finishSideEnds(run, recorded, console)) return exit_code::dataFileFailed;
   if (code == exit_code::success) {
     noteShorterTape(recorded, console);
     noteSidesPastTheTargetsTape(recorded, console);

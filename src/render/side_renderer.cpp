@@ -260,7 +260,7 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
     const TrackSource& source = side.tracks[t];
     const CheckedTrack& track = tracks[t];
     if (t > 0) {
-      const int64_t gap = silenceFrames(side.gapSeconds, rate);
+      const int64_t gap = silenceFrames(source.gapBeforeSeconds >= 0 ? source.gapBeforeSeconds : side.gapSeconds, rate);
       if (!writeSilence(writer, gap, reason)) return writeStop(report.audioPath, reason);
       frames += gap;
     }
