@@ -306,6 +306,12 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     const std::string ignored = optionsOnlyForTheSearch(run, run.tapes < 0);
     if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", planner, ignored.c_str());
   }
+  // The one-tape searches place tracks, not albums.
+  if (run.albumsWhole && !run.keepOrder && run.tapes < 0) {
+    console.note("%s", "--albums-whole works with --tapes or --keep-order: the one-tape searches (seeded and "
+                       "--exact) do not keep albums whole");
+    return false;
+  }
   // The end of a side is its capacity: without a tape there is none to fill up to.
   for (const auto& [asked, name] : {std::pair{!run.fillerPath.empty(), "--filler"},
                                     std::pair{run.spreadGapsMax >= 0, "--spread-gaps"}}) {

@@ -51,5 +51,6 @@ struct Invocation {
   std::string sheetPath;   // --sheet: the recording sheet (empty: none)
   SideAudioRequest render;
   std::string fillerPath;      // --filler: the pool the sides' spare tape is topped up from (empty: none)
-  int32_t spreadGapsMax = -1;  // --spread-gaps[=MAX]: the longest a spread gap may be (-1: not spread)
+  int32_t spreadGapsMax = -1;
+  bool albumsWhole = false;    // --albums-whole: with --tapes or --keep-order, no album split  // --spread-gaps[=MAX]: the longest a spread gap may be (-1: not spread)
 };

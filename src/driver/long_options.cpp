@@ -178,6 +178,11 @@ bool setSheetPath(std::string_view value, Invocation& options) {
   return true;
 }
 
+bool setAlbumsWhole(std::string_view, Invocation& options) {
+  options.albumsWhole = true;
+  return true;
+}
+
 bool setFillerPath(std::string_view value, Invocation& options) {
   if (value.empty()) return false;
   options.fillerPath = value;
@@ -205,6 +210,8 @@ constexpr LongOption longOptions[] = {
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
     {"keep-order", Value::None, "--keep-order", "the album in its own order: side A, then side B", setKeepOrder},
     {"tapes", Value::Optional, "--tapes[=N]", "the fewest tapes (or N) for up to 999 tracks", setTapes},
+    {"albums-whole", Value::None, "--albums-whole", "with --tapes or --keep-order: no album split between sides",
+     setAlbumsWhole},
     {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card) as a PDF", setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},
     {"card-size", Value::Required, "--card-size=card|A4|letter", "the card alone, or at real size on A4 or US Letter",

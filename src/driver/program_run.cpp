@@ -146,6 +146,7 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding, run.keepOrder, run.tapes};
   request.autoTape = run.autoTape && !run.sideGiven;
+  request.albumsWhole = run.albumsWhole;
   if (run.autoTape && run.sideGiven) {
     request.plan.tape.tapeMinutes = 0;
     console.note("%s", "--side gives the side's length: --tape=auto has no tape to choose");
