@@ -109,7 +109,8 @@ void spreadSideGaps(const Invocation& run, RecordedPlan& plan, Console& console)
 }  // namespace
 
 bool finishSideEnds(const Invocation& run, RecordedPlan& plan, Console& console) {
-  if (!plan.tape.hasTape()) return true;
+  // A list of no track plans no tape: there is no side to end.
+  if (!plan.tape.hasTape() || tracksAsRead(plan).empty()) return true;
   if (!run.fillerPath.empty() && !fillSides(run, plan, console)) return false;
   if (run.spreadGapsMax >= 0) spreadSideGaps(run, plan, console);
   return true;
