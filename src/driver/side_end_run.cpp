@@ -83,6 +83,8 @@ bool fillSides(const Invocation& run, RecordedPlan& plan, Console& console) {
     ++filled;
   }
   if (filled == 0) console.note("--filler: no track of the pool fits the spare tape of any side");
+  // Standard output keeps the plan's bytes: its data form reads back as the list planned.
+  if (filled > 0 && run.csvOutput) console.note("%s", "--filler: the data form (-D) holds the plan without its fillers");
   return true;
 }
 
