@@ -306,10 +306,10 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     const std::string ignored = optionsOnlyForTheSearch(run, run.tapes < 0);
     if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", planner, ignored.c_str());
   }
-  // The one-tape searches place tracks, not albums.
-  if (run.albumsWhole && !run.keepOrder && run.tapes < 0) {
-    console.note("%s", "--albums-whole works with --tapes or --keep-order: the one-tape searches (seeded and "
-                       "--exact) do not keep albums whole");
+  // The seeded search places tracks, not albums.
+  if (run.albumsWhole && !run.keepOrder && run.tapes < 0 && !run.exact) {
+    console.note("%s", "--albums-whole works with --tapes, --keep-order or --exact: the seeded search does not "
+                       "keep albums whole");
     return false;
   }
   // The end of a side is its capacity: without a tape there is none to fill up to.

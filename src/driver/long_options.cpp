@@ -210,7 +210,7 @@ constexpr LongOption longOptions[] = {
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
     {"keep-order", Value::None, "--keep-order", "the album in its own order: side A, then side B", setKeepOrder},
     {"tapes", Value::Optional, "--tapes[=N]", "the fewest tapes (or N) for up to 999 tracks", setTapes},
-    {"albums-whole", Value::None, "--albums-whole", "with --tapes or --keep-order: no album split between sides",
+    {"albums-whole", Value::None, "--albums-whole", "with --tapes, --keep-order or --exact: no album split",
      setAlbumsWhole},
     {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card) as a PDF", setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},

@@ -116,10 +116,11 @@ int readCommandLine(int argc, const char* const* argv, RunState& state, Console&
 
 // The data file into loadedPlan, its target set. Output follows the data: a
 // run that read UTF-8 writes UTF-8 wherever it goes.
-bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
+bool loadTracks(RunState& state, Console& console, TrackSources& sources, std::vector<int>& albums) {
   const Invocation& run = state.invocation;
   bool unicode = false;
-  const bool read = readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode, &sources);
+  const bool read =
+      readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode, &sources, &albums);
   console.useEncoding(run.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
                                                                               : run.outputEncoding);
   if (!read) return false;
@@ -174,14 +175,17 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (const int code = checkPlanOutputs(state.invocation, console); code >= 0) return code;
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console, keyboard);
   TrackSources sources;
-  if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
+  std::vector<int> albums;  // each track's album, for --albums-whole
+  if (!loadTracks(state, console, sources, albums)) return exit_code::dataFileFailed;
 
   const Invocation& run = state.invocation;
   const RunOptions& options = run.plan;
   const bool swept = run.bestSeeds > 0 && !run.exact && chooseBestSeed(state, console, keyboard);
   PlanOrigin origin{PlanOrigin::Kind::Exact, 0};
   OptOutcome outcome = OptOutcome::Success;
-  if (run.exact) {
+  if (run.exact && run.albumsWhole) {
+    outcome = planAlbumsExactly(run, state.loadedPlan, albums, state.workPlan, console);
+  } else if (run.exact) {
     outcome = planExactly(run, state.loadedPlan, state.workPlan, console);
   } else {
     const TapeTimeSearch search(options, state.loadedPlan);
