@@ -264,6 +264,7 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   const TapeCountAsked asked{request.tapes};
   const std::vector<int> albums = std::move(list.albums);
   if (request.albumsWhole) noteAlbumMarks(albums, console);
+  std::vector<size_t> piecesOutOfOrder;  // of the last plan made
   const auto planOn = [&](const RunOptions& on) {
     // Several tapes fill each side of a tape to its capacity.
     const SideLimits limits = sideLimitsOf(on, on.tape.hasTape() ? 0 : target);
@@ -271,15 +272,26 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
       return request.keepOrder ? planTapesInOrder(items, limits, asked) : planTapesPacked(items, limits, asked);
     };
     if (!request.albumsWhole) return plan(seconds);
-    // Albums as units: the fewest tapes with every album whole.
+    // Albums as units: the fewest tapes with every album whole, a cut
+    // album's pieces in its own order where they can be.
     const AlbumUnits units = albumUnits(seconds, albums, limits);
-    return tracksOfUnits(plan(units.seconds), units, seconds, limits);
+    SeveralTapes planned = plan(units.seconds);
+    if (!request.keepOrder) piecesOutOfOrder = orderCutPieces(planned, units, limits);
+    return tracksOfUnits(planned, units, seconds, limits);
   };
   const RunOptions options = request.autoTape ? onTape(request.plan, tapeLengthForAll(request.plan, planOn, console))
                                               : request.plan;
   const SideLimits limits = sideLimitsOf(options, options.tape.hasTape() ? 0 : target);
   const SeveralTapes set = planOn(options);
-  if (request.albumsWhole) noteCutAlbums(albumUnits(seconds, albums, limits), console);
+  if (request.albumsWhole) {
+    const AlbumUnits units = albumUnits(seconds, albums, limits);
+    noteCutAlbums(units, console);
+    for (const size_t c : piecesOutOfOrder) {
+      console.note("--albums-whole: the pieces of the album of tracks %d-%d stand out of its order: no exchange of "
+                   "them keeps their sides within a side",
+                   units.cut[c].front().first + 1, units.cut[c].back().last + 1);
+    }
+  }
   noteTapeSet(request, tracks, set, limits, console);
   // With a tape a side is measured against the capacity: the target the report shows.
   const int32_t shown = options.tape.hasTape() ? saturate32(options.tape.capacity()) : target;

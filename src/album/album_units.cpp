@@ -52,6 +52,50 @@ AlbumUnits albumUnits(std::span<const int32_t> seconds, std::span<const int> alb
   return units;
 }
 
+std::vector<size_t> orderCutPieces(SeveralTapes& units, const AlbumUnits& album, const SideLimits& limits) {
+  // Which unit each cut piece is: the units are in track order.
+  std::vector<int> unitOfFirst(album.tracks.empty() ? 0 : static_cast<size_t>(album.tracks.back().back()) + 1, -1);
+  for (size_t u = 0; u < album.tracks.size(); ++u) unitOfFirst[static_cast<size_t>(album.tracks[u].front())] = static_cast<int>(u);
+  const auto sideOf = [&units](int unit) {
+    for (size_t s = 0; s < units.sides.size(); ++s) {
+      const std::vector<int>& on = units.sides[s].tracks;
+      if (std::find(on.begin(), on.end(), unit) != on.end()) return static_cast<int>(s);
+    }
+    return -1;
+  };
+  std::vector<size_t> outOfOrder;
+  for (size_t c = 0; c < album.cut.size(); ++c) {
+    std::vector<int> pieces;
+    for (const AlbumPiece& piece : album.cut[c]) pieces.push_back(unitOfFirst[static_cast<size_t>(piece.first)]);
+    bool ordered = true;
+    // A few passes of exchanges, as a bubble sort of the pieces over their sides.
+    for (size_t pass = 0; pass < pieces.size(); ++pass) {
+      for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        const int x = sideOf(pieces[i]), y = sideOf(pieces[i + 1]);
+        if (x < 0 || y < 0 || x <= y) continue;
+        SetSide& a = units.sides[static_cast<size_t>(x)];
+        SetSide& b = units.sides[static_cast<size_t>(y)];
+        const int64_t wi = album.seconds[static_cast<size_t>(pieces[i])];
+        const int64_t wj = album.seconds[static_cast<size_t>(pieces[i + 1])];
+        if (a.tape - wi + wj > limits.upper || b.tape - wj + wi > limits.upper) continue;
+        std::replace(a.tracks.begin(), a.tracks.end(), pieces[i], pieces[i + 1]);
+        std::replace(b.tracks.begin(), b.tracks.end(), pieces[i + 1], pieces[i]);
+        std::sort(a.tracks.begin(), a.tracks.end());
+        std::sort(b.tracks.begin(), b.tracks.end());
+        // The music is counted again from the tracks once the units are spread back.
+        a.tape += wj - wi;
+        b.tape += wi - wj;
+      }
+    }
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+      const int x = sideOf(pieces[i]), y = sideOf(pieces[i + 1]);
+      if (x >= 0 && y >= 0 && x > y) ordered = false;
+    }
+    if (!ordered) outOfOrder.push_back(c);
+  }
+  return outOfOrder;
+}
+
 SeveralTapes tracksOfUnits(const SeveralTapes& units, const AlbumUnits& album, std::span<const int32_t> seconds,
                            const SideLimits& limits) {
   SeveralTapes set = units;

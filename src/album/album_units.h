@@ -29,6 +29,13 @@ struct AlbumUnits {
 // of track i; a change of number starts an album).
 AlbumUnits albumUnits(std::span<const int32_t> seconds, std::span<const int> albums, const SideLimits& limits);
 
+// A plan of units (packed freely) with the pieces of each cut album put in
+// its own order over the sides they stand on (side by side: tape 1 A, 1 B,
+// 2 A, ...), where an exchange of two pieces keeps both sides within the
+// upper end. The albums whose pieces still stand out of order, by their
+// index in `album.cut`.
+std::vector<size_t> orderCutPieces(SeveralTapes& units, const AlbumUnits& album, const SideLimits& limits);
+
 // A plan of units as a plan of the tracks: each side's tracks in data file
 // order, its music and tape time counted again from `seconds`.
 SeveralTapes tracksOfUnits(const SeveralTapes& units, const AlbumUnits& album, std::span<const int32_t> seconds,

@@ -134,3 +134,44 @@ TEST(AlbumUnits, FewestTapesWithEveryAlbumWholeAgainstBruteForce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A packed plan may put a cut album's second piece before its first: the two
+// change places where both sides still hold them.
+TEST(AlbumUnits, CutPiecesPutInTheirOwnOrder) {
+  const SideLimits limits = limitsOf(600, 0, 0);
+  // One album of 400, 300 and 100 (800, past a side of 600): the pieces 400 | 300 + 100; another of 150.
+  const AlbumUnits units = albumUnits(std::vector<int32_t>{400, 300, 100, 150}, std::vector<int>{1, 1, 1, 2}, limits);
+  ASSERT_EQ(units.cut.size(), 1u);
+  ASSERT_EQ(units.seconds, (std::vector<int32_t>{400, 400, 150}));
+  struct Row {
+    const char* name;
+    std::vector<SetSide> sides;
+    std::vector<std::vector<int>> after;
+    size_t outOfOrder;
+  };
+  const Row rows[] = {
+      {"exchanged", {{{1}, 400, 400}, {{0, 2}, 550, 550}}, {{0}, {1, 2}}, 0},
+      {"already in order", {{{0}, 400, 400}, {{1, 2}, 550, 550}}, {{0}, {1, 2}}, 0},
+      {"on one side of another tape in order", {{{0}, 400, 400}, {{2}, 150, 150}, {{1}, 400, 400}, {{}, 0, 0}},
+       {{0}, {2}, {1}, {}}, 0},
+  };
+  for (const Row& row : rows) {
+    SeveralTapes set;
+    set.sides = row.sides;
+    EXPECT_EQ(orderCutPieces(set, units, limits).size(), row.outOfOrder) << row.name;
+    std::vector<std::vector<int>> after;
+    for (const SetSide& side : set.sides) after.push_back(side.tracks);
+    EXPECT_EQ(after, row.after) << row.name;
+  }
+  // Pieces of unequal weight that no side can exchange stay, and are said.
+  const AlbumUnits uneven = albumUnits(std::vector<int32_t>{500, 200, 350}, std::vector<int>{1, 1, 2}, limits);
+  ASSERT_EQ(uneven.seconds, (std::vector<int32_t>{500, 200, 350}));
+  SeveralTapes set;
+  set.sides = {{{1, 2}, 550, 550}, {{0}, 500, 500}};
+  EXPECT_EQ(orderCutPieces(set, uneven, limits).size(), 1u);
+  EXPECT_EQ(set.sides[0].tracks, (std::vector<int>{1, 2}));
+}
+
+}  // namespace
