@@ -1,4 +1,5 @@
 #include "album/album_run.h"
+#include "album/album_units.h"
 
 #include <algorithm>
 #include <string>
@@ -63,6 +64,31 @@ RunOptions reportOptions(RunOptions options) {
   return options;
 }
 
+// --- Albums kept whole ---
+
+// A list that marks no album plans each track as its own.
+void noteAlbumMarks(const std::vector<int>& albums, Console& console) {
+  if (!albums.empty() && std::all_of(albums.begin(), albums.end(), [](int album) { return album == 0; })) {
+    console.note("%s", "--albums-whole: the list marks no album (no '; album N: ...', '; disc N' or ';@album NAME' "
+                       "line): it is one album");
+  }
+}
+
+// Each album longer than a side, and where it was cut.
+void noteCutAlbums(const AlbumUnits& units, Console& console) {
+  for (const std::vector<AlbumPiece>& pieces : units.cut) {
+    std::string where;
+    for (const AlbumPiece& piece : pieces) {
+      if (!where.empty()) where += ", ";
+      where += std::to_string(piece.first + 1);
+      if (piece.last > piece.first) where += "-" + std::to_string(piece.last + 1);
+    }
+    console.note("--albums-whole: the album of tracks %d-%d is longer than a side: split at track boundaries "
+                 "in its own order into %zu pieces (tracks %s)",
+                 pieces.front().first + 1, pieces.back().last + 1, pieces.size(), where.c_str());
+  }
+}
+
 // --- One tape in album order ---
 
 std::string tapeWithSide(int16_t minutes) {
@@ -71,12 +97,15 @@ std::string tapeWithSide(int16_t minutes) {
 
 // --tape=auto in album order: the shortest tape on sale on which the split
 // records every track, else the longest, said so.
-int16_t tapeInOrderForAll(const AlbumRequest& request, std::span<const int32_t> seconds, ForcedTracks forced,
-                          Console& console) {
+int16_t tapeInOrderForAll(const AlbumRequest& request, std::span<const int32_t> seconds, std::span<const int> albums,
+                          ForcedTracks forced, Console& console) {
   for (const int16_t minutes : tapesOnSale()) {
     const RunOptions options = onTape(request.plan, minutes);
-    const OrderSplit split = splitInAlbumOrder(seconds, sideLimitsOf(options, 0), forced);
-    if (split.fits && split.recordedCount == static_cast<int>(seconds.size())) {
+    const SideLimits limits = sideLimitsOf(options, 0);
+    const AlbumUnits units = albumUnits(seconds, albums, limits);
+    const std::span<const int32_t> placed = request.albumsWhole ? std::span<const int32_t>(units.seconds) : seconds;
+    const OrderSplit split = splitInAlbumOrder(placed, limits, forced);
+    if (split.fits && split.recordedCount == static_cast<int>(placed.size())) {
       console.note("--tape=auto: a %s is the shortest tape on sale that records every track in album order",
                    tapeWithSide(minutes).c_str());
       return minutes;
@@ -91,13 +120,23 @@ int16_t tapeInOrderForAll(const AlbumRequest& request, std::span<const int32_t> 
 void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   TapePlan loaded{};
   bool unicode = false;
-  const bool read = readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode, &run.sources);
+  std::vector<int> albums;
+  const bool read =
+      readDataFile(console, request.dataFile, request.inputEncoding, loaded, unicode, &run.sources, &albums);
   if (!afterReading(console, request, read, unicode, run)) return;
   std::vector<int32_t> seconds;
   for (int slot = 0; slot < loaded.trackCount; ++slot) seconds.push_back(loaded.tracks[toIndex(slot)].seconds);
-  const ForcedTracks forced = forcedTracksOf(request.plan);
-  const RunOptions options = request.autoTape ? onTape(request.plan, tapeInOrderForAll(request, seconds, forced, console))
-                                              : request.plan;
+  ForcedTracks forced = forcedTracksOf(request.plan);
+  if (request.albumsWhole) {
+    noteAlbumMarks(albums, console);
+    if (forced.sideA != 0 || forced.sideB != 0) {
+      console.note("%s", "--albums-whole does not take -S's forced tracks: the albums decide where a side ends");
+    }
+    forced = {};
+  }
+  const RunOptions options =
+      request.autoTape ? onTape(request.plan, tapeInOrderForAll(request, seconds, albums, forced, console))
+                       : request.plan;
   // Album order measures a side against the tape's capacity, which is then
   // the target the report shows (full sides: the split is the album's own).
   setPlanTarget(options, loaded);
@@ -105,11 +144,18 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   noteTracksLongerThanASide(console, options.tape, loaded);
 
   const SideLimits limits = sideLimitsOf(options, loaded.targetSeconds);
-  const OrderSplit split = splitInAlbumOrder(seconds, limits, forced);
+  // With --albums-whole the split falls between albums: each album is one
+  // unit that weighs on a side as its tracks do.
+  const AlbumUnits units = albumUnits(seconds, albums, limits);
+  const std::span<const int32_t> placed = request.albumsWhole ? std::span<const int32_t>(units.seconds)
+                                                              : std::span<const int32_t>(seconds);
+  const OrderSplit split = splitInAlbumOrder(placed, limits, forced);
+  if (request.albumsWhole) noteCutAlbums(units, console);
 
   TapePlan plan = loaded;
   plan.sideACount = plan.sideBCount = plan.leftoverCount = 0;
-  const int k = split.fits ? split.sideACount : 0, m = split.fits ? split.recordedCount : 0;
+  const auto tracksOf = [&](int count) { return request.albumsWhole ? tracksInUnits(units, count) : count; };
+  const int k = split.fits ? tracksOf(split.sideACount) : 0, m = split.fits ? tracksOf(split.recordedCount) : 0;
   for (int slot = 0; slot < loaded.trackCount; ++slot) {
     const int16_t t = trackNumberOf(slot);
     if (slot < k) plan.sideA[toIndex(plan.sideACount++)] = t;
@@ -118,7 +164,7 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   }
   const OptOutcome outcome = split.fits ? OptOutcome::Success : OptOutcome::Failed;
   if (!split.fits) {
-    const int64_t smallest = smallestSplitTolerance(seconds, options, loaded.targetSeconds, forced);
+    const int64_t smallest = smallestSplitTolerance(placed, options, loaded.targetSeconds, forced);
     const std::string window = limitsText(options, loaded.targetSeconds, limits);
     if (smallest >= 0) {
       console.note("no split in album order fits %s; the smallest tolerance that gives one is %s", window.c_str(),
@@ -216,15 +262,36 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   const int32_t target =
       request.plan.targetSeconds > 0 ? request.plan.targetSeconds : static_cast<int32_t>(total / 2);
   const TapeCountAsked asked{request.tapes};
+  const std::vector<int> albums = std::move(list.albums);
+  if (request.albumsWhole) noteAlbumMarks(albums, console);
+  std::vector<size_t> piecesOutOfOrder;  // of the last plan made
   const auto planOn = [&](const RunOptions& on) {
     // Several tapes fill each side of a tape to its capacity.
     const SideLimits limits = sideLimitsOf(on, on.tape.hasTape() ? 0 : target);
-    return request.keepOrder ? planTapesInOrder(seconds, limits, asked) : planTapesPacked(seconds, limits, asked);
+    const auto plan = [&](std::span<const int32_t> items) {
+      return request.keepOrder ? planTapesInOrder(items, limits, asked) : planTapesPacked(items, limits, asked);
+    };
+    if (!request.albumsWhole) return plan(seconds);
+    // Albums as units: the fewest tapes with every album whole, a cut
+    // album's pieces in its own order where they can be.
+    const AlbumUnits units = albumUnits(seconds, albums, limits);
+    SeveralTapes planned = plan(units.seconds);
+    if (!request.keepOrder) piecesOutOfOrder = orderCutPieces(planned, units, limits);
+    return tracksOfUnits(planned, units, seconds, limits);
   };
   const RunOptions options = request.autoTape ? onTape(request.plan, tapeLengthForAll(request.plan, planOn, console))
                                               : request.plan;
   const SideLimits limits = sideLimitsOf(options, options.tape.hasTape() ? 0 : target);
   const SeveralTapes set = planOn(options);
+  if (request.albumsWhole) {
+    const AlbumUnits units = albumUnits(seconds, albums, limits);
+    noteCutAlbums(units, console);
+    for (const size_t c : piecesOutOfOrder) {
+      console.note("--albums-whole: the pieces of the album of tracks %d-%d stand out of its order: no exchange of "
+                   "them keeps their sides within a side",
+                   units.cut[c].front().first + 1, units.cut[c].back().last + 1);
+    }
+  }
   noteTapeSet(request, tracks, set, limits, console);
   // With a tape a side is measured against the capacity: the target the report shows.
   const int32_t shown = options.tape.hasTape() ? saturate32(options.tape.capacity()) : target;

@@ -27,6 +27,9 @@ struct AlbumRequest {
   // --tape=auto: the tape is chosen once the tracks are read (the plan's
   // settings name a C-120 until then).
   bool autoTape = false;
+  // --albums-whole: no album of the list split between sides or tapes
+  // unless it is longer than a side.
+  bool albumsWhole = false;
 };
 
 enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError };

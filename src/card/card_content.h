@@ -15,6 +15,9 @@ struct CardTrack {
   std::string title;   // UTF-8
   std::string artist;  // UTF-8
   int32_t seconds = 0;
+  // On its side's clock as the plan placed it (its own gaps counted); -1:
+  // from the tape's lead-in and gap. The unrecorded have none.
+  int64_t start = -1, end = -1;
 };
 
 // The page the card is drawn on: the card alone at its real size, with fold

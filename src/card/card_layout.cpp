@@ -107,11 +107,16 @@ std::vector<int32_t> secondsOf(const std::vector<CardTrack>& side) {
 }  // namespace
 
 int64_t sideTotal(const std::vector<CardTrack>& side, const TapeModel& tape) {
+  if (!side.empty() && side.back().end >= 0) return side.back().end;
   return sideTapeTime(tape, secondsOf(side));
 }
 
 std::vector<int64_t> startTimes(const std::vector<CardTrack>& side, const TapeModel& tape) {
   std::vector<int64_t> starts;
+  if (!side.empty() && side.front().start >= 0) {
+    for (const CardTrack& t : side) starts.push_back(t.start);
+    return starts;
+  }
   for (const PlacedTime& placed : placeOnSide(tape, secondsOf(side))) starts.push_back(placed.start);
   return starts;
 }

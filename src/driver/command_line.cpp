@@ -329,6 +329,20 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     const std::string ignored = optionsOnlyForTheSearch(run, run.tapes < 0);
     if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", planner, ignored.c_str());
   }
+  // The seeded search places tracks, not albums.
+  if (run.albumsWhole && !run.keepOrder && run.tapes < 0 && !run.exact) {
+    console.note("%s", "--albums-whole works with --tapes, --keep-order or --exact: the seeded search does not "
+                       "keep albums whole");
+    return false;
+  }
+  // The end of a side is its capacity: without a tape there is none to fill up to.
+  for (const auto& [asked, name] : {std::pair{!run.fillerPath.empty(), "--filler"},
+                                    std::pair{run.spreadGapsMax >= 0, "--spread-gaps"}}) {
+    if (asked && !tape.hasTape()) {
+      console.note("%s needs --tape or --side: without a side's end there is no spare tape to fill", name);
+      return false;
+    }
+  }
   if (run.tapes >= 0 && options.targetSeconds <= 0 && !tape.hasTape()) {
     console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
   }

@@ -9,7 +9,10 @@ namespace {
 
 std::vector<CardTrack> cardTracks(const std::vector<RecordedTrack>& tracks) {
   std::vector<CardTrack> list;
-  for (const RecordedTrack& track : tracks) list.push_back({track.title, track.artist, track.entry.seconds});
+  for (const RecordedTrack& track : tracks) {
+    list.push_back({track.filler ? track.title + " (filler)" : track.title, track.artist, track.entry.seconds,
+                    track.start, track.end});
+  }
   return list;
 }
 

@@ -66,4 +66,7 @@ struct Invocation {
   SideAudioRequest render;
   MasterOptions master;
   int32_t maxSideSeconds = 0;  // --max-side: no side longer (0: no limit)
+  std::string fillerPath;      // --filler: the pool the sides' spare tape is topped up from (empty: none)
+  int32_t spreadGapsMax = -1;  // --spread-gaps[=MAX]: the longest a spread gap may be (-1: not spread)
+  bool albumsWhole = false;    // --albums-whole: with --tapes, --keep-order or --exact, no album split
 };

@@ -295,6 +295,29 @@ bool setSheetPath(std::string_view value, Invocation& options) {
   return true;
 }
 
+bool setAlbumsWhole(std::string_view, Invocation& options) {
+  options.albumsWhole = true;
+  return true;
+}
+
+bool setFillerPath(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.fillerPath = value;
+  return true;
+}
+
+// --spread-gaps: at most 10 s a gap; --spread-gaps=TIME: at most TIME.
+bool setSpreadGaps(std::string_view value, Invocation& options) {
+  if (value.empty()) {
+    options.spreadGapsMax = 10;
+    return true;
+  }
+  int32_t seconds = 0;
+  if (!parseTapeTime(value, seconds)) return false;
+  options.spreadGapsMax = seconds;
+  return true;
+}
+
 constexpr LongOption longOptions[] = {
     {"encoding", Value::Required, "--encoding=auto|utf-8|utf-16|cp932", "how the data file is encoded (auto: found out)",
      setInputEncoding},
@@ -304,6 +327,8 @@ constexpr LongOption longOptions[] = {
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
     {"keep-order", Value::None, "--keep-order", "the album in its own order: side A, then side B", setKeepOrder},
     {"tapes", Value::Optional, "--tapes[=N]", "the fewest tapes (or N) for up to 999 tracks", setTapes},
+    {"albums-whole", Value::None, "--albums-whole", "with --tapes, --keep-order or --exact: no album split",
+     setAlbumsWhole},
     {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card): FILE.pdf, .svg or .png",
      setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},
@@ -326,6 +351,10 @@ constexpr LongOption longOptions[] = {
     {"lead-in", Value::Required, "--lead-in=TIME", "tape before the first track of each side (default 0)", setLeadIn},
     {"gap", Value::Required, "--gap=TIME", "silence between two tracks on a side (default 0)", setGap},
     {"margin", Value::Required, "--margin=TIME", "tape left free at the end of each side (default 0)", setMargin},
+    {"filler", Value::Required, "--filler=POOL.TXT", "top up each side's spare tape with tracks from this list",
+     setFillerPath},
+    {"spread-gaps", Value::Optional, "--spread-gaps[=MAX]", "lengthen the gaps so a side ends at its end (MAX 0:10)",
+     setSpreadGaps},
     {"sheet", Value::Required, "--sheet FILE", "also write the recording sheet (FILE.csv: as CSV)", setSheetPath},
     {"render", Value::Required, "--render=DIR", "also write each side as one audio file to record from",
      setRenderFolder},

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "driver/render_run.h"
+#include "driver/side_end_run.h"
 #include "platform/console.h"
 #include "platform/exit_codes.h"
 #include "platform/file_names.h"
@@ -66,6 +67,7 @@ WriteRules planFileRules(const Invocation& run) {
   WriteRules rules;
   rules.replaceExisting = true;
   rules.inputs.push_back(resolveDataFileName(run.dataFile.typed, run.dataFile.path));
+  if (const std::string pool = poolFileRead(run); !pool.empty()) rules.inputs.push_back(pool);
   return rules;
 }
 

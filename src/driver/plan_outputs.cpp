@@ -106,7 +106,16 @@ int makePlanOutputs(const Invocation& run, int planCode, bool make, const Record
   const std::vector<SideSource> sides = make && sidesAsked(run) ? sidesOfPlan(plan) : std::vector<SideSource>{};
   // No output may be an input of the run or another output: checked once the
   // plan names every file, before any is written.
-  if (make && !outputsAllowed(run, sources, sides, console)) return exit_code::cardFailed;
+  // The fillers' audio is read too; their files are whole paths.
+  TrackSources read = sources;
+  for (const RecordedTape& tape : plan.tapes) {
+    for (const RecordedSide* side : {&tape.sideA, &tape.sideB}) {
+      for (const RecordedTrack& track : side->tracks) {
+        if (track.filler) read.tracks.push_back(track.source);
+      }
+    }
+  }
+  if (make && !outputsAllowed(run, read, sides, console)) return exit_code::cardFailed;
   const MadeFrom from{plan, sources, sides, keyboard};
   int code = -1;
   for (const PlanOutput& output : outputs) {

@@ -7,6 +7,7 @@
 #include "driver/exact_run.h"
 #include "driver/long_options.h"
 #include "driver/plan_outputs.h"
+#include "driver/side_end_run.h"
 #include "optimiser/search_window.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
@@ -115,10 +116,11 @@ int readCommandLine(int argc, const char* const* argv, RunState& state, Console&
 
 // The data file into loadedPlan, its target set. Output follows the data: a
 // run that read UTF-8 writes UTF-8 wherever it goes.
-bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
+bool loadTracks(RunState& state, Console& console, TrackSources& sources, std::vector<int>& albums) {
   const Invocation& run = state.invocation;
   bool unicode = false;
-  const bool read = readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode, &sources);
+  const bool read =
+      readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode, &sources, &albums);
   console.useEncoding(run.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
                                                                               : run.outputEncoding);
   if (!read) return false;
@@ -145,16 +147,18 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding, run.keepOrder, run.tapes};
   request.autoTape = run.autoTape && !run.sideGiven;
+  request.albumsWhole = run.albumsWhole;
   if (run.autoTape && run.sideGiven) {
     request.plan.tape.tapeMinutes = 0;
     console.note("%s", "--side gives the side's length: --tape=auto has no tape to choose");
   }
-  const AlbumRun album = runAlbum(request, console);
+  AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
   // Several tapes record what fits even when a track is left out.
   const bool make = code == exit_code::success || (album.recorded.severalTapes() && album.recordedSidesFit);
+  if (make && !finishSideEnds(run, album.recorded, console)) return exit_code::dataFileFailed;
   if (make) {
     noteShorterTape(album.recorded, console);
     noteSidesPastTheTargetsTape(album.recorded, console);
@@ -171,14 +175,17 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (const int code = checkPlanOutputs(state.invocation, console); code >= 0) return code;
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console, keyboard);
   TrackSources sources;
-  if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
+  std::vector<int> albums;  // each track's album, for --albums-whole
+  if (!loadTracks(state, console, sources, albums)) return exit_code::dataFileFailed;
 
   const Invocation& run = state.invocation;
   const RunOptions& options = run.plan;
   const bool swept = run.bestSeeds > 0 && !run.exact && chooseBestSeed(state, console, keyboard);
   PlanOrigin origin{PlanOrigin::Kind::Exact, 0};
   OptOutcome outcome = OptOutcome::Success;
-  if (run.exact) {
+  if (run.exact && run.albumsWhole) {
+    outcome = planAlbumsExactly(run, state.loadedPlan, albums, state.workPlan, console);
+  } else if (run.exact) {
     outcome = planExactly(run, state.loadedPlan, state.workPlan, console);
   } else {
     const TapeTimeSearch search(options, state.loadedPlan);
@@ -203,7 +210,8 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
     else noteSplitOverWindow(options, arranged.plan, console);
   }
   if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
-  const RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
+  RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
+  if (code == exit_code::success && !finishSideEnds(run, recorded, console)) return exit_code::dataFileFailed;
   if (code == exit_code::success) {
     noteShorterTape(recorded, console);
     noteSidesPastTheTargetsTape(recorded, console);

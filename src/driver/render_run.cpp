@@ -34,7 +34,11 @@ SideSource sideOf(const std::string& name, const TapeModel& tape, const Recorded
   side.name = name;
   side.leadInSeconds = tape.leadInSeconds;
   side.gapSeconds = tape.gapSeconds;
-  for (const RecordedTrack& track : recorded.tracks) side.tracks.push_back(sourceOf(track));
+  for (size_t i = 0; i < recorded.tracks.size(); ++i) {
+    side.tracks.push_back(sourceOf(recorded.tracks[i]));
+    // A side with its own gaps (--spread-gaps) carries each one.
+    if (!recorded.gaps.empty()) side.tracks.back().gapBeforeSeconds = recorded.gapBefore(i, tape);
+  }
   return side;
 }
 
@@ -148,6 +152,7 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
   request.format = run.render.format;
   request.normalize = run.render.normalize;
   if (!sources.dataFile.empty()) request.keepPaths.push_back(sources.dataFile);
+  if (!run.fillerPath.empty()) request.keepPaths.push_back(run.fillerPath);
 
   const RenderResult result = renderWithControl(request, console, keyboard);
   if (made) unlistTemporary(madeFolder);

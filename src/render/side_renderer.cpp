@@ -302,7 +302,8 @@ SideStop streamSide(const SideSource& side, const std::vector<CheckedTrack>& tra
   if (!writeSilence(sink, frames, reason)) return writeStop(path, reason);
   for (size_t t = 0; t < tracks.size(); ++t) {
     if (t > 0) {
-      const int64_t gap = silenceFrames(side.gapSeconds, rate);
+      const TrackSource& source = side.tracks[t];
+      const int64_t gap = silenceFrames(source.gapBeforeSeconds >= 0 ? source.gapBeforeSeconds : side.gapSeconds, rate);
       if (!writeSilence(sink, gap, reason)) return writeStop(path, reason);
       frames += gap;
     }

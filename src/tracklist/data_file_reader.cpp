@@ -335,7 +335,7 @@ bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan)
 }
 
 bool readDataFile(Console& console, const DataFileArgument& argument, InputEncoding encoding, TapePlan& plan,
-                  bool& unicode, TrackSources* sources) {
+                  bool& unicode, TrackSources* sources, std::vector<int>* albums) {
   TrackListRead list;
   const bool read = readTrackList(console, argument, encoding, maxTracks, list);
   unicode = list.unicode;
@@ -345,7 +345,22 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
     plan.entryOrder[i] = static_cast<int16_t>(i);
   }
   if (sources != nullptr) *sources = std::move(list.sources);
+  if (albums != nullptr) *albums = std::move(list.albums);
   return read;
+}
+
+bool startsAlbum(std::string_view line) {
+  const auto startsWith = [&line](std::string_view head) { return line.substr(0, head.size()) == head; };
+  const auto numberThen = [&line](size_t at, char after) {
+    size_t end = at;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+    return end > at && (after == '\0' ? end == line.size() || line[end] == ',' || line[end] == ' '
+                                      : end < line.size() && line[end] == after);
+  };
+  if (startsWith(";@album ") || line == ";@album") return true;
+  if (startsWith("; album ")) return numberThen(8, ':');
+  if (startsWith("; disc ")) return numberThen(7, '\0');
+  return startsWith("; no disc tag");
 }
 
 namespace {
@@ -364,7 +379,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   const std::string& fileName = argument.shown;
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
-  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path)}, false};
+  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path)}, false, {}};
   const DataFile::Open opened = file.open(path, encoding, data_format::lineSyntax, console.notes(), fileName);
   const std::string label = noteText(fileName);
   if (opened == DataFile::Open::Failed) {
@@ -381,6 +396,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   data_format::PieceBuffer blanked{};  // before blanks go, for the note on blanks
   LineWatch watch(console, fileName);
   source_lines::Collector collector;
+  int album = 0;
   for (;; watch.next()) {
     const DataFile::Read read = file.readPiece(piece);
     if (read == DataFile::Read::End) break;
@@ -398,6 +414,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
       break;
     }
     watch.look(piece, file.lastPieceLength());
+    if (watch.wholeLine(file.lastPieceLength()) && startsAlbum(lineOf(piece))) ++album;
     if (watch.wholeLine(file.lastPieceLength()) && collector.sourceLine(lineOf(piece))) continue;
     if (char* comment = std::strchr(piece.data(), data_format::commentByte)) *comment = '\0';
     stripLineBreaks(piece.data());
@@ -424,8 +441,10 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
     refused = !result;
     if (!result) break;
     collector.trackLine(static_cast<int>(list.tracks.size()) - 1, list.sources);
+    list.albums.push_back(album);
   }
   list.sources.tracks.resize(list.tracks.size());
+  list.albums.resize(list.tracks.size());
   if (!file.close()) {
     console.emitLine(Mark::Commentable, texts::fileCloseError, fileName.c_str());
     console.note("%s: cannot close: %s", label.c_str(), std::strerror(file.error()));

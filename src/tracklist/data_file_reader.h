@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/data_file.h"
@@ -31,6 +32,10 @@ struct TrackListRead {
   std::vector<TrackEntry> tracks;
   TrackSources sources;  // an entry for each track
   bool unicode = false;
+  // The album of each track (--albums-whole): tracks of one number are one
+  // group. A group starts at the importer's "; album N: ..." and "; disc N"
+  // comments and at a hand-written ";@album NAME"; 0 before any.
+  std::vector<int> albums;
 };
 
 // The one reader of the data file, in one pass: at most `limit` tracks
@@ -43,7 +48,11 @@ struct TrackListRead {
 // One tape's plan: readTrackList to maxTracks, the tracks into `plan` in
 // entry order. `sources`, when given, gets the source lines of each track.
 [[nodiscard]] bool readDataFile(Console& console, const DataFileArgument& file, InputEncoding encoding,
-                                TapePlan& plan, bool& unicode, TrackSources* sources = nullptr);
+                                TapePlan& plan, bool& unicode, TrackSources* sources = nullptr,
+                                std::vector<int>* albums = nullptr);
+
+// Whether a whole line (code page 932, no line break) starts an album's group.
+bool startsAlbum(std::string_view line);
 
 // The same for a name that is shown as it is opened, its encoding found.
 [[nodiscard]] bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan);

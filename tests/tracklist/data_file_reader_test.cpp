@@ -393,3 +393,35 @@ TEST(ReadTrackList, KeepsEveryFieldPastTheOneTapeLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// --albums-whole's groups: the importer's album and disc comments and a
+// hand-written ;@album line start one; any other comment does not.
+TEST(ReadTrackList, GivesEachTrackItsAlbum) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::vector<int> albums;
+  };
+  const std::string t = "\"T\",\"A\",1:00,\r\n";
+  const Row rows[] = {
+      {"no marks: all in one", t + t, {0, 0}},
+      {"the importer's albums", "; album 1: First\r\n" + t + t + "; album 2: Second, disc 1\r\n" + t, {1, 1, 2}},
+      {"discs of one album", "; disc 1\r\n" + t + "; disc 2 - a note\r\n" + t + t, {1, 2, 2}},
+      {"a hand-written album before its first track, source lines between", t + ";@album Live\r\n;@file a.flac\r\n" + t,
+       {0, 1}},
+      {"other comments start none", "; album notes\r\n" + t + "; discography\r\n" + t + "; album x: no number\r\n" + t,
+       {0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    const test::TempDir dir;
+    const std::string path = dir.write("LIST.TXT", row.text);
+    test::Capture capture;
+    TrackListRead list;
+    ASSERT_TRUE(readTrackList(capture.console, {path, path, path}, InputEncoding::Auto, 999, list)) << row.name;
+    EXPECT_EQ(list.albums, row.albums) << row.name;
+  }
+}
+
+}  // namespace
