@@ -299,6 +299,13 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     console.note("--sheet %s is written as text, not as a spreadsheet: only a name ending in .csv is written as CSV",
                  run.sheetPath.c_str());
   }
+  // Pins are kept by the exact search of one tape alone.
+  if (!run.pins.empty() && (run.keepOrder || run.tapes >= 0)) {
+    console.note("%s %s: pins are kept by the plan of one tape only (--exact); leave out %s or the pins",
+                 run.pins.front().typed.c_str(), run.tapes >= 0 ? "and --tapes" : "and --keep-order",
+                 run.tapes >= 0 ? "--tapes" : "--keep-order");
+    return false;
+  }
   // --keep-order and --tapes plan before --exact is asked.
   const char* planner = run.tapes >= 0 ? "--tapes" : run.keepOrder ? "--keep-order" : run.exact ? "--exact" : nullptr;
   if (planner != nullptr) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "card/card_content.h"
 #include "platform/data_file.h"
@@ -12,6 +13,7 @@
 #include "render/render_request.h"
 #include "tracklist/data_file_reader.h"
 #include "tracklist/run_options.h"
+#include "tracklist/track_pins.h"
 
 // The seeds --best sweeps when it names no number: every seed -R can give.
 inline constexpr int allSeeds = 65536;
@@ -50,4 +52,5 @@ struct Invocation {
   bool autoTape = false;   // --tape=auto: the tape is chosen once the tracks are read
   std::string sheetPath;   // --sheet: the recording sheet (empty: none)
   SideAudioRequest render;
+  std::vector<PinRequest> pins;  // --pin, --first, --last, --skip, in the order given
 };

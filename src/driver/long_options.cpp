@@ -120,6 +120,11 @@ bool setBestSeeds(std::string_view value, Invocation& options) {
   return true;
 }
 
+bool setPin(std::string_view value, Invocation& options) { return readPinValue("pin", value, options.pins); }
+bool setFirst(std::string_view value, Invocation& options) { return readPinValue("first", value, options.pins); }
+bool setLast(std::string_view value, Invocation& options) { return readPinValue("last", value, options.pins); }
+bool setSkip(std::string_view value, Invocation& options) { return readPinValue("skip", value, options.pins); }
+
 bool setKeepOrder(std::string_view, Invocation& options) {
   options.keepOrder = true;
   return true;
@@ -187,6 +192,10 @@ constexpr LongOption longOptions[] = {
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
     {"keep-order", Value::None, "--keep-order", "the album in its own order: side A, then side B", setKeepOrder},
     {"tapes", Value::Optional, "--tapes[=N]", "the fewest tapes (or N) for up to 999 tracks", setTapes},
+    {"pin", Value::Required, "--pin=N:A|B", "track N goes on side A (or B); a comma list pins several", setPin},
+    {"first", Value::Required, "--first=N", "track N opens its side (a comma list: one for each side)", setFirst},
+    {"last", Value::Required, "--last=N", "track N closes its side (a comma list: one for each side)", setLast},
+    {"skip", Value::Required, "--skip=N", "track N is never recorded (a comma list skips several)", setSkip},
     {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card) as a PDF", setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},
     {"card-size", Value::Required, "--card-size=card|A4|letter", "the card alone, or at real size on A4 or US Letter",

@@ -6,6 +6,7 @@
 #include "driver/command_line.h"
 #include "driver/exact_run.h"
 #include "driver/long_options.h"
+#include "driver/pinned_plan.h"
 #include "driver/plan_outputs.h"
 #include "optimiser/search_window.h"
 #include "optimiser/tape_planner.h"
@@ -152,6 +153,7 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   const AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
+  if (album.end == AlbumEnd::PinsRefused) return exit_code::usageShown;
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
   // Several tapes record what fits even when a track is left out.
   const bool make = code == exit_code::success || (album.recorded.severalTapes() && album.recordedSidesFit);
@@ -172,13 +174,18 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console, keyboard);
   TrackSources sources;
   if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
+  PinnedRun pinned;
+  if (!gatherPins(state.invocation, state.loadedPlan, sources, console, pinned)) return exit_code::usageShown;
+  if (pinned.any) givePinsTheRun(state.invocation, console);
 
   const Invocation& run = state.invocation;
   const RunOptions& options = run.plan;
   const bool swept = run.bestSeeds > 0 && !run.exact && chooseBestSeed(state, console, keyboard);
   PlanOrigin origin{PlanOrigin::Kind::Exact, 0};
   OptOutcome outcome = OptOutcome::Success;
-  if (run.exact) {
+  if (pinned.any) {
+    outcome = planAroundPins(run, pinned, state.loadedPlan, state.workPlan, console);
+  } else if (run.exact) {
     outcome = planExactly(run, state.loadedPlan, state.workPlan, console);
   } else {
     const TapeTimeSearch search(options, state.loadedPlan);
@@ -191,7 +198,8 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   printTrackList(console, state.loadedPlan);
   printTargetLines(console, options, state.workPlan);
   noteTapeFill(console, options, state.loadedPlan);
-  const ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
+  ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
+  if (pinned.any) arrangePinnedSides(pinned, arranged);
   const int code = printResultReport(console, options, arranged) ? finish(console, outcome) : exit_code::programError;
 
   const bool ordinaryRunFailed = !run.exact && run.bestSeeds == 0 &&

@@ -364,7 +364,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   const std::string& fileName = argument.shown;
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
-  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path)}, false};
+  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path), {}}, false};
   const DataFile::Open opened = file.open(path, encoding, data_format::lineSyntax, console.notes(), fileName);
   const std::string label = noteText(fileName);
   if (opened == DataFile::Open::Failed) {

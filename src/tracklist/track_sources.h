@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_names.h"
+#include "tracklist/track_pins.h"
 
 // One track's source lines, read back or to be written.
 struct ListedSource {
@@ -30,6 +31,7 @@ struct TrackSources {
   std::string dataFile;  // the data file as it was opened
   std::vector<ListedSource> tracks;
   FileHome home;  // where relative files are taken from, as the reader found it
+  std::vector<TrackPin> pins;  // the directive lines above each track: as long as tracks, or shorter
   const ListedSource* of(int entryPosition) const;
   // The folder relative files are taken from, with its '/', or "" for the
   // working folder: the data file's, unless the reader found it elsewhere.
@@ -53,11 +55,13 @@ std::vector<std::string> linesFor(const ListedSource& source);
 class Collector {
  public:
   // A whole line as the reader got it (code page 932, no line break). True
-  // when it is a source line, which is kept for the next track.
+  // when it is a source line or a pin's directive line, which is kept for
+  // the next track.
   bool sourceLine(std::string_view line);
   // Any other line that is not a track's: what was gathered belongs to none.
   void otherLine() {
     pending_ = {};
+    pendingPin_ = {};
     lastKey_.clear();
     cueUnreadable_ = false;
   }
@@ -66,6 +70,7 @@ class Collector {
 
  private:
   ListedSource pending_;
+  TrackPin pendingPin_;
   std::string lastKey_;  // of the line before, for a '+' line
   bool cueUnreadable_ = false;
 };
