@@ -299,6 +299,16 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     console.note("--sheet %s is written as text, not as a spreadsheet: only a name ending in .csv is written as CSV",
                  run.sheetPath.c_str());
   }
+  // --as-written searches nothing: the file's sides are the plan.
+  if (run.asWritten && (run.keepOrder || run.tapes >= 0)) {
+    console.note("--as-written plans the sides the data file has: %s cannot be given with it",
+                 run.tapes >= 0 ? "--tapes" : "--keep-order");
+    return false;
+  }
+  if (run.asWritten && !run.pins.empty()) {
+    console.note("%s is not taken: --as-written plans the sides the data file has, whose pins came with it",
+                 run.pins.front().typed.c_str());
+  }
   // Pins are kept by the exact search of one tape alone.
   if (!run.pins.empty() && (run.keepOrder || run.tapes >= 0)) {
     console.note("%s %s: pins are kept by the plan of one tape only (--exact); leave out %s or the pins",

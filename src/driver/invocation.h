@@ -52,5 +52,7 @@ struct Invocation {
   bool autoTape = false;   // --tape=auto: the tape is chosen once the tracks are read
   std::string sheetPath;   // --sheet: the recording sheet (empty: none)
   SideAudioRequest render;
+  bool asWritten = false;    // --as-written: the sides as the data file (written with -D) has them
+  bool keepSources = false;  // --keep-sources: -D writes each track's source lines above it
   std::vector<PinRequest> pins;  // --pin, --first, --last, --skip, in the order given
 };

@@ -125,6 +125,16 @@ bool setFirst(std::string_view value, Invocation& options) { return readPinValue
 bool setLast(std::string_view value, Invocation& options) { return readPinValue("last", value, options.pins); }
 bool setSkip(std::string_view value, Invocation& options) { return readPinValue("skip", value, options.pins); }
 
+bool setAsWritten(std::string_view, Invocation& options) {
+  options.asWritten = true;
+  return true;
+}
+
+bool setKeepSources(std::string_view, Invocation& options) {
+  options.keepSources = true;
+  return true;
+}
+
 bool setKeepOrder(std::string_view, Invocation& options) {
   options.keepOrder = true;
   return true;
@@ -196,6 +206,10 @@ constexpr LongOption longOptions[] = {
     {"first", Value::Required, "--first=N", "track N opens its side (a comma list: one for each side)", setFirst},
     {"last", Value::Required, "--last=N", "track N closes its side (a comma list: one for each side)", setLast},
     {"skip", Value::Required, "--skip=N", "track N is never recorded (a comma list skips several)", setSkip},
+    {"as-written", Value::None, "--as-written", "plan a data file written with -D as its sides stand",
+     setAsWritten},
+    {"keep-sources", Value::None, "--keep-sources", "-D: each track keeps its ;@file, ;@cue, ;@title lines",
+     setKeepSources},
     {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card) as a PDF", setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},
     {"card-size", Value::Required, "--card-size=card|A4|letter", "the card alone, or at real size on A4 or US Letter",

@@ -101,6 +101,15 @@ Merit meritOf(const TapeModel& tape, const TapePlan& plan) {
 
 }  // namespace
 
+int32_t pinnedTarget(const RunOptions& options, const TapePlan& loadedPlan, const std::vector<TrackPin>& pins) {
+  std::vector<TrackPin> all = pins;
+  all.resize(toIndex(loadedPlan.trackCount));
+  std::vector<int16_t> kept;
+  TapePlan plan = keptTracks(loadedPlan, all, kept);
+  setTapeTarget(options, plan);
+  return plan.targetSeconds;
+}
+
 bool gatherPins(const Invocation& run, const TapePlan& loadedPlan, const TrackSources& sources, Console& console,
                 PinnedRun& pinned) {
   std::string problem = mergePins(sources.pins, run.pins, loadedPlan.trackCount, pinned.pins);

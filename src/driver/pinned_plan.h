@@ -20,6 +20,10 @@ struct PinnedRun {
   std::vector<TrackPin> chosen;  // the same with the sides the plan gave free openers and closers
 };
 
+// The target a plan of these pins is made for: the run's, where the skipped
+// tracks count in no half.
+int32_t pinnedTarget(const RunOptions& options, const TapePlan& loadedPlan, const std::vector<TrackPin>& pins);
+
 // After reading: the pins merged and checked against the list. False after
 // noting the contradiction, naming the tracks (the run ends with 99).
 bool gatherPins(const Invocation& run, const TapePlan& loadedPlan, const TrackSources& sources, Console& console,

@@ -7,6 +7,7 @@
 #include "driver/exact_run.h"
 #include "driver/long_options.h"
 #include "driver/pinned_plan.h"
+#include "driver/written_plan.h"
 #include "driver/plan_outputs.h"
 #include "optimiser/search_window.h"
 #include "optimiser/tape_planner.h"
@@ -175,15 +176,28 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   TrackSources sources;
   if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
   PinnedRun pinned;
-  if (!gatherPins(state.invocation, state.loadedPlan, sources, console, pinned)) return exit_code::usageShown;
-  if (pinned.any) givePinsTheRun(state.invocation, console);
+  if (state.invocation.asWritten) {
+    // The pins came with the plan written: carried, not planned again.
+    noteAsWrittenOptions(state.invocation, console);
+    if (!planAsWritten(state.invocation.plan, state.loadedPlan, sources, state.workPlan, pinned, console)) {
+      return exit_code::usageShown;
+    }
+  } else if (!gatherPins(state.invocation, state.loadedPlan, sources, console, pinned)) {
+    return exit_code::usageShown;
+  }
+  if (pinned.any) {
+    givePinsTheRun(state.invocation, console);
+    sources.pins = pinned.pins;  // the plan written with -D keeps the command line's pins too
+  }
 
   const Invocation& run = state.invocation;
   const RunOptions& options = run.plan;
-  const bool swept = run.bestSeeds > 0 && !run.exact && chooseBestSeed(state, console, keyboard);
+  const bool swept = run.bestSeeds > 0 && !run.exact && !run.asWritten && chooseBestSeed(state, console, keyboard);
   PlanOrigin origin{PlanOrigin::Kind::Exact, 0};
   OptOutcome outcome = OptOutcome::Success;
-  if (pinned.any) {
+  if (run.asWritten) {
+    origin.kind = PlanOrigin::Kind::AsWritten;
+  } else if (pinned.any) {
     outcome = planAroundPins(run, pinned, state.loadedPlan, state.workPlan, console);
   } else if (run.exact) {
     outcome = planExactly(run, state.loadedPlan, state.workPlan, console);
@@ -199,18 +213,27 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   printTargetLines(console, options, state.workPlan);
   noteTapeFill(console, options, state.loadedPlan);
   ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
-  if (pinned.any) arrangePinnedSides(pinned, arranged);
-  const int code = printResultReport(console, options, arranged) ? finish(console, outcome) : exit_code::programError;
+  if (pinned.any || run.asWritten) arrangePinnedSides(pinned, arranged);
+  // The data form keeps each track's pins, and with --keep-sources its source lines.
+  TrackSources written = sources;
+  if (!run.keepSources) written.tracks.clear();
+  int code = exit_code::programError;
+  if (printResultReport(console, options, arranged, &written)) {
+    // A side written past its end is said on standard error; the plan is the one written.
+    code = !run.asWritten                                    ? finish(console, outcome)
+           : writtenSidesFit(options, arranged, console) ? exit_code::success
+                                                             : exit_code::optimisationFailed;
+  }
 
-  const bool ordinaryRunFailed = !run.exact && run.bestSeeds == 0 &&
+  const bool ordinaryRunFailed = !run.exact && !run.asWritten && run.bestSeeds == 0 &&
                                  (code == exit_code::optimisationFailed || code == exit_code::sideBFailed);
   if (ordinaryRunFailed) adviseAfterFailure(options, state.loadedPlan, console);
-  if (!run.exact && options.noOptimize) {
+  if (!run.exact && !run.asWritten && options.noOptimize) {
     // With a tape a side's hard end is its capacity; else the window's upper end.
     if (options.tape.hasTape()) noteOverruns(options, arranged, console);
     else noteSplitOverWindow(options, arranged.plan, console);
   }
-  if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
+  if (code == exit_code::success && !run.asWritten) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
   const RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
   if (code == exit_code::success) {
     noteShorterTape(recorded, console);

@@ -189,6 +189,8 @@ void Collector::trackLine(int entryPosition, TrackSources& into) {
       pending_.endFrame.reset();
     }
     into.tracks[static_cast<size_t>(entryPosition)] = pending_;
+    if (into.written.size() <= static_cast<size_t>(entryPosition)) into.written.resize(static_cast<size_t>(entryPosition) + 1);
+    into.written[static_cast<size_t>(entryPosition)] = section_;
     if (pendingPin_.any()) {
       if (into.pins.size() <= static_cast<size_t>(entryPosition)) into.pins.resize(static_cast<size_t>(entryPosition) + 1);
       into.pins[static_cast<size_t>(entryPosition)] = pendingPin_;

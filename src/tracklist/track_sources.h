@@ -32,6 +32,9 @@ struct TrackSources {
   std::vector<ListedSource> tracks;
   FileHome home;  // where relative files are taken from, as the reader found it
   std::vector<TrackPin> pins;  // the directive lines above each track: as long as tracks, or shorter
+  // The heading of the data form (;A面, ;B面, ;未収録) each track stands under:
+  // 'A', 'B', 'U', or 0 under none. As long as tracks.
+  std::vector<char> written;
   const ListedSource* of(int entryPosition) const;
   // The folder relative files are taken from, with its '/', or "" for the
   // working folder: the data file's, unless the reader found it elsewhere.
@@ -58,6 +61,11 @@ class Collector {
   // when it is a source line or a pin's directive line, which is kept for
   // the next track.
   bool sourceLine(std::string_view line);
+  // A heading line of the data form: the tracks after it stand under it.
+  void headingLine(char section) {
+    otherLine();
+    section_ = section;
+  }
   // Any other line that is not a track's: what was gathered belongs to none.
   void otherLine() {
     pending_ = {};
@@ -71,6 +79,7 @@ class Collector {
  private:
   ListedSource pending_;
   TrackPin pendingPin_;
+  char section_ = 0;
   std::string lastKey_;  // of the line before, for a '+' line
   bool cueUnreadable_ = false;
 };
