@@ -6,6 +6,7 @@
 #include <random>
 #include <tuple>
 
+#include "driver/exact_run.h"
 #include "support/plans.h"
 #include "support/test_support.h"
 #include "tape/tape_window.h"
@@ -217,6 +218,73 @@ TEST(PinnedPlan, BestThatKeepsEveryPinAgainstEveryPlan) {
   }
   EXPECT_GT(planned, 1000);
   EXPECT_GT(refused, 100);
+}
+
+// On a tape (its window, the even sides' and the full sides' rules): every
+// pin kept, and where the best plan without pins keeps them all, that plan.
+TEST(PinnedPlan, OnATapeEveryPinKeptAndTheBestPlanWhereItKeepsThem) {
+  std::mt19937 random(1234);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int same = 0;
+  for (int trial = 0; trial < 1500; ++trial) {
+    const int n = 1 + below(8);
+    std::vector<int32_t> seconds;
+    for (int i = 0; i < n; ++i) seconds.push_back(below(6) == 0 ? 0 : 30 + below(270));
+    Invocation run;
+    run.plan.toleranceSeconds = below(60);
+    run.plan.tape.sideSeconds = 150 + below(600);
+    if (below(2) == 0) run.plan.tape.gapSeconds = 1 + below(5);
+    if (below(3) == 0) run.plan.tape.leadInSeconds = below(6);
+    TapePlan loaded = test::planOf(seconds);
+    setTapeTarget(run.plan, loaded);
+    const std::string name = "trial " + std::to_string(trial);
+
+    // The best plan without pins, and pins it keeps (and some it may not).
+    TapePlan free;
+    test::Capture out;
+    const OptOutcome unpinned = planExactly(run, loaded, free, out.console);
+    std::vector<int> sideOf(toIndex(n), 2);
+    for (int16_t i = 0; i < free.sideACount; ++i) sideOf[slotOf(free.sideA[toIndex(i)])] = 0;
+    for (int16_t i = 0; i < free.sideBCount; ++i) sideOf[slotOf(free.sideB[toIndex(i)])] = 1;
+    std::vector<TrackPin> listed(toIndex(n));
+    bool kept = unpinned == OptOutcome::Success;
+    for (int i = 0; i < n; ++i) {
+      TrackPin& pin = listed[toIndex(i)];
+      const int choice = below(5);
+      const int side = below(4) == 0 ? below(3) : sideOf[toIndex(i)];  // mostly as the free plan has it
+      if (choice == 0 && side < 2) pin.side = side == 0 ? 'A' : 'B';
+      if (choice == 1 && side == 2) pin.skip = true;
+      if (choice >= 0 && choice <= 1) kept = kept && side == sideOf[toIndex(i)];
+      if (choice == 1 && side != 2) kept = false;
+    }
+    TrackSources sources;
+    sources.pins = listed;
+    PinnedRun pinned;
+    if (!gatherPins(run, loaded, sources, out.console, pinned) || !pinned.any) continue;
+    Invocation pinnedRun = run;
+    givePinsTheRun(pinnedRun, out.console);
+    TapePlan work;
+    const OptOutcome outcome = planAroundPins(pinnedRun, pinned, loaded, work, out.console);
+    if (outcome != OptOutcome::Success) {
+      EXPECT_FALSE(kept && !std::any_of(listed.begin(), listed.end(), [](const TrackPin& p) { return p.skip; }))
+          << name << ": the free plan keeps the pins";
+      continue;
+    }
+    std::vector<int> got(toIndex(n), 2);
+    for (int16_t i = 0; i < work.sideACount; ++i) got[slotOf(work.sideA[toIndex(i)])] = 0;
+    for (int16_t i = 0; i < work.sideBCount; ++i) got[slotOf(work.sideB[toIndex(i)])] = 1;
+    for (int i = 0; i < n; ++i) {
+      const TrackPin& pin = listed[toIndex(i)];
+      const int expected = pin.skip ? 2 : pin.side == 'A' ? 0 : pin.side == 'B' ? 1 : got[toIndex(i)];
+      EXPECT_EQ(got[toIndex(i)], expected) << name << " track " << i + 1;
+    }
+    // Skipping a track moves the target; side pins alone leave the problem as it was.
+    if (kept && std::none_of(listed.begin(), listed.end(), [](const TrackPin& p) { return p.skip; })) {
+      EXPECT_EQ(got, sideOf) << name;
+      ++same;
+    }
+  }
+  EXPECT_GT(same, 100);
 }
 
 }  // namespace
