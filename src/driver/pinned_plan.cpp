@@ -101,6 +101,16 @@ Merit meritOf(const TapeModel& tape, const TapePlan& plan) {
 
 }  // namespace
 
+TapePlan withoutSkipped(const RunOptions& options, const TapePlan& loadedPlan, const std::vector<TrackPin>& pins) {
+  if (std::none_of(pins.begin(), pins.end(), [](const TrackPin& pin) { return pin.skip; })) return loadedPlan;
+  std::vector<TrackPin> all = pins;
+  all.resize(toIndex(loadedPlan.trackCount));
+  std::vector<int16_t> kept;
+  TapePlan plan = keptTracks(loadedPlan, all, kept);
+  setTapeTarget(options, plan);
+  return plan;
+}
+
 int32_t pinnedTarget(const RunOptions& options, const TapePlan& loadedPlan, const std::vector<TrackPin>& pins) {
   std::vector<TrackPin> all = pins;
   all.resize(toIndex(loadedPlan.trackCount));

@@ -20,6 +20,10 @@ struct PinnedRun {
   std::vector<TrackPin> chosen;  // the same with the sides the plan gave free openers and closers
 };
 
+// The list as a plan of these pins plans it: without the skipped tracks, its
+// target set for them (the list itself when none is skipped).
+TapePlan withoutSkipped(const RunOptions& options, const TapePlan& loadedPlan, const std::vector<TrackPin>& pins);
+
 // The target a plan of these pins is made for: the run's, where the skipped
 // tracks count in no half.
 int32_t pinnedTarget(const RunOptions& options, const TapePlan& loadedPlan, const std::vector<TrackPin>& pins);
