@@ -5,6 +5,7 @@
 
 #include "driver/exact_run.h"
 #include "platform/console.h"
+#include "tape/tape_choice.h"
 #include "tape/tape_search.h"
 #include "tape/tape_window.h"
 #include "tracklist/time_text.h"
@@ -111,6 +112,25 @@ TapePlan withoutSkipped(const RunOptions& options, const TapePlan& loadedPlan, c
   return plan;
 }
 
+int16_t shortestTapeKeepingPins(const RunOptions& options, const TapePlan& loadedPlan,
+                                const std::vector<TrackPin>& pins) {
+  std::vector<TrackPin> all = pins;
+  all.resize(toIndex(loadedPlan.trackCount));
+  std::vector<int16_t> kept;
+  const TapePlan plan = keptTracks(loadedPlan, all, kept);
+  RunOptions searched = options;  // as givePinsTheRun leaves the run
+  searched.forceStart = false;
+  searched.entryOrderFirst = false;
+  int16_t best = 0;
+  for (const std::vector<TrackPin>& choice : pinChoices(all)) {
+    searched.pins = {};
+    for (size_t i = 0; i < kept.size(); ++i) searched.pins[i] = placementOf(choice[toIndex(kept[i])]);
+    const int16_t minutes = shortestTapeForAll(searched, plan);
+    if (minutes > 0 && (best == 0 || minutes < best)) best = minutes;
+  }
+  return best;
+}
+
 int32_t pinnedTarget(const RunOptions& options, const TapePlan& loadedPlan, const std::vector<TrackPin>& pins) {
   std::vector<TrackPin> all = pins;
   all.resize(toIndex(loadedPlan.trackCount));
@@ -132,10 +152,15 @@ bool gatherPins(const Invocation& run, const TapePlan& loadedPlan, const TrackSo
     std::vector<int32_t> seconds;
     for (int16_t slot = 0; slot < loadedPlan.trackCount; ++slot) seconds.push_back(loadedPlan.tracks[toIndex(slot)].seconds);
     const PinSideMeasure measure{run.plan.tape.sideOffset(), run.plan.tape.gapSeconds};
-    const std::string top = run.plan.tape.inUse() ? "tape time " + clockText(window.upper) : clockText(window.upper);
+    // With a tape a side may fill to its capacity (full sides), past the window.
+    const bool tape = run.plan.tape.hasTape();
+    const int64_t most = tape ? run.plan.tape.capacity() : window.upper;
+    const std::string top = tape                     ? "the side's capacity, " + clockText(most)
+                            : run.plan.tape.inUse() ? "tape time " + clockText(most)
+                                                    : clockText(most);
     // Where free openers or closers can stand two ways, one way that fits is enough.
     for (const std::vector<TrackPin>& choice : pinChoices(pinned.pins)) {
-      problem = pinOverrun(choice, seconds, measure, window.upper, top);
+      problem = pinOverrun(choice, seconds, measure, most, top);
       if (problem.empty()) break;
     }
   }

@@ -24,6 +24,11 @@ struct PinnedRun {
 // target set for them (the list itself when none is skipped).
 TapePlan withoutSkipped(const RunOptions& options, const TapePlan& loadedPlan, const std::vector<TrackPin>& pins);
 
+// --tape=auto with pins: the shortest tape on sale on which the exact search
+// records every track not skipped and keeps every pin; 0 when none does.
+int16_t shortestTapeKeepingPins(const RunOptions& options, const TapePlan& loadedPlan,
+                                const std::vector<TrackPin>& pins);
+
 // The target a plan of these pins is made for: the run's, where the skipped
 // tracks count in no half.
 int32_t pinnedTarget(const RunOptions& options, const TapePlan& loadedPlan, const std::vector<TrackPin>& pins);

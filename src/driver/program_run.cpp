@@ -1,5 +1,7 @@
 #include "driver/program_run.h"
 
+#include <algorithm>
+
 #include "album/album_run.h"
 #include "driver/auto_tape.h"
 #include "driver/best_seed.h"
@@ -126,7 +128,19 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
   if (!read) return false;
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
-  chooseOneTape(state.invocation, state.loadedPlan, console);
+  // The tape for the pins, merged as far as they agree: a contradiction is refused after.
+  // As written, the sides are pins: the tape is the shortest that holds them.
+  std::vector<TrackPin> pins;
+  if (run.asWritten) {
+    for (const char section : sources.written) {
+      pins.push_back(TrackPin{section == 'A' || section == 'B' ? section : char{0}, false, false,
+                              section != 'A' && section != 'B'});
+    }
+  } else {
+    (void)mergePins(sources.pins, run.pins, state.loadedPlan.trackCount, pins);
+  }
+  const bool pinned = std::any_of(pins.begin(), pins.end(), [](const TrackPin& p) { return p.any(); });
+  chooseOneTape(state.invocation, state.loadedPlan, console, pinned ? &pins : nullptr);
   setTapeTarget(run.plan, state.loadedPlan);
   // A target below 0 (typed so, or wrapped past 32 bits) stands for none.
   if (run.plan.targetSeconds < 0) {
