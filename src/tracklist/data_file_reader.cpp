@@ -411,7 +411,13 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
       break;
     }
     watch.look(piece, file.lastPieceLength());
-    if (watch.wholeLine(file.lastPieceLength()) && collector.sourceLine(lineOf(piece))) continue;
+    if (watch.wholeLine(file.lastPieceLength()) && collector.sourceLine(lineOf(piece))) {
+      if (collector.takeUnreadDirective()) {
+        console.note("%s%s is no pin (;@side A, ;@side B, ;@first, ;@last, ;@skip): read as a comment",
+                     placeText(watch.place()).c_str(), quoted(lineOf(piece)).c_str());
+      }
+      continue;
+    }
     if (const char section = headingOf(lineOf(piece)); section != 0) collector.headingLine(section);
     if (char* comment = std::strchr(piece.data(), data_format::commentByte)) *comment = '\0';
     stripLineBreaks(piece.data());

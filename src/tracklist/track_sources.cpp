@@ -139,8 +139,14 @@ bool Collector::sourceLine(std::string_view line) {
   {
     TrackPin pin = pendingPin_;
     const std::string_view value = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
-    if (pin_lines::readDirective(line.substr(0, blank), value, blank != std::string_view::npos, pin)) {
+    const std::string_view key = line.substr(0, blank);
+    if (pin_lines::readDirective(key, value, blank != std::string_view::npos, pin)) {
       pendingPin_ = pin;
+      lastKey_.clear();
+      return true;
+    }
+    if (key == "side" || key == "first" || key == "last" || key == "skip") {
+      unreadDirective_ = true;
       lastKey_.clear();
       return true;
     }

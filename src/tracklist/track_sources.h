@@ -61,6 +61,13 @@ class Collector {
   // when it is a source line or a pin's directive line, which is kept for
   // the next track.
   bool sourceLine(std::string_view line);
+  // After sourceLine: true, once, when the line was a pin's directive that
+  // could not be read (";@side C", ";@first now"), which is then a comment.
+  bool takeUnreadDirective() {
+    const bool unread = unreadDirective_;
+    unreadDirective_ = false;
+    return unread;
+  }
   // A heading line of the data form: the tracks after it stand under it.
   void headingLine(char section) {
     otherLine();
@@ -80,6 +87,7 @@ class Collector {
   ListedSource pending_;
   TrackPin pendingPin_;
   char section_ = 0;
+  bool unreadDirective_ = false;
   std::string lastKey_;  // of the line before, for a '+' line
   bool cueUnreadable_ = false;
 };

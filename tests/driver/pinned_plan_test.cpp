@@ -10,6 +10,7 @@
 #include "support/plans.h"
 #include "support/test_support.h"
 #include "tape/tape_window.h"
+#include "tracklist/data_file_reader.h"
 #include "tracklist/track_pins.h"
 
 namespace {
@@ -75,6 +76,38 @@ TEST(TrackPins, OverrunNamesThePinnedTracks) {
   // Lead-in 10 s and a gap of 5 s: 10 + 200 + 5 + 300.
   EXPECT_EQ(pinOverrun(pins, {200, 900, 300}, {5, 5}, 514, "x"),
             "tracks 1 and 3, all pinned to side A, take 8:35, 0:01 more than a side holds (x)");
+}
+
+// --- As the reader takes them ---------------------------------------------------
+
+TEST(TrackPins, TheReaderKeepsPinsAndHeadingsWithTheirTracks) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", test::sjis(";@side B\n;@last\n\"a\",\"x\",1:00,\n;A面\n;@side C\n\"b\",\"x\",1:00,\n"
+                                   ";@skip\n; a comment between\n\"c\",\"x\",1:00,\n;未収録\n;@first\n\"d\",\"x\",1:00,\n"));
+  const test::WorkingDirectory inside(dir.path());
+  test::Capture out;
+  TrackListRead list;
+  ASSERT_TRUE(readTrackList(out.console, DataFileArgument{"LIST.TXT", "LIST.TXT", "LIST.TXT"}, InputEncoding::Auto,
+                            maxTracks, list));
+  struct Row {
+    char side;
+    bool first, last, skip;
+    char written;
+  };
+  // A comment line between a directive and its track drops the directive, as it drops source lines.
+  const Row rows[] = {{'B', false, true, false, 0}, {0, false, false, false, 'A'}, {0, false, false, false, 'A'},
+                      {0, true, false, false, 'U'}};
+  ASSERT_EQ(list.tracks.size(), 4u);
+  for (size_t t = 0; t < 4; ++t) {
+    const TrackPin pin = t < list.sources.pins.size() ? list.sources.pins[t] : TrackPin{};
+    EXPECT_EQ(pin.side, rows[t].side) << "track " << t + 1;
+    EXPECT_EQ(pin.first, rows[t].first) << "track " << t + 1;
+    EXPECT_EQ(pin.last, rows[t].last) << "track " << t + 1;
+    EXPECT_EQ(pin.skip, rows[t].skip) << "track " << t + 1;
+    EXPECT_EQ(list.sources.written[t], rows[t].written) << "track " << t + 1;
+  }
+  EXPECT_EQ(out.notes.text, "taplan: LIST.TXT:5: ';@side C' is no pin (;@side A, ;@side B, ;@first, ;@last, ;@skip): "
+                            "read as a comment\n");
 }
 
 // --- Against every plan -----------------------------------------------------------
