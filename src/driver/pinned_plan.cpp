@@ -112,6 +112,22 @@ TapePlan withoutSkipped(const RunOptions& options, const TapePlan& loadedPlan, c
   return plan;
 }
 
+std::vector<TrackPin> pinsForTheTape(const Invocation& run, const TrackSources& sources, int trackCount) {
+  std::vector<TrackPin> pins;
+  if (run.asWritten) {
+    // As written, the sides are pins: the tape is the shortest that holds them.
+    for (const char section : sources.written) {
+      const bool onSide = section == 'A' || section == 'B';
+      pins.push_back(TrackPin{onSide ? section : char{0}, false, false, !onSide});
+    }
+  } else {
+    // A contradiction is refused once the tape is known.
+    (void)mergePins(sources.pins, run.pins, trackCount, pins);
+  }
+  if (std::none_of(pins.begin(), pins.end(), [](const TrackPin& pin) { return pin.any(); })) pins.clear();
+  return pins;
+}
+
 int16_t shortestTapeKeepingPins(const RunOptions& options, const TapePlan& loadedPlan,
                                 const std::vector<TrackPin>& pins) {
   std::vector<TrackPin> all = pins;

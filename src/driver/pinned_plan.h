@@ -24,6 +24,11 @@ struct PinnedRun {
 // target set for them (the list itself when none is skipped).
 TapePlan withoutSkipped(const RunOptions& options, const TapePlan& loadedPlan, const std::vector<TrackPin>& pins);
 
+// The pins --tape=auto chooses for, before they are checked: the list's and
+// the command line's as far as they agree; with --as-written the sides the
+// file has (every other track skipped). Empty when there are none.
+std::vector<TrackPin> pinsForTheTape(const Invocation& run, const TrackSources& sources, int trackCount);
+
 // --tape=auto with pins: the shortest tape on sale on which the exact search
 // records every track not skipped and keeps every pin; 0 when none does.
 int16_t shortestTapeKeepingPins(const RunOptions& options, const TapePlan& loadedPlan,

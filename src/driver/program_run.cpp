@@ -1,7 +1,5 @@
 #include "driver/program_run.h"
 
-#include <algorithm>
-
 #include "album/album_run.h"
 #include "driver/auto_tape.h"
 #include "driver/best_seed.h"
@@ -128,19 +126,8 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
   if (!read) return false;
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
-  // The tape for the pins, merged as far as they agree: a contradiction is refused after.
-  // As written, the sides are pins: the tape is the shortest that holds them.
-  std::vector<TrackPin> pins;
-  if (run.asWritten) {
-    for (const char section : sources.written) {
-      pins.push_back(TrackPin{section == 'A' || section == 'B' ? section : char{0}, false, false,
-                              section != 'A' && section != 'B'});
-    }
-  } else {
-    (void)mergePins(sources.pins, run.pins, state.loadedPlan.trackCount, pins);
-  }
-  const bool pinned = std::any_of(pins.begin(), pins.end(), [](const TrackPin& p) { return p.any(); });
-  chooseOneTape(state.invocation, state.loadedPlan, console, pinned ? &pins : nullptr);
+  const std::vector<TrackPin> pins = pinsForTheTape(run, sources, state.loadedPlan.trackCount);
+  chooseOneTape(state.invocation, state.loadedPlan, console, pins.empty() ? nullptr : &pins);
   setTapeTarget(run.plan, state.loadedPlan);
   // A target below 0 (typed so, or wrapped past 32 bits) stands for none.
   if (run.plan.targetSeconds < 0) {
@@ -152,6 +139,24 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
     console.note("%s", negativeToleranceText(run.plan.toleranceSeconds).c_str());
   }
   noteTracksLongerThanASide(console, run.plan.tape, state.loadedPlan);
+  return true;
+}
+
+// Pins, or with --as-written the sides the data file has: false after
+// saying why they cannot be planned (the run ends with 99). A run with pins
+// gives them the run; the data form keeps the command line's pins too.
+bool takePinsOrWrittenSides(RunState& state, TrackSources& sources, PinnedRun& pinned, Console& console) {
+  Invocation& run = state.invocation;
+  if (run.asWritten) {
+    // The pins came with the plan written: carried, not planned again.
+    noteAsWrittenOptions(run, console);
+    return planAsWritten(run.plan, state.loadedPlan, sources, state.workPlan, pinned, console);
+  }
+  if (!gatherPins(run, state.loadedPlan, sources, console, pinned)) return false;
+  if (pinned.any) {
+    givePinsTheRun(run, console);
+    sources.pins = pinned.pins;
+  }
   return true;
 }
 
@@ -190,19 +195,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   TrackSources sources;
   if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
   PinnedRun pinned;
-  if (state.invocation.asWritten) {
-    // The pins came with the plan written: carried, not planned again.
-    noteAsWrittenOptions(state.invocation, console);
-    if (!planAsWritten(state.invocation.plan, state.loadedPlan, sources, state.workPlan, pinned, console)) {
-      return exit_code::usageShown;
-    }
-  } else if (!gatherPins(state.invocation, state.loadedPlan, sources, console, pinned)) {
-    return exit_code::usageShown;
-  }
-  if (pinned.any) {
-    givePinsTheRun(state.invocation, console);
-    sources.pins = pinned.pins;  // the plan written with -D keeps the command line's pins too
-  }
+  if (!takePinsOrWrittenSides(state, sources, pinned, console)) return exit_code::usageShown;
 
   const Invocation& run = state.invocation;
   const RunOptions& options = run.plan;
