@@ -35,6 +35,14 @@ bool afterReading(Console& console, const AlbumRequest& request, bool read, bool
   }
   console.emitLine(Mark::Commentable, texts::dataFileLine, request.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
+  for (size_t i = 0; i < run.sources.pins.size(); ++i) {
+    if (!run.sources.pins[i].any()) continue;
+    console.note("track %zu is pinned (;@side, ;@first, ;@last or ;@skip): pins are kept by the plan of one tape "
+                 "only (--exact); leave out %s or the pins",
+                 i + 1, request.tapes >= 0 ? "--tapes" : "--keep-order");
+    run.end = AlbumEnd::PinsRefused;
+    return false;
+  }
   return true;
 }
 

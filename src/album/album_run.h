@@ -32,7 +32,8 @@ struct AlbumRequest {
   bool albumsWhole = false;
 };
 
-enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError };
+// PinsRefused: the list pins tracks, which album order and several tapes do not keep.
+enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError, PinsRefused };
 
 struct AlbumRun {
   AlbumEnd end = AlbumEnd::Planned;

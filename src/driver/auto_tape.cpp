@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "driver/pinned_plan.h"
 #include "platform/console.h"
 #include "tape/tape_choice.h"
 #include "tracklist/time_text.h"
@@ -15,14 +16,15 @@ std::string tapeWithSide(int16_t minutes) {
 
 }  // namespace
 
-void chooseOneTape(Invocation& run, const TapePlan& loadedPlan, Console& console) {
+void chooseOneTape(Invocation& run, const TapePlan& loadedPlan, Console& console, const std::vector<TrackPin>* pins) {
   if (!run.autoTape) return;
   if (run.sideGiven) {
     run.plan.tape.tapeMinutes = 0;
     console.note("%s", "--side gives the side's length: --tape=auto has no tape to choose");
     return;
   }
-  const int16_t minutes = shortestTapeForAll(run.plan, loadedPlan);
+  const int16_t minutes =
+      pins != nullptr ? shortestTapeKeepingPins(run.plan, loadedPlan, *pins) : shortestTapeForAll(run.plan, loadedPlan);
   run.exact = true;
   if (minutes > 0) {
     run.plan = onTape(run.plan, minutes);

@@ -4,6 +4,8 @@
 // target is the side of. The choosing itself is the tape layer's (tape_choice.h).
 #pragma once
 
+#include <vector>
+
 #include "driver/invocation.h"
 #include "tracklist/recorded_plan.h"
 #include "tracklist/tape_plan.h"
@@ -15,7 +17,9 @@ class Console;
 // C-120 the command line left, and the exact search plans it. When not even
 // a C-120 does, the run plans on a C-120 and says that --tapes spreads the
 // tracks. With --side there is nothing to choose: the side given is the tape.
-void chooseOneTape(Invocation& run, const TapePlan& loadedPlan, Console& console);
+// With pins (`pins`, per track, when any) every track not skipped, every pin kept.
+void chooseOneTape(Invocation& run, const TapePlan& loadedPlan, Console& console,
+                   const std::vector<TrackPin>* pins = nullptr);
 
 // With a tape, once: the shortest tape on sale, shorter than this one, that
 // holds every side of the plan, and the tape each side leaves; nothing when

@@ -322,6 +322,23 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     if (asked.aLonger) unused += std::string(unused.empty() ? "" : ", ") + "--a-longer";
     if (!unused.empty()) console.note("%s change nothing without --master", unused.c_str());
   }
+  // --as-written searches nothing: the file's sides are the plan.
+  if (run.asWritten && (run.keepOrder || run.tapes >= 0)) {
+    console.note("--as-written plans the sides the data file has: %s cannot be given with it",
+                 run.tapes >= 0 ? "--tapes" : "--keep-order");
+    return false;
+  }
+  if (run.asWritten && !run.pins.empty()) {
+    console.note("%s is not taken: --as-written plans the sides the data file has, whose pins came with it",
+                 run.pins.front().typed.c_str());
+  }
+  // Pins are kept by the exact search of one tape alone.
+  if (!run.pins.empty() && (run.keepOrder || run.tapes >= 0)) {
+    console.note("%s %s: pins are kept by the plan of one tape only (--exact); leave out %s or the pins",
+                 run.pins.front().typed.c_str(), run.tapes >= 0 ? "and --tapes" : "and --keep-order",
+                 run.tapes >= 0 ? "--tapes" : "--keep-order");
+    return false;
+  }
   // --keep-order and --tapes plan before --exact is asked.
   const char* planner = run.tapes >= 0 ? "--tapes" : run.keepOrder ? "--keep-order" : run.exact ? "--exact" : nullptr;
   if (planner != nullptr) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "card/card_content.h"
 #include "platform/data_file.h"
@@ -13,6 +14,7 @@
 #include "render/render_request.h"
 #include "tracklist/data_file_reader.h"
 #include "tracklist/run_options.h"
+#include "tracklist/track_pins.h"
 
 // The seeds --best sweeps when it names no number: every seed -R can give.
 inline constexpr int allSeeds = 65536;
@@ -69,4 +71,7 @@ struct Invocation {
   std::string fillerPath;      // --filler: the pool the sides' spare tape is topped up from (empty: none)
   int32_t spreadGapsMax = -1;  // --spread-gaps[=MAX]: the longest a spread gap may be (-1: not spread)
   bool albumsWhole = false;    // --albums-whole: with --tapes, --keep-order or --exact, no album split
+  bool asWritten = false;    // --as-written: the sides as the data file (written with -D) has them
+  bool keepSources = false;  // --keep-sources: -D writes each track's source lines above it
+  std::vector<PinRequest> pins;  // --pin, --first, --last, --skip, in the order given
 };

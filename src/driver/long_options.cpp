@@ -237,6 +237,21 @@ bool setBestSeeds(std::string_view value, Invocation& options) {
   return true;
 }
 
+bool setPin(std::string_view value, Invocation& options) { return readPinValue("pin", value, options.pins); }
+bool setFirst(std::string_view value, Invocation& options) { return readPinValue("first", value, options.pins); }
+bool setLast(std::string_view value, Invocation& options) { return readPinValue("last", value, options.pins); }
+bool setSkip(std::string_view value, Invocation& options) { return readPinValue("skip", value, options.pins); }
+
+bool setAsWritten(std::string_view, Invocation& options) {
+  options.asWritten = true;
+  return true;
+}
+
+bool setKeepSources(std::string_view, Invocation& options) {
+  options.keepSources = true;
+  return true;
+}
+
 bool setKeepOrder(std::string_view, Invocation& options) {
   options.keepOrder = true;
   return true;
@@ -329,6 +344,14 @@ constexpr LongOption longOptions[] = {
     {"tapes", Value::Optional, "--tapes[=N]", "the fewest tapes (or N) for up to 999 tracks", setTapes},
     {"albums-whole", Value::None, "--albums-whole", "with --tapes, --keep-order or --exact: no album split",
      setAlbumsWhole},
+    {"pin", Value::Required, "--pin=N:A|B", "track N goes on side A (or B); a comma list pins several", setPin},
+    {"first", Value::Required, "--first=N", "track N opens its side (a comma list: one for each side)", setFirst},
+    {"last", Value::Required, "--last=N", "track N closes its side (a comma list: one for each side)", setLast},
+    {"skip", Value::Required, "--skip=N", "track N is never recorded (a comma list skips several)", setSkip},
+    {"as-written", Value::None, "--as-written", "plan a data file written with -D as its sides stand",
+     setAsWritten},
+    {"keep-sources", Value::None, "--keep-sources", "-D: each track keeps its ;@file, ;@cue, ;@title lines",
+     setKeepSources},
     {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card): FILE.pdf, .svg or .png",
      setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},

@@ -6,6 +6,8 @@
 #include "driver/command_line.h"
 #include "driver/exact_run.h"
 #include "driver/long_options.h"
+#include "driver/pinned_plan.h"
+#include "driver/written_plan.h"
 #include "driver/plan_outputs.h"
 #include "driver/side_end_run.h"
 #include "optimiser/search_window.h"
@@ -126,7 +128,8 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources, std::v
   if (!read) return false;
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
-  chooseOneTape(state.invocation, state.loadedPlan, console);
+  const std::vector<TrackPin> pins = pinsForTheTape(run, sources, state.loadedPlan.trackCount);
+  chooseOneTape(state.invocation, state.loadedPlan, console, pins.empty() ? nullptr : &pins);
   setTapeTarget(run.plan, state.loadedPlan);
   // A target below 0 (typed so, or wrapped past 32 bits) stands for none.
   if (run.plan.targetSeconds < 0) {
@@ -138,6 +141,24 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources, std::v
     console.note("%s", negativeToleranceText(run.plan.toleranceSeconds).c_str());
   }
   noteTracksLongerThanASide(console, run.plan.tape, state.loadedPlan);
+  return true;
+}
+
+// Pins, or with --as-written the sides the data file has: false after
+// saying why they cannot be planned (the run ends with 99). A run with pins
+// gives them the run; the data form keeps the command line's pins too.
+bool takePinsOrWrittenSides(RunState& state, TrackSources& sources, PinnedRun& pinned, Console& console) {
+  Invocation& run = state.invocation;
+  if (run.asWritten) {
+    // The pins came with the plan written: carried, not planned again.
+    noteAsWrittenOptions(run, console);
+    return planAsWritten(run.plan, state.loadedPlan, sources, state.workPlan, pinned, console);
+  }
+  if (!gatherPins(run, state.loadedPlan, sources, console, pinned)) return false;
+  if (pinned.any) {
+    givePinsTheRun(run, console);
+    sources.pins = pinned.pins;
+  }
   return true;
 }
 
@@ -155,6 +176,7 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
+  if (album.end == AlbumEnd::PinsRefused) return exit_code::usageShown;
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
   // Several tapes record what fits even when a track is left out.
   const bool make = code == exit_code::success || (album.recorded.severalTapes() && album.recordedSidesFit);
@@ -177,13 +199,19 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   TrackSources sources;
   std::vector<int> albums;  // each track's album, for --albums-whole
   if (!loadTracks(state, console, sources, albums)) return exit_code::dataFileFailed;
+  PinnedRun pinned;
+  if (!takePinsOrWrittenSides(state, sources, pinned, console)) return exit_code::usageShown;
 
   const Invocation& run = state.invocation;
   const RunOptions& options = run.plan;
-  const bool swept = run.bestSeeds > 0 && !run.exact && chooseBestSeed(state, console, keyboard);
+  const bool swept = run.bestSeeds > 0 && !run.exact && !run.asWritten && chooseBestSeed(state, console, keyboard);
   PlanOrigin origin{PlanOrigin::Kind::Exact, 0};
   OptOutcome outcome = OptOutcome::Success;
-  if (run.exact && run.albumsWhole) {
+  if (run.asWritten) {
+    origin.kind = PlanOrigin::Kind::AsWritten;
+  } else if (pinned.any) {
+    outcome = planAroundPins(run, pinned, state.loadedPlan, state.workPlan, console);
+  } else if (run.exact && run.albumsWhole) {
     outcome = planAlbumsExactly(run, state.loadedPlan, albums, state.workPlan, console);
   } else if (run.exact) {
     outcome = planExactly(run, state.loadedPlan, state.workPlan, console);
@@ -197,19 +225,30 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
 
   printTrackList(console, state.loadedPlan);
   printTargetLines(console, options, state.workPlan);
-  noteTapeFill(console, options, state.loadedPlan);
-  const ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
-  const int code = printResultReport(console, options, arranged) ? finish(console, outcome) : exit_code::programError;
+  // The tape's fill is of the tracks the plan may record: none that is skipped.
+  noteTapeFill(console, options, withoutSkipped(options, state.loadedPlan, run.asWritten ? sources.pins : pinned.pins));
+  ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
+  if (pinned.any || run.asWritten) arrangePinnedSides(pinned, arranged);
+  // The data form keeps each track's pins, and with --keep-sources its source lines.
+  TrackSources written = sources;
+  if (!run.keepSources) written.tracks.clear();
+  int code = exit_code::programError;
+  if (printResultReport(console, options, arranged, &written)) {
+    // A side written past its end is said on standard error; the plan is the one written.
+    code = !run.asWritten                                    ? finish(console, outcome)
+           : writtenSidesFit(options, arranged, console) ? exit_code::success
+                                                             : exit_code::optimisationFailed;
+  }
 
-  const bool ordinaryRunFailed = !run.exact && run.bestSeeds == 0 &&
+  const bool ordinaryRunFailed = !run.exact && !run.asWritten && run.bestSeeds == 0 &&
                                  (code == exit_code::optimisationFailed || code == exit_code::sideBFailed);
   if (ordinaryRunFailed) adviseAfterFailure(options, state.loadedPlan, console);
-  if (!run.exact && options.noOptimize) {
+  if (!run.exact && !run.asWritten && options.noOptimize) {
     // With a tape a side's hard end is its capacity; else the window's upper end.
     if (options.tape.hasTape()) noteOverruns(options, arranged, console);
     else noteSplitOverWindow(options, arranged.plan, console);
   }
-  if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
+  if (code == exit_code::success && !run.asWritten) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
   RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
   if (code == exit_code::success && !finishSideEnds(run, recorded, console)) return exit_code::dataFileFailed;
   if (code == exit_code::success) {

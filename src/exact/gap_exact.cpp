@@ -454,7 +454,7 @@ class SuffixCounts {
       const int32_t step = in.steps[toIndex(i)];
       reach[toIndex(i)] = reach[toIndex(i + 1)] + (step <= top ? step : 0);
     }
-    const int16_t forced = static_cast<int16_t>(in.tracks.forcedA + in.tracks.forcedB);
+    const int16_t forced = in.tracks.freeFrom();
     const auto firstLine = [&](int16_t i) {
       return static_cast<int32_t>(std::clamp<int64_t>(least - before[toIndex(i)], 0, int64_t{2} * top + 1));
     };
@@ -587,7 +587,8 @@ bool walkBack(const GapInput& in, const SuffixCounts& tables, int16_t planned, W
 bool readGapInput(const TapePlan& plan, const RunOptions& options, GapInput& in, std::string& reason) {
   const TapeModel& tape = options.tape;
   const bool forced = options.forceStart;
-  if (!readExactTracks(plan, forced ? options.sideAStart : 0, forced ? options.sideBStart : 0, in.tracks, reason)) {
+  if (!readExactTracks(plan, forced ? options.sideAStart : 0, forced ? options.sideBStart : 0, options.pins, in.tracks,
+                       reason)) {
     return false;
   }
   in.count = in.tracks.count;

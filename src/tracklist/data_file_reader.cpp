@@ -366,6 +366,19 @@ bool startsAlbum(std::string_view line) {
 namespace {
 
 // The piece as a line of text, without its line break.
+// The data form's heading a whole line is (";A面", ";B面", ";未収録"): 'A', 'B',
+// 'U', or 0 for any other line.
+char headingOf(std::string_view line) {
+  const auto is = [line](std::string_view heading) {
+    if (!heading.empty() && heading.back() == '\n') heading.remove_suffix(1);
+    return line.size() == heading.size() + 1 && line[0] == data_format::commentByte && line.substr(1) == heading;
+  };
+  if (is(texts::sideAHeading)) return 'A';
+  if (is(texts::sideBHeading)) return 'B';
+  if (is(texts::unrecordedHeading)) return 'U';
+  return 0;
+}
+
 std::string_view lineOf(const data_format::PieceBuffer& piece) {
   std::string_view line(piece.data());
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
@@ -379,7 +392,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   const std::string& fileName = argument.shown;
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
-  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path)}, false, {}};
+  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path), {}, {}}, false, {}};
   const DataFile::Open opened = file.open(path, encoding, data_format::lineSyntax, console.notes(), fileName);
   const std::string label = noteText(fileName);
   if (opened == DataFile::Open::Failed) {
@@ -415,7 +428,14 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
     }
     watch.look(piece, file.lastPieceLength());
     if (watch.wholeLine(file.lastPieceLength()) && startsAlbum(lineOf(piece))) ++album;
-    if (watch.wholeLine(file.lastPieceLength()) && collector.sourceLine(lineOf(piece))) continue;
+    if (watch.wholeLine(file.lastPieceLength()) && collector.sourceLine(lineOf(piece))) {
+      if (collector.takeUnreadDirective()) {
+        console.note("%s%s is no pin (;@side A, ;@side B, ;@first, ;@last, ;@skip): read as a comment",
+                     placeText(watch.place()).c_str(), quoted(lineOf(piece)).c_str());
+      }
+      continue;
+    }
+    if (const char section = headingOf(lineOf(piece)); section != 0) collector.headingLine(section);
     if (char* comment = std::strchr(piece.data(), data_format::commentByte)) *comment = '\0';
     stripLineBreaks(piece.data());
     shown = piece;
@@ -445,6 +465,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   }
   list.sources.tracks.resize(list.tracks.size());
   list.albums.resize(list.tracks.size());
+  list.sources.written.resize(list.tracks.size());
   if (!file.close()) {
     console.emitLine(Mark::Commentable, texts::fileCloseError, fileName.c_str());
     console.note("%s: cannot close: %s", label.c_str(), std::strerror(file.error()));

@@ -31,6 +31,7 @@ std::string originText(const PlanOrigin& origin) {
     case PlanOrigin::Kind::Exact: return "the exact search";
     case PlanOrigin::Kind::Sweep: return "seed " + std::to_string(origin.seed) + " (the best of the sweep)";
     case PlanOrigin::Kind::BestFound: return "the best plan found";
+    case PlanOrigin::Kind::AsWritten: return "the plan as written";
     case PlanOrigin::Kind::Seed: break;
   }
   return "seed " + std::to_string(origin.seed);

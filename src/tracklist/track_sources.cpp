@@ -136,6 +136,21 @@ bool Collector::sourceLine(std::string_view line) {
   if (line.substr(0, mark.size()) != mark) return false;
   line.remove_prefix(mark.size());
   const size_t blank = line.find(' ');
+  {
+    TrackPin pin = pendingPin_;
+    const std::string_view value = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+    const std::string_view key = line.substr(0, blank);
+    if (pin_lines::readDirective(key, value, blank != std::string_view::npos, pin)) {
+      pendingPin_ = pin;
+      lastKey_.clear();
+      return true;
+    }
+    if (key == "side" || key == "first" || key == "last" || key == "skip") {
+      unreadDirective_ = true;
+      lastKey_.clear();
+      return true;
+    }
+  }
   if (blank == std::string_view::npos) return false;
   std::string_view key = line.substr(0, blank);
   const std::string value = unescaped(cp932ToUtf8(line.substr(blank + 1)));
@@ -180,6 +195,12 @@ void Collector::trackLine(int entryPosition, TrackSources& into) {
       pending_.endFrame.reset();
     }
     into.tracks[static_cast<size_t>(entryPosition)] = pending_;
+    if (into.written.size() <= static_cast<size_t>(entryPosition)) into.written.resize(static_cast<size_t>(entryPosition) + 1);
+    into.written[static_cast<size_t>(entryPosition)] = section_;
+    if (pendingPin_.any()) {
+      if (into.pins.size() <= static_cast<size_t>(entryPosition)) into.pins.resize(static_cast<size_t>(entryPosition) + 1);
+      into.pins[static_cast<size_t>(entryPosition)] = pendingPin_;
+    }
   }
   otherLine();
 }
