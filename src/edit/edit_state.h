@@ -62,7 +62,8 @@ struct State {
   bool askingToQuit = false;  // q with something not written: the next key answers
   std::string message;        // the status line's last word (UTF-8)
 
-  bool unwritten() const { return !(lists == written); }
+  // Only the pins are written: an order within a side or a plan is the screen's.
+  bool unwritten() const { return lists.pins != written.pins; }
   const std::vector<int>& listAt(int which) const;
 };
 

@@ -32,6 +32,8 @@ sigset_t fatalSet() {
   return set;
 }
 
+std::atomic<void (*)()> screenRestore{nullptr};
+
 // Each handler keeps errno as it found it. The temporaries go first, then the
 // progress line is cleared before the terminal is given back, so what the
 // shell writes next starts on a clean line.
@@ -43,6 +45,7 @@ void onTerminate(int signal) {
   temporaries = nullptr;
   clearProgressLineForSignal();
   restoreTerminalForSignal();
+  if (void (*restore)() = screenRestore.load(); restore != nullptr) restore();
   std::signal(signal, SIG_DFL);
   raise(signal);  // pending until the handler returns: then the default action ends the process
   errno = saved;
@@ -134,3 +137,5 @@ StopRequests::~StopRequests() {
 }
 
 std::atomic<bool>& StopRequests::flag() { return stopRequested; }
+
+void setScreenRestore(void (*restore)()) { screenRestore.store(restore); }

@@ -16,6 +16,10 @@
 // taking the terminal, drawing a progress line and making a temporary call it.
 void catchFatalSignals();
 
+// A full-screen terminal's own way back (curses_screen.h), called by the
+// handlers after the keyboard's; async-signal-safe. Null for none.
+void setScreenRestore(void (*restore)());
+
 // A temporary file's name, known to the handlers while it is listed (or a
 // folder's, made for such files: removed when empty, after the files listed
 // later). The name must not change while it is listed. One thread writes the files: the
