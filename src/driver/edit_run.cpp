@@ -11,6 +11,9 @@
 #include "platform/curses_screen.h"
 #include "platform/exit_codes.h"
 #include "platform/input_file.h"
+#include "platform/keyboard.h"
+#include "driver/plan_outputs.h"
+#include "tracklist/recorded_plan.h"
 #include "platform/text_encoding.h"
 #include "tape/tape_window.h"
 #include "tracklist/data_file_reader.h"
@@ -31,6 +34,31 @@ int editKey(int key) {
   }
 }
 
+// The plan on the screen as every output after a plan reads it.
+RecordedPlan recordedPlanOf(const edit::State& state, const edit::Context& context, const TrackSources& sources) {
+  RecordedPlan plan;
+  plan.tape = context.options.tape;
+  plan.targetSeconds = context.loaded.targetSeconds;
+  plan.toleranceSeconds = context.options.toleranceSeconds;
+  plan.origin = PlanOrigin{PlanOrigin::Kind::Exact, 0};
+  const auto tracks = [&](const std::vector<int>& list) {
+    std::vector<RecordedTrack> recorded;
+    for (int t : list) {
+      recorded.push_back(recordedTrack(context.loaded.tracks[slotOf(t)], entryPositionOf(context.loaded, static_cast<int16_t>(t)),
+                                       &sources));
+    }
+    return recorded;
+  };
+  plan.tapes.push_back({recordedSide(plan.tape, tracks(state.lists.sideA)),
+                        recordedSide(plan.tape, tracks(state.lists.sideB))});
+  plan.unrecorded = tracks(state.lists.unrecorded);
+  return plan;
+}
+
+bool outputsAsked(const Invocation& run) {
+  return !run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty();
+}
+
 }  // namespace
 
 int runEditor(RunState& state, Console& console) {
@@ -44,7 +72,8 @@ int runEditor(RunState& state, Console& console) {
     return exit_code::usageShown;
   }
   bool unicode = false;
-  if (!readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode)) {
+  TrackSources sources;
+  if (!readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode, &sources)) {
     return exit_code::dataFileFailed;
   }
   const std::string path = run.editFile;
@@ -87,7 +116,18 @@ int runEditor(RunState& state, Console& console) {
     const edit::Action action = edit::handleKey(editor, context, editKey(key));
     if (action == edit::Action::Quit) break;
     if (action == edit::Action::WriteOutputs) {
-      editor.message = "W: the sheet, card and side audio are made by a run without --edit for now";
+      if (!outputsAsked(run)) {
+        editor.message = "W: no --card, --sheet or --render was given";
+        continue;
+      }
+      // Their notes go to the normal screen, below the command that started the editor.
+      screen->suspend();
+      NoKeyboard keys;
+      const int code = makePlanOutputs(run, exit_code::success, true, recordedPlanOf(editor, context, sources),
+                                       sources, console, keys);
+      screen->resume();
+      editor.message = code == exit_code::success ? "W: written" : "W: not everything was written (exit code " +
+                                                                      std::to_string(code) + "; quit to read why)";
     }
   }
   screen.reset();

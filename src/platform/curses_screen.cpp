@@ -31,7 +31,7 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) {
     ++at;
     return 0xFFFD;
   }
-  char32_t point = more == 0 ? first : first & (0x3F >> more);
+  char32_t point = more == 0 ? first : static_cast<char32_t>(first & (0x3F >> more));
   std::size_t i = at + 1;
   for (; more > 0; --more, ++i) {
     if (i >= text.size() || (byte(i) & 0xC0) != 0x80) {
@@ -175,6 +175,17 @@ int CursesScreen::readKey() {
     if (key == '\t') return screen_key::tab;
     return static_cast<int>(key);
   }
+}
+
+void CursesScreen::suspend() {
+  def_prog_mode();
+  endwin();
+}
+
+void CursesScreen::resume() {
+  reset_prog_mode();
+  clearok(stdscr, TRUE);
+  refresh();
 }
 
 void restoreScreenForSignal() {

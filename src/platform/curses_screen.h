@@ -34,6 +34,10 @@ class CursesScreen {
   void show();
   // Waits for a key.
   int readKey();
+  // The normal screen and the terminal's own settings for a while (other
+  // output is shown there), then the editor's screen again.
+  void suspend();
+  void resume();
 
  private:
   CursesScreen() = default;

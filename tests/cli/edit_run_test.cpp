@@ -147,6 +147,23 @@ TEST(EditOnATerminal, WritesTheListWithItsPins) {
   EXPECT_TRUE(editor.settingsKept());
 }
 
+TEST(EditOnATerminal, WMakesTheOutputsOfThePlanShown) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps)";
+  test::TempDir dir;
+  dir.write("LIST.TXT", listData());
+  Editor editor(dir, "--sheet=sheet.txt");
+  ASSERT_TRUE(editor.shows("re-planned")) << editor.screen();
+  editor.keys("u");  // track 1 off the tape: the sheet follows the screen
+  editor.keys("W");
+  ASSERT_TRUE(editor.shows("W: written")) << editor.screen();
+  editor.keys("w q");
+  EXPECT_EQ(editor.code(), 0);
+  const std::string sheet = test::readFile(dir.path() + "/sheet.txt");
+  EXPECT_NE(sheet.find("Side A\n   0:00 -    3:00  1. track 4: Four"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("Unrecorded\n  track 1: One"), std::string::npos) << sheet;
+  EXPECT_TRUE(editor.settingsKept());
+}
+
 // q, Esc and Ctrl-C all ask when the list is not written; n stays, y quits
 // and leaves the file as it was.
 TEST(EditOnATerminal, QuittingWithTheListNotWrittenAsks) {
