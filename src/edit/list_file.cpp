@@ -62,9 +62,12 @@ ListFile readListFile(std::string_view bytes, int tracks) {
   }
   for (std::size_t i = 0; i < file.lines.size(); ++i) {
     const std::string_view text = body(file.lines[i]);
-    // The reader takes a line in pieces: a longer one may read as more than one line.
-    if (text.size() > data_format::pieceBytes) {
-      file.refusal = "a line of the list is longer than the reader's piece: the list is not written back";
+    // The reader takes a line in pieces: past its first piece a long line may
+    // read as a track line of its own (the count below catches most of that;
+    // a long line whose rest holds fields is refused outright).
+    const std::string_view rest = text.size() > data_format::pieceBytes ? text.substr(data_format::pieceBytes) : "";
+    if (std::count(rest.begin(), rest.end(), data_format::fieldSeparator) >= 3) {
+      file.refusal = "a line of the list is longer than the reader's piece and goes on with fields: the list is not written back";
       return file;
     }
     if (isTrackLine(text)) file.trackLines.push_back(static_cast<int>(i));

@@ -154,6 +154,10 @@ const WriteCase writeCases[] = {
      "p > a l w",
      "\xEF\xBB\xBFOne,A,5:00,\n;@title One full\n;@skip\nTwo,A,4:00,\n;@side A\n;@last\nThree,A,3:20, ; note\n"
      "Four,A,3:00,\nFive,A,4:20,\nSix,A,3:40,"},
+    {"a long source line kept whole", ";@title " + std::string(200, 'x') + "\n" + listFile, "u w",
+     ";@title " + std::string(200, 'x') + "\n; a list\r\n;@skip\r\n" + listFile.substr(10)},
+    {"a long line going on with fields: nothing written", "; " + std::string(130, 'x') + ",a,b,c\n" + listFile, "u w",
+     ""},
     {"a refused track line: nothing written", "One,A,5:00,\nTwo,A,4:00,\nThree,A,3:20,\n", "u w", ""},
     {"UTF-16 is not written back", "\xFF\xFE" "O\0", "u w", ""},
 };
