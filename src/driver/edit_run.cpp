@@ -113,6 +113,7 @@ int runEditor(RunState& state, Console& console) {
     edit::drawScreen(*screen, editor, context, heading);
     const int key = screen->readKey();
     if (key == screen_key::gone) break;
+    if (key == screen_key::resize) screen->repaint();
     const edit::Action action = edit::handleKey(editor, context, editKey(key));
     if (action == edit::Action::Quit) break;
     if (action == edit::Action::WriteOutputs) {

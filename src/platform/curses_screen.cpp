@@ -18,7 +18,9 @@ namespace {
 // What the handlers put back: the settings before the screen took the terminal.
 struct SavedTerminal {
   termios settings{};
+  termios screen{};  // the screen's own, as ncurses set them
   volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t left = 0;  // left for a stop
 };
 SavedTerminal saved;
 
@@ -103,7 +105,7 @@ std::unique_ptr<CursesScreen> CursesScreen::open(std::string& reason) {
     return nullptr;
   }
   saved.active = 1;
-  setScreenRestore(restoreScreenForSignal);
+  setScreenHooks(restoreScreenForSignal, enterScreenForSignal);
   set_term(screen);
   std::unique_ptr<CursesScreen> made(new CursesScreen());
   raw();  // Ctrl-C and Ctrl-Z come as keys: the editor asks before it quits
@@ -111,6 +113,7 @@ std::unique_ptr<CursesScreen> CursesScreen::open(std::string& reason) {
   keypad(stdscr, TRUE);
   set_escdelay(25);
   curs_set(0);
+  tcgetattr(STDIN_FILENO, &saved.screen);
   if (has_colors() == TRUE && start_color() == OK) {
     use_default_colors();
     init_pair(1, COLOR_BLACK, COLOR_GREEN);  // used tape
@@ -134,6 +137,7 @@ int CursesScreen::rows() const { return getmaxy(stdscr); }
 int CursesScreen::columns() const { return getmaxx(stdscr); }
 void CursesScreen::clear() { erase(); }
 void CursesScreen::show() { refresh(); }
+void CursesScreen::repaint() { clearok(stdscr, TRUE); }
 
 void CursesScreen::put(int row, int column, std::string_view utf8, Ink ink) {
   if (row < 0 || row >= rows() || column < 0 || column >= columns()) return;
@@ -188,8 +192,20 @@ void CursesScreen::resume() {
   refresh();
 }
 
+void enterScreenForSignal() {
+  if (saved.left == 0) return;
+  saved.left = 0;
+  saved.active = 1;
+  static constexpr char enter[] = "\x1b[?1049h\x1b[?25l";
+  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, enter, sizeof enter - 1);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved.screen);
+  // The screen is drawn again whole, as after a resize.
+  raise(SIGWINCH);
+}
+
 void restoreScreenForSignal() {
   if (saved.active == 0) return;
+  saved.left = 1;
   // The normal screen back, the cursor shown, the colours reset.
   static constexpr char leave[] = "\x1b[0m\x1b[?25h\x1b[?1049l\r\n";
   [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, leave, sizeof leave - 1);

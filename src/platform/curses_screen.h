@@ -32,6 +32,8 @@ class CursesScreen {
   // UTF-8 text from (row, column), cut at the screen's right edge.
   void put(int row, int column, std::string_view utf8, Ink ink);
   void show();
+  // The next show() draws every cell, whatever the terminal is thought to hold.
+  void repaint();
   // Waits for a key.
   int readKey();
   // The normal screen and the terminal's own settings for a while (other
@@ -54,6 +56,8 @@ int textColumns(std::string_view utf8);
 // padded with blanks to exactly that many.
 std::string fitColumns(std::string_view utf8, int columns);
 
-// For the fatal signals' handler: the screen's terminal settings back and the
-// normal screen shown. Async-signal-safe.
+// For the signal handlers: the screen's terminal settings back and the normal
+// screen shown (on a fatal signal or a stop); after a stop, the editor's
+// settings and screen again, drawn whole at the next key. Async-signal-safe.
 void restoreScreenForSignal();
+void enterScreenForSignal();

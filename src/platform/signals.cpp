@@ -32,7 +32,8 @@ sigset_t fatalSet() {
   return set;
 }
 
-std::atomic<void (*)()> screenRestore{nullptr};
+std::atomic<void (*)()> screenLeave{nullptr};
+std::atomic<void (*)()> screenEnter{nullptr};
 
 // Each handler keeps errno as it found it. The temporaries go first, then the
 // progress line is cleared before the terminal is given back, so what the
@@ -45,7 +46,7 @@ void onTerminate(int signal) {
   temporaries = nullptr;
   clearProgressLineForSignal();
   restoreTerminalForSignal();
-  if (void (*restore)() = screenRestore.load(); restore != nullptr) restore();
+  leaveScreenForSignal();
   std::signal(signal, SIG_DFL);
   raise(signal);  // pending until the handler returns: then the default action ends the process
   errno = saved;
@@ -138,4 +139,15 @@ StopRequests::~StopRequests() {
 
 std::atomic<bool>& StopRequests::flag() { return stopRequested; }
 
-void setScreenRestore(void (*restore)()) { screenRestore.store(restore); }
+void setScreenHooks(void (*leave)(), void (*enter)()) {
+  screenLeave.store(leave);
+  screenEnter.store(enter);
+}
+
+void leaveScreenForSignal() {
+  if (void (*leave)() = screenLeave.load(); leave != nullptr) leave();
+}
+
+void enterScreenAfterStop() {
+  if (void (*enter)() = screenEnter.load(); enter != nullptr) enter();
+}

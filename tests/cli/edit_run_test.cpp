@@ -66,6 +66,13 @@ class Editor {
     }
     return -1;
   }
+  // The pane's terminal settings now, as `stty -g` gives them.
+  std::string settingsNow() const {
+    const std::string file = dir_.path() + "/now";
+    test::shell("stty -g < $(tmux -L " + socket_ + " display -p -t 0 '#{pane_tty}') > '" + file + "'");
+    return test::readFile(file);
+  }
+  std::string settingsBefore() const { return test::readFile(dir_.path() + "/before"); }
   bool settingsKept() const {
     const std::string before = test::readFile(dir_.path() + "/before");
     return !before.empty() && before == test::readFile(dir_.path() + "/after");
@@ -196,6 +203,36 @@ TEST(EditOnATerminal, ASignalGivesTheTerminalBack) {
   ASSERT_FALSE(pid.empty());
   ASSERT_TRUE(test::shell("kill -TERM " + pid));
   EXPECT_EQ(editor.code(), 128 + 15);
+  EXPECT_TRUE(editor.settingsKept());
+}
+
+// A stop gives the terminal back; going on takes it again, the screen drawn
+// whole at the next key. (The pane's shell has no job control, so the stop
+// itself is the kernel's to drop: what is tested is the way out and back in.)
+TEST(EditOnATerminal, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps)";
+  test::TempDir dir;
+  dir.write("LIST.TXT", listData());
+  Editor editor(dir);
+  ASSERT_TRUE(editor.shows("re-planned")) << editor.screen();
+  const std::string pid = editor.pid();
+  ASSERT_FALSE(pid.empty());
+  const std::string editing = editor.settingsNow();
+  EXPECT_NE(editing, editor.settingsBefore());
+  ASSERT_TRUE(test::shell("kill -TSTP " + pid));
+  for (const auto end = Clock::now() + patience; Clock::now() < end && editor.settingsNow() != editor.settingsBefore();) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(editor.settingsNow(), editor.settingsBefore());
+  ASSERT_TRUE(test::shell("kill -CONT " + pid));
+  for (const auto end = Clock::now() + patience; Clock::now() < end && editor.settingsNow() != editing;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(editor.settingsNow(), editing);
+  editor.keys("Down");
+  EXPECT_TRUE(editor.shows("Side A")) << editor.screen();
+  editor.keys("q");
+  EXPECT_EQ(editor.code(), 0);
   EXPECT_TRUE(editor.settingsKept());
 }
 
