@@ -87,6 +87,7 @@ int runEditor(RunState& state, Console& console) {
   edit::Context context;
   context.options = run.plan;
   context.loaded = state.loadedPlan;
+  context.keepOrder = run.keepOrder;
   setTapeTarget(context.options, context.loaded);
   context.write = [&](const edit::Lists& lists, std::string& why) {
     const std::string text = edit::writtenList(file, lists, why);

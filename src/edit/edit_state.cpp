@@ -7,6 +7,7 @@
 #include "exact/exact_plan.h"
 #include "tape/tape_search.h"
 #include "tape/tape_window.h"
+#include "tracklist/side_window.h"
 #include "tracklist/tape_model.h"
 #include "tracklist/time_text.h"
 
@@ -292,8 +293,114 @@ Action handleKey(State& state, Context& context, int key) {
   }
 }
 
+namespace {
+
+// --keep-order's re-plan: the tracks not skipped, in list order, split as
+// side A = the first k, side B the next m - k. A split fits when both sides lie
+// in the window, or when it records them all and neither passes its top; the
+// best records the most music, then has the closer sides, the smaller k, the
+// larger m. False when none fits.
+bool splitInOrder(const State& state, const Context& context, std::vector<Place>& placed) {
+  std::vector<int> order;
+  TapePlan plan{};
+  for (int t = 1; t <= static_cast<int>(state.tracks.size()); ++t) {
+    const Pin& pin = state.lists.pins[static_cast<std::size_t>(t - 1)];
+    if (pin.pinned && pin.place == Place::Unrecorded) continue;
+    plan.tracks[order.size()] = context.loaded.tracks[slotOf(t)];
+    order.push_back(t);
+  }
+  const int n = static_cast<int>(order.size());
+  plan.trackCount = static_cast<int16_t>(n);
+  setTapeTarget(context.options, plan);
+  const SideWindow window = tapeWindow(context.options, plan.targetSeconds);
+  const auto tapeTime = [&](int from, int to) {
+    std::vector<int32_t> seconds;
+    for (int i = from; i < to; ++i) seconds.push_back(state.tracks[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)].seconds);
+    if (context.options.tape.inUse()) return sideTapeTime(context.options.tape, std::span<const int32_t>(seconds));
+    int64_t total = 0;
+    for (int32_t s : seconds) total += s;
+    return total;
+  };
+  const auto pinnedTo = [&](int i) {
+    const Pin& pin = state.lists.pins[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
+    return pin.pinned ? pin.place : Place::Unrecorded;  // Unrecorded here: free
+  };
+  bool found = false;
+  int bestK = 0, bestM = 0;
+  int64_t bestMusic = -1, bestDifference = 0;
+  for (int k = 0; k <= n; ++k) {
+    for (int m = k; m <= n; ++m) {
+      bool pinsHold = true;
+      for (int i = 0; i < n && pinsHold; ++i) {
+        const Place pin = pinnedTo(i);
+        if (pin == Place::SideA) pinsHold = i < k;
+        if (pin == Place::SideB) pinsHold = i >= k && i < m;
+      }
+      if (!pinsHold) continue;
+      const int64_t a = tapeTime(0, k), b = tapeTime(k, m);
+      const bool fits = (window.contains(a) && window.contains(b)) || (m == n && a <= window.upper && b <= window.upper);
+      if (!fits) continue;
+      int64_t music = 0;
+      for (int i = 0; i < m; ++i) music += state.tracks[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)].seconds;
+      const int64_t difference = a > b ? a - b : b - a;
+      // k rises and m rises: an equal split found later has a larger k, so only
+      // a larger m at the same k takes its place.
+      if (music > bestMusic || (music == bestMusic && difference < bestDifference) ||
+          (music == bestMusic && difference == bestDifference && k == bestK && m > bestM)) {
+        found = true;
+        bestMusic = music;
+        bestDifference = difference;
+        bestK = k;
+        bestM = m;
+      }
+    }
+  }
+  if (!found) return false;
+  placed.assign(state.tracks.size(), Place::Unrecorded);
+  for (int i = 0; i < bestM; ++i) placed[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)] = i < bestK ? Place::SideA : Place::SideB;
+  return true;
+}
+
+// The lists of these places, the pins kept; the cursor stays on its track.
+void takePlaces(State& state, const std::vector<Place>& placed) {
+  Lists next = state.lists;
+  next.sideA.clear();
+  next.sideB.clear();
+  next.unrecorded.clear();
+  for (int t = 1; t <= static_cast<int>(placed.size()); ++t) {
+    const Place place = placed[static_cast<std::size_t>(t - 1)];
+    (place == Place::SideA ? next.sideA : place == Place::SideB ? next.sideB : next.unrecorded).push_back(t);
+  }
+  for (std::vector<int>* side : {&next.sideA, &next.sideB}) {
+    std::stable_partition(side->begin(), side->end(), [&](int t) { return next.pins[static_cast<std::size_t>(t - 1)].opener; });
+    std::stable_partition(side->begin(), side->end(), [&](int t) { return !next.pins[static_cast<std::size_t>(t - 1)].closer; });
+  }
+  const std::vector<int>& list = state.listAt(state.list);
+  const int number = state.cursor >= 0 && state.cursor < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(state.cursor)] : 0;
+  if (!(next == state.lists)) {
+    state.undo.push_back(state.lists);
+    state.redo.clear();
+    state.lists = std::move(next);
+  }
+  if (number > 0) follow(state, number);
+}
+
+}  // namespace
+
 bool replan(State& state, const Context& context) {
   const auto started = std::chrono::steady_clock::now();
+  if (context.keepOrder) {
+    std::vector<Place> placed;
+    const bool fits = splitInOrder(state, context, placed);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    if (!fits) {
+      state.message = "no split in the list's order fits the pins (" + std::to_string(took.count()) + " ms)";
+      return false;
+    }
+    takePlaces(state, placed);
+    state.message = "re-planned in the list's order in " + std::to_string(took.count()) + " ms";
+    return true;
+  }
   // The plan the search sees: the tracks pinned to side A, then those pinned to
   // side B, then the free ones; skipped tracks are left out. -S's counts keep
   // the first two groups on their sides.

@@ -72,6 +72,7 @@ struct State {
 struct Context {
   RunOptions options;
   TapePlan loaded;
+  bool keepOrder = false;  // --keep-order: a re-plan keeps the list's order
   // Writes the list with these pins; false with the reason (UTF-8).
   std::function<bool(const Lists&, std::string&)> write;
 };
@@ -84,7 +85,8 @@ State startState(const TapePlan& loaded, const TapePlan& planned, const std::vec
 Action handleKey(State& state, Context& context, int key);
 
 // `r`: every track not pinned planned again by the exact search, the pinned
-// ones where they are pinned; the message says how long it took or why no
+// ones where they are pinned (with --keep-order: side A a run of the list from
+// its top, side B the run after it, skipped tracks left out, each pin on its side); the message says how long it took or why no
 // plan came. False when the lists stay as they were.
 bool replan(State& state, const Context& context);
 

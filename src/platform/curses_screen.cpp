@@ -193,7 +193,8 @@ void CursesScreen::resume() {
 }
 
 void enterScreenForSignal() {
-  if (saved.left == 0) return;
+  // Only in the foreground: in the background the screen waits for the next continue.
+  if (saved.left == 0 || tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
   saved.left = 0;
   saved.active = 1;
   static constexpr char enter[] = "\x1b[?1049h\x1b[?25l";

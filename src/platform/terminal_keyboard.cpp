@@ -87,8 +87,7 @@ void onStop(int) {
 void onContinue(int) {
   const int saved = errno;
   if (terminal.ownStop != 0) setHandler(SIGTSTP, onStop);
-  // The editor's screen only in the foreground: in the background it waits.
-  if (inForeground()) enterScreenAfterStop();
+  enterScreenAfterStop();
   if (terminal.searching != 0) {
     if (inForeground()) {
       setKeyMode();

@@ -138,6 +138,30 @@ TEST(EditKeys, KeySequenceGivesSidesAndPins) {
   }
 }
 
+// --keep-order with a tolerance of 1:00: sides of 10:40 to 12:40.
+TEST(EditKeys, KeepOrderReplansInTheListsOrder) {
+  const struct {
+    const char* name;
+    const char* keys;
+    const char* sideA;
+    const char* sideB;
+    const char* unrecorded;
+  } cases[] = {
+      {"the best split", "r", "1 2 3", "4 5 6", ""},
+      {"a skipped track is left out of the order", "> s r", "1 2", "4 5 6", "3"},
+      {"a pin no split holds keeps the lists", "> v v a r", "1 2 5", "3 4", "6"},
+  };
+  for (const auto& row : cases) {
+    Editor run;
+    run.context.keepOrder = true;
+    run.context.options.toleranceSeconds = 60;
+    for (int key : keysOf(row.keys)) edit::handleKey(run.state, run.context, key);
+    EXPECT_EQ(listText(run.state.lists.sideA), row.sideA) << row.name;
+    EXPECT_EQ(listText(run.state.lists.sideB), row.sideB) << row.name;
+    EXPECT_EQ(listText(run.state.lists.unrecorded), row.unrecorded) << row.name;
+  }
+}
+
 struct WriteCase {
   const char* name;
   std::string file;
