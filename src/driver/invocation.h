@@ -58,6 +58,8 @@ struct Invocation {
   InputEncoding inputEncoding = InputEncoding::Auto;     // --encoding
   OutputEncoding outputEncoding = OutputEncoding::Auto;  // --output-encoding
   bool exact = false;  // --exact: the best plan that fits, found exactly
+  bool edit = false;     // --edit: the plan on the screen, in the terminal editor
+  std::string editFile;  // the list it edits, as typed
   int bestSeeds = 0;   // --best[=N]: sweep seeds 0 .. N-1 (0: no sweep)
   CardRequest card;
   bool keepOrder = false;  // --keep-order: the sides in the album's own order

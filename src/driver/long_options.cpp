@@ -222,6 +222,13 @@ bool setExact(std::string_view, Invocation& options) {
   return true;
 }
 
+bool setEdit(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.edit = true;
+  options.editFile = value;
+  return true;
+}
+
 bool setBestSeeds(std::string_view value, Invocation& options) {
   if (value.empty()) {
     options.bestSeeds = allSeeds;
@@ -339,6 +346,7 @@ constexpr LongOption longOptions[] = {
     {"output-encoding", Value::Required, "--output-encoding=auto|utf-8|cp932", "how to write the output (auto: as the data)",
      setOutputEncoding},
     {"exact", Value::None, "--exact", "the plan that records the most, found exactly", setExact},
+    {"edit", Value::Required, "--edit LIST.TXT", "the plan on the screen: move, pin and re-plan tracks, write the list back", setEdit},
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
     {"keep-order", Value::None, "--keep-order", "the album in its own order: side A, then side B", setKeepOrder},
     {"tapes", Value::Optional, "--tapes[=N]", "the fewest tapes (or N) for up to 999 tracks", setTapes},

@@ -4,6 +4,7 @@
 #include "driver/auto_tape.h"
 #include "driver/best_seed.h"
 #include "driver/command_line.h"
+#include "driver/edit_run.h"
 #include "driver/exact_run.h"
 #include "driver/long_options.h"
 #include "driver/pinned_plan.h"
@@ -195,6 +196,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (const int code = readCommandLine(argc, argv, state, console); code >= 0) return code;
   // The files made from the plan are checked before anything is read.
   if (const int code = checkPlanOutputs(state.invocation, console); code >= 0) return code;
+  if (state.invocation.edit) return runEditor(state, console);
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console, keyboard);
   TrackSources sources;
   std::vector<int> albums;  // each track's album, for --albums-whole
