@@ -199,7 +199,7 @@ std::string bashScript(const std::string& program, const std::vector<Completed>&
 
 // --- zsh ---
 
-// A text inside a single-quoted _arguments spec: `special` and backslashes
+// A text inside a single-quoted _arguments entry: `special` and backslashes
 // escaped (brackets in a description, colons in a message).
 std::string zshText(const std::string& text, const char* special) {
   std::string escaped;

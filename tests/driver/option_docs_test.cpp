@@ -3,7 +3,7 @@
 // of both programs, and nothing else; taplan-import's --help lists every row
 // of its table; bash, loaded with the completion made at build time, offers
 // every option and the values they take, and zsh reads its completion as
-// a spec for each option.
+// an entry for each option.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -242,9 +242,9 @@ TEST(Completion, BashOffersTheOptionsAndTheirValues) {
   EXPECT_EQ(offeredOptions(bashOffers("taplan", {"taplan -"}, breaks, folder.path())), taplanOptions());
 }
 
-// Each spec zsh's _arguments is given, one a line, with zsh's own quoting
+// Each entry zsh's _arguments is given, one a line, with zsh's own quoting
 // undone (its own flag -S first, left out).
-std::string zshSpecs(const std::string& program) {
+std::string zshEntries(const std::string& program) {
   const std::string script =
       "_arguments() { shift; print -rl -- \"$@\" }; source '" + completion + "/zsh/_" + program + "'";
   const test::ProcessRun run = test::runProcess("/usr/bin/zsh", {"-f", "-c", script}, completion);
@@ -254,17 +254,17 @@ std::string zshSpecs(const std::string& program) {
 
 TEST(Completion, ZshHasASpecForEachOption) {
   if (!std::filesystem::exists("/usr/bin/zsh")) GTEST_SKIP() << "zsh is not installed (scripts/install-deps)";
-  const std::string specs = zshSpecs("taplan");
-  for (const char* spec : {"--tape=[plan for this tape (C-10 .. C-120): a side never runs over]:C-60: ",
+  const std::string entries = zshEntries("taplan");
+  for (const char* entry : {"--tape=[plan for this tape (C-10 .. C-120): a side never runs over]:C-60: ",
                            "--encoding=[how the data file is encoded (auto: found out)]:auto|utf-8|utf-16|cp932:(auto "
                            "utf-8 utf-16 cp932)",
                            "--best=-[plan with the best of the seeds 0 .. N-1 (all 65,536)]::N: ",
                            "-R-[seed the random generator with n (0-65535; default 1)]:number: ",
                            "-\\+[the tolerance counts upwards only]", "3:data file:_files"}) {
-    EXPECT_NE(specs.find(std::string(spec) + "\n"), std::string::npos) << spec << " in\n" << specs;
+    EXPECT_NE(entries.find(std::string(entry) + "\n"), std::string::npos) << entry << " in\n" << entries;
   }
   Names named{"--"};
-  for (const std::string& line : linesOf(specs)) {
+  for (const std::string& line : linesOf(entries)) {
     std::string name = line.substr(0, line.find_first_of("[:"));
     if (name == "-\\+") name = "-+";
     if (name.size() > 2 && (name.back() == '=' || name.back() == '-' || name.back() == '+')) name.pop_back();
@@ -316,7 +316,7 @@ TEST(Completion, BashOffersTheImportOptions) {
   EXPECT_EQ(offeredOptions(bashOffers("taplan-import", {"taplan-import -"}, breaks, folder.path())), options);
   if (!std::filesystem::exists("/usr/bin/zsh")) return;
   Names named{"--"};
-  for (const std::string& line : linesOf(zshSpecs("taplan-import"))) {
+  for (const std::string& line : linesOf(zshEntries("taplan-import"))) {
     std::string name = line.substr(0, line.find_first_of("[:"));
     while (name.size() > 2 && (name.back() == '=' || name.back() == '-' || name.back() == '+')) name.pop_back();
     if (name[0] == '-') named.insert(name);
