@@ -29,31 +29,31 @@ bool optionNumber(const std::string& work, int32_t& number) {
 // In the order of the usage screen. -? has no effect of its own: it shows the
 // screen and ends the reading.
 constexpr DosSwitch dosSwitches[] = {
-    {'R', true, texts::usageSeed, "seed the random generator with n (0-65535; default 1)",
+    {'R', true, &texts::usageSeed, "seed the random generator with n (0-65535; default 1)",
      [](bool given, int32_t n, Invocation& run, RandomGenerator& random) {
        if (!given) return;
        random.seed(static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFFu));
        run.seedGiven = true;
      }},
-    {'A', true, texts::usageSideA, "start side A's search with n tracks (with -N: side A's count)",
+    {'A', true, &texts::usageSideA, "start side A's search with n tracks (with -N: side A's count)",
      [](bool given, int32_t n, Invocation& run, RandomGenerator&) {
        if (given) run.plan.sideAStart = low16(n);
      }},
-    {'B', true, texts::usageSideB, "start side B's search with n tracks",
+    {'B', true, &texts::usageSideB, "start side B's search with n tracks",
      [](bool given, int32_t n, Invocation& run, RandomGenerator&) {
        if (given) run.plan.sideBStart = low16(n);
      }},
-    {'N', false, texts::usageNoOptimize, "no search: split the tracks by count",
+    {'N', false, &texts::usageNoOptimize, "no search: split the tracks by count",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.noOptimize = true; }},
-    {'T', false, texts::usageEntryOrder, "keep the data file's order as far as possible",
+    {'T', false, &texts::usageEntryOrder, "keep the data file's order as far as possible",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.entryOrderFirst = true; }},
-    {'S', false, texts::usageForceStart, "force the first tracks onto side A (and with -B onto side B)",
+    {'S', false, &texts::usageForceStart, "force the first tracks onto side A (and with -B onto side B)",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.forceStart = true; }},
-    {'D', false, texts::usageDataForm, "print in data form: the output reads back as a data file",
+    {'D', false, &texts::usageDataForm, "print in data form: the output reads back as a data file",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.csvOutput = true; }},
-    {'P', false, texts::usageNoSideASearch, "take side A's first random draw without searching",
+    {'P', false, &texts::usageNoSideASearch, "take side A's first random draw without searching",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.noSideASearch = true; }},
-    {'+', false, texts::usagePlusOnly, "the tolerance counts upwards only",
+    {'+', false, &texts::usagePlusOnly, "the tolerance counts upwards only",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.plusOnly = true; }},
     {'?', false, nullptr, "show the usage screen", nullptr},
 };
@@ -338,7 +338,7 @@ void showUsage(Console& console) {
     console.emitLine(Mark::Commentable, "%s", line);
   }
   for (const DosSwitch& row : dosSwitches) {
-    if (row.usage != nullptr) console.emitLine(Mark::Commentable, "%s", row.usage);
+    if (row.usage != nullptr) console.emitLine(Mark::Commentable, "%s", *row.usage);
   }
   console.emitLine(Mark::Commentable, "%s", "\n");
 }

@@ -8,6 +8,7 @@
 
 #include "card/card_content.h"
 #include "platform/data_file.h"
+#include "platform/message_catalogue.h"
 #include "platform/text_sink.h"
 #include "render/render_request.h"
 #include "tracklist/data_file_reader.h"
@@ -50,4 +51,5 @@ struct Invocation {
   bool autoTape = false;   // --tape=auto: the tape is chosen once the tracks are read
   std::string sheetPath;   // --sheet: the recording sheet (empty: none)
   SideAudioRequest render;
+  Language language = Language::Auto;  // --lang: standard output's texts and the notes
 };

@@ -178,6 +178,8 @@ bool setSheetPath(std::string_view value, Invocation& options) {
   return true;
 }
 
+bool setLanguage(std::string_view value, Invocation& options) { return parseLanguage(value, options.language); }
+
 constexpr LongOption longOptions[] = {
     {"encoding", Value::Required, "--encoding=auto|utf-8|utf-16|cp932", "how the data file is encoded (auto: found out)",
      setInputEncoding},
@@ -207,6 +209,8 @@ constexpr LongOption longOptions[] = {
     {"render-format", Value::Required, "--render-format=flac|wav", "the side files' form (default: flac)",
      setRenderFormat},
     {"normalize", Value::None, "--normalize", "the side files' tracks at one loudness (EBU R128)", setNormalize},
+    {"lang", Value::Required, "--lang=en|ja", "the output and the notes in English or Japanese (also TAPLAN_LANG)",
+     setLanguage},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };
