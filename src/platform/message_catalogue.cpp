@@ -64,6 +64,8 @@ bool languageFromEnvironment(Language& language) {
 
 void chooseNoteLanguage(Language language) { chosen = language; }
 
+Language chosenNoteLanguage() { return chosen; }
+
 bool isJapaneseLocale(std::string_view locale) {
   return locale.size() >= 2 && locale.substr(0, 2) == "ja" &&
          (locale.size() == 2 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@');

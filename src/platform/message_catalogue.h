@@ -25,6 +25,7 @@ bool languageFromEnvironment(Language& language);
 // The language the notes are asked in: --lang, else TAPLAN_LANG; Auto leaves
 // it to the messages locale.
 void chooseNoteLanguage(Language language);
+Language chosenNoteLanguage();
 
 // Japanese when chosen, or, with Auto, when the messages locale is Japanese:
 // the first of LC_ALL, LC_MESSAGES and LANG that is set names the locale; in
