@@ -204,3 +204,60 @@ TEST(HelpScreen, InTheUsersLanguageWhenItIsUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+// The notes' language: --lang, else TAPLAN_LANG, else the messages locale;
+// standard output changes only with --lang=en or TAPLAN_LANG=en. The run is
+// the golden case note-swapped-tolerance (its note is "the tolerance ... is
+// not smaller than the target").
+TEST(Languages, NotesFollowTheOptionTheVariableAndTheLocale) {
+  test::TempDir dir;
+  dir.write("list.txt", "Morning,Trio,4:00\nNoon,Trio,4:10\n");
+  const std::string english = "the tolerance 8:00 is not smaller", japanese = "有効秒差 8:00 が目標";
+  const struct {
+    const char* name;
+    std::vector<std::string> environment;
+    std::vector<std::string> options;
+    bool japaneseNotes;
+    bool englishOutput;
+  } rows[] = {
+      {"C locale", {}, {}, false, false},
+      {"LANG=ja_JP.UTF-8", {"LC_ALL=", "LANG=ja_JP.UTF-8"}, {}, true, false},
+      {"LC_MESSAGES=ja_JP.UTF-8", {"LC_ALL=", "LC_MESSAGES=ja_JP.UTF-8", "LANG=en_US.UTF-8"}, {}, true, false},
+      {"LANGUAGE=ja before LANG=en", {"LC_ALL=", "LANGUAGE=ja", "LANG=en_US.UTF-8"}, {}, true, false},
+      {"LANGUAGE=ja in C", {"LANGUAGE=ja"}, {}, false, false},
+      {"--lang=ja", {}, {"--lang=ja"}, true, false},
+      {"--lang=en in Japanese", {"LC_ALL=ja_JP.UTF-8"}, {"--lang=en"}, false, true},
+      {"TAPLAN_LANG=ja", {"TAPLAN_LANG=ja"}, {}, true, false},
+      {"TAPLAN_LANG=en", {"TAPLAN_LANG=en", "LC_ALL=ja_JP.UTF-8"}, {}, false, true},
+      {"--lang wins over TAPLAN_LANG", {"TAPLAN_LANG=en"}, {"--lang=ja"}, true, false},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"8:00", "30", "list.txt"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path(), test::StdoutTo::Pipe, row.environment);
+    EXPECT_NE(run.err.find(row.japaneseNotes ? japanese : english), std::string::npos) << row.name << ": " << run.err;
+    EXPECT_NE(run.out.find(row.englishOutput ? "Data file=[LIST.TXT]" : test::sjis("ﾃﾞｰﾀﾌｧｲﾙ名=[LIST.TXT]")),
+              std::string::npos)
+        << row.name;
+  }
+}
+
+// A value --lang does not know is refused as any bad value is; a
+// TAPLAN_LANG it does not know is noted and the run goes on in the default.
+TEST(Languages, UnknownLanguagesAreRefusedOrNoted) {
+  test::TempDir dir;
+  dir.write("list.txt", "Morning,Trio,4:00\n");
+  const test::ProcessRun refused = test::runProcess(TAPLAN_EXE, {"--lang=de", "0", "4:00", "list.txt"}, dir.path());
+  EXPECT_EQ(refused.code, 99);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("invalid value 'de' for '--lang'"), std::string::npos) << refused.err;
+  const test::ProcessRun noted =
+      test::runProcess(TAPLAN_EXE, {"0", "4:00", "list.txt"}, dir.path(), test::StdoutTo::Pipe, {"TAPLAN_LANG=fr"});
+  EXPECT_EQ(noted.code, 0);
+  EXPECT_NE(noted.err.find("TAPLAN_LANG is neither en nor ja"), std::string::npos) << noted.err;
+  EXPECT_NE(noted.out.find(test::sjis("ﾃﾞｰﾀﾌｧｲﾙ名")), std::string::npos);
+}
+
+}  // namespace
