@@ -91,8 +91,7 @@ void noteOverruns(const RunOptions& options, const ArrangedPlan& arranged, Conso
 // --lang, else TAPLAN_LANG: English or Japanese for everything; neither keeps
 // standard output's Japanese and lets the notes follow the messages locale.
 // Chosen before anything is printed.
-void chooseLanguage(Language asked, Console& console) {
-  Language language = asked;
+void chooseLanguage(Language& language, Console& console) {
   if (language == Language::Auto && !languageFromEnvironment(language)) {
     console.note("%s", "TAPLAN_LANG is neither en nor ja: it is ignored");
   }
