@@ -29,7 +29,7 @@ bool readRange(const std::string& text, ImportOptions& options) {
 }
 
 // Codes of the long options without a short form, beyond any character.
-enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate, kAll };
+enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate, kAll, kLang };
 
 // In the order --help lists them.
 constexpr ImportOption kOptions[] = {
@@ -44,6 +44,7 @@ constexpr ImportOption kOptions[] = {
     {"first", 0, kFirst, ImportValue::Required, "--first=N"},
     {"tracks", 0, kTracks, ImportValue::Required, "--tracks=A-B"},
     {"all", 0, kAll, ImportValue::None, "--all"},
+    {"lang", 0, kLang, ImportValue::Required, "--lang=en|ja"},
     {"help", 'h', 'h', ImportValue::None, "--help"},
     {"version", 0, kVersion, ImportValue::None, "--version"},
 };
@@ -195,6 +196,12 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
       case kTracks:
         if (!readRange(value, options)) {
           error = "--tracks needs A-B with 1 <= A <= B (or one number), not '" + value + "'";
+          return std::nullopt;
+        }
+        break;
+      case kLang:
+        if (!parseLanguage(value, options.language)) {
+          error = "--lang needs en or ja, not '" + value + "'";
           return std::nullopt;
         }
         break;

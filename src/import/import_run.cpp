@@ -46,6 +46,8 @@ constexpr const char* kHelp =
     "      --tracks=A-B   take tracks A to B of those found (counting from 1)\n"
     "      --all          take up to 999 tracks, for taplan --tapes, in the order\n"
     "                     found, with a comment where each album or disc begins\n"
+    "      --lang=en|ja   the notes in English or Japanese (also TAPLAN_LANG;\n"
+    "                     default: as the messages locale)\n"
     "  -h, --help         show this help and exit\n"
     "      --version      show the version and exit\n"
     "\n"
@@ -217,7 +219,7 @@ int writeRefused(WriteStatus status, const std::string& output, const std::strin
   errors << "taplan-import: " << shownInMessage(output) << ": ";
   switch (status) {
     case WriteStatus::Exists:
-      errors << "exists; --force replaces it\n";
+      errors << translatedNote(N_("exists; --force replaces it")) << "\n";
       break;
     case WriteStatus::NotRegular:
       errors << shownInMessage(reason) << ": not replaced\n";
@@ -226,7 +228,7 @@ int writeRefused(WriteStatus status, const std::string& output, const std::strin
       errors << shownInMessage(reason) << ": not written over\n";
       break;
     case WriteStatus::DanglingLink:
-      errors << "not writing through a dangling link\n";
+      errors << translatedNote(N_("not writing through a dangling link")) << "\n";
       break;
     case WriteStatus::Written:
     case WriteStatus::Failed:
@@ -254,10 +256,15 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     errors << "Try 'taplan-import --help'.\n";
     return {exit_code::import::usage, {}};
   }
+  Language language = options->language;
+  if (language == Language::Auto && !languageFromEnvironment(language)) {
+    errors << "taplan-import: " << translatedNote(N_("TAPLAN_LANG is neither en nor ja: it is ignored")) << "\n";
+  }
+  chooseNoteLanguage(language);
   if (options->help) return {exit_code::import::ok, kHelp};
   if (options->version) return {exit_code::import::ok, std::string(kName) + "\n"};
   if (options->inputs.empty()) {
-    errors << "taplan-import: no input given\nTry 'taplan-import --help'.\n";
+    errors << "taplan-import: " << translatedNote(N_("no input given")) << "\nTry 'taplan-import --help'.\n";
     return {exit_code::import::usage, {}};
   }
 
@@ -302,7 +309,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     } else if (given.kind == ImportInput::Kind::Text) {
       shown = importPastedList(given.name, standardInput, log, tracks);
     } else if (const DiscOutcome disc = importDisc(given.name, log, tracks, shown); disc != DiscOutcome::Read) {
-      errors << "taplan-import: nothing written\n";
+      errors << "taplan-import: " << translatedNote(N_("nothing written")) << "\n";
       return {disc == DiscOutcome::NotBuiltIn ? exit_code::import::usage : exit_code::import::noDisc, {}};
     }
     comments.push_back(shown + ": " + plural(tracks.size() - before, "track"));
@@ -310,7 +317,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     ++input;
   }
   if (tracks.empty()) {
-    errors << "taplan-import: no tracks found: nothing written\n";
+    errors << "taplan-import: " << translatedNote(N_("no tracks found: nothing written")) << "\n";
     return {exit_code::import::noTracks, {}};
   }
   std::string chosen;
@@ -326,7 +333,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   tracks = std::move(kept);
   if (options->all) markDiscs(tracks, keptPlaces);
   if (tracks.empty()) {
-    errors << "taplan-import: no tracks left: nothing written\n";
+    errors << "taplan-import: " << translatedNote(N_("no tracks left: nothing written")) << "\n";
     return {exit_code::import::noTracks, {}};
   }
 
