@@ -223,21 +223,28 @@ TEST(Languages, NotesFollowTheOptionTheVariableAndTheLocale) {
     bool englishOutput;
   } rows[] = {
       {"C locale", {}, {}, false, false},
-      {"LANG=ja_JP.UTF-8", {"LC_ALL=", "LANG=ja_JP.UTF-8"}, {}, true, false},
-      {"LC_MESSAGES=ja_JP.UTF-8", {"LC_ALL=", "LC_MESSAGES=ja_JP.UTF-8", "LANG=en_US.UTF-8"}, {}, true, false},
-      {"LANGUAGE=ja before LANG=en", {"LC_ALL=", "LANGUAGE=ja", "LANG=en_US.UTF-8"}, {}, true, false},
+      // LC_CTYPE=C.UTF-8: the notes' encoding, whichever locales this system has.
+      {"LANG=ja_JP.UTF-8", {"LC_ALL=", "LC_CTYPE=C.UTF-8", "LANG=ja_JP.UTF-8"}, {}, true, false},
+      {"LC_MESSAGES=ja_JP.UTF-8", {"LC_ALL=", "LC_CTYPE=C.UTF-8", "LC_MESSAGES=ja_JP.UTF-8", "LANG=en_US.UTF-8"}, {},
+       true, false},
+      {"LANGUAGE=ja before LANG=en", {"LC_ALL=", "LC_CTYPE=C.UTF-8", "LANGUAGE=ja", "LANG=en_US.UTF-8"}, {}, true,
+       false},
       {"LANGUAGE=ja in C", {"LANGUAGE=ja"}, {}, false, false},
       {"--lang=ja", {}, {"--lang=ja"}, true, false},
       {"--lang=en in Japanese", {"LC_ALL=ja_JP.UTF-8"}, {"--lang=en"}, false, true},
       {"TAPLAN_LANG=ja", {"TAPLAN_LANG=ja"}, {}, true, false},
       {"TAPLAN_LANG=en", {"TAPLAN_LANG=en", "LC_ALL=ja_JP.UTF-8"}, {}, false, true},
       {"--lang wins over TAPLAN_LANG", {"TAPLAN_LANG=en"}, {"--lang=ja"}, true, false},
+      // Under a locale that is not UTF-8 the notes are code page 932, as their data.
+      {"--lang=ja in C", {"LC_ALL=C"}, {"--lang=ja"}, true, false},
   };
   for (const auto& row : rows) {
     std::vector<std::string> args = {"8:00", "30", "list.txt"};
     args.insert(args.end(), row.options.begin(), row.options.end());
     const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path(), test::StdoutTo::Pipe, row.environment);
-    EXPECT_NE(run.err.find(row.japaneseNotes ? japanese : english), std::string::npos) << row.name << ": " << run.err;
+    const bool utf8 = row.environment.empty() || row.environment.back() != "LC_ALL=C";
+    const std::string note = !row.japaneseNotes ? english : utf8 ? japanese : test::sjis(japanese);
+    EXPECT_NE(run.err.find(note), std::string::npos) << row.name << ": " << run.err;
     EXPECT_NE(run.out.find(row.englishOutput ? "Data file=[LIST.TXT]" : test::sjis("ﾃﾞｰﾀﾌｧｲﾙ名=[LIST.TXT]")),
               std::string::npos)
         << row.name;
