@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -213,7 +215,7 @@ namespace {
 // not smaller than the target").
 TEST(Languages, NotesFollowTheOptionTheVariableAndTheLocale) {
   test::TempDir dir;
-  dir.write("list.txt", "Morning,Trio,4:00\nNoon,Trio,4:10\n");
+  dir.write("list.txt", "Morning,Trio,4:00,\nNoon,Trio,4:10,\n");
   const std::string english = "the tolerance 8:00 is not smaller", japanese = "有効秒差 8:00 が目標";
   const struct {
     const char* name;
@@ -255,7 +257,7 @@ TEST(Languages, NotesFollowTheOptionTheVariableAndTheLocale) {
 // TAPLAN_LANG it does not know is noted and the run goes on in the default.
 TEST(Languages, UnknownLanguagesAreRefusedOrNoted) {
   test::TempDir dir;
-  dir.write("list.txt", "Morning,Trio,4:00\n");
+  dir.write("list.txt", "Morning,Trio,4:00,\n");
   const test::ProcessRun refused = test::runProcess(TAPLAN_EXE, {"--lang=de", "0", "4:00", "list.txt"}, dir.path());
   EXPECT_EQ(refused.code, 99);
   EXPECT_EQ(refused.out, "");
@@ -265,6 +267,39 @@ TEST(Languages, UnknownLanguagesAreRefusedOrNoted) {
   EXPECT_EQ(noted.code, 0);
   EXPECT_NE(noted.err.find("TAPLAN_LANG is neither en nor ja"), std::string::npos) << noted.err;
   EXPECT_NE(noted.out.find(test::sjis("ﾃﾞｰﾀﾌｧｲﾙ名")), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up stays as it was: the catalogue is read only when a Japanese note is
+// printed, never for a run that prints none, nor for English notes.
+TEST(Languages, TheCatalogueIsReadOnlyForAJapaneseNote) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  test::TempDir dir;
+  dir.write("list.txt", "Morning,Trio,4:00,\nNoon,Trio,4:10,\n");
+  const struct {
+    const char* name;
+    const char* settings;
+    const char* args;
+    bool read;
+  } rows[] = {
+      {"a plain run", "LC_ALL=ja_JP.UTF-8", "30 4:05 list.txt", false},
+      {"an English note", "LC_ALL=C.UTF-8", "8:00 30 list.txt", false},
+      {"a Japanese note", "LC_ALL=ja_JP.UTF-8", "8:00 30 list.txt", true},
+  };
+  for (const auto& row : rows) {
+    const std::string trace = dir.path() + "/trace.txt";
+    const std::string command = "cd '" + dir.path() + "' && env " + row.settings + " strace -f -e trace=open,openat -o '" +
+                                trace + "' '" + TAPLAN_EXE + "' " + row.args + " >/dev/null 2>&1";
+    ASSERT_NE(std::system(command.c_str()), -1) << row.name;
+    std::ifstream in(trace);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << row.name << ": strace wrote nothing";
+    EXPECT_EQ(text.str().find("taplan.mo") != std::string::npos, row.read) << row.name;
+  }
 }
 
 }  // namespace
