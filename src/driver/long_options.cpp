@@ -1,5 +1,6 @@
 #include "driver/long_options.h"
 
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -215,6 +216,16 @@ constexpr LongOption longOptions[] = {
     {"version", Value::None, "--version", "the program's version", noValue},
 };
 
+// A failure in English (the text callers read) and as its note's words.
+void say(std::string& text, LongOptionScan::Words& words, const char* format, std::string_view first,
+         std::string_view second = {}) {
+  words = {format, std::string(first), std::string(second)};
+  const int length = std::snprintf(nullptr, 0, format, words.first.c_str(), words.second.c_str());
+  text.assign(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+  if (length > 0) std::snprintf(text.data(), text.size(), format, words.first.c_str(), words.second.c_str());
+  text.pop_back();
+}
+
 const LongOption* findOption(std::string_view name) {
   for (const LongOption& option : longOptions) {
     if (name == option.name) return &option;
@@ -253,24 +264,24 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
     const std::string_view name = arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
     const LongOption* option = findOption(name);
     if (option == nullptr) {
-      scan.error = "unknown option '--" + std::string(name) + "'";
+      say(scan.error, scan.errorWords, N_("unknown option '--%s'"), name);
       std::vector<std::string_view> names;
       for (const LongOption& known : longOptions) names.push_back(known.name);
       if (const std::string near = nearestName(name, names); !near.empty()) {
-        scan.hint = "did you mean '--" + near + "'?";
+        say(scan.hint, scan.hintWords, N_("did you mean '--%s'?"), near);
       }
       return LongParse::Failed;
     }
     std::string_view value;
     if (equals != std::string_view::npos) {
       if (option->value == Value::None) {
-        scan.error = "option '--" + std::string(name) + "' takes no value";
+        say(scan.error, scan.errorWords, N_("option '--%s' takes no value"), name);
         return LongParse::Failed;
       }
       value = arg.substr(equals + 1);
     } else if (option->value == Value::Required) {
       if (i + 1 >= argc) {
-        scan.error = "option '--" + std::string(name) + "' needs a value";
+        say(scan.error, scan.errorWords, N_("option '--%s' needs a value"), name);
         return LongParse::Failed;
       }
       value = argv[++i];
@@ -279,7 +290,7 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
       scan.numberAfter[static_cast<size_t>(i + 1)] = "--" + std::string(name);
     }
     if (!option->apply(value, options)) {
-      scan.error = "invalid value '" + std::string(value) + "' for '--" + std::string(name) + "'";
+      say(scan.error, scan.errorWords, N_("invalid value '%s' for '--%s'"), value, name);
       if (name == "tape") {
         scan.hint = "a tape is C-" + std::to_string(shortestTape) + " to C-" + std::to_string(longestTape) +
                     " (the minutes of both sides: C-46, C-54, C-60, C-90 ...), written 'C-60', 'C60', 'c-60' or '60'";
@@ -294,8 +305,12 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
 }
 
 void noteLongOptionFailure(const LongOptionScan& scan, Console& console) {
-  console.note("%s", scan.error.c_str());
-  if (!scan.hint.empty()) console.note("%s", scan.hint.c_str());
+  const auto note = [&console](const LongOptionScan::Words& words, const std::string& text) {
+    if (words.format != nullptr) console.note(words.format, words.first.c_str(), words.second.c_str());
+    else if (!text.empty()) console.note("%s", text.c_str());
+  };
+  note(scan.errorWords, scan.error);
+  note(scan.hintWords, scan.hint);
   console.notes().write("Try 'taplan --help'.\n");
 }
 
