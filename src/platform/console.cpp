@@ -5,10 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/environment.h"
 #include "platform/message_catalogue.h"
 #include "platform/shift_jis.h"
-#include "platform/text_encoding.h"
 
 void Console::emitLine(Mark mark, const char* format, ...) {
   va_list args;
@@ -88,18 +86,6 @@ void Console::writeComment(std::string_view text) {
   sink_.write(text.substr(from));
 }
 
-namespace {
-
-// A translation (UTF-8) in the user's locale's encoding, as notes quote data:
-// under a locale that is not UTF-8, the code page 932 bytes standard output
-// writes. The English is ASCII and stays as it is.
-std::string inLocaleEncoding(const char* english, const char* translated) {
-  if (translated == english || userLocaleIsUtf8()) return translated;
-  return utf8ToCp932(translated);
-}
-
-}  // namespace
-
 void Console::note(const char* english, ...) {
   // Every note's format is looked up here, once: a note added anywhere is
   // translated as soon as the catalogue has it. A note of fixed text is
@@ -109,10 +95,10 @@ void Console::note(const char* english, ...) {
     va_start(args, english);
     const char* text = va_arg(args, const char*);
     va_end(args);
-    writeNote(notes_, inLocaleEncoding(text, translatedNote(text)));
+    writeNote(notes_, noteInLocale(text));
     return;
   }
-  const std::string translated = inLocaleEncoding(english, translatedNote(english));
+  const std::string translated = noteInLocale(english);
   const char* format = translated.c_str();
   va_start(args, english);
   va_list again;

@@ -6,7 +6,9 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/environment.h"
 #include "platform/loadable_module.h"
+#include "platform/text_encoding.h"
 
 // Why not gettext's own dgettext: glibc looks a catalogue up by the program's
 // LC_MESSAGES locale, and this program keeps the "C" locale so that its bytes
@@ -115,6 +117,12 @@ const char* translatedNote(const char* english) {
   const char* japanese = japaneseCatalogue().find(english);
   if (japanese == nullptr || printfDirectives(japanese) != printfDirectives(english)) return english;
   return japanese;
+}
+
+std::string noteInLocale(const char* english) {
+  const char* translated = translatedNote(english);
+  if (translated == english || userLocaleIsUtf8()) return translated;
+  return utf8ToCp932(translated);
 }
 
 // --- The .mo form: a header of 32-bit words, then two tables of (length,

@@ -38,6 +38,11 @@ bool notesInJapanese();
 // English's, one for one; else `english` itself. The pointer stays valid.
 const char* translatedNote(const char* english);
 
+// translatedNote(english) in the user's locale's encoding, as the notes quote
+// data: a translation (UTF-8) becomes code page 932 under a locale that is not
+// UTF-8, as standard output writes it. The English is ASCII and stays.
+std::string noteInLocale(const char* english);
+
 // --- What the above is made of, for the tests ---
 
 // The printf directives of `format` in order ("%s", "%-*s", "%zu"; "%%" is
