@@ -3,6 +3,7 @@
 #include "optimiser/random_generator.h"
 #include "platform/environment.h"
 #include "platform/console.h"
+#include "platform/message_catalogue.h"
 #include "platform/file_names.h"
 #include "platform/shift_jis.h"
 #include "platform/text_encoding.h"
@@ -98,32 +99,35 @@ bool isAbsolutePath(const std::string& argument) {
 // What a positional argument is read as, by how many came before it.
 const char* roleOf(int positional) {
   switch (positional) {
-    case 0: return "the tolerance";
-    case 1: return "the target";
-    case 2: return "the data file";
-    default: return "nothing (ignored)";
+    case 0: return N_("the tolerance");
+    case 1: return N_("the target");
+    case 2: return N_("the data file");
+    default: return N_("nothing (ignored)");
   }
 }
 
-void readTimeArgument(Console& console, const char* what, const std::string& typed, const std::string& upcased,
+void readTimeArgument(Console& console, const char* english, const std::string& typed, const std::string& upcased,
                       const std::string& work, int32_t& seconds) {
+  // Looked up only for a note: a run that notes nothing reads no catalogue.
+  const auto what = [english] { return noteInLocale(english); };
   // A faulty time has printed why and reads as 0; the run goes on with it.
   if (!parseTimeValue(console, work.c_str(), seconds)) {
-    console.note("%s '%s' has three colons or more; a time is s, m:s or h:m:s: read as 0:00", what, typed.c_str());
+    console.note("%s '%s' has three colons or more; a time is s, m:s or h:m:s: read as 0:00", what().c_str(),
+                 typed.c_str());
     return;
   }
   if (exactTimeValue(work.c_str()) != seconds) {
-    console.note("%s '%s' is past 32 bits: the value wraps and reads as %s", what, typed.c_str(),
+    console.note("%s '%s' is past 32 bits: the value wraps and reads as %s", what().c_str(), typed.c_str(),
                  clockText(seconds).c_str());
     return;
   }
   if (!readsWhole(work.c_str())) {
     const PathKind kind = pathKind(resolveDataFileName(typed, upcased));
-    const char* named = kind == PathKind::Folder ? "; it names a folder, and the data file comes third"
-                        : kind == PathKind::File ? "; it names a file, and the data file comes third"
+    const char* named = kind == PathKind::Folder ? N_("; it names a folder, and the data file comes third")
+                        : kind == PathKind::File ? N_("; it names a file, and the data file comes third")
                                                  : "";
-    console.note("%s '%s' has bytes the time rules do not read; read as %s%s", what, typed.c_str(),
-                 clockText(seconds).c_str(), named);
+    console.note("%s '%s' has bytes the time rules do not read; read as %s%s", what().c_str(), typed.c_str(),
+                 clockText(seconds).c_str(), noteInLocale(named).c_str());
   }
 }
 
@@ -169,7 +173,7 @@ void noteOptionReading(Console& console, const std::string& typed, const std::st
   if (work.size() == 2) {
     if (next != nullptr && isBareNumber(next)) {
       console.note("'%s' takes its number in the same argument ('%s%s'): '%s' alone is ignored, and '%s' is read as %s",
-                   read.c_str(), read.c_str(), next, read.c_str(), next, roleOf(positional));
+                   read.c_str(), read.c_str(), next, read.c_str(), next, noteInLocale(roleOf(positional)).c_str());
     }
     return;
   }
@@ -396,13 +400,13 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
     if (i < static_cast<int>(longOptions.numberAfter.size()) && !longOptions.numberAfter[static_cast<size_t>(i)].empty()) {
       const char* after = longOptions.numberAfter[static_cast<size_t>(i)].c_str();
       console.note("'%s' after '%s' is read as %s: %s takes its number only after '=' ('%s=%s')", typed.c_str(), after,
-                   roleOf(positional), after, after, typed.c_str());
+                   noteInLocale(roleOf(positional)).c_str(), after, after, typed.c_str());
     }
     const bool fileNow = tape && ((positionals == 1 && positional == 0) || (positionals == 2 && positional == 1));
     switch (fileNow ? 2 : positional) {
-      case 0: readTimeArgument(console, "tolerance", typed, upcased, work, options.toleranceSeconds); break;
+      case 0: readTimeArgument(console, N_("tolerance"), typed, upcased, work, options.toleranceSeconds); break;
       case 1:
-        readTimeArgument(console, "target", typed, upcased, work, options.targetSeconds);
+        readTimeArgument(console, N_("target"), typed, upcased, work, options.targetSeconds);
         read.targetTyped = typed;
         break;
       case 2:
