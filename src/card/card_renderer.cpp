@@ -304,8 +304,10 @@ class FrontPanel {
     y += linePitch * size;
     const int64_t length = barLength(content);
     const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB);
-    y = side(cardWords(content.english, texts::ja::cardSideA, texts::en::cardSideA), content.sideA, content, length, longest, rows.a, y);
-    side(cardWords(content.english, texts::ja::cardSideB, texts::en::cardSideB), content.sideB, content, length, longest, rows.b, y);
+    const std::string headingA = cardWords(content.english, texts::ja::cardSideA, texts::en::cardSideA);
+    const std::string headingB = cardWords(content.english, texts::ja::cardSideB, texts::en::cardSideB);
+    y = side(headingA, content.sideA, content, length, longest, rows.a, y);
+    side(headingB, content.sideB, content, length, longest, rows.b, y);
     return size;
   }
 

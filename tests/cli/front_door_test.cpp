@@ -291,8 +291,9 @@ TEST(Languages, TheCatalogueIsReadOnlyForAJapaneseNote) {
   };
   for (const auto& row : rows) {
     const std::string trace = dir.path() + "/trace.txt";
-    const std::string command = "cd '" + dir.path() + "' && env " + row.settings + " strace -f -e trace=open,openat -o '" +
-                                trace + "' '" + TAPLAN_EXE + "' " + row.args + " >/dev/null 2>&1";
+    const std::string command = "cd '" + dir.path() + "' && env " + row.settings +
+                                " strace -f -e trace=open,openat -o '" + trace + "' '" + TAPLAN_EXE + "' " + row.args +
+                                " >/dev/null 2>&1";
     ASSERT_NE(std::system(command.c_str()), -1) << row.name;
     std::ifstream in(trace);
     std::ostringstream text;

@@ -84,8 +84,8 @@ TEST(MessageCatalogue, BrokenBytesGiveNoTranslation) {
   std::string pointingOut = whole;
   pointingOut[16] = '\xff';  // the translations' table far past the end
   pointingOut[17] = '\xff';
-  const std::string rows[] = {"", whole.substr(0, 20), whole.substr(0, whole.size() / 2), "not a catalogue at all, 32 bytes",
-                              pointingOut};
+  const std::string rows[] = {"", whole.substr(0, 20), whole.substr(0, whole.size() / 2),
+                              "not a catalogue at all, 32 bytes", pointingOut};
   for (const std::string& bytes : rows) {
     const MoCatalogue catalogue(bytes);
     const char* found = catalogue.find("write error: %s");
