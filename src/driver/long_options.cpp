@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/message_catalogue.h"
 #include "platform/near_names.h"
 #include "tape/tape_options.h"
 
@@ -311,7 +312,7 @@ void noteLongOptionFailure(const LongOptionScan& scan, Console& console) {
   };
   note(scan.errorWords, scan.error);
   note(scan.hintWords, scan.hint);
-  console.notes().write("Try 'taplan --help'.\n");
+  console.notes().write(noteInLocale(N_("Try 'taplan --help'.\n")));
 }
 
 void showLongOptions(Console& console) {
