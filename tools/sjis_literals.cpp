@@ -16,6 +16,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -60,6 +61,23 @@ bool readQuoted(const std::string& line, size_t& at, std::string& text) {
   return false;
 }
 
+// The printf directives of a text in order ("%s", "%d"; "%%" is none): the
+// English must have the Japanese's, as both are printed with the same values.
+std::string directives(const std::string& text) {
+  std::string found;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    if (i + 1 < text.size() && text[i + 1] == '%') {
+      ++i;
+      continue;
+    }
+    const size_t from = i++;
+    while (i < text.size() && std::string_view("-+ #0123456789.*hlzjt").find(text[i]) != std::string_view::npos) ++i;
+    found += text.substr(from, i + 1 - from) + " ";
+  }
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +118,10 @@ int main(int argc, char** argv) {
       }
     }
     const std::string name = line.substr(0, space);
+    if (directives(text) != directives(alternate)) {
+      std::cerr << argv[1] << ":" << lineNumber << ": the English's printf directives differ from the Japanese's\n";
+      return 1;
+    }
 
     std::string literal;
     size_t i = 0;
