@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/message_catalogue.h"
 #include "platform/near_names.h"
+#include "platform/text_encoding.h"
 #include "tape/tape_options.h"
 
 namespace {
@@ -316,15 +317,29 @@ void noteLongOptionFailure(const LongOptionScan& scan, Console& console) {
 }
 
 void showLongOptions(Console& console) {
-  console.emitLine(Mark::Commentable, "%s", "Long options:\n");
+  // --lang=ja (or TAPLAN_LANG=ja) asks for the screen in Japanese: the help
+  // lines come from the notes' catalogue, in code page 932 as standard
+  // output's texts are. Without it they are English, as they always were.
+  const bool japanese = chosenNoteLanguage() == Language::Japanese;
+  const auto shown = [japanese](const char* english) {
+    const char* text = japanese ? translatedNote(english) : english;
+    return text == english ? std::string(english) : utf8ToCp932(text);
+  };
+  console.emitLine(Mark::Commentable, "%s", shown(N_("Long options:\n")).c_str());
   for (const LongOption& option : longOptions) {
-    console.emitLine(Mark::Commentable, "  %-36s %s\n", option.form, option.help);
+    console.emitLine(Mark::Commentable, "  %-36s %s\n", option.form, shown(option.help).c_str());
   }
-  console.emitLine(Mark::Commentable, "  %-36s %s\n", "--", "every later argument is tolerance, target or file");
-  console.emitLine(Mark::Commentable, "%s", "With --tape or --side the tolerance (default 1:00) only shortens a side, and\n");
-  console.emitLine(Mark::Commentable, "%s", "the target is 0: taplan --tape=C-60 FILE, or taplan TOLERANCE FILE --tape=C-60.\n");
+  console.emitLine(Mark::Commentable, "  %-36s %s\n", "--",
+                   shown(N_("every later argument is tolerance, target or file")).c_str());
   console.emitLine(Mark::Commentable, "%s",
-                   "\nArguments: TOLERANCE TARGET [FILE]: times as s, m:s or h:m:s (TARGET per side, 0: half the "
-                   "total); FILE defaults to CDDATA.TXT\n");
-  console.emitLine(Mark::Commentable, "%s", "Example: taplan 30 23:00 list.txt   (each side 22:30 to 23:30, from list.txt)\n");
+                   shown(N_("With --tape or --side the tolerance (default 1:00) only shortens a side, and\n")).c_str());
+  console.emitLine(Mark::Commentable, "%s",
+                   shown(N_("the target is 0: taplan --tape=C-60 FILE, or taplan TOLERANCE FILE --tape=C-60.\n")).c_str());
+  console.emitLine(Mark::Commentable, "%s", "\n");
+  console.emitLine(Mark::Commentable, "%s",
+                   shown(N_("Arguments: TOLERANCE TARGET [FILE]: times as s, m:s or h:m:s (TARGET per side, 0: half the "
+                            "total); FILE defaults to CDDATA.TXT\n"))
+                       .c_str());
+  console.emitLine(Mark::Commentable, "%s",
+                   shown(N_("Example: taplan 30 23:00 list.txt   (each side 22:30 to 23:30, from list.txt)\n")).c_str());
 }

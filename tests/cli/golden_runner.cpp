@@ -102,7 +102,8 @@ bool isAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The cases whose arguments and data files are ASCII throughout.
+// The cases whose arguments and data files are ASCII throughout, and that
+// ask for no Japanese.
 std::vector<std::string> asciiCaseNames() {
   std::vector<std::string> names;
   for (const std::string& name : caseNames()) {
@@ -113,7 +114,9 @@ std::vector<std::string> asciiCaseNames() {
         ascii = ascii && isAscii(readFile(entry.path()));
       }
     }
-    if (ascii) names.push_back(name);
+    // A case that asks for another language keeps it.
+    const std::string args = readFile(fs::path(GOLDEN_DIR) / name / "args");
+    if (ascii && args.find("--lang=ja") == std::string::npos) names.push_back(name);
   }
   return names;
 }
