@@ -28,7 +28,8 @@ namespace {
 
 constexpr const char* kName = "taplan-import " TAPLAN_VERSION;  // the project's version, from the build
 
-constexpr const char* kHelp =
+// Shown in Japanese with --lang=ja (or TAPLAN_LANG=ja) from the catalogue.
+constexpr const char* kHelp = N_(
     "Usage: taplan-import [OPTION]... [INPUT]...\n"
     "Write a taplan data file listing the tracks of audio files, folders,\n"
     "cue sheets (.cue) and playlists (.m3u, .m3u8), of a CD, or of a pasted list.\n"
@@ -54,7 +55,7 @@ constexpr const char* kHelp =
     "A data file holds at most 30 tracks (999 with --all). Exit status: 0 all\n"
     "read and written, 1 too many tracks (or none chosen), 2 command line error,\n"
     "3 written but some input could not be read, 4 no tracks found, 5 output not\n"
-    "written, 6 no drive, no disc or an unreadable one (--cd): nothing written.\n";
+    "written, 6 no drive, no disc or an unreadable one (--cd): nothing written.\n");
 
 std::string totalTime(int32_t seconds) {
   if (seconds < 3600) return minutesAndSeconds(seconds);
@@ -261,7 +262,9 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     errors << "taplan-import: " << translatedNote(N_("TAPLAN_LANG is neither en nor ja: it is ignored")) << "\n";
   }
   chooseNoteLanguage(language);
-  if (options->help) return {exit_code::import::ok, kHelp};
+  if (options->help) {
+    return {exit_code::import::ok, language == Language::Japanese ? translatedNote(kHelp) : kHelp};
+  }
   if (options->version) return {exit_code::import::ok, std::string(kName) + "\n"};
   if (options->inputs.empty()) {
     errors << "taplan-import: " << translatedNote(N_("no input given")) << "\nTry 'taplan-import --help'.\n";

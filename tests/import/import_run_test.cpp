@@ -665,6 +665,9 @@ TEST(ImportRun, NotesInTheUsersLanguage) {
     const Outcome run = programRun(dir.path(), "env " + std::string(row.settings) + " " + exe + row.options + "empty");
     EXPECT_EQ(run.err, row.japanese ? japanese : english) << row.settings << " " << row.options;
   }
+  // --help in Japanese only when asked for: its English is the option table's.
+  EXPECT_EQ(programRun(dir.path(), exe + "--help --lang=ja").out.rfind("使い方: taplan-import", 0), 0u);
+  EXPECT_EQ(programRun(dir.path(), "env LC_ALL= LANG=ja_JP.UTF-8 " + exe + "--help").out.rfind("Usage:", 0), 0u);
   const Outcome bad = programRun(dir.path(), exe + "--lang=xx empty");
   EXPECT_EQ(bad.code, exit_code::import::usage);
   EXPECT_NE(bad.err.find("--lang needs en or ja, not 'xx'"), std::string::npos) << bad.err;
