@@ -121,7 +121,9 @@ const char* translatedNote(const char* english) {
 
 std::string noteInLocale(const char* english) {
   const char* translated = translatedNote(english);
-  if (translated == english || userLocaleIsUtf8()) return translated;
+  if (translated == english) return translated;
+  static const bool utf8 = userLocaleIsUtf8();  // asked once: it loads the locale
+  if (utf8) return translated;
   return utf8ToCp932(translated);
 }
 
