@@ -1,7 +1,8 @@
 // message_catalogue.h - the program's notes in the user's language. The notes
 // are written in English in the code; their Japanese comes from taplan's .mo
 // catalogue (po/ja.po), read the first time a Japanese note is printed.
-// Knows nothing of standard output's texts (texts.txt holds both languages).
+// Standard output's texts are not here (texts.txt holds both languages), but
+// for the help lines that --lang=ja shows in Japanese.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ bool languageFromEnvironment(Language& language);
 // The language the notes are asked in: --lang, else TAPLAN_LANG; Auto leaves
 // it to the messages locale.
 void chooseNoteLanguage(Language language);
+// What was chosen: English or Japanese only when asked for by name.
 Language chosenNoteLanguage();
 
 // Japanese when chosen, or, with Auto, when the messages locale is Japanese:
