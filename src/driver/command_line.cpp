@@ -278,12 +278,14 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
   }
   if (!tape.hasTape() && read.count >= 2 && options.targetSeconds > 0 &&
       options.toleranceSeconds >= options.targetSeconds) {
-    const std::string swapped =
-        options.toleranceSeconds > options.targetSeconds
-            ? "; did you mean '" + swappedCommand(argc, argv, read.toleranceAt, read.targetAt) + "'?"
-            : ": an empty side fits the window";
-    console.note("the tolerance %s is not smaller than the target %s%s", clockText(options.toleranceSeconds).c_str(),
-                 clockText(options.targetSeconds).c_str(), swapped.c_str());
+    const std::string tolerance = clockText(options.toleranceSeconds), target = clockText(options.targetSeconds);
+    if (options.toleranceSeconds > options.targetSeconds) {
+      console.note("the tolerance %s is not smaller than the target %s; did you mean '%s'?", tolerance.c_str(),
+                   target.c_str(), swappedCommand(argc, argv, read.toleranceAt, read.targetAt).c_str());
+    } else {
+      console.note("the tolerance %s is not smaller than the target %s: an empty side fits the window",
+                   tolerance.c_str(), target.c_str());
+    }
   }
   // Album order and several tapes always fill their sides; one tape's run
   // says so beside its window, where it knows whether its sides are full.
