@@ -14,6 +14,7 @@
 #include "tape/tape_window.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
+#include "platform/message_catalogue.h"
 #include "report/listings.h"
 #include "report/result_report.h"
 #include "tape/tape_choice.h"
@@ -208,14 +209,20 @@ void noteTapeSet(const AlbumRequest& request, const std::vector<TrackEntry>& tra
                  clockText(tracks[static_cast<size_t>(t)].seconds).c_str(), clockText(limits.upper).c_str());
   }
   if (set.unrecorded.size() > set.tooLong.size()) {
-    console.note("%d %s cannot hold every track: %zu unrecorded", set.tapeCount(),
-                 set.tapeCount() == 1 ? "tape" : "tapes", set.unrecorded.size() - set.tooLong.size());
+    // One format for each number, as each language forms its plural.
+    console.note(set.tapeCount() == 1 ? N_("%d tape cannot hold every track: %zu unrecorded")
+                                      : N_("%d tapes cannot hold every track: %zu unrecorded"),
+                 set.tapeCount(), set.unrecorded.size() - set.tooLong.size());
   }
   if (!request.keepOrder && request.tapes == 0) {
     const int count = set.tapeCount();
     const int bound = set.provenFewest ? count : set.lowerBound;
-    const char* verb = set.provenFewest ? (bound == 1 ? "is needed" : "are needed") : "may do";
-    console.note("%d %s; at least %d %s", count, count == 1 ? "tape" : "tapes", bound, verb);
+    if (set.provenFewest) {
+      console.note(count == 1 ? N_("%d tape; at least %d is needed") : N_("%d tapes; at least %d are needed"), count,
+                   bound);
+    } else {
+      console.note(count == 1 ? N_("%d tape; at least %d may do") : N_("%d tapes; at least %d may do"), count, bound);
+    }
   }
   std::string below;
   for (size_t s = 0; s < set.sides.size(); ++s) {
@@ -244,8 +251,9 @@ int16_t tapeLengthForAll(const RunOptions& options, const PlanOn& planOn, Consol
     fewest = set.tapeCount();
   }
   if (chosen > 0) {
-    console.note("--tape=auto: %d %s of %s %s every track, the fewest of any length on sale", fewest,
-                 fewest == 1 ? "tape" : "tapes", tapeWithSide(chosen).c_str(), fewest == 1 ? "records" : "record");
+    console.note(fewest == 1 ? N_("--tape=auto: %d tape of %s records every track, the fewest of any length on sale")
+                             : N_("--tape=auto: %d tapes of %s record every track, the fewest of any length on sale"),
+                 fewest, tapeWithSide(chosen).c_str());
     return chosen;
   }
   const int16_t longest = tapesOnSale().back();

@@ -55,4 +55,5 @@ struct CardContent {
   std::string origin;     // "seed 4711", "exact": small, at the flap's foot
   // One tape of several: "1/3" on the front and the spine; "" for a lone tape.
   std::string pageLabel;
+  bool english = false;  // --lang=en: the card's own words in English
 };

@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "platform/text_encoding.h"
+#include "texts.h"
+
 namespace {
 
 constexpr double a4WidthMm = 210.0;
@@ -72,8 +75,14 @@ RulerPlace rulerPlace(CardSheet sheet, int up, double bleedMm) {
 
 // --- Texts ---
 
-std::string tapeLine(const TapeModel& tape, int32_t targetSeconds, int64_t longestSide) {
-  if (tape.tapeMinutes == 0 && tape.hasTape()) return "片面 " + clockText(tape.sideSeconds);
+std::string cardWords(bool english, const char* japanese, const char* englishText) {
+  return english ? std::string(englishText) : cp932ToUtf8(japanese);
+}
+
+std::string tapeLine(const TapeModel& tape, int32_t targetSeconds, int64_t longestSide, bool english) {
+  if (tape.tapeMinutes == 0 && tape.hasTape()) {
+    return cardWords(english, texts::ja::cardOneSide, texts::en::cardOneSide) + clockText(tape.sideSeconds);
+  }
   return cardTapeName(tape, targetSeconds, longestSide);
 }
 

@@ -100,7 +100,11 @@ inline constexpr double labelWindowShare = 0.36;  // of the label's height, cent
 // else the tape model's cardTapeName for the plan's longest side (the named
 // tape, "C-60" even for a measured side of 32:09; without a tape the shortest
 // tape on sale that holds the target and both sides), or "" when none does.
-std::string tapeLine(const TapeModel& tape, int32_t targetSeconds, int64_t longestSide = 0);
+std::string tapeLine(const TapeModel& tape, int32_t targetSeconds, int64_t longestSide = 0, bool english = false);
+
+// One of the card's own words from texts.txt, in UTF-8: its English, or its
+// Japanese (held there in code page 932).
+std::string cardWords(bool english, const char* japanese, const char* englishText);
 
 // A text as the card sets it: each control character (C0, DEL and the C1
 // controls U+0080-U+009F) a blank, as the importer writes them into a field.

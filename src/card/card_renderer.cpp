@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "card/card_layout.h"
+#include "texts.h"
 
 namespace {
 
@@ -327,15 +328,17 @@ class FrontPanel {
       tapeWidth -= label + columnGap * size;
     }
     const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
-    text_.line(tapeLine(content.tape, content.targetSeconds, longest), area_.x, y, tapeWidth, size);
+    text_.line(tapeLine(content.tape, content.targetSeconds, longest, content.english), area_.x, y, tapeWidth, size);
     y += linePitch * size;
     const int64_t length = barLength(content);
+    const std::string headingA = cardWords(content.english, texts::ja::cardSideA, texts::en::cardSideA);
+    const std::string headingB = cardWords(content.english, texts::ja::cardSideB, texts::en::cardSideB);
     const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB, fit_.extra);
     // Rows cut short have no room for second lines.
     const bool allShown = rows.a == measure.rowsA && rows.b == measure.rowsB;
-    y = side({"A面", artistA, content.sideA, allShown ? fit_.linesA : std::vector<int>{}, measure.artistsA}, content,
+    y = side({headingA, artistA, content.sideA, allShown ? fit_.linesA : std::vector<int>{}, measure.artistsA}, content,
              length, longest, rows.a, y);
-    side({"B面", artistB, content.sideB, allShown ? fit_.linesB : std::vector<int>{}, measure.artistsB}, content,
+    side({headingB, artistB, content.sideB, allShown ? fit_.linesB : std::vector<int>{}, measure.artistsB}, content,
          length, longest, rows.b, y);
     return size;
   }
@@ -411,7 +414,10 @@ class FrontPanel {
       y += lines * pitch;
     }
     if (shown < tracks.size()) {
-      text_.line("…ほか " + std::to_string(tracks.size() - shown) + " 曲", titleX, y, area_.right() - titleX, size);
+      text_.line(cardWords(content.english, texts::ja::cardMoreBefore, texts::en::cardMoreBefore) +
+                     std::to_string(tracks.size() - shown) +
+                     cardWords(content.english, texts::ja::cardMoreAfter, texts::en::cardMoreAfter),
+                 titleX, y, area_.right() - titleX, size);
       y += pitch;
     }
     return y;
@@ -493,7 +499,7 @@ void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardCon
   while (!note.empty() && note.back().find_first_not_of(' ') == std::string::npos) note.pop_back();
   std::string list;
   if (!content.unrecorded.empty()) {
-    list = "未収録　";
+    list = cardWords(content.english, texts::ja::cardUnrecorded, texts::en::cardUnrecorded);
     for (std::size_t i = 0; i < content.unrecorded.size(); ++i) {
       if (i > 0) list += " / ";
       list += content.unrecorded[i].title + " " + clockText(content.unrecorded[i].seconds);

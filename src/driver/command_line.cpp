@@ -3,6 +3,7 @@
 #include "optimiser/random_generator.h"
 #include "platform/environment.h"
 #include "platform/console.h"
+#include "platform/message_catalogue.h"
 #include "platform/file_names.h"
 #include "platform/shift_jis.h"
 #include "platform/text_encoding.h"
@@ -29,31 +30,31 @@ bool optionNumber(const std::string& work, int32_t& number) {
 // In the order of the usage screen. -? has no effect of its own: it shows the
 // screen and ends the reading.
 constexpr DosSwitch dosSwitches[] = {
-    {'R', true, texts::usageSeed, "seed the random generator with n (0-65535; default 1)",
+    {'R', true, &texts::usageSeed, "seed the random generator with n (0-65535; default 1)",
      [](bool given, int32_t n, Invocation& run, RandomGenerator& random) {
        if (!given) return;
        random.seed(static_cast<uint16_t>(static_cast<uint32_t>(n) & 0xFFFFu));
        run.seedGiven = true;
      }},
-    {'A', true, texts::usageSideA, "start side A's search with n tracks (with -N: side A's count)",
+    {'A', true, &texts::usageSideA, "start side A's search with n tracks (with -N: side A's count)",
      [](bool given, int32_t n, Invocation& run, RandomGenerator&) {
        if (given) run.plan.sideAStart = low16(n);
      }},
-    {'B', true, texts::usageSideB, "start side B's search with n tracks",
+    {'B', true, &texts::usageSideB, "start side B's search with n tracks",
      [](bool given, int32_t n, Invocation& run, RandomGenerator&) {
        if (given) run.plan.sideBStart = low16(n);
      }},
-    {'N', false, texts::usageNoOptimize, "no search: split the tracks by count",
+    {'N', false, &texts::usageNoOptimize, "no search: split the tracks by count",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.noOptimize = true; }},
-    {'T', false, texts::usageEntryOrder, "keep the data file's order as far as possible",
+    {'T', false, &texts::usageEntryOrder, "keep the data file's order as far as possible",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.entryOrderFirst = true; }},
-    {'S', false, texts::usageForceStart, "force the first tracks onto side A (and with -B onto side B)",
+    {'S', false, &texts::usageForceStart, "force the first tracks onto side A (and with -B onto side B)",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.forceStart = true; }},
-    {'D', false, texts::usageDataForm, "print in data form: the output reads back as a data file",
+    {'D', false, &texts::usageDataForm, "print in data form: the output reads back as a data file",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.csvOutput = true; }},
-    {'P', false, texts::usageNoSideASearch, "take side A's first random draw without searching",
+    {'P', false, &texts::usageNoSideASearch, "take side A's first random draw without searching",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.noSideASearch = true; }},
-    {'+', false, texts::usagePlusOnly, "the tolerance counts upwards only",
+    {'+', false, &texts::usagePlusOnly, "the tolerance counts upwards only",
      [](bool, int32_t, Invocation& run, RandomGenerator&) { run.plan.plusOnly = true; }},
     {'?', false, nullptr, "show the usage screen", nullptr},
 };
@@ -98,32 +99,35 @@ bool isAbsolutePath(const std::string& argument) {
 // What a positional argument is read as, by how many came before it.
 const char* roleOf(int positional) {
   switch (positional) {
-    case 0: return "the tolerance";
-    case 1: return "the target";
-    case 2: return "the data file";
-    default: return "nothing (ignored)";
+    case 0: return N_("the tolerance");
+    case 1: return N_("the target");
+    case 2: return N_("the data file");
+    default: return N_("nothing (ignored)");
   }
 }
 
-void readTimeArgument(Console& console, const char* what, const std::string& typed, const std::string& upcased,
+void readTimeArgument(Console& console, const char* english, const std::string& typed, const std::string& upcased,
                       const std::string& work, int32_t& seconds) {
+  // Looked up only for a note: a run that notes nothing reads no catalogue.
+  const auto what = [english] { return noteInLocale(english); };
   // A faulty time has printed why and reads as 0; the run goes on with it.
   if (!parseTimeValue(console, work.c_str(), seconds)) {
-    console.note("%s '%s' has three colons or more; a time is s, m:s or h:m:s: read as 0:00", what, typed.c_str());
+    console.note("%s '%s' has three colons or more; a time is s, m:s or h:m:s: read as 0:00", what().c_str(),
+                 typed.c_str());
     return;
   }
   if (exactTimeValue(work.c_str()) != seconds) {
-    console.note("%s '%s' is past 32 bits: the value wraps and reads as %s", what, typed.c_str(),
+    console.note("%s '%s' is past 32 bits: the value wraps and reads as %s", what().c_str(), typed.c_str(),
                  clockText(seconds).c_str());
     return;
   }
   if (!readsWhole(work.c_str())) {
     const PathKind kind = pathKind(resolveDataFileName(typed, upcased));
-    const char* named = kind == PathKind::Folder ? "; it names a folder, and the data file comes third"
-                        : kind == PathKind::File ? "; it names a file, and the data file comes third"
+    const char* named = kind == PathKind::Folder ? N_("; it names a folder, and the data file comes third")
+                        : kind == PathKind::File ? N_("; it names a file, and the data file comes third")
                                                  : "";
-    console.note("%s '%s' has bytes the time rules do not read; read as %s%s", what, typed.c_str(),
-                 clockText(seconds).c_str(), named);
+    console.note("%s '%s' has bytes the time rules do not read; read as %s%s", what().c_str(), typed.c_str(),
+                 clockText(seconds).c_str(), noteInLocale(named).c_str());
   }
 }
 
@@ -169,7 +173,7 @@ void noteOptionReading(Console& console, const std::string& typed, const std::st
   if (work.size() == 2) {
     if (next != nullptr && isBareNumber(next)) {
       console.note("'%s' takes its number in the same argument ('%s%s'): '%s' alone is ignored, and '%s' is read as %s",
-                   read.c_str(), read.c_str(), next, read.c_str(), next, roleOf(positional));
+                   read.c_str(), read.c_str(), next, read.c_str(), next, noteInLocale(roleOf(positional)).c_str());
     }
     return;
   }
@@ -289,12 +293,14 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
   }
   if (!tape.hasTape() && read.count >= 2 && options.targetSeconds > 0 &&
       options.toleranceSeconds >= options.targetSeconds) {
-    const std::string swapped =
-        options.toleranceSeconds > options.targetSeconds
-            ? "; did you mean '" + swappedCommand(argc, argv, read.toleranceAt, read.targetAt) + "'?"
-            : ": an empty side fits the window";
-    console.note("the tolerance %s is not smaller than the target %s%s", clockText(options.toleranceSeconds).c_str(),
-                 clockText(options.targetSeconds).c_str(), swapped.c_str());
+    const std::string tolerance = clockText(options.toleranceSeconds), target = clockText(options.targetSeconds);
+    if (options.toleranceSeconds > options.targetSeconds) {
+      console.note("the tolerance %s is not smaller than the target %s; did you mean '%s'?", tolerance.c_str(),
+                   target.c_str(), swappedCommand(argc, argv, read.toleranceAt, read.targetAt).c_str());
+    } else {
+      console.note("the tolerance %s is not smaller than the target %s: an empty side fits the window",
+                   tolerance.c_str(), target.c_str());
+    }
   }
   // Album order and several tapes always fill their sides; one tape's run
   // says so beside its window, where it knows whether its sides are full.
@@ -392,7 +398,7 @@ void showUsage(Console& console) {
     console.emitLine(Mark::Commentable, "%s", line);
   }
   for (const DosSwitch& row : dosSwitches) {
-    if (row.usage != nullptr) console.emitLine(Mark::Commentable, "%s", row.usage);
+    if (row.usage != nullptr) console.emitLine(Mark::Commentable, "%s", *row.usage);
   }
   console.emitLine(Mark::Commentable, "%s", "\n");
 }
@@ -458,13 +464,13 @@ ParseResult parseCommandLine(int argc, const char* const* argv, const LongOption
     if (i < static_cast<int>(longOptions.numberAfter.size()) && !longOptions.numberAfter[static_cast<size_t>(i)].empty()) {
       const char* after = longOptions.numberAfter[static_cast<size_t>(i)].c_str();
       console.note("'%s' after '%s' is read as %s: %s takes its number only after '=' ('%s=%s')", typed.c_str(), after,
-                   roleOf(positional), after, after, typed.c_str());
+                   noteInLocale(roleOf(positional)).c_str(), after, after, typed.c_str());
     }
     const bool fileNow = tape && ((positionals == 1 && positional == 0) || (positionals == 2 && positional == 1));
     switch (fileNow ? 2 : positional) {
-      case 0: readTimeArgument(console, "tolerance", typed, upcased, work, options.toleranceSeconds); break;
+      case 0: readTimeArgument(console, N_("tolerance"), typed, upcased, work, options.toleranceSeconds); break;
       case 1:
-        readTimeArgument(console, "target", typed, upcased, work, options.targetSeconds);
+        readTimeArgument(console, N_("target"), typed, upcased, work, options.targetSeconds);
         read.targetTyped = typed;
         break;
       case 2:

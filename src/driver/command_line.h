@@ -18,7 +18,9 @@ enum class ParseResult { Run, UsageShown };
 struct DosSwitch {
   char letter;
   bool numbered;      // takes its number in the same argument: -R5
-  const char* usage;  // its line of the usage screen (code page 932); null: none
+  // Its line of the usage screen (in the run's language: the text is chosen at
+  // start-up); null: none.
+  const char* const* usage;
   const char* help;   // in English, for the documents' tests and the completion
   // Takes the switch into the run; `given` says whether a number followed.
   void (*apply)(bool given, int32_t number, Invocation& run, RandomGenerator& random);

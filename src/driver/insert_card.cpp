@@ -46,6 +46,7 @@ std::vector<CardContent> cardPages(const Invocation& run, const RecordedPlan& pl
     content.startTimes = card.startTimes;
     content.note = card.note;
     content.origin = originText(plan.origin);
+    content.english = run.language == Language::English;
     if (plan.severalTapes()) content.pageLabel = std::to_string(t + 1) + "/" + std::to_string(count);
     pages.push_back(std::move(content));
   }

@@ -9,6 +9,7 @@
 
 #include "card/card_content.h"
 #include "platform/data_file.h"
+#include "platform/message_catalogue.h"
 #include "platform/text_sink.h"
 #include "render/master_request.h"
 #include "render/render_request.h"
@@ -76,4 +77,5 @@ struct Invocation {
   bool asWritten = false;    // --as-written: the sides as the data file (written with -D) has them
   bool keepSources = false;  // --keep-sources: -D writes each track's source lines above it
   std::vector<PinRequest> pins;  // --pin, --first, --last, --skip, in the order given
+  Language language = Language::Auto;  // --lang: standard output's texts and the notes
 };

@@ -1,12 +1,15 @@
 #include "driver/long_options.h"
 
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "platform/console.h"
 #include "card/card_layout.h"
 #include "card/card_renderer.h"
+#include "platform/message_catalogue.h"
 #include "platform/near_names.h"
+#include "platform/text_encoding.h"
 #include "tape/tape_options.h"
 
 namespace {
@@ -340,6 +343,8 @@ bool setSpreadGaps(std::string_view value, Invocation& options) {
   return true;
 }
 
+bool setLanguage(std::string_view value, Invocation& options) { return parseLanguage(value, options.language); }
+
 constexpr LongOption longOptions[] = {
     {"encoding", Value::Required, "--encoding=auto|utf-8|utf-16|cp932", "how the data file is encoded (auto: found out)",
      setInputEncoding},
@@ -401,9 +406,22 @@ constexpr LongOption longOptions[] = {
     {"a-longer", Value::None, "--a-longer", "the master's side A padded with silence to side B's length", setALonger},
     {"max-side", Value::Required, "--max-side=TIME", "no side longer than TIME (a duplicating plant's rule)",
      setMaxSide},
+
+    {"lang", Value::Required, "--lang=en|ja", "the output and the notes in English or Japanese (also TAPLAN_LANG)",
+     setLanguage},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };
+
+// A failure in English (the text callers read) and as its note's words.
+void say(std::string& text, LongOptionScan::Words& words, const char* format, std::string_view first,
+         std::string_view second = {}) {
+  words = {format, std::string(first), std::string(second)};
+  const int length = std::snprintf(nullptr, 0, format, words.first.c_str(), words.second.c_str());
+  text.assign(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+  if (length > 0) std::snprintf(text.data(), text.size(), format, words.first.c_str(), words.second.c_str());
+  text.pop_back();
+}
 
 const LongOption* findOption(std::string_view name) {
   for (const LongOption& option : longOptions) {
@@ -443,24 +461,24 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
     const std::string_view name = arg.substr(2, equals == std::string_view::npos ? std::string_view::npos : equals - 2);
     const LongOption* option = findOption(name);
     if (option == nullptr) {
-      scan.error = "unknown option '--" + std::string(name) + "'";
+      say(scan.error, scan.errorWords, N_("unknown option '--%s'"), name);
       std::vector<std::string_view> names;
       for (const LongOption& known : longOptions) names.push_back(known.name);
       if (const std::string near = nearestName(name, names); !near.empty()) {
-        scan.hint = "did you mean '--" + near + "'?";
+        say(scan.hint, scan.hintWords, N_("did you mean '--%s'?"), near);
       }
       return LongParse::Failed;
     }
     std::string_view value;
     if (equals != std::string_view::npos) {
       if (option->value == Value::None) {
-        scan.error = "option '--" + std::string(name) + "' takes no value";
+        say(scan.error, scan.errorWords, N_("option '--%s' takes no value"), name);
         return LongParse::Failed;
       }
       value = arg.substr(equals + 1);
     } else if (option->value == Value::Required) {
       if (i + 1 >= argc) {
-        scan.error = "option '--" + std::string(name) + "' needs a value";
+        say(scan.error, scan.errorWords, N_("option '--%s' needs a value"), name);
         return LongParse::Failed;
       }
       value = argv[++i];
@@ -469,7 +487,7 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
       scan.numberAfter[static_cast<size_t>(i + 1)] = "--" + std::string(name);
     }
     if (!option->apply(value, options)) {
-      scan.error = "invalid value '" + std::string(value) + "' for '--" + std::string(name) + "'";
+      say(scan.error, scan.errorWords, N_("invalid value '%s' for '--%s'"), value, name);
       if (name == "tape") {
         scan.hint = "a tape is C-" + std::to_string(shortestTape) + " to C-" + std::to_string(longestTape) +
                     " (the minutes of both sides: C-46, C-54, C-60, C-90 ...), written 'C-60', 'C60', 'c-60' or '60'";
@@ -484,21 +502,39 @@ LongParse scanLongOptions(int argc, const char* const* argv, Invocation& options
 }
 
 void noteLongOptionFailure(const LongOptionScan& scan, Console& console) {
-  console.note("%s", scan.error.c_str());
-  if (!scan.hint.empty()) console.note("%s", scan.hint.c_str());
-  console.notes().write("Try 'taplan --help'.\n");
+  const auto note = [&console](const LongOptionScan::Words& words, const std::string& text) {
+    if (words.format != nullptr) console.note(words.format, words.first.c_str(), words.second.c_str());
+    else if (!text.empty()) console.note("%s", text.c_str());
+  };
+  note(scan.errorWords, scan.error);
+  note(scan.hintWords, scan.hint);
+  console.notes().write(noteInLocale(N_("Try 'taplan --help'.\n")));
 }
 
 void showLongOptions(Console& console) {
-  console.emitLine(Mark::Commentable, "%s", "Long options:\n");
+  // --lang=ja (or TAPLAN_LANG=ja) asks for the screen in Japanese: the help
+  // lines come from the notes' catalogue, in code page 932 as standard
+  // output's texts are. Without it they are English, as they always were.
+  const bool japanese = chosenNoteLanguage() == Language::Japanese;
+  const auto shown = [japanese](const char* english) {
+    const char* text = japanese ? translatedNote(english) : english;
+    return text == english ? std::string(english) : utf8ToCp932(text);
+  };
+  console.emitLine(Mark::Commentable, "%s", shown(N_("Long options:\n")).c_str());
   for (const LongOption& option : longOptions) {
-    console.emitLine(Mark::Commentable, "  %-36s %s\n", option.form, option.help);
+    console.emitLine(Mark::Commentable, "  %-36s %s\n", option.form, shown(option.help).c_str());
   }
-  console.emitLine(Mark::Commentable, "  %-36s %s\n", "--", "every later argument is tolerance, target or file");
-  console.emitLine(Mark::Commentable, "%s", "With --tape or --side the tolerance (default 1:00) only shortens a side, and\n");
-  console.emitLine(Mark::Commentable, "%s", "the target is 0: taplan --tape=C-60 FILE, or taplan TOLERANCE FILE --tape=C-60.\n");
+  console.emitLine(Mark::Commentable, "  %-36s %s\n", "--",
+                   shown(N_("every later argument is tolerance, target or file")).c_str());
   console.emitLine(Mark::Commentable, "%s",
-                   "\nArguments: TOLERANCE TARGET [FILE]: times as s, m:s or h:m:s (TARGET per side, 0: half the "
-                   "total); FILE defaults to CDDATA.TXT\n");
-  console.emitLine(Mark::Commentable, "%s", "Example: taplan 30 23:00 list.txt   (each side 22:30 to 23:30, from list.txt)\n");
+                   shown(N_("With --tape or --side the tolerance (default 1:00) only shortens a side, and\n")).c_str());
+  console.emitLine(Mark::Commentable, "%s",
+                   shown(N_("the target is 0: taplan --tape=C-60 FILE, or taplan TOLERANCE FILE --tape=C-60.\n")).c_str());
+  console.emitLine(Mark::Commentable, "%s", "\n");
+  console.emitLine(Mark::Commentable, "%s",
+                   shown(N_("Arguments: TOLERANCE TARGET [FILE]: times as s, m:s or h:m:s (TARGET per side, 0: half the "
+                            "total); FILE defaults to CDDATA.TXT\n"))
+                       .c_str());
+  console.emitLine(Mark::Commentable, "%s",
+                   shown(N_("Example: taplan 30 23:00 list.txt   (each side 22:30 to 23:30, from list.txt)\n")).c_str());
 }

@@ -42,6 +42,13 @@ struct LongOptionScan {
   // Why the scan failed, for standard error, and what was likely meant.
   std::string error;
   std::string hint;
+  // The same as a note prints them: an English format (for the catalogue)
+  // and the values in its %s places; no format: the text as it stands.
+  struct Words {
+    const char* format = nullptr;
+    std::string first, second;
+  };
+  Words errorWords, hintWords;
   // Per argument: the option ("--best") whose number it looks like, when it
   // is a bare number right after an option that takes one only after '='.
   std::vector<std::string> numberAfter;

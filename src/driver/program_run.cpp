@@ -92,12 +92,25 @@ void noteOverruns(const RunOptions& options, const ArrangedPlan& arranged, Conso
   note("B", plan.sideB, plan.sideBCount);
 }
 
+// --lang, else TAPLAN_LANG: English or Japanese for everything; neither keeps
+// standard output's Japanese and lets the notes follow the messages locale.
+// Chosen before anything is printed.
+void chooseLanguage(Language& language, Console& console) {
+  if (language == Language::Auto && !languageFromEnvironment(language)) {
+    console.note("%s", "TAPLAN_LANG is neither en nor ja: it is ignored");
+  }
+  texts::useLanguage(language == Language::English);
+  chooseNoteLanguage(language);
+}
+
 // The long options, then the DOS-style arguments. -1 when the run goes on,
 // else the exit code of a run that ends here.
 int readCommandLine(int argc, const char* const* argv, RunState& state, Console& console) {
   LongOptionScan longOptions;
   Invocation& run = state.invocation;
-  switch (scanLongOptions(argc, argv, run, longOptions)) {
+  const LongParse parse = scanLongOptions(argc, argv, run, longOptions);
+  chooseLanguage(run.language, console);
+  switch (parse) {
     case LongParse::Run: break;
     case LongParse::Failed:
       noteLongOptionFailure(longOptions, console);

@@ -8,6 +8,7 @@
 
 #include "driver/render_loader.h"
 #include "platform/console.h"
+#include "platform/message_catalogue.h"
 #include "platform/environment.h"
 #include "platform/keyboard.h"
 #include "platform/progress_line.h"
@@ -180,8 +181,9 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
       if (result.problems.empty()) {
         console.note("no side files written: %s", localeText(result.error).c_str());
       } else {
-        console.note("no side files written: %zu track%s cannot be rendered", result.problems.size(),
-                     result.problems.size() == 1 ? "" : "s");
+        console.note(result.problems.size() == 1 ? N_("no side files written: %zu track cannot be rendered")
+                                                 : N_("no side files written: %zu tracks cannot be rendered"),
+                     result.problems.size());
       }
       return exit_code::renderFailed;
     }

@@ -1,5 +1,6 @@
 #include "import/import_log.h"
 
+#include "platform/message_catalogue.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -44,11 +45,13 @@ std::string shownInMessage(std::string_view text) {
   return out;
 }
 
+// A message of fixed words is looked up whole in the catalogue, here for
+// every reader; one built around a name or a number stays English.
 void ImportLog::fault(const std::string& input, const std::string& message) {
   ++faults_;
-  out_ << "taplan-import: " << shownInMessage(input) << ": " << shownInMessage(message) << '\n';
+  out_ << "taplan-import: " << shownInMessage(input) << ": " << shownInMessage(translatedNote(message.c_str())) << '\n';
 }
 
 void ImportLog::note(const std::string& input, const std::string& message) {
-  out_ << "taplan-import: " << shownInMessage(input) << ": " << shownInMessage(message) << '\n';
+  out_ << "taplan-import: " << shownInMessage(input) << ": " << shownInMessage(translatedNote(message.c_str())) << '\n';
 }

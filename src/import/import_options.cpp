@@ -49,7 +49,7 @@ bool readRange(const std::string& text, ImportOptions& options) {
 
 // Codes of the long options without a short form, beyond any character.
 enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate, kAll, kLookup, kRelease, kPick, kOffline,
-       kLookupServer, kPlaylist, kBeets };
+       kLookupServer, kPlaylist, kBeets, kLang };
 
 // In the order --help lists them.
 constexpr ImportOption kOptions[] = {
@@ -71,6 +71,7 @@ constexpr ImportOption kOptions[] = {
     {"lookup-server", 0, kLookupServer, ImportValue::Required, "--lookup-server=URL"},
     {"playlist", 0, kPlaylist, ImportValue::Required, "--playlist=NAME"},
     {"beets", 0, kBeets, ImportValue::Required, "--beets=QUERY"},
+    {"lang", 0, kLang, ImportValue::Required, "--lang=en|ja"},
     {"help", 'h', 'h', ImportValue::None, "--help"},
     {"version", 0, kVersion, ImportValue::None, "--version"},
 };
@@ -257,6 +258,12 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         break;
       case kBeets:
         options.beets = value;
+        break;
+      case kLang:
+        if (!parseLanguage(value, options.language)) {
+          error = "--lang needs en or ja, not '" + value + "'";
+          return std::nullopt;
+        }
         break;
       case 'h':
         options.help = true;

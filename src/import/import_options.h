@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_catalogue.h"
 #include "tracklist/data_format.h"
 
 // An input as the command line names it: a path (file, folder, sheet,
@@ -29,6 +30,7 @@ struct ImportOptions {
   bool all = false;            // --all: up to allTracks, in input order, discs marked
   bool help = false;
   bool version = false;
+  Language language = Language::Auto;  // --lang: the notes' language
   std::optional<int> first;    // --first N
   std::optional<int> from;     // --tracks A-B (1-based, inclusive)
   std::optional<int> to;

@@ -35,7 +35,8 @@ constexpr const char* kName = "taplan-import " TAPLAN_VERSION;  // the project's
 // What the music database's service is told the client is, as it asks.
 constexpr const char* kLookupAgent = "taplan-import/" TAPLAN_VERSION;
 
-constexpr const char* kHelp =
+// Shown in Japanese with --lang=ja (or TAPLAN_LANG=ja) from the catalogue.
+constexpr const char* kHelp = N_(
     "Usage: taplan-import [OPTION]... [INPUT]...\n"
     "Write a taplan data file listing the tracks of audio files, folders,\n"
     "cue sheets (.cue) and playlists (.m3u, .m3u8), of a CD, or of a pasted list;\n"
@@ -64,6 +65,8 @@ constexpr const char* kHelp =
     "      --playlist=NAME  read that playlist of a library or DJ collection XML\n"
     "      --beets=QUERY  the items of a beets library database QUERY matches\n"
     "                     (artist:NAME album:NAME title:NAME, words anywhere)\n"
+    "      --lang=en|ja   the notes in English or Japanese (also TAPLAN_LANG;\n"
+    "                     default: as the messages locale)\n"
     "  -h, --help         show this help and exit\n"
     "      --version      show the version and exit\n"
     "\n"
@@ -72,7 +75,7 @@ constexpr const char* kHelp =
     "3 written but some input could not be read, 4 no tracks found, 5 output not\n"
     "written, 6 no drive, no disc or an unreadable one (--cd): nothing written.\n"
     "A lookup that fails (no network, a timeout, an error) keeps the disc's own\n"
-    "names and exits 3.\n";
+    "names and exits 3.\n");
 
 std::string totalTime(int32_t seconds) {
   if (seconds < 3600) return minutesAndSeconds(seconds);
@@ -237,7 +240,7 @@ int writeRefused(WriteStatus status, const std::string& output, const std::strin
   errors << "taplan-import: " << shownInMessage(output) << ": ";
   switch (status) {
     case WriteStatus::Exists:
-      errors << "exists; --force replaces it\n";
+      errors << translatedNote(N_("exists; --force replaces it")) << "\n";
       break;
     case WriteStatus::NotRegular:
       errors << shownInMessage(reason) << ": not replaced\n";
@@ -246,7 +249,7 @@ int writeRefused(WriteStatus status, const std::string& output, const std::strin
       errors << shownInMessage(reason) << ": not written over\n";
       break;
     case WriteStatus::DanglingLink:
-      errors << "not writing through a dangling link\n";
+      errors << translatedNote(N_("not writing through a dangling link")) << "\n";
       break;
     case WriteStatus::Written:
     case WriteStatus::Failed:
@@ -274,10 +277,17 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     errors << "Try 'taplan-import --help'.\n";
     return {exit_code::import::usage, {}};
   }
-  if (options->help) return {exit_code::import::ok, kHelp};
+  Language language = options->language;
+  if (language == Language::Auto && !languageFromEnvironment(language)) {
+    errors << "taplan-import: " << translatedNote(N_("TAPLAN_LANG is neither en nor ja: it is ignored")) << "\n";
+  }
+  chooseNoteLanguage(language);
+  if (options->help) {
+    return {exit_code::import::ok, language == Language::Japanese ? translatedNote(kHelp) : kHelp};
+  }
   if (options->version) return {exit_code::import::ok, std::string(kName) + "\n"};
   if (options->inputs.empty()) {
-    errors << "taplan-import: no input given\nTry 'taplan-import --help'.\n";
+    errors << "taplan-import: " << translatedNote(N_("no input given")) << "\nTry 'taplan-import --help'.\n";
     return {exit_code::import::usage, {}};
   }
 
@@ -349,7 +359,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     } else if (given.kind == ImportInput::Kind::Text) {
       shown = importPastedList(given.name, standardInput, log, tracks);
     } else if (const DiscOutcome disc = importDisc(given.name, log, tracks, shown, &read); disc != DiscOutcome::Read) {
-      errors << "taplan-import: nothing written\n";
+      errors << "taplan-import: " << translatedNote(N_("nothing written")) << "\n";
       return {disc == DiscOutcome::NotBuiltIn ? exit_code::import::usage : exit_code::import::noDisc, {}};
     }
     comments.push_back(shown + ": " + plural(tracks.size() - before, "track"));
@@ -360,7 +370,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     ++input;
   }
   if (tracks.empty()) {
-    errors << "taplan-import: no tracks found: nothing written\n";
+    errors << "taplan-import: " << translatedNote(N_("no tracks found: nothing written")) << "\n";
     return {exit_code::import::noTracks, {}};
   }
   if (!options->release.empty()) names.nameFromRelease(options->release, tracks, comments);
@@ -377,7 +387,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   tracks = std::move(kept);
   if (options->all) markDiscs(tracks, keptPlaces);
   if (tracks.empty()) {
-    errors << "taplan-import: no tracks left: nothing written\n";
+    errors << "taplan-import: " << translatedNote(N_("no tracks left: nothing written")) << "\n";
     return {exit_code::import::noTracks, {}};
   }
 

@@ -2,8 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "platform/message_catalogue.h"
 #include "platform/shift_jis.h"
 
 void Console::emitLine(Mark mark, const char* format, ...) {
@@ -84,9 +86,21 @@ void Console::writeComment(std::string_view text) {
   sink_.write(text.substr(from));
 }
 
-void Console::note(const char* format, ...) {
+void Console::note(const char* english, ...) {
+  // Every note's format is looked up here, once: a note added anywhere is
+  // translated as soon as the catalogue has it. A note of fixed text is
+  // note("%s", "..."): that text is looked up, and printed as text.
   va_list args;
-  va_start(args, format);
+  if (std::strcmp(english, "%s") == 0) {
+    va_start(args, english);
+    const char* text = va_arg(args, const char*);
+    va_end(args);
+    writeNote(notes_, noteInLocale(text));
+    return;
+  }
+  const std::string translated = noteInLocale(english);
+  const char* format = translated.c_str();
+  va_start(args, english);
   va_list again;
   va_copy(again, args);
   const int length = std::vsnprintf(nullptr, 0, format, args);

@@ -5,17 +5,13 @@
 
 #include <array>
 
-namespace {
-
-std::string executableDir() {
+std::string executableFolder() {
   std::array<char, 4096> path{};
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
   if (length <= 0) return {};
   const std::string exe(path.data(), static_cast<size_t>(length));
   return exe.substr(0, exe.rfind('/'));
 }
-
-}  // namespace
 
 void* LoadedModule::symbol(const char* name, std::string& error) const {
   if (handle == nullptr) return nullptr;
@@ -30,7 +26,7 @@ void* LoadedModule::symbol(const char* name, std::string& error) const {
 
 LoadedModule loadModule(const std::string& relativePath, std::string& error) {
   LoadedModule module;
-  const std::string dir = executableDir();
+  const std::string dir = executableFolder();
   if (dir.empty()) {
     error = "the program's own folder is unknown (/proc/self/exe)";
     return module;

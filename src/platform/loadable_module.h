@@ -16,3 +16,7 @@ struct LoadedModule {
 // executable (found through /proc/self/exe, so an installed program and a
 // build tree both find their own). Kept loaded for the rest of the process.
 LoadedModule loadModule(const std::string& relativePath, std::string& error);
+
+// The folder of the running executable (through /proc/self/exe); empty when
+// it cannot be known. Installed files are found from it.
+std::string executableFolder();

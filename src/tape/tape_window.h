@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/message_catalogue.h"
 #include "tracklist/run_options.h"
 #include "tracklist/side_window.h"
 #include "tracklist/tape_model.h"
@@ -18,7 +19,11 @@ inline constexpr int32_t tapeToleranceSeconds = 60;
 int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackList& side, int16_t count);
 
 // "±0:30", or "+0:30" when the tolerance counts upwards only.
-inline std::string toleranceText(bool plusOnly, int32_t tolerance) { return (plusOnly ? "+" : "±") + clockText(tolerance); }
+// --lang=en keeps the notes in ASCII: "+/-" for the sign.
+inline std::string toleranceText(bool plusOnly, int32_t tolerance) {
+  const char* either = chosenNoteLanguage() == Language::English ? "+/-" : "±";
+  return (plusOnly ? "+" : either) + clockText(tolerance);
+}
 
 // Why a negative tolerance plans nothing, as every run that meets one says.
 inline std::string negativeToleranceText(int32_t tolerance) {

@@ -13,6 +13,7 @@
 #include "platform/text_encoding.h"
 #include "platform/utf8_output.h"
 #include "platform/console.h"
+#include "platform/message_catalogue.h"
 #include "texts.h"
 #include "platform/shift_jis.h"
 #include "tracklist/data_format.h"
@@ -221,7 +222,10 @@ class LineWatch {
   }
 
  private:
-  void note(const std::string& text) { console_.note("%s:%ld: %s", noteText(file_).c_str(), line_, text.c_str()); }
+  // A note of fixed words is translated whole; one built around the data stays English.
+  void note(const std::string& text) {
+    console_.note("%s:%ld: %s", noteText(file_).c_str(), line_, noteInLocale(text.c_str()).c_str());
+  }
 
   Console& console_;
   const std::string& file_;  // as shown: code page 932

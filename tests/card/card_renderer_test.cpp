@@ -246,6 +246,24 @@ TEST_F(CardRendererTest, TheTapeLineNamesTheTapeAndTheTotalsAreTapeTimes) {
   }
 }
 
+// --lang=en: the card's own words in English, and none of its Japanese.
+TEST_F(CardRendererTest, InEnglishTheCardsOwnWordsAreEnglish) {
+  CardContent c = test::measuredTape();
+  c.tape = {0, 32 * 60 + 9, 5, 3, 10};
+  c.unrecorded = {{"Left Out", "Band", 200}};
+  c.english = true;
+  const std::string pdf = render(c, CardSheet::Card);
+  const std::string front = textIn(pdf, cardPage(CardSheet::Card).front);
+  const std::string flap = textIn(pdf, cardPage(CardSheet::Card).flap);
+  for (const char* words : {"Side 32:09", "Side A", "Side B"}) {
+    EXPECT_NE(front.find(words), std::string::npos) << words << "\n" << front;
+  }
+  EXPECT_NE(flap.find("Unrecorded:"), std::string::npos) << flap;
+  for (const char* japanese : {"片面", "A面", "B面", "未収録"}) {
+    EXPECT_EQ((front + flap).find(japanese), std::string::npos) << japanese;
+  }
+}
+
 TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheNoteTheUnrecordedAndTheOrigin) {
   for (const Plan& plan : plans()) {
     SCOPED_TRACE(plan.name);

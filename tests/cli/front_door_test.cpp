@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,104 @@ TEST(HelpScreen, InTheUsersLanguageWhenItIsUtf8) {
     const std::string name = std::string(c.locale) + " " + c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
     EXPECT_NE(run.out.find(c.utf8 ? title : test::sjis(title)), std::string::npos) << name;
     EXPECT_EQ(run.out.find(c.utf8 ? test::sjis(title) : title), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The notes' language: --lang, else TAPLAN_LANG, else the messages locale;
+// standard output changes only with --lang=en or TAPLAN_LANG=en. The run is
+// the golden case note-swapped-tolerance (its note is "the tolerance ... is
+// not smaller than the target").
+TEST(Languages, NotesFollowTheOptionTheVariableAndTheLocale) {
+  test::TempDir dir;
+  dir.write("list.txt", "Morning,Trio,4:00,\nNoon,Trio,4:10,\n");
+  const std::string english = "the tolerance 8:00 is not smaller", japanese = "有効秒差 8:00 が目標";
+  const struct {
+    const char* name;
+    std::vector<std::string> environment;
+    std::vector<std::string> options;
+    bool japaneseNotes;
+    bool englishOutput;
+  } rows[] = {
+      {"C locale", {}, {}, false, false},
+      // LC_CTYPE=C.UTF-8: the notes' encoding, whichever locales this system has.
+      {"LANG=ja_JP.UTF-8", {"LC_ALL=", "LC_CTYPE=C.UTF-8", "LANG=ja_JP.UTF-8"}, {}, true, false},
+      {"LC_MESSAGES=ja_JP.UTF-8", {"LC_ALL=", "LC_CTYPE=C.UTF-8", "LC_MESSAGES=ja_JP.UTF-8", "LANG=en_US.UTF-8"}, {},
+       true, false},
+      {"LANGUAGE=ja before LANG=en", {"LC_ALL=", "LC_CTYPE=C.UTF-8", "LANGUAGE=ja", "LANG=en_US.UTF-8"}, {}, true,
+       false},
+      {"LANGUAGE=ja in C", {"LANGUAGE=ja"}, {}, false, false},
+      {"--lang=ja", {}, {"--lang=ja"}, true, false},
+      {"--lang=en in Japanese", {"LC_ALL=ja_JP.UTF-8"}, {"--lang=en"}, false, true},
+      {"TAPLAN_LANG=ja", {"TAPLAN_LANG=ja"}, {}, true, false},
+      {"TAPLAN_LANG=en", {"TAPLAN_LANG=en", "LC_ALL=ja_JP.UTF-8"}, {}, false, true},
+      {"--lang wins over TAPLAN_LANG", {"TAPLAN_LANG=en"}, {"--lang=ja"}, true, false},
+      // Under a locale that is not UTF-8 the notes are code page 932, as their data.
+      {"--lang=ja in C", {"LC_ALL=C"}, {"--lang=ja"}, true, false},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"8:00", "30", "list.txt"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path(), test::StdoutTo::Pipe, row.environment);
+    const bool utf8 = row.environment.empty() || row.environment.back() != "LC_ALL=C";
+    const std::string note = !row.japaneseNotes ? english : utf8 ? japanese : test::sjis(japanese);
+    EXPECT_NE(run.err.find(note), std::string::npos) << row.name << ": " << run.err;
+    EXPECT_NE(run.out.find(row.englishOutput ? "Data file=[LIST.TXT]" : test::sjis("ﾃﾞｰﾀﾌｧｲﾙ名=[LIST.TXT]")),
+              std::string::npos)
+        << row.name;
+  }
+}
+
+// A value --lang does not know is refused as any bad value is; a
+// TAPLAN_LANG it does not know is noted and the run goes on in the default.
+TEST(Languages, UnknownLanguagesAreRefusedOrNoted) {
+  test::TempDir dir;
+  dir.write("list.txt", "Morning,Trio,4:00,\n");
+  const test::ProcessRun refused = test::runProcess(TAPLAN_EXE, {"--lang=de", "0", "4:00", "list.txt"}, dir.path());
+  EXPECT_EQ(refused.code, 99);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("invalid value 'de' for '--lang'"), std::string::npos) << refused.err;
+  const test::ProcessRun noted =
+      test::runProcess(TAPLAN_EXE, {"0", "4:00", "list.txt"}, dir.path(), test::StdoutTo::Pipe, {"TAPLAN_LANG=fr"});
+  EXPECT_EQ(noted.code, 0);
+  EXPECT_NE(noted.err.find("TAPLAN_LANG is neither en nor ja"), std::string::npos) << noted.err;
+  EXPECT_NE(noted.out.find(test::sjis("ﾃﾞｰﾀﾌｧｲﾙ名")), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up stays as it was: the catalogue is read only when a Japanese note is
+// printed, never for a run that prints none, nor for English notes.
+TEST(Languages, TheCatalogueIsReadOnlyForAJapaneseNote) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  test::TempDir dir;
+  dir.write("list.txt", "Morning,Trio,4:00,\nNoon,Trio,4:10,\n");
+  const struct {
+    const char* name;
+    const char* settings;
+    const char* args;
+    bool read;
+  } rows[] = {
+      {"a plain run", "LC_ALL=ja_JP.UTF-8", "30 4:05 list.txt", false},
+      {"an English note", "LC_ALL=C.UTF-8", "8:00 30 list.txt", false},
+      {"a Japanese note", "LC_ALL=ja_JP.UTF-8", "8:00 30 list.txt", true},
+  };
+  for (const auto& row : rows) {
+    const std::string trace = dir.path() + "/trace.txt";
+    const std::string command = "cd '" + dir.path() + "' && env " + row.settings +
+                                " strace -f -e trace=open,openat -o '" + trace + "' '" + TAPLAN_EXE + "' " + row.args +
+                                " >/dev/null 2>&1";
+    ASSERT_NE(std::system(command.c_str()), -1) << row.name;
+    std::ifstream in(trace);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << row.name << ": strace wrote nothing";
+    EXPECT_EQ(text.str().find("taplan.mo") != std::string::npos, row.read) << row.name;
   }
 }
 

@@ -625,3 +625,41 @@ TEST(ImportRun, EachTrackSaysWhereItsAudioIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The importer's notes follow --lang, TAPLAN_LANG and the messages locale as
+// taplan's do; a message of fixed words is translated whole.
+TEST(ImportRun, NotesInTheUsersLanguage) {
+  const test::TempDir dir;
+  test::shell("mkdir '" + dir.path() + "/empty'");
+  const std::string exe = std::string("'") + TAPLAN_IMPORT_EXE + "' ";
+  const std::string english = "taplan-import: empty: no audio files in this folder\n"
+                              "taplan-import: no tracks found: nothing written\n";
+  const std::string japanese = "taplan-import: empty: このフォルダに音声ファイルがありません\n"
+                               "taplan-import: 曲が見つかりません: 何も書きません\n";
+  const struct {
+    const char* settings;
+    const char* options;
+    bool japanese;
+  } rows[] = {
+      {"LC_ALL=C.UTF-8", "", false},
+      {"LC_ALL=C.UTF-8 TAPLAN_LANG=ja", "", true},
+      {"LC_ALL= LANG=ja_JP.UTF-8", "", true},
+      {"LC_ALL= LANG=ja_JP.UTF-8 TAPLAN_LANG=en", "", false},
+      {"LC_ALL=C.UTF-8", "--lang=ja ", true},
+      {"LC_ALL=ja_JP.UTF-8", "--lang=en ", false},
+  };
+  for (const auto& row : rows) {
+    const Outcome run = programRun(dir.path(), "env " + std::string(row.settings) + " " + exe + row.options + "empty");
+    EXPECT_EQ(run.err, row.japanese ? japanese : english) << row.settings << " " << row.options;
+  }
+  // --help in Japanese only when asked for: its English is the option table's.
+  EXPECT_EQ(programRun(dir.path(), exe + "--help --lang=ja").out.rfind("使い方: taplan-import", 0), 0u);
+  EXPECT_EQ(programRun(dir.path(), "env LC_ALL= LANG=ja_JP.UTF-8 " + exe + "--help").out.rfind("Usage:", 0), 0u);
+  const Outcome bad = programRun(dir.path(), exe + "--lang=xx empty");
+  EXPECT_EQ(bad.code, exit_code::import::usage);
+  EXPECT_NE(bad.err.find("--lang needs en or ja, not 'xx'"), std::string::npos) << bad.err;
+}
+
+}  // namespace

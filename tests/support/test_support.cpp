@@ -75,7 +75,7 @@ std::string drain(int fd) {
 }  // namespace
 
 ProcessRun runProcess(const std::string& exe, const std::vector<std::string>& args, const std::string& folder,
-                      StdoutTo stdoutTo) {
+                      StdoutTo stdoutTo, const std::vector<std::string>& environment) {
   int outFds[2];
   int errFds[2];
   if (pipe(outFds) != 0 || pipe(errFds) != 0) throw std::runtime_error("pipe failed");
@@ -100,6 +100,9 @@ ProcessRun runProcess(const std::string& exe, const std::vector<std::string>& ar
     for (int fd : {outFds[0], outFds[1], errFds[0], errFds[1], devNull}) close(fd);
     if (stdoutTo == StdoutTo::Closed) close(STDOUT_FILENO);
     setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("TAPLAN_LANG");  // the runs' language is the test's to choose
+    std::vector<std::string> settings = environment;
+    for (std::string& setting : settings) putenv(setting.data());
     execv(exe.c_str(), argv.data());
     _exit(127);
   }

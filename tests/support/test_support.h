@@ -50,8 +50,9 @@ struct ProcessRun {
   std::string out;
   std::string err;
 };
+// `environment`: NAME=value settings made in the child after LC_ALL=C.UTF-8.
 ProcessRun runProcess(const std::string& exe, const std::vector<std::string>& args, const std::string& folder,
-                      StdoutTo stdoutTo = StdoutTo::Pipe);
+                      StdoutTo stdoutTo = StdoutTo::Pipe, const std::vector<std::string>& environment = {});
 
 // A fresh directory under the system's temporary directory, removed at exit.
 class TempDir {

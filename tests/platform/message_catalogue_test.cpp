@@ -1,0 +1,98 @@
+// The notes' catalogue: the language the environment asks for, the .mo
+// reader on the catalogue the build made and on broken bytes, and the
+// printf directives a translation is held to.
+#include "platform/message_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(MessageCatalogue, MessagesLanguageFollowsGettextsOrder) {
+  const struct {
+    const char* language;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    bool japanese;
+  } rows[] = {
+      {nullptr, nullptr, nullptr, "ja_JP.UTF-8", true},
+      {nullptr, nullptr, nullptr, "en_US.UTF-8", false},
+      {nullptr, nullptr, "ja_JP.eucJP", "en_US.UTF-8", true},
+      {nullptr, "en_US.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8", false},
+      {nullptr, "", "ja", nullptr, true},
+      {"ja:en", nullptr, nullptr, "en_US.UTF-8", true},
+      {"en:ja", nullptr, nullptr, "ja_JP.UTF-8", false},
+      // In the C locale gettext reads no LANGUAGE: the golden runs set C.UTF-8.
+      {"ja", "C.UTF-8", nullptr, nullptr, false},
+      {"ja", "C", nullptr, nullptr, false},
+      {"ja", nullptr, nullptr, nullptr, false},
+      {nullptr, nullptr, nullptr, "jam_XX", false},
+  };
+  for (const auto& row : rows) {
+    const std::string language = messagesLanguage(row.language, row.lcAll, row.lcMessages, row.lang);
+    EXPECT_EQ(isJapaneseLocale(language), row.japanese)
+        << (row.language ? row.language : "-") << " " << (row.lcAll ? row.lcAll : "-") << " "
+        << (row.lcMessages ? row.lcMessages : "-") << " " << (row.lang ? row.lang : "-");
+  }
+}
+
+TEST(MessageCatalogue, LanguageNames) {
+  const struct {
+    const char* text;
+    bool known;
+    Language language;
+  } rows[] = {{"en", true, Language::English}, {"JA", true, Language::Japanese}, {"ja_JP", false, Language::Auto},
+              {"", false, Language::Auto}, {"de", false, Language::Auto}};
+  for (const auto& row : rows) {
+    Language language = Language::Auto;
+    EXPECT_EQ(parseLanguage(row.text, language), row.known) << row.text;
+    EXPECT_EQ(language, row.language) << row.text;
+  }
+}
+
+TEST(MessageCatalogue, PrintfDirectivesInOrder) {
+  const struct {
+    const char* format;
+    const char* directives;
+  } rows[] = {{"no %s written: %d", "%s %d "},      {"100%% of %-*s", "%-*s "}, {"%zu tracks", "%zu "},
+              {"plain", ""},                        {"%ld:%5.2f", "%ld %5.2f "}, {"trailing %", "% "}};
+  for (const auto& row : rows) EXPECT_EQ(printfDirectives(row.format), row.directives) << row.format;
+}
+
+TEST(MessageCatalogue, ReadsTheBuiltCatalogue) {
+  const MoCatalogue catalogue(readFile(TAPLAN_MO_FILE));
+  const char* found = catalogue.find("write error: %s");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(std::string(found), "書き込みエラー: %s");
+  EXPECT_EQ(catalogue.find("no such note"), nullptr);
+  EXPECT_EQ(catalogue.find(""), nullptr) << "the header is no translation";
+}
+
+TEST(MessageCatalogue, BrokenBytesGiveNoTranslation) {
+  const std::string whole = readFile(TAPLAN_MO_FILE);
+  ASSERT_GT(whole.size(), 64u);
+  std::string pointingOut = whole;
+  pointingOut[16] = '\xff';  // the translations' table far past the end
+  pointingOut[17] = '\xff';
+  const std::string rows[] = {"", whole.substr(0, 20), whole.substr(0, whole.size() / 2),
+                              "not a catalogue at all, 32 bytes", pointingOut};
+  for (const std::string& bytes : rows) {
+    const MoCatalogue catalogue(bytes);
+    const char* found = catalogue.find("write error: %s");
+    if (found != nullptr) {
+      EXPECT_EQ(std::string(found), "書き込みエラー: %s") << bytes.size();
+    }
+  }
+}
+
+}  // namespace
