@@ -9,19 +9,16 @@
 #include "render/loudness.h"
 #include "render/side_playlist.h"
 #include "render/render_messages.h"
-#include "render/resampler.h"
+#include "render/side_stream.h"
 #include "platform/atomic_file.h"
 #include "render/sound_file.h"
 
 namespace {
 
-constexpr int64_t kBlock = 16384;  // frames read at a time: a few hundred KB in all
 constexpr double kReferenceLufs = -23.0;
 constexpr double kPeakCeilingDb = -1.0;
 
-// WriteFailed: the side's file could not take the audio (a full disk), which
-// is the destination's fault, not the track's.
-enum class Step { Done, Cancelled, Failed, WriteFailed };
+using Step = StreamStep;
 
 struct Job {
   const RenderRequest& request;
@@ -33,113 +30,40 @@ struct Job {
   }
 };
 
-// Mono on both sides; more channels folded onto two, the even-numbered ones to
-// the left and the odd to the right, each averaged, so nothing clips.
-void toStereo(const float* in, int channels, int64_t frames, float* out) {
-  const auto n = static_cast<size_t>(frames);
-  if (channels == 2) {
-    std::copy(in, in + n * 2, out);
-  } else if (channels == 1) {
-    for (size_t i = 0; i < n; ++i) out[2 * i] = out[2 * i + 1] = in[i];
-  } else {
-    const auto c = static_cast<size_t>(channels);
-    const float left = 1.0f / static_cast<float>((c + 1) / 2), right = 1.0f / static_cast<float>(c / 2);
-    for (size_t i = 0; i < n; ++i) {
-      float l = 0, r = 0;
-      for (size_t k = 0; k < c; ++k) (k % 2 == 0 ? l : r) += in[i * c + k];
-      out[2 * i] = l * left;
-      out[2 * i + 1] = r * right;
-    }
+// The job's progress and cancel as a stream sees them; what is streamed goes
+// to `writer` (none: the loudness pass, which only reads).
+class JobSink final : public SideSink {
+ public:
+  JobSink(Job& job, SoundWriter* writer) : job_(job), writer_(writer) {}
+  bool put(const float* stereo, int64_t frames, std::string& reason) override {
+    return writer_ == nullptr || writer_->write(stereo, frames, reason);
   }
-}
+  bool beforeTrack(size_t t) override {
+    job_.progress.track = static_cast<int>(t);
+    return true;
+  }
+  void read(int64_t frames) override {
+    job_.progress.doneFrames += frames;
+    job_.report();
+  }
+  bool cancelled() const override { return job_.cancelled(); }
 
-// Reads the track's frames in blocks, as stereo, into `use(float*, frames)`.
-template <class Use>
-Step readTrack(const CheckedTrack& track, Job& job, std::string& reason, Use use) {
-  SoundReader reader;
-  if (!reader.open(track.path, reason)) return Step::Failed;
-  // The buffers are sized by what the check saw: a file replaced since is refused.
-  if (reader.info().channels != track.info.channels || reader.info().sampleRate != track.info.sampleRate) {
-    reason = "the file changed while the tape was rendered";
-    return Step::Failed;
-  }
-  if (track.first > 0 && !reader.seek(track.first)) {
-    reason = "cannot go to the track's start: " + reader.error();
-    return Step::Failed;
-  }
-  // Fewer frames a block for many channels, so a block stays a few hundred KB.
-  const auto channels = static_cast<size_t>(track.info.channels);
-  const int64_t block = std::max<int64_t>(256, kBlock * 2 / static_cast<int64_t>(std::max<size_t>(channels, 2)));
-  std::vector<float> raw(static_cast<size_t>(block) * channels), stereo(static_cast<size_t>(block) * 2);
-  int64_t left = track.end - track.first;
-  while (left > 0) {
-    if (job.cancelled()) return Step::Cancelled;
-    const int64_t got = reader.read(raw.data(), std::min(left, block));
-    if (got <= 0) break;
-    toStereo(raw.data(), track.info.channels, got, stereo.data());
-    if (!use(stereo.data(), got)) return Step::Failed;
-    left -= got;
-    job.progress.doneFrames += got;
-    job.report();
-  }
-  // A decoder may find a little less than a header promised; a second less is
-  // a file cut short or damaged.
-  if (left > track.info.sampleRate) {
-    const std::string why = reader.error();
-    reason = "its audio ends " + std::to_string(left / track.info.sampleRate) + " s early" +
-             (why.empty() || why == "No Error." ? "" : " (" + why + ")");
-    return Step::Failed;
-  }
-  return Step::Done;
-}
+ private:
+  Job& job_;
+  SoundWriter* writer_;
+};
 
 Step measure(const CheckedTrack& track, Job& job, TrackLoudness& loudness, std::string& reason) {
   LoudnessMeter meter;
   if (!meter.open(track.info.sampleRate, reason)) return Step::Failed;
-  const Step step = readTrack(track, job, reason, [&](float* stereo, int64_t frames) {
+  JobSink hooks(job, nullptr);
+  const Step step = readTrackFrames(track, hooks, reason, [&](float* stereo, int64_t frames) {
     meter.add(stereo, frames);
     return true;
   });
   loudness = {meter.integratedLufs(), meter.truePeak()};
   return step;
 }
-
-bool writeSilence(SoundWriter& writer, int64_t frames, std::string& reason) {
-  static const std::vector<float> zeros(static_cast<size_t>(kBlock) * 2, 0.0f);
-  for (int64_t left = frames; left > 0; left -= kBlock) {
-    if (!writer.write(zeros.data(), std::min(left, kBlock), reason)) return false;
-  }
-  return true;
-}
-
-// The track onto the side at `rate`, with `gainDb`; `written` counts its frames.
-Step renderTrack(const CheckedTrack& track, int rate, double gainDb, Job& job, SoundWriter& writer, int64_t& written,
-                 std::string& reason) {
-  Resampler resampler;
-  const bool resampling = track.info.sampleRate != rate;
-  if (resampling && !resampler.open(track.info.sampleRate, rate, reason)) return Step::Failed;
-  const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
-  std::vector<float> resampled;
-  bool writeFailed = false;
-  const auto put = [&](float* stereo, int64_t frames) {
-    if (gainDb != 0) {
-      for (size_t i = 0; i < static_cast<size_t>(frames) * 2; ++i) stereo[i] *= gain;
-    }
-    written += frames;
-    writeFailed = !writer.write(stereo, frames, reason);
-    return !writeFailed;
-  };
-  const Step step = readTrack(track, job, reason, [&](float* stereo, int64_t frames) {
-    if (!resampling) return put(stereo, frames);
-    if (!resampler.process(stereo, frames, resampled, reason)) return false;
-    return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2));
-  });
-  if (writeFailed) return Step::WriteFailed;
-  if (step != Step::Done || !resampling) return step;
-  if (!resampler.finish(resampled, reason)) return Step::Failed;
-  return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2)) ? Step::Done : Step::WriteFailed;
-}
-
 
 // How a job ended, when it did not end written.
 struct Stop {
@@ -230,12 +154,6 @@ Stop tapeGains(const RenderRequest& request, const std::vector<std::vector<Check
   return {};
 }
 
-// Silence of `seconds` as frames at `rate`; nothing for a time that is none.
-int64_t silenceFrames(double seconds, int rate) {
-  if (!std::isfinite(seconds) || seconds <= 0) return 0;
-  return static_cast<int64_t>(std::llround(std::min(seconds, 86400.0) * rate));
-}
-
 // One side into its temporaries, `audio` and `playlist`; `report` gets its form,
 // length and tracks.
 Stop renderSide(const RenderRequest& request, const SideSource& side, const std::vector<CheckedTrack>& tracks,
@@ -253,23 +171,17 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
                    report.bits, reason)) {
     return writeStop(report.audioPath, reason);
   }
+  JobSink sink(job, &writer);
+  const StreamedSide streamed = streamSide(side, tracks, gains, rate, 0, sink);
+  if (streamed.step == Step::PutFailed) return writeStop(report.audioPath, streamed.reason);
+  if (streamed.step != Step::Done) return trackStop(streamed.step, side.name, side.tracks[streamed.track], streamed.reason);
   int64_t frames = silenceFrames(side.leadInSeconds, rate);
-  if (!writeSilence(writer, frames, reason)) return writeStop(report.audioPath, reason);
   std::vector<PlaylistEntry> entries;
   for (size_t t = 0; t < tracks.size(); ++t) {
     const TrackSource& source = side.tracks[t];
     const CheckedTrack& track = tracks[t];
-    if (t > 0) {
-      const int64_t gap = silenceFrames(side.gapSeconds, rate);
-      if (!writeSilence(writer, gap, reason)) return writeStop(report.audioPath, reason);
-      frames += gap;
-    }
-    job.progress.track = static_cast<int>(t);
-    int64_t trackFrames = 0;
-    const Step step = renderTrack(track, rate, gains[t], job, writer, trackFrames, reason);
-    if (step == Step::WriteFailed) return writeStop(report.audioPath, reason);
-    if (step != Step::Done) return trackStop(step, side.name, source, reason);
-    frames += trackFrames;
+    const int64_t trackFrames = streamed.trackFrames[t];
+    frames += trackFrames + (t > 0 ? silenceFrames(side.gapSeconds, rate) : 0);
 
     TrackReport line;
     line.number = source.number;
