@@ -34,6 +34,16 @@ struct SideAudioRequest {
   bool normalize = false;                    // --normalize
 };
 
+// --play and its options.
+struct DeckRequest {
+  bool asked = false;
+  int tape = 0;        // --play=2B: the tape (0: as the side names it, or the first)
+  char side = 0;       // 'A' or 'B' (0: the first side)
+  int fromTrack = 0;   // --play-from: the data file's track number (0: the side's start)
+  std::string device;  // --play-device (empty: ALSA's default)
+  int countdown = 5;   // --countdown, in seconds
+};
+
 struct Invocation {
   RunOptions plan;  // what decides the plan
   DataFileArgument dataFile;
@@ -49,4 +59,5 @@ struct Invocation {
   bool sideGiven = false;  // --side: the side length is not the tape name's
   std::string sheetPath;   // --sheet: the recording sheet (empty: none)
   SideAudioRequest render;
+  DeckRequest play;
 };

@@ -2,6 +2,7 @@
 
 #include "driver/insert_card.h"
 #include "driver/plan_files.h"
+#include "driver/play_run.h"
 #include "driver/render_run.h"
 #include "platform/console.h"
 #include "platform/exit_codes.h"
@@ -12,6 +13,8 @@ namespace {
 bool cardAsked(const Invocation& run) { return !run.card.path.empty(); }
 bool sheetAsked(const Invocation& run) { return !run.sheetPath.empty(); }
 bool sidesAsked(const Invocation& run) { return !run.render.folder.empty(); }
+bool playAsked(const Invocation& run) { return run.play.asked; }
+bool playAllowed(const Invocation&, Console&) { return true; }  // the device is tried after the listing
 
 bool cardAllowed(const Invocation& run, Console& console) {
   return planFileAllowed(run, run.card.path, "card", console);
@@ -47,8 +50,12 @@ bool makeSides(const Invocation& run, const MadeFrom& from, Console& console) {
          exit_code::success;
 }
 
+bool makePlay(const Invocation& run, const MadeFrom& from, Console& console) {
+  return playPlanSides(run, from.plan, from.sources, console, from.keyboard) == exit_code::success;
+}
+
 struct PlanOutput {
-  const char* name;  // as the notes name what was not written
+  const char* notMade;  // as the notes say it was not made
   bool (*asked)(const Invocation&);
   bool (*allowed)(const Invocation&, Console&);
   bool (*make)(const Invocation&, const MadeFrom&, Console&);
@@ -57,9 +64,11 @@ struct PlanOutput {
 
 // In the order they are checked and made.
 constexpr PlanOutput outputs[] = {
-    {"card", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
-    {"sheet", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
-    {"side files", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
+    {"no card written", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
+    {"no sheet written", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
+    {"no side files written", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
+    // Last: the deck plays what every other output already shows.
+    {"nothing played", playAsked, playAllowed, makePlay, exit_code::playFailed},
 };
 
 }  // namespace
@@ -83,7 +92,7 @@ int makePlanOutputs(const Invocation& run, int planCode, bool make, const Record
     if (!output.asked(run)) continue;
     if (!make) {
       // A card, sheet or side file of a failed plan would look like a plan to record.
-      console.note("no %s written: the plan failed (exit code %d)", output.name, planCode);
+      console.note("%s: the plan failed (exit code %d)", output.notMade, planCode);
     } else if (!output.make(run, from, console) && code < 0) {
       code = output.failed;  // the others are still made
     }
