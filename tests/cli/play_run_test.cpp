@@ -1,0 +1,220 @@
+// --play end to end: audio made here with sox and flac, imported with the real
+// taplan-import, played by the real taplan on a pseudo-terminal to an ALSA
+// file device (a private ~/.asoundrc: the file plugin into a file, a null
+// slave), what the device got compared byte for byte with the sides --render
+// writes, read back with sox.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/pty_session.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Side A: 44.1 kHz stereo, 48 kHz mono (resampled onto the side), 44.1 kHz;
+// side B: one track at 48 kHz, the side's own rate.
+constexpr const char* kMake = R"(set -e
+cd "$1"
+mkdir -p music home
+tone() { sox -n -r "$1" -c "$2" -b 16 "$3" synth "$4" sine "$5" vol 0.5; }
+tone 44100 2 music/t1.wav 2.5 440
+tone 48000 1 music/t2.wav 3.25 660 && flac -s music/t2.wav -o music/t2.flac && rm music/t2.wav
+tone 44100 2 music/t3.wav 1.75 880
+tone 48000 2 music/t4.wav 2 330
+)";
+
+// -N -A3: the first three tracks on side A, the last on side B; a lead-in and gaps.
+const std::vector<std::string> kPlan = {"0", "8", "LIST.TXT", "-N", "-A3", "--lead-in=1", "--gap=2"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::string afterCommandLine(const std::string& out) { return out.substr(out.find('\n') + 1); }
+
+// The album in `dir`, imported into dir/LIST.TXT, and the deck: an ALSA
+// device "deck" whose every sample is appended to dir/deck.raw.
+bool makeAlbum(const test::TempDir& dir) {
+  const std::string script = dir.write("make.sh", kMake);
+  if (!test::shell("sh '" + script + "' '" + dir.path() + "' >/dev/null 2>&1")) return false;
+  dir.write("home/.asoundrc", "pcm.deck {\n  type file\n  slave.pcm null\n  file \"|cat >> " + dir.path() +
+                                  "/deck.raw\"\n  format raw\n}\n");
+  const test::ProcessRun imported = test::runProcess(
+      TAPLAN_IMPORT_EXE, {"-o", "LIST.TXT", "music/t1.wav", "music/t2.flac", "music/t3.wav", "music/t4.wav"},
+      dir.path());
+  EXPECT_EQ(imported.code, 0) << imported.err;
+  return imported.code == 0;
+}
+
+// A side file's samples as the raw 16-bit bytes a device is sent.
+std::string rawOf(const std::string& path) {
+  const std::string raw = path + ".raw";
+  if (!test::shell("sox '" + path + "' -t raw -e signed -b 16 -L '" + raw + "'")) return "";
+  return test::readFile(raw);
+}
+
+std::string deckOf(const test::TempDir& dir) { return test::readFile(dir.path() + "/deck.raw"); }
+
+std::vector<std::string> deckEnv(const test::TempDir& dir) { return {"HOME=" + dir.path() + "/home"}; }
+
+// The frames before track 3 on side A: the lead-in, two tracks, two gaps.
+constexpr size_t kTrack3At = 44100 + 110250 + 88200 + 143325 + 88200;
+
+TEST(PlayRun, TheDeckGetsTheRenderedSidesSampleForSample) {
+  const test::TempDir dir;
+  ASSERT_TRUE(makeAlbum(dir));
+  const test::ProcessRun rendered = test::runProcess(TAPLAN_EXE, with(kPlan, {"--render=out"}), dir.path());
+  ASSERT_EQ(rendered.code, 0) << rendered.err;
+  const std::string a = rawOf(dir.path() + "/out/A.flac"), b = rawOf(dir.path() + "/out/B.flac");
+  ASSERT_EQ(a.size(), (kTrack3At + 77175) * 4) << "side A's length";
+  ASSERT_EQ(b.size(), (48000u + 96000u) * 4) << "side B's length";
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> more;
+    std::string expected;
+  } cases[] = {
+      {"both sides", {"--play"}, a + b},
+      {"from side B", {"--play=B"}, b},
+      {"from track 3", {"--play-from=3"}, a.substr(kTrack3At * 4) + b},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir.path() + "/deck.raw");
+    test::PtySession run(TAPLAN_EXE, with(kPlan, with(c.more, {"--play-device=deck", "--countdown=0"})), dir.path(),
+                         deckEnv(dir));
+    for (const char* prompt : {"press Space", "press Space for side B"}) {
+      if (c.more[0] == "--play=B" && std::string(prompt) != "press Space") break;
+      ASSERT_TRUE(run.waitFor(prompt)) << c.name << ": " << run.shown();
+      run.type(" ");
+    }
+    ASSERT_EQ(run.finish(), 0) << c.name << ": " << run.shown();
+    EXPECT_NE(run.shown().find("Side B done: STOP the deck."), std::string::npos) << c.name << ": " << run.shown();
+    const std::string deck = deckOf(dir);
+    EXPECT_EQ(deck.size(), c.expected.size()) << c.name;
+    EXPECT_TRUE(deck == c.expected) << c.name << ": the audio played differs from the side files";
+  }
+}
+
+// What is said at each step, and what Esc leaves: nothing more played, the
+// deck's state said, exit 73.
+TEST(PlayRun, PromptsAndKeysAtEachStep) {
+  const test::TempDir dir;
+  ASSERT_TRUE(makeAlbum(dir));
+  struct Case {
+    const char* name;
+    std::vector<std::string> more;
+    std::vector<std::pair<std::string, std::string>> steps;  // shown, then typed
+    int code;
+    std::string said;
+  } cases[] = {
+      {"Space, then Enter",
+       {"--countdown=0"},
+       {{"Side A: set the deck to RECORD-PAUSE, then press Space (Esc stops)", " "},
+        {"release PAUSE now", ""},
+        {"STOP the deck. Turn the tape over, set RECORD-PAUSE, press Space for side B", "\r"},
+        {"release PAUSE now", ""}},
+       0,
+       "Side B done: STOP the deck."},
+      {"Esc at the first prompt",
+       {"--countdown=0"},
+       {{"press Space (Esc stops)", "\x1b"}},
+       73,
+       "nothing more played: side A was not started, the tape is as it was"},
+      {"Esc at the flip",
+       {"--countdown=0"},
+       {{"press Space (Esc stops)", " "}, {"press Space for side B", "\x1b"}},
+       73,
+       "side B was not started"},
+      {"Esc in the countdown",
+       {"--countdown=30"},
+       {{"press Space (Esc stops)", " "}, {"side A starts in 30", "\x1b"}},
+       73,
+       "side A was not started: set the deck back to RECORD-PAUSE"},
+  };
+  for (const Case& c : cases) {
+    test::PtySession run(TAPLAN_EXE, with(kPlan, with(c.more, {"--play", "--play-device=deck"})), dir.path(),
+                         deckEnv(dir));
+    for (const auto& [shown, typed] : c.steps) {
+      ASSERT_TRUE(run.waitFor(shown)) << c.name << ": waiting for " << shown << " in\n" << run.shown();
+      if (!typed.empty()) run.type(typed);
+    }
+    EXPECT_EQ(run.finish(), c.code) << c.name << ": " << run.shown();
+    EXPECT_NE(run.shown().find(c.said), std::string::npos) << c.name << ": " << run.shown();
+  }
+}
+
+// Nothing can be played: said after the listing, which stays as it is, exit 73.
+TEST(PlayRun, NothingToPlayOnIsSaidAfterTheListing) {
+  const test::TempDir dir;
+  ASSERT_TRUE(makeAlbum(dir));
+  // The program alone in a folder of its own: no module beside it.
+  fs::create_directories(dir.path() + "/alone/bin");
+  fs::copy_file(TAPLAN_EXE, dir.path() + "/alone/bin/taplan");
+  struct Case {
+    const char* name;
+    std::string exe;
+    std::vector<std::string> more;
+    std::string said;
+  } cases[] = {
+      {"no such device", TAPLAN_EXE, {"--play", "--play-device=nosuch"},
+       "nothing played: cannot open the sound device 'nosuch'"},
+      {"no module", dir.path() + "/alone/bin/taplan", {"--play"}, "nothing played: the play module could not be loaded"},
+      {"no keyboard", TAPLAN_EXE, {"--play", "--play-device=deck"},
+       "nothing played: --play needs the terminal's keyboard"},
+      {"no such side", TAPLAN_EXE, {"--play=2B", "--play-device=deck"}, "nothing played: the plan has no side 2B"},
+      {"a track not recorded", TAPLAN_EXE, {"--play-from=9", "--play-device=deck"},
+       "nothing played: track 9 is not recorded on the plan's sides"},
+  };
+  const test::ProcessRun plain = test::runProcess(TAPLAN_EXE, kPlan, dir.path());
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  for (const Case& c : cases) {
+    // runProcess gives no keyboard; HOME names the deck's device.
+    const test::ProcessRun run = test::runProcess(
+        "/usr/bin/env", with({"HOME=" + dir.path() + "/home", c.exe}, with(kPlan, c.more)), dir.path());
+    EXPECT_EQ(run.code, 73) << c.name << ": " << run.err;
+    EXPECT_EQ(afterCommandLine(run.out), afterCommandLine(plain.out)) << c.name << ": the listing changed";
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() + "/deck.raw") && fs::file_size(dir.path() + "/deck.raw") > 0) << c.name;
+  }
+}
+
+// A track whose audio cannot be read is named before anything plays.
+TEST(PlayRun, AnUnreadableTrackIsNamedBeforeAnythingPlays) {
+  const test::TempDir dir;
+  ASSERT_TRUE(makeAlbum(dir));
+  fs::remove(dir.path() + "/music/t3.wav");
+  test::PtySession run(TAPLAN_EXE, with(kPlan, {"--play", "--play-device=deck"}), dir.path(), deckEnv(dir));
+  EXPECT_EQ(run.finish(), 73) << run.shown();
+  EXPECT_NE(run.shown().find("side A, track 3 \"t3\": missing"), std::string::npos) << run.shown();
+  EXPECT_NE(run.shown().find("nothing played: 1 track cannot be read"), std::string::npos) << run.shown();
+  EXPECT_EQ(run.shown().find("RECORD-PAUSE"), std::string::npos) << "a prompt came first";
+}
+
+TEST(PlayRun, AnUnknownValueIsAUsageError) {
+  const test::TempDir dir;
+  dir.write("LIST.TXT", "a,,1:00,\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"--play=C"}, "invalid value 'C' for '--play'"},
+      {{"--play=0A"}, "invalid value '0A' for '--play'"},
+      {{"--play-from=0"}, "invalid value '0' for '--play-from'"},
+      {{"--countdown=61", "--play"}, "invalid value '61' for '--countdown'"},
+      {{"--play-device="}, "invalid value '' for '--play-device'"},
+  };
+  for (const auto& c : cases) {
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, c.args, dir.path());
+    EXPECT_EQ(run.code, 99) << c.said;
+    EXPECT_EQ(run.out, "") << c.said;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
