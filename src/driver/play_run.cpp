@@ -196,16 +196,20 @@ std::string deckStatusLine(const std::string& side, int tracks, const std::strin
 
 int playPlanSides(const Invocation& run, const RecordedPlan& plan, const TrackSources& sources, Console& console,
                   Keyboard& keyboard) {
-  const std::vector<SideSource> sides = sidesOfPlan(plan);
-  size_t side = 0, track = 0;
-  if (!startOf(run.play, sides, plan.severalTapes(), side, track, console)) return exit_code::playFailed;
-
   PlayEntries deck{};
   std::string error;
   if (!loadPlayEntries(deck, error)) {
     console.note("nothing played: %s", localeText(error).c_str());
     return exit_code::playFailed;
   }
+  return playSidesOn(deck, run, plan, sources, console, keyboard);
+}
+
+int playSidesOn(const PlayEntries& deck, const Invocation& run, const RecordedPlan& plan, const TrackSources& sources,
+                Console& console, Keyboard& keyboard) {
+  const std::vector<SideSource> sides = sidesOfPlan(plan);
+  size_t side = 0, track = 0;
+  if (!startOf(run.play, sides, plan.severalTapes(), side, track, console)) return exit_code::playFailed;
   PlayRequest request;
   request.sides = sides;
   request.sourceFolder = sources.folder();

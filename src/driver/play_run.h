@@ -20,6 +20,12 @@ class Keyboard;
 [[nodiscard]] int playPlanSides(const Invocation& run, const RecordedPlan& plan, const TrackSources& sources,
                                 Console& console, Keyboard& keyboard);
 
+// The same session on the deck's entries `deck`: the play module's, or a
+// test's stand-in.
+struct PlayEntries;
+[[nodiscard]] int playSidesOn(const PlayEntries& deck, const Invocation& run, const RecordedPlan& plan,
+                              const TrackSources& sources, Console& console, Keyboard& keyboard);
+
 // "A 3/9 'Title' 1:12 of 4:05 · side 9:48 of 23:41 · left 13:53": where the
 // side is, from a position of the player (play/play_request.h).
 struct PlayPosition;
