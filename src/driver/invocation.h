@@ -42,6 +42,8 @@ struct DeckRequest {
   int fromTrack = 0;   // --play-from: the data file's track number (0: the side's start)
   std::string device;  // --play-device (empty: ALSA's default)
   int countdown = 5;   // --countdown, in seconds
+  bool tone = false;   // --tone: the line-up tone before each side, and with --render as tone.flac
+  LineUpTone toneForm;
 };
 
 struct Invocation {

@@ -145,6 +145,12 @@ bool setCountdown(std::string_view value, Invocation& options) {
   return readCount(value, 0, 60, options.play.countdown);
 }
 
+// --tone: 1000 Hz at -14 dBFS; --tone=400:-10, --tone=10k:-20.
+bool setTone(std::string_view value, Invocation& options) {
+  options.play.tone = true;
+  return value.empty() || parseLineUpTone(value, options.play.toneForm);
+}
+
 bool setExact(std::string_view, Invocation& options) {
   options.exact = true;
   return true;
@@ -257,6 +263,8 @@ constexpr LongOption longOptions[] = {
      setPlayDevice},
     {"countdown", Value::Required, "--countdown=SECONDS", "the count before a side plays (default 5, 0 .. 60)",
      setCountdown},
+    {"tone", Value::Optional, "--tone[=FREQ:LEVEL]", "the line-up tone before each side (1000:-14), or tone.flac",
+     setTone},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "driver/play_loader.h"
@@ -96,6 +97,28 @@ struct Session {
   Keyboard& keys;
   std::atomic<bool>& stop;
   int countdown;
+  const LineUpTone* tone;  // null: none
+
+  // The line-up tone until a key: true to go on, false when Esc stopped the session.
+  bool lineUp(const SideSource& source) {
+    char form[64];
+    std::snprintf(form, sizeof form, "%g Hz at %g dBFS", tone->hertz, tone->dbfs);
+    say("Side " + source.name + ": the line-up tone, " + form +
+        ": set the deck's record level, then press Space (Esc stops)");
+    std::atomic<bool> toneDone{false};
+    Answer answer = Answer::Go;
+    // The keys are read beside the tone, which plays until they say so.
+    std::thread reader([&] {
+      answer = waitForGo(keys, stop);
+      toneDone.store(true);
+    });
+    std::string error;
+    deck.playTone(player, tone->hertz, tone->dbfs, &toneDone, &error);
+    if (!error.empty()) say("the line-up tone cannot be played: " + error);
+    reader.join();
+    if (answer == Answer::Stop) say("nothing more played: side " + source.name + " was not started");
+    return answer == Answer::Go;
+  }
 
   void say(const std::string& utf8) { console.notes().write(localeText(utf8) + "\n"); }
 
@@ -103,6 +126,7 @@ struct Session {
   // its status line. True when it was played through.
   bool side(size_t s, size_t first, const std::string& prompt) {
     const SideSource& source = sides[s];
+    if (tone != nullptr && !lineUp(source)) return false;
     say(prompt);
     if (waitForGo(keys, stop) == Answer::Stop) {
       say("nothing more played: side " + source.name + " was not started, the tape is as it was");
@@ -237,7 +261,8 @@ int playSidesOn(const PlayEntries& deck, const Invocation& run, const RecordedPl
     code = exit_code::playFailed;
   } else {
     const StopRequests stops;
-    Session session{deck, opened.session, sides, console, keyboard, StopRequests::flag(), run.play.countdown};
+    Session session{deck, opened.session, sides, console, keyboard, StopRequests::flag(), run.play.countdown,
+                    run.play.tone ? &run.play.toneForm : nullptr};
     for (size_t s = side; s < sides.size(); ++s) {
       const bool first = s == side;
       if (!session.side(s, first ? track : 0, promptFor(sides, s, first, plan.severalTapes()))) {

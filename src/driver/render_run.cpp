@@ -133,6 +133,8 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
   request.sourceFolder = sources.folder();
   request.format = run.render.format;
   request.normalize = run.render.normalize;
+  request.toneFile = run.play.tone;
+  request.tone = run.play.toneForm;
   if (!sources.dataFile.empty()) request.keepPaths.push_back(sources.dataFile);
 
   const RenderResult result = renderWithControl(request, console, keyboard);

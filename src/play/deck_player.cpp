@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <numbers>
 #include <thread>
 
+#include "tracklist/line_up_tone.h"
 #include "render/side_renderer.h"
 #include "render/side_stream.h"
 #include "render/sound_file.h"
@@ -174,29 +174,18 @@ SidePlayed DeckPlayer::playSide(int side, int first, const PlayControl& control)
   return played;
 }
 
-void toneSteps(double hertz, double dbfs, int rate, int bits, int64_t from, int64_t frames, int32_t* out) {
-  const double peak = std::pow(10.0, dbfs / 20.0);
-  std::vector<float> block(static_cast<size_t>(frames) * 2);
-  for (int64_t i = 0; i < frames; ++i) {
-    // The phase from the frame's number, whole periods taken out first, so a
-    // long tone keeps its frequency exactly.
-    const int64_t n = from + i;
-    const double cycles = std::fmod(static_cast<double>(n) * hertz, static_cast<double>(rate));
-    const auto v = static_cast<float>(peak * std::sin(2.0 * std::numbers::pi * cycles / rate));
-    block[static_cast<size_t>(i) * 2] = block[static_cast<size_t>(i) * 2 + 1] = v;
-  }
-  toSampleSteps(block.data(), block.size(), bits, out);
-}
-
 std::string DeckPlayer::playTone(double hertz, double dbfs, const std::atomic<bool>& cancel) {
+  const LineUpTone tone{hertz, dbfs};
   const auto& first = checked_.empty() ? std::vector<CheckedTrack>{} : checked_.front();
   const int rate = sideSampleRate(first), bits = sideBits(first);
   std::string reason;
   if (!device_.open(request_.device, rate, bits, reason)) return reason;
   const int64_t chunk = std::max<int64_t>(256, device_.period());
   std::vector<int32_t> steps(static_cast<size_t>(chunk) * 2);
+  std::vector<float> samples(steps.size());
   for (int64_t at = 0; !cancel.load(std::memory_order_relaxed); at += chunk) {
-    toneSteps(hertz, dbfs, rate, bits, at, chunk, steps.data());
+    toneSamples(tone, rate, at, chunk, samples.data());
+    toSampleSteps(samples.data(), samples.size(), bits, steps.data());
     if (!device_.write(steps.data(), chunk, reason)) {
       device_.close();
       return "the sound device failed: " + reason;

@@ -33,7 +33,3 @@ class DeckPlayer {
   std::vector<std::vector<CheckedTrack>> checked_;
   SoundDevice device_;
 };
-
-// One period of the tone as the side's integer steps: `frames` stereo frames
-// from frame `from`, a sine of `hertz` with peaks at `dbfs` at `rate`.
-void toneSteps(double hertz, double dbfs, int rate, int bits, int64_t from, int64_t frames, int32_t* out);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "tracklist/line_up_tone.h"
 
 // One track's audio: a whole file, or for a cue sheet's track the part of its
 // file between two index points (CD frames, 75 a second; no end: to the file's end).
@@ -51,7 +52,14 @@ struct RenderRequest {
   RenderFormat format = RenderFormat::Flac;
   bool normalize = false;
   std::vector<std::string> keepPaths;  // never written over (the data file); sources never are either
+  bool toneFile = false;  // also the line-up tone as tone.flac beside the sides
+  LineUpTone tone;
 };
+
+// The line-up tone's file in `folder`.
+inline std::string toneFileName(const std::string& folder) {
+  return (folder.empty() ? "" : folder + (folder.back() == '/' ? "" : "/")) + "tone.flac";
+}
 
 struct RenderProgress {
   int side = 0;  // index into RenderRequest::sides

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "tracklist/line_up_tone.h"
 #include "render/loudness.h"
 #include "render/side_playlist.h"
 #include "render/render_messages.h"
@@ -208,6 +209,26 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
   return {};
 }
 
+// The line-up tone, kToneFileSeconds of it at 44.1 kHz in 16 bits, into its
+// temporary beside the sides'.
+Stop renderTone(const RenderRequest& request, const WriteRules& rules, FileBatch& files) {
+  const std::string path = toneFileName(request.folder);
+  std::string reason;
+  WriteStatus status = WriteStatus::Written;
+  const int file = files.add(path, rules, status, reason);
+  if (file < 0) return {RenderResult::Status::Failed, refusalOf(path, status, reason)};
+  SoundWriter writer;
+  constexpr int rate = 44100;
+  if (!writer.open(files.fd(file), SoundFormat::Flac, rate, 16, reason)) return writeStop(path, reason);
+  std::vector<float> block(static_cast<size_t>(rate) * 2);
+  for (int64_t second = 0; second < kToneFileSeconds; ++second) {
+    toneSamples(request.tone, rate, second * rate, rate, block.data());
+    if (!writer.write(block.data(), rate, reason)) return writeStop(path, reason);
+  }
+  if (!writer.finish(reason)) return writeStop(path, reason);
+  return {};
+}
+
 }  // namespace
 
 int sideSampleRate(const std::vector<CheckedTrack>& tracks) {
@@ -246,6 +267,13 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   std::vector<SideReport> planned;
   const WriteRules rules = sideFileRules(request, checked);
   result.error = planSides(request, rules, planned);
+  if (result.error.empty() && request.toneFile) {
+    const std::string tone = toneFileName(request.folder);
+    std::string reason;
+    if (const std::optional<WriteStatus> refused = checkDestination(tone, rules, reason)) {
+      result.error = refusalOf(tone, *refused, reason);
+    }
+  }
   if (!result.error.empty()) return result;
 
   Job job{request, control, {}};
@@ -274,6 +302,12 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
       return end(stop);
     }
   }
+  if (request.toneFile) {
+    if (const Stop stop = renderTone(request, rules, files); stop.stopped()) {
+      files.discard();
+      return end(stop);
+    }
+  }
   if (job.cancelled()) {
     files.discard();
     return end({RenderResult::Status::Cancelled, "stopped"});
@@ -281,6 +315,7 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   int failed = -1;
   std::string reason;
   if (!files.commit(failed, reason)) {
+    if (static_cast<size_t>(failed / 2) >= planned.size()) return end(writeStop(toneFileName(request.folder), reason));
     const SideReport& side = planned[static_cast<size_t>(failed / 2)];
     return end(writeStop(failed % 2 == 0 ? side.audioPath : side.playlistPath, reason));
   }

@@ -5,9 +5,13 @@
 // writes, read back with sox.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "support/pty_session.h"
 #include "support/test_support.h"
@@ -99,6 +103,67 @@ TEST(PlayRun, TheDeckGetsTheRenderedSidesSampleForSample) {
     EXPECT_EQ(deck.size(), c.expected.size()) << c.name;
     EXPECT_TRUE(deck == c.expected) << c.name << ": the audio played differs from the side files";
   }
+}
+
+// A raw 16-bit tone's level (dBFS of its peaks, from its RMS) and its
+// frequency (rising zero crossings a second).
+void expectTone(const std::string& raw, int rate, double hertz, double dbfs, const std::string& row) {
+  const size_t frames = raw.size() / 4;
+  ASSERT_GT(frames, 0u) << row;
+  double sum = 0;
+  int64_t rises = 0;
+  int16_t before = 0;
+  for (size_t f = 0; f < frames; ++f) {
+    int16_t left = 0;
+    std::memcpy(&left, raw.data() + f * 4, 2);
+    sum += static_cast<double>(left) * left;
+    if (f > 0 && before < 0 && left >= 0) ++rises;
+    before = left;
+  }
+  const double rms = std::sqrt(sum / static_cast<double>(frames)) / 32768.0;
+  EXPECT_NEAR(20 * std::log10(rms * std::sqrt(2.0)), dbfs, 0.05) << row;
+  EXPECT_NEAR(static_cast<double>(rises), hertz * static_cast<double>(frames) / rate, 1.0) << row;
+}
+
+// --tone with --render: tone.flac, 30 s at the level and frequency asked.
+TEST(PlayRun, TheToneFileIsAtItsLevelAndFrequency) {
+  const test::TempDir dir;
+  ASSERT_TRUE(makeAlbum(dir));
+  struct Case {
+    const char* tone;
+    double hertz, dbfs;
+  } cases[] = {{"--tone", 1000, -14}, {"--tone=400:-10", 400, -10}, {"--tone=10k:-20", 10000, -20}};
+  for (const Case& c : cases) {
+    fs::remove_all(dir.path() + "/out");
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, with(kPlan, {"--render=out", c.tone}), dir.path());
+    ASSERT_EQ(run.code, 0) << c.tone << ": " << run.err;
+    const std::string raw = rawOf(dir.path() + "/out/tone.flac");
+    EXPECT_EQ(raw.size(), 30u * 44100 * 4) << c.tone;
+    expectTone(raw, 44100, c.hertz, c.dbfs, c.tone);
+  }
+}
+
+// --tone with --play: the tone until Space, then the side as rendered.
+TEST(PlayRun, TheToneComesBeforeTheSideUntilAKey) {
+  const test::TempDir dir;
+  ASSERT_TRUE(makeAlbum(dir));
+  ASSERT_EQ(test::runProcess(TAPLAN_EXE, with(kPlan, {"--render=out"}), dir.path()).code, 0);
+  const std::string a = rawOf(dir.path() + "/out/A.flac");
+  test::PtySession run(TAPLAN_EXE, with(kPlan, {"--play=A", "--tone=400:-10", "--play-device=deck", "--countdown=0"}),
+                       dir.path(), deckEnv(dir));
+  ASSERT_TRUE(run.waitFor("Side A: the line-up tone, 400 Hz at -10 dBFS: set the deck's record level")) << run.shown();
+  // The key once the deck has a tenth of a second of the tone.
+  const std::string deckFile = dir.path() + "/deck.raw";
+  const auto started = [&] { return fs::exists(deckFile) && fs::file_size(deckFile) >= 4u * 4410; };
+  for (int wait = 0; wait < 2000 && !started(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(started()) << "no tone played";
+  run.type(" ");
+  ASSERT_TRUE(run.waitFor("Side A: set the deck to RECORD-PAUSE")) << run.shown();
+  run.type("\x1b");
+  EXPECT_EQ(run.finish(), 73) << run.shown();
+  const std::string deck = deckOf(dir);
+  ASSERT_GT(deck.size(), 4u * 4410) << "no tone played";
+  expectTone(deck, 44100, 400, -10, "the tone played");
 }
 
 // What is said at each step, and what Esc leaves: nothing more played, the
