@@ -62,4 +62,5 @@ struct Invocation {
   std::string sheetPath;   // --sheet: the recording sheet (empty: none)
   SideAudioRequest render;
   DeckRequest play;
+  bool levels = false;  // --levels: each side's loudest passage and true peak
 };

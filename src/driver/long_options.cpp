@@ -151,6 +151,11 @@ bool setTone(std::string_view value, Invocation& options) {
   return value.empty() || parseLineUpTone(value, options.play.toneForm);
 }
 
+bool setLevels(std::string_view, Invocation& options) {
+  options.levels = true;
+  return true;
+}
+
 bool setExact(std::string_view, Invocation& options) {
   options.exact = true;
   return true;
@@ -265,6 +270,8 @@ constexpr LongOption longOptions[] = {
      setCountdown},
     {"tone", Value::Optional, "--tone[=FREQ:LEVEL]", "the line-up tone before each side (1000:-14), or tone.flac",
      setTone},
+    {"levels", Value::None, "--levels", "where each side is loudest, to set the deck's level by",
+     setLevels},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };

@@ -14,6 +14,7 @@ bool cardAsked(const Invocation& run) { return !run.card.path.empty(); }
 bool sheetAsked(const Invocation& run) { return !run.sheetPath.empty(); }
 bool sidesAsked(const Invocation& run) { return !run.render.folder.empty(); }
 bool playAsked(const Invocation& run) { return run.play.asked; }
+bool levelsAsked(const Invocation& run) { return run.levels; }
 bool playAllowed(const Invocation&, Console&) { return true; }  // the device is tried after the listing
 
 bool cardAllowed(const Invocation& run, Console& console) {
@@ -50,6 +51,10 @@ bool makeSides(const Invocation& run, const MadeFrom& from, Console& console) {
          exit_code::success;
 }
 
+bool makeLevels(const Invocation&, const MadeFrom& from, Console& console) {
+  return measurePlanLevels(sidesOfPlan(from.plan), from.sources, console, from.keyboard) == exit_code::success;
+}
+
 bool makePlay(const Invocation& run, const MadeFrom& from, Console& console) {
   return playPlanSides(run, from.plan, from.sources, console, from.keyboard) == exit_code::success;
 }
@@ -67,6 +72,7 @@ constexpr PlanOutput outputs[] = {
     {"no card written", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
     {"no sheet written", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
     {"no side files written", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
+    {"no levels measured", levelsAsked, playAllowed, makeLevels, exit_code::renderFailed},
     // Last: the deck plays what every other output already shows.
     {"nothing played", playAsked, playAllowed, makePlay, exit_code::playFailed},
 };

@@ -124,7 +124,8 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 // recorded plan; the outputs follow from it as in any run.
 int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   const bool outputs =
-      !run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty() || run.play.asked;
+      !run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty() || run.play.asked ||
+                       run.levels;
   const AlbumRequest request{run.plan,  run.dataFile, run.inputEncoding, run.outputEncoding,
                              run.keepOrder, run.tapes, outputs};
   const AlbumRun album = runAlbum(request, console);

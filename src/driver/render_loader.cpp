@@ -15,3 +15,15 @@ RenderResult renderSidesThroughModule(const RenderRequest& request, const Render
   reinterpret_cast<Render>(renderSymbol)(&request, &control, &result);
   return result;
 }
+
+LevelsResult measureLevelsThroughModule(const RenderRequest& request, const RenderControl& control) {
+  using Measure = void (*)(const RenderRequest*, const RenderControl*, LevelsResult*);
+  LevelsResult result;
+  std::string error;
+  const LoadedModule module = loadModule(TAPLAN_RENDER_MODULE, error);
+  void* symbol = stampedEntry(module, "taplanRenderModuleStamp", renderModuleStamp(), "taplanMeasureLevels",
+                              "render", error, result.error);
+  if (symbol == nullptr) return result;
+  reinterpret_cast<Measure>(symbol)(&request, &control, &result);
+  return result;
+}

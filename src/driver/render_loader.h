@@ -8,3 +8,7 @@
 // As the module's renderSides; when the module is missing or from another
 // build, Status::Failed with the reason in `error`, and nothing written.
 RenderResult renderSidesThroughModule(const RenderRequest& request, const RenderControl& control);
+
+// As the module's measureSideLevels (--levels); Status::Failed with the
+// reason when the module cannot be had.
+LevelsResult measureLevelsThroughModule(const RenderRequest& request, const RenderControl& control);

@@ -31,3 +31,9 @@ std::vector<SideSource> sidesOfPlan(const RecordedPlan& plan);
 // Esc on `keyboard` (the run's) stops the render.
 [[nodiscard]] int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideSource>& sides,
                                   const TrackSources& sources, Console& console, Keyboard& keyboard);
+
+// --levels: each side's loudest passage and true peak said on standard error,
+// from one decoding pass per side. The exit code: success, or renderFailed
+// when the sides could not be measured (said why).
+[[nodiscard]] int measurePlanLevels(const std::vector<SideSource>& sides, const TrackSources& sources,
+                                    Console& console, Keyboard& keyboard);

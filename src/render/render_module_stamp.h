@@ -8,5 +8,5 @@
 inline ModuleStamp renderModuleStamp() {
   return buildStamp({sizeof(RenderRequest), sizeof(SideSource), sizeof(TrackSource), sizeof(RenderControl),
                      sizeof(RenderProgress), sizeof(RenderResult), sizeof(SideReport), sizeof(TrackReport),
-                     sizeof(TrackProblem)});
+                     sizeof(TrackProblem), sizeof(SideLevels)});
 }

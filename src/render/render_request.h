@@ -113,3 +113,28 @@ struct RenderResult {
   std::vector<SideReport> sides;       // the sides written (all of them when Written)
   std::string error;                   // Refused by a destination, Failed: what went wrong
 };
+
+// A place on a side: its frame on the side's clock, and the track it falls in
+// (-1: the lead-in or a gap) with the frame within it.
+struct SidePlace {
+  int64_t frame = 0;
+  int track = -1;
+  int64_t inTrack = 0;
+};
+
+// --levels, per side: the loudest 3-second passage (its middle) and the true peak.
+struct SideLevels {
+  std::string name;
+  int rate = 44100;
+  double loudestLufs = 0;  // -infinity: a silent side
+  SidePlace loudest;
+  double peakDb = 0;       // dBTP; -infinity: a silent side
+  SidePlace peak;
+};
+
+struct LevelsResult {
+  RenderResult::Status status = RenderResult::Status::Failed;  // Written: measured
+  std::vector<TrackProblem> problems;
+  std::vector<SideLevels> sides;
+  std::string error;
+};

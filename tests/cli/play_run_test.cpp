@@ -166,6 +166,25 @@ TEST(PlayRun, TheToneComesBeforeTheSideUntilAKey) {
   expectTone(deck, 44100, 400, -10, "the tone played");
 }
 
+// --levels: a line a side on standard error, the listing as it was.
+TEST(PlayRun, LevelsAreSaidForEachSide) {
+  const test::TempDir dir;
+  ASSERT_TRUE(makeAlbum(dir));
+  const test::ProcessRun plain = test::runProcess(TAPLAN_EXE, kPlan, dir.path());
+  const test::ProcessRun run = test::runProcess(TAPLAN_EXE, with(kPlan, {"--levels"}), dir.path());
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(afterCommandLine(run.out), afterCommandLine(plain.out)) << "the listing changed";
+  // Side A's tracks are all at one level: its first 3 s of sound hold the loudest.
+  EXPECT_NE(run.err.find("side A: set the deck's level at "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("(the loudest 3 s, "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("side B: set the deck's level at 0:0"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": track 4 \"t4\" at "), std::string::npos) << run.err;
+  fs::remove(dir.path() + "/music/t4.wav");
+  const test::ProcessRun missing = test::runProcess(TAPLAN_EXE, with(kPlan, {"--levels"}), dir.path());
+  EXPECT_EQ(missing.code, 73) << missing.err;
+  EXPECT_NE(missing.err.find("the levels were not measured: 1 track cannot be read"), std::string::npos) << missing.err;
+}
+
 // What is said at each step, and what Esc leaves: nothing more played, the
 // deck's state said, exit 73.
 TEST(PlayRun, PromptsAndKeysAtEachStep) {
