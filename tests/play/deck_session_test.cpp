@@ -4,6 +4,7 @@
 // deck has got to a given point, so no test waits on a clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <map>
 
@@ -88,7 +89,11 @@ void fakePlaySide(void*, int side, int first, const PlayControl* control, SidePl
   played->status = SidePlayed::Status::Played;
 }
 
-void fakeTone(void*, double, double, const std::atomic<bool>*, std::string*) {}
+void fakeTone(void*, double hertz, double dbfs, const std::atomic<bool>*, std::string*) {
+  char line[64];
+  std::snprintf(line, sizeof line, "tone %g %g", hertz, dbfs);
+  script->log.push_back(line);
+}
 void fakeClose(void*) { script->log.push_back("close"); }
 
 constexpr PlayEntries kFakeDeck{fakeOpen, fakePlaySide, fakeTone, fakeClose};
@@ -118,6 +123,12 @@ DeckRequest from(int tape, char side, int fromTrack) {
   play.tape = tape;
   play.side = side;
   play.fromTrack = fromTrack;
+  return play;
+}
+
+DeckRequest withTone(DeckRequest play) {
+  play.tone = true;
+  play.toneForm = {400, -10};
   return play;
 }
 
@@ -153,6 +164,12 @@ TEST(DeckSession, SaysEachStepAndStartsWhereAsked) {
        {"open 2 sides", "B from 0", "pause before 1", "close"}, {"Paused before track 5", "side B stopped at 0:08"}},
       {"Esc in a side", 1, from(0, 0, 0), " ", {{"A", "\x1b"}}, "", 73, {"open 2 sides", "A from 0", "stopped", "close"},
        {"side A stopped at 0:00: rewind to the side's start and play it again"}},
+      {"the line-up tone before each side", 1, withTone(from(0, 0, 0)), "  ", {}, "", 0,
+       {"open 2 sides", "tone 400 -10", "A from 0", "tone 400 -10", "B from 0", "close"},
+       {"Side A: the line-up tone, 400 Hz at -10 dBFS: set the deck's record level, then press Space (Esc stops)",
+        "Side A: set the deck to RECORD-PAUSE", "Side B: the line-up tone", "press Space for side B"}},
+      {"Esc at the tone", 1, withTone(from(0, 0, 0)), "\x1b", {}, "", 73, {"open 2 sides", "tone 400 -10", "close"},
+       {"nothing more played: side A was not started"}},
       {"Esc at the first prompt", 1, from(0, 0, 0), "\x1b", {}, "", 73, {"open 2 sides", "close"},
        {"nothing more played: side A was not started, the tape is as it was"}},
       {"no such side", 1, from(2, 'A', 0), " ", {}, "", 73, {}, {"nothing played: the plan has no side 2A"}},
@@ -165,7 +182,7 @@ TEST(DeckSession, SaysEachStepAndStartsWhereAsked) {
     deck.keys = &keys;
     deck.typedAtProgress = c.typedAtProgress;
     deck.typedWhenPaused = c.typedWhenPaused;
-    deck.typedAtSideEnd = " ";
+    deck.typedAtSideEnd = c.play.tone ? "  " : " ";  // with the tone, a key for it too
     script = &deck;
     type(c.typedFirst);
     Invocation run;
