@@ -185,6 +185,68 @@ TEST(PlayRun, LevelsAreSaidForEachSide) {
   EXPECT_NE(missing.err.find("the levels were not measured: 1 track cannot be read"), std::string::npos) << missing.err;
 }
 
+// Through a real sound server, started here with a private runtime folder:
+// PulseAudio with a null sink at side B's rate, which plays at the clock's
+// pace, its monitor recorded with parec. The side takes at least its own
+// length (it cannot be played faster than it is heard), and what the server
+// got, from its first sound on, is the side file's.
+TEST(PlayRun, ARealServerGetsTheSideAtItsPace) {
+  if (!test::shell("command -v pulseaudio >/dev/null && command -v parec >/dev/null && "
+                   "[ -e /usr/share/alsa/alsa.conf.d/50-pulseaudio.conf ]")) {
+    GTEST_SKIP() << "pulseaudio, parec or ALSA's pulse plugin is not installed (scripts/install-deps)";
+  }
+  const test::TempDir dir;
+  ASSERT_TRUE(makeAlbum(dir));
+  ASSERT_EQ(test::runProcess(TAPLAN_EXE, with(kPlan, {"--render=out"}), dir.path()).code, 0);
+  const std::string b = rawOf(dir.path() + "/out/B.flac");
+  fs::create_directories(dir.path() + "/run");
+  dir.write("pa.pa", "load-module module-null-sink sink_name=tape rate=48000\nset-default-sink tape\n"
+                     "load-module module-native-protocol-unix\n");
+  const std::string env = "XDG_RUNTIME_DIR='" + dir.path() + "/run' HOME='" + dir.path() + "/home' PULSE_SERVER='unix:" +
+                          dir.path() + "/run/pulse/native' PULSE_RUNTIME_PATH='" + dir.path() + "/run/pulse' ";
+  if (!test::shell("cd '" + dir.path() + "' && " + env +
+                   "pulseaudio -n -F pa.pa --daemonize=yes --exit-idle-time=-1 >/dev/null 2>&1 && " + env +
+                   "pactl info >/dev/null 2>&1")) {
+    GTEST_SKIP() << "the PulseAudio server could not be started here";
+  }
+  // The server and the recorder are stopped on every way out of the test.
+  struct Stopper {
+    std::string command;
+    ~Stopper() { test::shell(command); }
+  } stopper{"cd '" + dir.path() + "' && { [ -f parec.pid ] && kill $(cat parec.pid); sleep 0.2; " + env +
+            "pulseaudio -k; } >/dev/null 2>&1"};
+  ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && { " + env +
+                          "parec -d tape.monitor --format=s16le --rate=48000 --channels=2 --raw > rec.raw & "
+                          "echo $! > parec.pid; }"));
+  test::PtySession run(TAPLAN_EXE, with(kPlan, {"--play=B", "--play-device=pulse", "--countdown=0"}), dir.path(),
+                       {"HOME=" + dir.path() + "/home", "XDG_RUNTIME_DIR=" + dir.path() + "/run",
+                        "PULSE_SERVER=unix:" + dir.path() + "/run/pulse/native"});
+  ASSERT_TRUE(run.waitFor("press Space")) << run.shown();
+  run.type(" ");
+  ASSERT_TRUE(run.waitFor("release PAUSE now")) << run.shown();
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(run.waitFor("Side B done")) << run.shown();
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(run.finish(), 0) << run.shown();
+  test::shell(stopper.command);
+  const double seconds = static_cast<double>(b.size()) / 4 / 48000;
+  EXPECT_GE(took, seconds - 0.2) << "the side played faster than it is heard";
+  EXPECT_EQ(run.shown().find("ran dry"), std::string::npos) << run.shown();
+  const std::string rec = test::readFile(dir.path() + "/rec.raw");
+  const auto firstSound = [](const std::string& raw) {
+    for (size_t at = 0; at + 1 < raw.size(); at += 2) {
+      if (raw[at] != 0 || raw[at + 1] != 0) return at - at % 4;
+    }
+    return raw.size();
+  };
+  const size_t inSide = firstSound(b), inRec = firstSound(rec);
+  ASSERT_LT(inSide, b.size());
+  ASSERT_LT(inRec, rec.size()) << "nothing recorded";
+  const size_t length = std::min(b.size() - inSide, rec.size() - inRec);
+  EXPECT_GT(length, (b.size() - inSide) * 9 / 10) << "the recording stops short";
+  EXPECT_TRUE(rec.compare(inRec, length, b, inSide, length) == 0) << "the server got other samples than the side's";
+}
+
 // What is said at each step, and what Esc leaves: nothing more played, the
 // deck's state said, exit 73.
 TEST(PlayRun, PromptsAndKeysAtEachStep) {
