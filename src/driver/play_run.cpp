@@ -261,6 +261,7 @@ int playSidesOn(const PlayEntries& deck, const Invocation& run, const RecordedPl
     code = exit_code::playFailed;
   } else {
     const StopRequests stops;
+    const BrokenPipesFail pipes;
     Session session{deck, opened.session, sides, console, keyboard, StopRequests::flag(), run.play.countdown,
                     run.play.tone ? &run.play.toneForm : nullptr};
     for (size_t s = side; s < sides.size(); ++s) {

@@ -47,8 +47,11 @@ std::string afterCommandLine(const std::string& out) { return out.substr(out.fin
 bool makeAlbum(const test::TempDir& dir) {
   const std::string script = dir.write("make.sh", kMake);
   if (!test::shell("sh '" + script + "' '" + dir.path() + "' >/dev/null 2>&1")) return false;
+  // "brittle" takes a tenth of a second of audio, then its pipe closes.
   dir.write("home/.asoundrc", "pcm.deck {\n  type file\n  slave.pcm null\n  file \"|cat >> " + dir.path() +
-                                  "/deck.raw\"\n  format raw\n}\n");
+                                  "/deck.raw\"\n  format raw\n}\n"
+                                  "pcm.brittle {\n  type file\n  slave.pcm null\n"
+                                  "  file \"|head -c 17640 >/dev/null\"\n  format raw\n}\n");
   const test::ProcessRun imported = test::runProcess(
       TAPLAN_IMPORT_EXE, {"-o", "LIST.TXT", "music/t1.wav", "music/t2.flac", "music/t3.wav", "music/t4.wav"},
       dir.path());
@@ -293,6 +296,20 @@ TEST(PlayRun, PromptsAndKeysAtEachStep) {
     EXPECT_EQ(run.finish(), c.code) << c.name << ": " << run.shown();
     EXPECT_NE(run.shown().find(c.said), std::string::npos) << c.name << ": " << run.shown();
   }
+}
+
+// A device that fails in a side: the side stops, where it stopped is said, exit 73.
+TEST(PlayRun, ADeviceThatFailsInASideStopsItSayingWhere) {
+  const test::TempDir dir;
+  ASSERT_TRUE(makeAlbum(dir));
+  test::PtySession run(TAPLAN_EXE, with(kPlan, {"--play", "--play-device=brittle", "--countdown=0"}), dir.path(),
+                       deckEnv(dir));
+  ASSERT_TRUE(run.waitFor("press Space")) << run.shown();
+  run.type(" ");
+  EXPECT_EQ(run.finish(), 73) << run.shown();
+  EXPECT_NE(run.shown().find("side A stopped at "), std::string::npos) << run.shown();
+  EXPECT_NE(run.shown().find(": the sound device failed: "), std::string::npos) << run.shown();
+  EXPECT_EQ(run.shown().find("press Space for side B"), std::string::npos) << "went on to side B";
 }
 
 // Nothing can be played: said after the listing, which stays as it is, exit 73.
