@@ -238,6 +238,7 @@ int playSidesOn(const PlayEntries& deck, const Invocation& run, const RecordedPl
   request.sides = sides;
   request.sourceFolder = sources.folder();
   request.device = run.play.device;
+  request.normalize = run.render.normalize;
   PlayOpened opened;
   deck.open(&request, &opened);
   if (opened.session == nullptr) {

@@ -97,8 +97,11 @@ std::unique_ptr<DeckPlayer> DeckPlayer::open(const PlayRequest& request, PlayOpe
   render.sourceFolder = request.sourceFolder;
   auto player = std::make_unique<DeckPlayer>();
   player->request_ = request;
+  render.normalize = request.normalize;
   player->checked_ = checkSources(render, opened.problems);
   if (!opened.problems.empty()) return nullptr;
+  // Measured before anything plays: with --normalize every track is read once first.
+  if (!tapeGainsOf(render, player->checked_, nullptr, player->gains_, opened.error)) return nullptr;
   const auto& first = player->checked_.empty() ? std::vector<CheckedTrack>{} : player->checked_.front();
   if (!player->device_.open(request.device, sideSampleRate(first), sideBits(first), opened.error)) return nullptr;
   player->device_.close();
@@ -142,7 +145,7 @@ SidePlayed DeckPlayer::playSide(int side, int first, const PlayControl& control)
   if (!device_.open(request_.device, rate, bits, played.error)) return played;
   DeckSink sink(device_, control, at, starts, first, bits);
   sink.tell();
-  const StreamedSide streamed = streamSide(request_.sides[s], tracks, {}, rate, static_cast<size_t>(first), sink);
+  const StreamedSide streamed = streamSide(request_.sides[s], tracks, gains_[s], rate, static_cast<size_t>(first), sink);
   played.underruns = device_.underruns();
   if (stopAsked(control.cancel) || streamed.step == StreamStep::Cancelled) {
     sink.tell();

@@ -31,5 +31,6 @@ class DeckPlayer {
  private:
   PlayRequest request_;
   std::vector<std::vector<CheckedTrack>> checked_;
+  std::vector<std::vector<double>> gains_;  // [side][track], in dB
   SoundDevice device_;
 };

@@ -17,6 +17,7 @@ struct PlayRequest {
   std::vector<SideSource> sides;
   std::string sourceFolder;  // what relative source paths are relative to
   std::string device;        // an ALSA device name; "" the default
+  bool normalize = false;    // the tracks at one loudness, as --render --normalize makes them
 };
 
 // Where a side is, as played: frames on the side's own clock at its rate

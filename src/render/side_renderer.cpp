@@ -259,6 +259,16 @@ std::vector<double> normalGains(const std::vector<TrackLoudness>& tracks) {
   return gains;
 }
 
+bool tapeGainsOf(const RenderRequest& request, const std::vector<std::vector<CheckedTrack>>& checked,
+                 const std::atomic<bool>* cancel, std::vector<std::vector<double>>& gains, std::string& error) {
+  RenderControl control;
+  control.cancel = cancel;
+  Job job{request, control, {}};
+  const Stop stop = tapeGains(request, checked, job, gains);
+  error = stop.error;
+  return !stop.stopped();
+}
+
 RenderResult renderSides(const RenderRequest& request, const RenderControl& control) {
   RenderResult result;
   result.status = RenderResult::Status::Refused;

@@ -3,6 +3,8 @@
 // before anything is written. What the render module does.
 #pragma once
 
+#include <atomic>
+#include <string>
 #include <vector>
 
 #include "render/render_request.h"
@@ -22,3 +24,9 @@ struct TrackLoudness {
 // Each track's gain in dB bringing all to one loudness: the EBU R128 reference
 // (-23 LUFS), or lower where a track's true peak would pass -1 dBFS there.
 std::vector<double> normalGains(const std::vector<TrackLoudness>& tracks);
+
+// Each track's gain in dB as the render applies it, gains[side][track]: with
+// request.normalize the tape's tracks measured to one loudness, else all 0.
+// False, with the reason, when a track cannot be read or `cancel` is set.
+bool tapeGainsOf(const RenderRequest& request, const std::vector<std::vector<CheckedTrack>>& checked,
+                 const std::atomic<bool>* cancel, std::vector<std::vector<double>>& gains, std::string& error);

@@ -86,11 +86,17 @@ TEST(PlayRun, TheDeckGetsTheRenderedSidesSampleForSample) {
     const char* name;
     std::vector<std::string> more;
     std::string expected;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"both sides", {"--play"}, a + b},
       {"from side B", {"--play=B"}, b},
       {"from track 3", {"--play-from=3"}, a.substr(kTrack3At * 4) + b},
   };
+  // --normalize plays the tracks at the gains the render gave them.
+  ASSERT_EQ(test::runProcess(TAPLAN_EXE, with(kPlan, {"--render=even", "--normalize"}), dir.path()).code, 0);
+  const std::string evenA = rawOf(dir.path() + "/even/A.flac"), evenB = rawOf(dir.path() + "/even/B.flac");
+  ASSERT_NE(evenA, a) << "--normalize changed nothing";
+  cases.push_back({"--normalize", {"--play", "--normalize"}, evenA + evenB});
   for (const Case& c : cases) {
     fs::remove(dir.path() + "/deck.raw");
     test::PtySession run(TAPLAN_EXE, with(kPlan, with(c.more, {"--play-device=deck", "--countdown=0"})), dir.path(),
