@@ -195,8 +195,13 @@ struct Session {
 
 // What the prompt before side `s` asks: the first of the session sets the
 // deck; then the tape is turned over, or the next tape put in.
-std::string promptFor(const std::vector<SideSource>& sides, size_t s, bool first, bool severalTapes) {
+std::string promptFor(const std::vector<SideSource>& sides, size_t s, size_t track, bool first, bool severalTapes) {
   const std::string name = sides[s].name;
+  if (first && track > 0) {
+    const TrackSource& from = sides[s].tracks[track];
+    return "Side " + name + " from track " + std::to_string(from.number) + " \"" + from.title +
+           "\": wind the tape to where it starts, set the deck to RECORD-PAUSE, then press Space (Esc stops)";
+  }
   if (first) return "Side " + name + ": set the deck to RECORD-PAUSE, then press Space (Esc stops)";
   if (severalTapes && name.back() == 'A') {
     return "STOP the deck. Put in tape " + name.substr(0, name.size() - 1) +
@@ -267,7 +272,7 @@ int playSidesOn(const PlayEntries& deck, const Invocation& run, const RecordedPl
                     run.play.tone ? &run.play.toneForm : nullptr};
     for (size_t s = side; s < sides.size(); ++s) {
       const bool first = s == side;
-      if (!session.side(s, first ? track : 0, promptFor(sides, s, first, plan.severalTapes()))) {
+      if (!session.side(s, first ? track : 0, promptFor(sides, s, first ? track : 0, first, plan.severalTapes()))) {
         code = exit_code::playFailed;
         break;
       }

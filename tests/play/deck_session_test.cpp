@@ -151,7 +151,7 @@ TEST(DeckSession, SaysEachStepAndStartsWhereAsked) {
       {"--play=B", 1, from(0, 'B', 0), " ", {}, "", 0, {"open 2 sides", "B from 0", "close"},
        {"Side B: set the deck to RECORD-PAUSE", "Side B done"}},
       {"--play-from=5", 1, from(0, 0, 5), " ", {}, "", 0, {"open 2 sides", "B from 1", "close"},
-       {"Side B: set the deck"}},
+       {"Side B from track 5 \"T5\": wind the tape to where it starts, set the deck to RECORD-PAUSE"}},
       {"two tapes from 1B", 2, from(1, 'B', 0), " ", {}, "", 0,
        {"open 4 sides", "B from 0", "A from 0", "B from 0", "close"},
        {"Side 1B: set the deck", "STOP the deck. Put in tape 2, set RECORD-PAUSE, press Space for side 2A",
