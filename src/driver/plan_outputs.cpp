@@ -15,7 +15,9 @@ bool sheetAsked(const Invocation& run) { return !run.sheetPath.empty(); }
 bool sidesAsked(const Invocation& run) { return !run.render.folder.empty(); }
 bool playAsked(const Invocation& run) { return run.play.asked; }
 bool levelsAsked(const Invocation& run) { return run.levels; }
-bool playAllowed(const Invocation&, Console&) { return true; }  // the device is tried after the listing
+// Nothing to check before the data file is read: the sources and the sound
+// device are tried after the listing.
+bool checkedAfterThePlan(const Invocation&, Console&) { return true; }
 
 bool cardAllowed(const Invocation& run, Console& console) {
   return planFileAllowed(run, run.card.path, "card", console);
@@ -72,9 +74,9 @@ constexpr PlanOutput outputs[] = {
     {"no card written", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
     {"no sheet written", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
     {"no side files written", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
-    {"no levels measured", levelsAsked, playAllowed, makeLevels, exit_code::renderFailed},
+    {"no levels measured", levelsAsked, checkedAfterThePlan, makeLevels, exit_code::renderFailed},
     // Last: the deck plays what every other output already shows.
-    {"nothing played", playAsked, playAllowed, makePlay, exit_code::playFailed},
+    {"nothing played", playAsked, checkedAfterThePlan, makePlay, exit_code::playFailed},
 };
 
 }  // namespace

@@ -123,9 +123,8 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 // --keep-order and --tapes read, plan and print in album/, which makes the
 // recorded plan; the outputs follow from it as in any run.
 int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
-  const bool outputs =
-      !run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty() || run.play.asked ||
-                       run.levels;
+  const bool outputs = !run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty() ||
+                       run.play.asked || run.levels;
   const AlbumRequest request{run.plan,  run.dataFile, run.inputEncoding, run.outputEncoding,
                              run.keepOrder, run.tapes, outputs};
   const AlbumRun album = runAlbum(request, console);
