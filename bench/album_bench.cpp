@@ -1,12 +1,14 @@
 // Timings of the album planners, in process: --keep-order on 30 tracks,
 // --tapes --keep-order on 999, --tapes on 100 and 300 (the tapes found and
-// the lower bound are shown as counters). Not a test: run build/bench/taplan_bench.
+// the lower bound are shown as counters), --albums-whole --tapes on 999
+// tracks in 200 albums. Not a test: run build/bench/taplan_bench.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "album/album_units.h"
 #include "album/order_split.h"
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
@@ -50,5 +52,25 @@ void TapesPacked(benchmark::State& bench) {
   bench.counters["spread"] = static_cast<double>(longestSide(set) - shortestSide(set));
 }
 BENCHMARK(TapesPacked)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+// 999 tracks in 200 albums of 1 to 9 tracks, planned as units and spread back.
+void AlbumsWholeTapes999(benchmark::State& bench) {
+  const std::vector<int32_t> seconds = album(999);
+  std::vector<int> albums;
+  std::mt19937 random(200);
+  for (int a = 0; static_cast<int>(albums.size()) < 999; ++a) {
+    const int tracks = a == 199 ? 999 - static_cast<int>(albums.size()) : 1 + static_cast<int>(random() % 9);
+    for (int t = 0; t < tracks && static_cast<int>(albums.size()) < 999; ++t) albums.push_back(a);
+  }
+  SeveralTapes set;
+  for (auto _ : bench) {
+    const AlbumUnits units = albumUnits(seconds, albums, c90);
+    set = tracksOfUnits(planTapesPacked(units.seconds, c90, {}), units, seconds, c90);
+  }
+  bench.counters["albums"] = albums.back() + 1;
+  bench.counters["tapes"] = set.tapeCount();
+  bench.counters["bound"] = set.lowerBound;
+}
+BENCHMARK(AlbumsWholeTapes999)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/test_support.h"
 #include "tracklist/data_file_reader.h"
 #include "sweep/seed_sweep.h"
+#include "exact/gap_exact.h"
 #include "tape/tape_search.h"
 
 namespace {
@@ -336,6 +337,43 @@ void ExactOnTape30(benchmark::State& bench) {
   }
 }
 BENCHMARK(ExactOnTape30)->ArgsProduct({{23, 30, 45, 60}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// --exact with a gap when not every track fits: the 30 album tracks on
+// --tape=C-46 .. C-120 (tolerance 1:00, no lead-in). The first argument is
+// the side in minutes, the second the gap: 0 is the same run through the
+// search without a gap, 4 first asks that search, then the one with a gap.
+RunOptions gapBenchOptions(int32_t sideMinutes, int32_t gap) {
+  RunOptions options = tapeBenchOptions(true, false, sideMinutes);
+  options.tape.gapSeconds = gap;
+  return options;
+}
+
+void ExactWithGap30(benchmark::State& bench) {
+  const RunOptions options =
+      gapBenchOptions(static_cast<int32_t>(bench.range(0)), static_cast<int32_t>(bench.range(1)));
+  const TapePlan loaded = tapeBenchPlan(albumSeconds, options);
+  for (auto _ : bench) {
+    const TapeTimeSearch search(options, loaded);
+    TapePlan work{};
+    const ExactPlan exact = planExactlyOnTape(search, work);
+    if (exact.verdict != ExactVerdict::Fits || work.leftoverCount == 0) bench.SkipWithError("no plan that leaves tracks");
+    benchmark::DoNotOptimize(work);
+  }
+}
+BENCHMARK(ExactWithGap30)->ArgsProduct({{23, 30, 45, 60}, {0, 4}})->Unit(benchmark::kMillisecond);
+
+// The search with a gap alone, on the same tracks and sides with a 4 s gap.
+void GapExactSearch30(benchmark::State& bench) {
+  const RunOptions options = gapBenchOptions(static_cast<int32_t>(bench.range(0)), 4);
+  const TapePlan loaded = tapeBenchPlan(albumSeconds, options);
+  for (auto _ : bench) {
+    int64_t most = 0;
+    const ExactPlan exact = findGapExactPlan(loaded, options, most);
+    if (exact.verdict != ExactVerdict::Fits) bench.SkipWithError("no plan");
+    benchmark::DoNotOptimize(exact.sides);
+  }
+}
+BENCHMARK(GapExactSearch30)->Arg(23)->Arg(30)->Arg(45)->Arg(60)->Unit(benchmark::kMillisecond);
 
 // --best's sweep of all seeds over the first 20 album tracks on a C-46, on
 // every core: 0 without a tape, 1 with, 2 with a gap and lead-in.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "driver/program_run.h"
@@ -61,6 +62,40 @@ TEST(Allocation, HeaviestOptimisationAndReportAllocateNothing) {
 
   EXPECT_TRUE(printed);
   EXPECT_GT(sink.text.size(), 1000u);
+  EXPECT_EQ(after - before, 0);
+}
+
+// The data form too, with the lines it writes in their own forms: a negative
+// time, a release date in quotes.
+TEST(Allocation, TheDataFormAllocatesNothing) {
+  static RunState state;
+  TapePlan& loaded = state.loadedPlan;
+  loaded = test::planOf({});
+  constexpr int32_t times[] = {-93, -3723, -99999 * 3600, 200, 300};
+  for (const int32_t seconds : times) {
+    loaded.tracks[toIndex(loaded.trackCount)].seconds = seconds;
+    loaded.entryOrder[toIndex(loaded.trackCount)] = loaded.trackCount;
+    ++loaded.trackCount;
+  }
+  std::memcpy(loaded.tracks[0].released.data(), "Dec 1986", 8);
+  std::memcpy(loaded.tracks[1].released.data(), "1 2 3 4 56", 10);
+  StringSink sink;
+  sink.text.reserve(1 << 20);
+  StringSink notes;
+  Console console(sink, notes);
+  console.useDataForm({';', 127});
+  NoKeyboard keyboard;
+
+  const long before = allocations.load();
+  const OptOutcome outcome = planTape(state.invocation.plan, loaded, state.random, keyboard, state.optimiser, state.workPlan);
+  printTrackList(console, loaded);
+  const ArrangedPlan arranged = arrangeResult(state.invocation.plan, loaded, state.workPlan, outcome, {});
+  const bool printed = printResultReport(console, state.invocation.plan, arranged);
+  const long after = allocations.load();
+
+  EXPECT_TRUE(printed);
+  EXPECT_NE(sink.text.find("-1:-33"), sink.text.npos);
+  EXPECT_NE(sink.text.find("\"Dec 1986\""), sink.text.npos);
   EXPECT_EQ(after - before, 0);
 }
 

@@ -24,17 +24,21 @@ struct AlbumRequest {
   OutputEncoding outputEncoding = OutputEncoding::Auto;
   bool keepOrder = false;  // --keep-order
   int tapes = oneTape;     // --tapes[=N]: 0 for the fewest, else N
-  // The outputs made after the plan show the source lines' full texts and
-  // render their audio: read them.
-  bool wantSources = false;
+  // --tape=auto: the tape is chosen once the tracks are read (the plan's
+  // settings name a C-120 until then).
+  bool autoTape = false;
+  // --albums-whole: no album of the list split between sides or tapes
+  // unless it is longer than a side.
+  bool albumsWhole = false;
 };
 
-enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError };
+// PinsRefused: the list pins tracks, which album order and several tapes do not keep.
+enum class AlbumEnd { Planned, Failed, DataFileFailed, ProgramError, PinsRefused };
 
 struct AlbumRun {
   AlbumEnd end = AlbumEnd::Planned;
   RecordedPlan recorded;  // one tape, or the set of tapes, as the report showed it
-  TrackSources sources;   // with wantSources
+  TrackSources sources;   // the source lines as read, with full titles and artists
   // Every side that records a track lies within the limits: with several
   // tapes, the outputs are made even when some track is left unrecorded.
   bool recordedSidesFit = false;

@@ -71,6 +71,9 @@ int64_t smallestSplitTolerance(std::span<const int32_t> seconds, const RunOption
   const Forced forced(forcedTracks, n);
   const TapeModel& tape = options.tape;
   const int64_t target = targetSeconds;
+  // A tape's window at its capacity runs down from it; below, it lies around
+  // the target as without a tape, cut at the capacity (sideWindow).
+  const bool fullSides = tape.hasTape() && (target <= 0 || target >= tape.capacity());
   int64_t smallest = -1;
   const auto take = [&smallest](int64_t tolerance) {
     tolerance = std::max<int64_t>(tolerance, 0);
@@ -81,9 +84,9 @@ int64_t smallestSplitTolerance(std::span<const int32_t> seconds, const RunOption
       if (!forced.allows(k, m)) continue;
       const Sides s = sidesOf(sums, tape, k, m);
       const int64_t longer = std::max(s.a, s.b), shorter = std::min(s.a, s.b);
-      if (tape.hasTape()) {
-        // The capacity is the hard end whatever the tolerance.
-        if (longer > tape.capacity()) continue;
+      // With a tape the capacity is the hard end whatever the tolerance.
+      if (tape.hasTape() && longer > tape.capacity()) continue;
+      if (fullSides) {
         take(m == n ? 0 : tape.capacity() - shorter);
       } else if (m == n) {
         take(longer - target);

@@ -18,8 +18,9 @@ struct SideLimits {
   int64_t tapeTime(int64_t musicSeconds, int trackCount) const { return tape.tapeTime(musicSeconds, trackCount); }
 };
 
-// With a tape: capacity - tolerance up to the capacity. Without: target -
-// tolerance (with -+ the target) up to target + tolerance.
+// The tape model's sideWindow: with a tape and a target of 0, capacity -
+// tolerance up to the capacity. Without: target - tolerance (with -+ the
+// target) up to target + tolerance.
 inline SideLimits sideLimitsAt(const RunOptions& options, int32_t targetSeconds, int64_t tolerance) {
   const SideWindow window = sideWindow(options.tape, targetSeconds, tolerance, options.plusOnly);
   return {window.lower, window.upper, options.tape};

@@ -1,7 +1,8 @@
 // card_content.h - what the insert card shows: the plan's sides and the
 // unrecorded tracks to list as UTF-8 texts, the tape they are recorded on, the
-// user's note, where the plan came from and which tape of a set it is. A plain value the caller fills in;
-// it knows nothing of the plan record or of drawing.
+// user's note, where the plan came from and which tape of a set it is; and how
+// the cards are printed (sheet, cards a sheet, form, dpi, bleed). Plain values
+// the caller fills in; they know nothing of the plan record or of drawing.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +15,31 @@ struct CardTrack {
   std::string title;   // UTF-8
   std::string artist;  // UTF-8
   int32_t seconds = 0;
+  // On its side's clock as the plan placed it (its own gaps counted); -1:
+  // from the tape's lead-in and gap. The unrecorded have none.
+  int64_t start = -1, end = -1;
 };
 
 // The page the card is drawn on: the card alone at its real size, with fold
 // lines and corner marks, or the same card on an A4 or US Letter sheet with
 // crop and fold marks and a 100 mm ruler.
 enum class CardSheet { Card, A4, Letter };
+
+// The file's form: a PDF (a page a sheet), an SVG or a PNG (one sheet each).
+enum class CardFormat { Pdf, Svg, Png };
+
+// How the cards are printed: on which sheet, how many a sheet (two only on
+// A4 or Letter: a sheet per tape pair, or a lone tape twice), in which form,
+// and a PNG's pixels an inch.
+struct CardPrint {
+  CardSheet sheet = CardSheet::Card;
+  int up = 1;
+  CardFormat format = CardFormat::Pdf;
+  int dpi = 300;
+  // For a print shop: the trim's bleed all round, in mm (0: none). The card
+  // alone then gets a page with room for its crop marks outside the bleed.
+  double bleedMm = 0;
+};
 
 struct CardContent {
   std::string title;  // UTF-8; the front panel and the spine

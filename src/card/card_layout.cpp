@@ -11,6 +11,11 @@ constexpr double a4HeightMm = 297.0;
 constexpr double letterWidthMm = 215.9;  // 8.5 × 11 in
 constexpr double letterHeightMm = 279.4;
 constexpr double sheetCardTopMm = 40.0;  // room above for the marks, below for the ruler
+// Two cards a sheet: the first this far from the top, the second this far
+// under it, clear of both cards' crop marks (up to 9.5 mm each way).
+constexpr double twoUpTopMm = 16.0;
+constexpr double twoUpGapMm = 20.0;
+constexpr double rulerBelowMm = 20.0;  // from the last card's foot
 
 CardRect inset(const CardRect& r, double by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
 
@@ -24,7 +29,7 @@ double largestFitting(double largest, double smallest, Fits fits) {
 
 }  // namespace
 
-CardPage cardPage(CardSheet sheet) {
+CardPage cardPage(CardSheet sheet, int slot, int up, double bleedMm) {
   CardPage page;
   const double cardWidth = cardWidthMm * pointsPerMm;
   const double cardHeight = cardHeightMm * pointsPerMm;
@@ -32,11 +37,14 @@ CardPage cardPage(CardSheet sheet) {
     const bool a4 = sheet == CardSheet::A4;
     page.width = (a4 ? a4WidthMm : letterWidthMm) * pointsPerMm;
     page.height = (a4 ? a4HeightMm : letterHeightMm) * pointsPerMm;
-    page.card = {(page.width - cardWidth) / 2, sheetCardTopMm * pointsPerMm, cardWidth, cardHeight};
+    const double top = up == 2 ? (twoUpTopMm + slot * (cardHeightMm + twoUpGapMm)) * pointsPerMm
+                               : sheetCardTopMm * pointsPerMm;
+    page.card = {(page.width - cardWidth) / 2, top, cardWidth, cardHeight};
   } else {
-    page.width = cardWidth;
-    page.height = cardHeight;
-    page.card = {0, 0, cardWidth, cardHeight};
+    const double around = bleedMm > 0 ? (markStartMm(bleedMm) + markLengthMm) * pointsPerMm : 0;
+    page.width = cardWidth + 2 * around;
+    page.height = cardHeight + 2 * around;
+    page.card = {around, around, cardWidth, cardHeight};
   }
   const CardRect& c = page.card;
   page.front = {c.x, c.y, frontWidthMm * pointsPerMm, c.height};
@@ -49,12 +57,24 @@ CardPage cardPage(CardSheet sheet) {
   return page;
 }
 
+CardRect labelRect(const LabelSheet& sheet, int index) {
+  const int column = index % sheet.columns;
+  const int row = index / sheet.columns;
+  return {(sheet.leftMm + column * sheet.columnPitchMm) * pointsPerMm,
+          (sheet.topMm + row * sheet.rowPitchMm) * pointsPerMm, sheet.labelWidthMm * pointsPerMm,
+          sheet.labelHeightMm * pointsPerMm};
+}
+
+RulerPlace rulerPlace(CardSheet sheet, int up, double bleedMm) {
+  const CardPage last = cardPage(sheet, up - 1, up, bleedMm);
+  return {last.card.x, last.card.bottom() + rulerBelowMm * pointsPerMm};
+}
+
 // --- Texts ---
 
-std::string tapeLine(const TapeModel& tape, int32_t targetSeconds) {
-  if (tape.tapeMinutes > 0) return tapeName(tape);
-  if (tape.hasTape()) return "片面 " + clockText(tape.sideSeconds);
-  return standardTapeFor(targetSeconds);
+std::string tapeLine(const TapeModel& tape, int32_t targetSeconds, int64_t longestSide) {
+  if (tape.tapeMinutes == 0 && tape.hasTape()) return "片面 " + clockText(tape.sideSeconds);
+  return cardTapeName(tape, targetSeconds, longestSide);
 }
 
 std::string controlsAsBlanks(std::string_view utf8) {
@@ -87,11 +107,16 @@ std::vector<int32_t> secondsOf(const std::vector<CardTrack>& side) {
 }  // namespace
 
 int64_t sideTotal(const std::vector<CardTrack>& side, const TapeModel& tape) {
+  if (!side.empty() && side.back().end >= 0) return side.back().end;
   return sideTapeTime(tape, secondsOf(side));
 }
 
 std::vector<int64_t> startTimes(const std::vector<CardTrack>& side, const TapeModel& tape) {
   std::vector<int64_t> starts;
+  if (!side.empty() && side.front().start >= 0) {
+    for (const CardTrack& t : side) starts.push_back(t.start);
+    return starts;
+  }
   for (const PlacedTime& placed : placeOnSide(tape, secondsOf(side))) starts.push_back(placed.start);
   return starts;
 }
@@ -122,13 +147,21 @@ double fitSize(double natural, double width, double largest, double smallest) {
   return largestFitting(largest, smallest, [&](double size) { return natural * size / measureSize <= width; });
 }
 
-double frontHeight(double size, int rowsA, int rowsB) {
+double frontHeight(double size, int rowsA, int rowsB, double extra) {
   const double title = titleScale * size * linePitch;
   const double lines = 1 + 2 + rowsA + rowsB;  // the tape line, two headings, the rows
-  return title + size * (linePitch * lines + 2 * (sideGap + barDepth + barSpace));
+  return title + size * (linePitch * lines + 2 * (sideGap + barDepth + barSpace)) + extra;
 }
 
-ListFit listColumns(const ListMeasure& measure, double size, double width) {
+TitleFit fitTitle(double natural, double width, double listSize) {
+  const double largest = titleScale * listSize;
+  if (natural * listSize / measureSize <= width) return {fitSize(natural, width, largest, listSize), 1};
+  return {largestFitting(largest, smallestTypeSize,
+                         [&](double size) { return natural * size / measureSize <= twoLineWidths * width; }),
+          2};
+}
+
+ListFit listColumns(const ListMeasure& measure, double size, double width, double share) {
   const double scale = size / measureSize;
   ListFit fit;
   fit.size = size;
@@ -138,32 +171,105 @@ ListFit listColumns(const ListMeasure& measure, double size, double width) {
   fit.start = measure.start * scale;
   const double gaps = measure.start > 0 ? 4 : 3;
   const double texts = std::max(0.0, width - fit.number - fit.start - fit.time - gaps * fit.gap);
-  const double artistClaim = std::min(measure.artist * scale, artistShare * texts);
+  const double artistClaim = std::min(measure.artist * scale, share * texts);
   fit.title = std::min(measure.title * scale, texts - artistClaim);
   fit.artist = texts - fit.title;
   return fit;
 }
 
-ListFit fitTrackList(const ListMeasure& measure, double width, double height) {
-  const double size = largestFitting(largestListSize, smallestTypeSize, [&](double s) {
-    const ListFit fit = listColumns(measure, s, width);
-    const double scale = s / measureSize;
-    return frontHeight(s, measure.rowsA, measure.rowsB) <= height && measure.title * scale <= fit.title &&
-           measure.artist * scale <= fit.artist;
-  });
-  return listColumns(measure, size, width);
+double titleWidth(const ListFit& fit, bool artists) { return artists ? fit.title : fit.title + fit.gap + fit.artist; }
+
+namespace {
+
+// The lines each row of the list needs at the fit's size: one where its
+// title and artist fit their columns, else two; `whole` false when a row's
+// text does not fit even two.
+struct RowLines {
+  std::vector<int> a, b;
+  int totalA = 0, totalB = 0;
+  bool oneEach = true;
+  bool whole = true;
+};
+
+RowLines rowLines(const ListMeasure& measure, const ListFit& fit) {
+  const double scale = fit.size / measureSize;
+  RowLines lines;
+  const auto side = [&](int rows, const std::vector<RowMeasure>& given, bool artists, std::vector<int>& out,
+                        int& total) {
+    const double titleRoom = titleWidth(fit, artists);
+    for (int i = 0; i < rows; ++i) {
+      const RowMeasure row = static_cast<std::size_t>(i) < given.size() ? given[static_cast<std::size_t>(i)]
+                                                                        : RowMeasure{measure.title, measure.artist};
+      const double title = row.title * scale;
+      const double artist = artists ? row.artist * scale : 0;
+      const bool one = title <= titleRoom && artist <= fit.artist;
+      if (!one) {
+        lines.oneEach = false;
+        lines.whole = lines.whole && title <= twoLineWidths * titleRoom && artist <= twoLineWidths * fit.artist;
+      }
+      out.push_back(one ? 1 : 2);
+      total += one ? 1 : 2;
+    }
+  };
+  side(measure.rowsA, measure.a, measure.artistsA, lines.a, lines.totalA);
+  side(measure.rowsB, measure.b, measure.artistsB, lines.b, lines.totalB);
+  return lines;
+}
+
+ListFit fitAt(const ListMeasure& measure, double size, double width, double share) {
+  ListFit fit = listColumns(measure, size, width, share);
+  fit.heading = fitTitle(measure.frontTitle, width, size);
+  fit.extra = (fit.heading.lines - 1) * fit.heading.size * linePitch + (measure.artistLine ? linePitch * size : 0);
+  return fit;
+}
+
+}  // namespace
+
+ListFit fitTrackList(const ListMeasure& measure, double width, double height, double largest) {
+  for (const bool twoLines : {false, true}) {
+    for (double size = largest; size >= smallestTypeSize; size -= 0.5) {
+      ListFit fit = fitAt(measure, size, width, twoLines ? twoLineArtistShare : artistShare);
+      RowLines lines = rowLines(measure, fit);
+      const bool fits = twoLines ? lines.whole : lines.oneEach;
+      if (!fits || frontHeight(size, lines.totalA, lines.totalB, fit.extra) > height) continue;
+      fit.linesA = std::move(lines.a);
+      fit.linesB = std::move(lines.b);
+      return fit;
+    }
+  }
+  // The smallest size: second lines, in side order, while there is room.
+  ListFit fit = fitAt(measure, smallestTypeSize, width, artistShare);
+  RowLines lines = rowLines(measure, fit);
+  int room = linesIn(height - frontHeight(smallestTypeSize, 0, 0, fit.extra), smallestTypeSize) - measure.rowsA -
+             measure.rowsB;
+  for (std::vector<int>* side : {&lines.a, &lines.b}) {
+    for (int& row : *side) {
+      if (row == 2 && room > 0) --room;
+      else row = 1;
+    }
+  }
+  fit.linesA = std::move(lines.a);
+  fit.linesB = std::move(lines.b);
+  return fit;
 }
 
 int linesIn(double depth, double size) { return static_cast<int>(std::floor(depth / (linePitch * size))); }
 
-SideRows rowsShown(double size, double height, int rowsA, int rowsB) {
-  if (frontHeight(size, rowsA, rowsB) <= height) return {rowsA, rowsB};
+SideRows rowsShown(double size, double height, int rowsA, int rowsB, double extra) {
+  if (frontHeight(size, rowsA, rowsB, extra) <= height) return {rowsA, rowsB};
   // frontHeight grows by one pitch a row: the room is what is left after a
   // list of no rows, in whole rows.
-  const int room = std::max(2, linesIn(height - frontHeight(size, 0, 0), size));
+  const int room = std::max(2, linesIn(height - frontHeight(size, 0, 0, extra), size));
   const int half = room / 2;
   SideRows rows{std::min(rowsA, half), std::min(rowsB, room - half)};
   if (rows.a < half) rows.b = std::min(rowsB, room - rows.a);
   if (rows.b < room - half) rows.a = std::min(rowsA, room - rows.b);
   return {std::max(1, rows.a), std::max(1, rows.b)};
+}
+
+std::string oneArtist(const std::vector<CardTrack>& tracks) {
+  if (tracks.empty() || tracks.front().artist.empty()) return "";
+  for (const CardTrack& t : tracks)
+    if (t.artist != tracks.front().artist) return "";
+  return tracks.front().artist;
 }

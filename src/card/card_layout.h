@@ -46,17 +46,61 @@ struct CardPage {
   CardRect frontText, spineText, flapText;  // each panel less its margins
 };
 
-CardPage cardPage(CardSheet sheet);
+// The card in place `slot` (0 or 1, from the top) of a sheet holding `up`
+// cards (1 or 2; two only on A4 or Letter, one above the other). With a bleed
+// of `bleedMm` the card alone lies on a page larger by the bleed and its
+// marks' room on each side; A4 and Letter keep their place for it.
+CardPage cardPage(CardSheet sheet, int slot = 0, int up = 1, double bleedMm = 0);
+
+// The bleed a card may have, and the crop and fold marks beyond it: from a
+// millimetre past the bleed (or 2 mm past the trim without one) to the
+// mark's end.
+inline constexpr double maxBleedMm = 3.5;
+inline constexpr double markLengthMm = 5.0;
+inline double markStartMm(double bleedMm) { return bleedMm > 0 ? bleedMm + 1 : 2; }
+
+// Where the sheet's 100 mm ruler starts, under its last card.
+struct RulerPlace {
+  double x = 0;
+  double y = 0;
+};
+RulerPlace rulerPlace(CardSheet sheet, int up, double bleedMm = 0);
+
+// --- Shell labels ---
+
+// A sheet of cassette shell labels: its size, its grid of labels, their size
+// and where the first lies, and the pitch of the grid, in millimetres. One row
+// of labelSheets is one sheet; the labels are numbered along each row.
+struct LabelSheet {
+  const char* name;
+  double widthMm, heightMm;
+  int columns, rows;
+  double labelWidthMm, labelHeightMm;
+  double leftMm, topMm;
+  double columnPitchMm, rowPitchMm;
+};
+
+// The common cassette-label sheet: twelve labels of 88.9 × 42.2 mm, 2 × 6, on
+// US Letter, 12.7 mm from its sides and between the columns.
+inline constexpr LabelSheet labelSheets[] = {
+    {"12 labels, 2 x 6", 215.9, 279.4, 2, 6, 88.9, 42.2, 12.7, 13.5, 101.6, 42.2},
+};
+
+// Label `index` (from 0, along each row) of the sheet, in points.
+CardRect labelRect(const LabelSheet& sheet, int index);
+
+// Text keeps this far from a label's edges; the middle band of the label is
+// left free, where the shell's window shows the tape.
+inline constexpr double labelMarginMm = 2.5;
+inline constexpr double labelWindowShare = 0.36;  // of the label's height, centred
 
 // --- Texts ---
 
-// The front panel's tape line: the tape's name from its minutes ("C-60", even
-// for a measured side of 32:09); a side length without a name as "片面 32:09";
-// without a tape, the standard tape the target calls for (standardTapeFor: by
-// the target, not target + tolerance: "30 23:00" is how a C-46 is planned, and
-// a C-46 carries those seconds more than its nominal 23 minutes), or "" when
-// none does.
-std::string tapeLine(const TapeModel& tape, int32_t targetSeconds);
+// The front panel's tape line: a side length without a name as "片面 32:09";
+// else the tape model's cardTapeName for the plan's longest side (the named
+// tape, "C-60" even for a measured side of 32:09; without a tape the shortest
+// tape on sale that holds the target and both sides), or "" when none does.
+std::string tapeLine(const TapeModel& tape, int32_t targetSeconds, int64_t longestSide = 0);
 
 // A text as the card sets it: each control character (C0, DEL and the C1
 // controls U+0080-U+009F) a blank, as the importer writes them into a field.
@@ -106,12 +150,26 @@ inline constexpr double barDepth = 0.2;      // a side's bar, under its heading'
 inline constexpr double barSpace = 0.15;     // between the bar and the side's first row, in type sizes
 inline constexpr double titleScale = 1.5;    // the front title's size, in list sizes
 inline constexpr double columnGap = 0.6;     // between the columns of a row, in type sizes
-inline constexpr double artistShare = 0.2;   // of title and artist, what an artist may claim
+// Of title and artist, what an artist may claim: on rows of one line a
+// fifth, so the ellipsis cuts artists before titles; where rows take second
+// lines a third, as a title takes a second line as readily as a name does.
+inline constexpr double artistShare = 0.2;
+inline constexpr double twoLineArtistShare = 1.0 / 3;
 inline constexpr double measureSize = 10.0;  // the size the natural widths are measured at
 
 // The largest size in [smallest, largest] at which a text whose natural width
 // at measureSize is `natural` fits into `width`; `smallest` when none does.
 double fitSize(double natural, double width, double largest, double smallest);
+
+// Two lines hold a text up to this many widths of its column: a line broken
+// between words leaves some of its width unused.
+inline constexpr double twoLineWidths = 1.8;
+
+// One row's title and artist, their natural widths at measureSize.
+struct RowMeasure {
+  double title = 0;
+  double artist = 0;
+};
 
 // The front panel's list: the widest text of each column at measureSize.
 struct ListMeasure {
@@ -119,12 +177,33 @@ struct ListMeasure {
   int rowsB = 0;
   double number = 0;
   double title = 0;
-  double artist = 0;
+  double artist = 0;  // of the rows that show their artist
   double time = 0;  // the tracks' times; the totals stand on the headings' lines
   double start = 0;  // the tracks' start times; 0: the card shows none
+  // Each row's texts; a side given fewer rows than it has counts the rest as
+  // its widest.
+  std::vector<RowMeasure> a, b;
+  // A side whose tracks share one artist says it once, not on every row: its
+  // rows have no artist column and their titles take its width.
+  bool artistsA = true, artistsB = true;
+  double frontTitle = 0;    // the card's title; 0: fits on one line
+  bool artistLine = false;  // a line under the title: the tape's one artist
 };
 
-// The list's size and its columns' widths across `width`.
+// How the front title is set: at `size` on one line or, when it does not fit
+// one at the list's size, on two.
+struct TitleFit {
+  double size = 0;
+  int lines = 1;
+};
+
+// The title's size and lines for a list at `listSize`: one line at the largest
+// size from titleScale times the list's down to the list's own; else two lines
+// at the largest size from titleScale times the list's down to the smallest
+// that holds it (shortened with an ellipsis when none does).
+TitleFit fitTitle(double natural, double width, double listSize);
+
+// The list's size and its columns' widths across `width`, and each row's lines.
 struct ListFit {
   double size = 0;
   double number = 0;
@@ -133,24 +212,38 @@ struct ListFit {
   double time = 0;
   double start = 0;  // 0: no start column, and no gap for it
   double gap = 0;
+  TitleFit heading;                // the card's title
+  std::vector<int> linesA, linesB;  // each row's lines (1 or 2); empty before fitTrackList
+  double extra = 0;  // the height the title's second line and the artist line add
 };
 
 // The height the front panel's texts take at list size `size`: the title, the
-// tape line, and each side's heading (with its bar) and rows.
-double frontHeight(double size, int rowsA, int rowsB);
+// tape line, and each side's heading (with its bar) and rows (or lines of
+// rows), and `extra` points more.
+double frontHeight(double size, int rowsA, int rowsB, double extra = 0);
 
 // The column widths at `size`: number, start and time at their natural widths, the
 // title as wide as its widest text but for what the artist may claim (its
-// widest text, at most a fifth of the two), the artist the rest.
-ListFit listColumns(const ListMeasure& measure, double size, double width);
+// widest text, at most `share` of the two), the artist the rest.
+ListFit listColumns(const ListMeasure& measure, double size, double width, double share = artistShare);
 
-// The largest list size at which the panel's texts fit its height and every
-// row fits whole; the smallest readable size when none does, where the
-// ellipsis shortens the artists first.
-ListFit fitTrackList(const ListMeasure& measure, double width, double height);
+// The width a row's title has: its column, and the artist's when the side
+// shows no artists.
+double titleWidth(const ListFit& fit, bool artists);
 
-// The rows each side shows at list size `size` in a panel `height` deep: all
-// of them when they fit; else each side keeps up to half of the rows there
+// The list's size and rows, using the panel's whole height: the largest size
+// at which every row fits whole on one line; else the largest at which every
+// row fits whole in two (a row takes two lines only where its title or its
+// artist needs them); else at the smallest readable size, each row that needs
+// it a second line while the panel has room, in side order, and the ellipsis
+// shortens what is left, the artists first. No size above `largest`: the
+// caller that finds a row's words need more lines than its widths promised
+// asks again below the size it got.
+ListFit fitTrackList(const ListMeasure& measure, double width, double height, double largest = largestListSize);
+
+// The rows each side shows at list size `size` in a panel `height` deep, of
+// which `extra` points are taken: all of them when they fit; else each side
+// keeps up to half of the rows there
 // are room for and the other side's spare half, so a long side A never
 // pushes side B off the card. A side shown short ends in a row that counts
 // the tracks left out. Never fewer than one row a side.
@@ -158,7 +251,10 @@ struct SideRows {
   int a = 0;
   int b = 0;
 };
-SideRows rowsShown(double size, double height, int rowsA, int rowsB);
+SideRows rowsShown(double size, double height, int rowsA, int rowsB, double extra = 0);
+
+// The one artist of all these tracks; "" when they have several, or none.
+std::string oneArtist(const std::vector<CardTrack>& tracks);
 
 // How many lines of type size `size` a depth of `depth` points holds.
 int linesIn(double depth, double size);

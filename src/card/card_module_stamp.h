@@ -9,5 +9,6 @@
 #include "platform/module_stamp.h"
 
 inline ModuleStamp cardModuleStamp() {
-  return buildStamp({sizeof(CardContent), sizeof(std::vector<CardContent>), sizeof(CardFitReport)});
+  return buildStamp(
+      {sizeof(CardContent), sizeof(std::vector<CardContent>), sizeof(CardFitReport), sizeof(CardPrint)});
 }

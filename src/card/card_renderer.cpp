@@ -4,6 +4,7 @@
 #include "card/card_renderer.h"
 
 #include <cairo-pdf.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <glib-object.h>
@@ -243,15 +244,19 @@ class TextSetter {
 
 // --- The panels ---
 
-void measureSide(TextSetter& text, const std::vector<CardTrack>& side, const CardContent& content, ListMeasure& m) {
+void measureSide(TextSetter& text, const std::vector<CardTrack>& side, const CardContent& content, bool artists,
+                 ListMeasure& m, std::vector<RowMeasure>& rows) {
   const std::vector<int64_t> starts = startTimes(side, content.tape);
   for (std::size_t i = 0; i < side.size(); ++i) {
+    RowMeasure row{text.naturalWidth(side[i].title), artists ? text.naturalWidth(side[i].artist) : 0};
     m.number = std::max(m.number, text.naturalWidth(std::to_string(i + 1)));
-    m.title = std::max(m.title, text.naturalWidth(side[i].title));
-    m.artist = std::max(m.artist, text.naturalWidth(side[i].artist));
+    m.title = std::max(m.title, row.title);
+    m.artist = std::max(m.artist, row.artist);
     m.time = std::max(m.time, text.naturalWidth(clockText(side[i].seconds)));
     if (content.startTimes) m.start = std::max(m.start, text.naturalWidth(clockText(starts[i])));
+    rows.push_back(row);
   }
+  if (side.empty()) rows.push_back({});  // the empty side's dash
 }
 
 void fillRect(cairo_t* cr, double x, double y, double width, double height, double red, double green, double blue) {
@@ -279,18 +284,41 @@ class FrontPanel {
 
   // Returns the list's type size.
   double draw(const CardContent& content) {
+    // One artist for the whole tape is said under the title; one for a side,
+    // on its heading's line.
+    std::vector<CardTrack> all = content.sideA;
+    all.insert(all.end(), content.sideB.begin(), content.sideB.end());
+    const std::string tapeArtist = oneArtist(all);
+    const std::string artistA = tapeArtist.empty() ? oneArtist(content.sideA) : "";
+    const std::string artistB = tapeArtist.empty() ? oneArtist(content.sideB) : "";
     ListMeasure measure;
     measure.rowsA = std::max<int>(1, static_cast<int>(content.sideA.size()));
     measure.rowsB = std::max<int>(1, static_cast<int>(content.sideB.size()));
-    measureSide(text_, content.sideA, content, measure);
-    measureSide(text_, content.sideB, content, measure);
-    fit_ = fitTrackList(measure, area_.width, area_.height);
+    measure.artistsA = tapeArtist.empty() && artistA.empty();
+    measure.artistsB = tapeArtist.empty() && artistB.empty();
+    measure.artistLine = !tapeArtist.empty();
+    measureSide(text_, content.sideA, content, measure.artistsA, measure, measure.a);
+    measureSide(text_, content.sideB, content, measure.artistsB, measure, measure.b);
+    measure.frontTitle = text_.naturalWidth(content.title);
+    // Widths promise what the words may not keep: a row whose text wraps to
+    // more lines than it was given asks for a smaller size.
+    for (double largest = largestListSize;; largest = fit_.size - 0.5) {
+      fit_ = fitTrackList(measure, area_.width, area_.height, largest);
+      if (fit_.size <= smallestTypeSize || wrapsAsPlanned(content, measure)) break;
+    }
     const double size = fit_.size;
 
     double y = area_.y;
-    const double titleSize = fitSize(text_.naturalWidth(content.title), area_.width, titleScale * size, size);
-    text_.line(content.title, area_.x, y, area_.width, titleSize);
-    y += titleScale * size * linePitch;
+    const TitleFit& title = fit_.heading;
+    // The title's first line keeps the title's full line box, so the list
+    // starts where it would under a title of one line.
+    text_.paragraph(content.title, area_.x, y + (titleScale * size - title.size) * linePitch / 2, area_.width,
+                    title.size, title.lines);
+    y += titleScale * size * linePitch + (title.lines - 1) * title.size * linePitch;
+    if (!tapeArtist.empty()) {
+      text_.line(tapeArtist, area_.x, y, area_.width, fitSize(text_.naturalWidth(tapeArtist), area_.width, size, smallestTypeSize));
+      y += linePitch * size;
+    }
     // A tape of a set says which on the tape line's right, clear of the name.
     double tapeWidth = area_.width;
     if (!content.pageLabel.empty()) {
@@ -298,19 +326,44 @@ class FrontPanel {
       text_.line(content.pageLabel, area_.right() - label, y, label, size, PANGO_ALIGN_RIGHT);
       tapeWidth -= label + columnGap * size;
     }
-    text_.line(tapeLine(content.tape, content.targetSeconds), area_.x, y, tapeWidth, size);
+    const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
+    text_.line(tapeLine(content.tape, content.targetSeconds, longest), area_.x, y, tapeWidth, size);
     y += linePitch * size;
     const int64_t length = barLength(content);
-    const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
-    const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB);
-    y = side("A面", content.sideA, content, length, longest, rows.a, y);
-    side("B面", content.sideB, content, length, longest, rows.b, y);
+    const SideRows rows = rowsShown(size, area_.height, measure.rowsA, measure.rowsB, fit_.extra);
+    // Rows cut short have no room for second lines.
+    const bool allShown = rows.a == measure.rowsA && rows.b == measure.rowsB;
+    y = side({"A面", artistA, content.sideA, allShown ? fit_.linesA : std::vector<int>{}, measure.artistsA}, content,
+             length, longest, rows.a, y);
+    side({"B面", artistB, content.sideB, allShown ? fit_.linesB : std::vector<int>{}, measure.artistsB}, content,
+         length, longest, rows.b, y);
     return size;
   }
 
  private:
-  double side(const std::string& heading, const std::vector<CardTrack>& tracks, const CardContent& content,
-              int64_t length, int64_t longest, int rows, double y) {
+  bool wrapsAsPlanned(const CardContent& content, const ListMeasure& measure) {
+    const auto side = [&](const std::vector<CardTrack>& tracks, const std::vector<int>& lines, bool artists) {
+      const double room = titleWidth(fit_, artists);
+      for (std::size_t i = 0; i < tracks.size() && i < lines.size(); ++i) {
+        if (lines[i] < 2) continue;
+        if (text_.wrappedLines(tracks[i].title, room, fit_.size) > 2) return false;
+        if (artists && text_.wrappedLines(tracks[i].artist, fit_.artist, fit_.size) > 2) return false;
+      }
+      return true;
+    };
+    return side(content.sideA, fit_.linesA, measure.artistsA) && side(content.sideB, fit_.linesB, measure.artistsB);
+  }
+
+  struct Side {
+    std::string heading;
+    std::string artist;  // the side's one artist, on its heading's line; "" for none
+    const std::vector<CardTrack>& tracks;
+    std::vector<int> lines;  // each row's; empty: one each
+    bool artists;            // each row shows its artist
+  };
+
+  double side(const Side& s, const CardContent& content, int64_t length, int64_t longest, int rows, double y) {
+    const std::vector<CardTrack>& tracks = s.tracks;
     const double size = fit_.size;
     const double pitch = linePitch * size;
     const double timeX = area_.right() - fit_.time;
@@ -318,8 +371,16 @@ class FrontPanel {
     y += sideGap * size;
     // The heading's line has no other columns: the total may be wider than
     // the times below it.
-    text_.line(heading, area_.x, y, area_.width / 2, size);
-    text_.line(clockText(total), area_.x + area_.width / 2, y, area_.width / 2, size, PANGO_ALIGN_RIGHT);
+    const std::string totalText = clockText(total);
+    const double totalWidth = text_.naturalWidth(totalText) * size / measureSize;
+    const double headingWidth = text_.naturalWidth(s.heading) * size / measureSize;
+    text_.line(s.heading, area_.x, y, area_.width / 2, size);
+    text_.line(totalText, area_.x + area_.width / 2, y, area_.width / 2, size, PANGO_ALIGN_RIGHT);
+    if (!s.artist.empty()) {
+      const double x = area_.x + headingWidth + fit_.gap;
+      const double room = area_.right() - totalWidth - fit_.gap - x;
+      text_.line(s.artist, x, y, room, fitSize(text_.naturalWidth(s.artist), room, size, smallestTypeSize));
+    }
     bar(y + pitch, barDepth * size, barParts(total, length, longest));
     y += pitch + (barDepth + barSpace) * size;
     if (tracks.empty()) {
@@ -328,6 +389,7 @@ class FrontPanel {
     }
     const double startX = area_.x + fit_.number + fit_.gap;
     const double titleX = fit_.start > 0 ? startX + fit_.start + fit_.gap : startX;
+    const double titleRoom = titleWidth(fit_, s.artists);
     const double artistX = titleX + fit_.title + fit_.gap;
     const std::vector<int64_t> starts = startTimes(tracks, content.tape);
     // A side with more rows than it is given shows what fits and counts
@@ -336,16 +398,17 @@ class FrontPanel {
         tracks.size() <= static_cast<std::size_t>(rows) ? tracks.size() : static_cast<std::size_t>(std::max(0, rows - 1));
     for (std::size_t i = shown; i < tracks.size(); ++i) text_.shortened().push_back(tracks[i].title);
     for (std::size_t i = 0; i < shown; ++i) {
+      const int lines = i < s.lines.size() ? s.lines[i] : 1;
       text_.line(std::to_string(i + 1), area_.x, y, fit_.number, size, PANGO_ALIGN_RIGHT);
       if (fit_.start > 0) {
         cairo_set_source_rgb(cr_, startGrey, startGrey, startGrey);
         text_.line(clockText(starts[i]), startX, y, fit_.start, size, PANGO_ALIGN_RIGHT);
         cairo_set_source_rgb(cr_, 0, 0, 0);
       }
-      text_.line(tracks[i].title, titleX, y, fit_.title, size);
-      text_.line(tracks[i].artist, artistX, y, fit_.artist, size);
+      text_.paragraph(tracks[i].title, titleX, y, titleRoom, size, lines);
+      if (s.artists) text_.paragraph(tracks[i].artist, artistX, y, fit_.artist, size, lines);
       text_.line(clockText(tracks[i].seconds), timeX, y, fit_.time, size, PANGO_ALIGN_RIGHT);
-      y += pitch;
+      y += lines * pitch;
     }
     if (shown < tracks.size()) {
       text_.line("…ほか " + std::to_string(tracks.size() - shown) + " 曲", titleX, y, area_.right() - titleX, size);
@@ -526,9 +589,12 @@ void drawCardMarks(cairo_t* cr, const CardPage& page) {
   cairo_restore(cr);
 }
 
-// A4 and Letter: crop marks and fold marks outside the card, and a ruler.
-void drawSheetMarks(cairo_t* cr, TextSetter& text, const CardPage& page) {
+// A4 and Letter, and the card with a bleed: crop marks and fold marks outside
+// each card, beyond the bleed.
+void drawSheetMarks(cairo_t* cr, const CardPage& page, double bleedMm) {
   const double mm = pointsPerMm;
+  const double from = markStartMm(bleedMm) * mm;
+  const double to = from + markLengthMm * mm;
   const CardRect& c = page.card;
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
@@ -538,22 +604,29 @@ void drawSheetMarks(cairo_t* cr, TextSetter& text, const CardPage& page) {
     for (double y : {c.y, c.bottom()}) {
       const double out = x == c.x ? -1 : 1;
       const double down = y == c.y ? -1 : 1;
-      stroke(cr, x + out * 2 * mm, y, x + out * 7 * mm, y);
-      stroke(cr, x, y + down * 2 * mm, x, y + down * 7 * mm);
+      stroke(cr, x + out * from, y, x + out * to, y);
+      stroke(cr, x, y + down * from, x, y + down * to);
     }
   }
   // Fold marks, dashed, above and below each fold.
   const double dash[] = {1 * mm, 0.7 * mm};
   cairo_set_dash(cr, dash, 2, 0);
   for (double x : {page.front.right(), page.spine.right()}) {
-    stroke(cr, x, c.y - 2 * mm, x, c.y - 7 * mm);
-    stroke(cr, x, c.bottom() + 2 * mm, x, c.bottom() + 7 * mm);
+    stroke(cr, x, c.y - from, x, c.y - to);
+    stroke(cr, x, c.bottom() + from, x, c.bottom() + to);
   }
-  cairo_set_dash(cr, nullptr, 0, 0);
-  // The ruler: 100 mm with a tick every millimetre, so a print scaled by the
-  // printer shows at once.
-  const double x0 = c.x;
-  const double y0 = c.bottom() + 20 * mm;
+  cairo_restore(cr);
+}
+
+// Under the sheet's last card, a ruler: 100 mm with a tick every
+// millimetre, so a print scaled by the printer shows at once.
+void drawRuler(cairo_t* cr, TextSetter& text, const RulerPlace& at) {
+  const double mm = pointsPerMm;
+  const double x0 = at.x;
+  const double y0 = at.y;
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.25);
   stroke(cr, x0, y0, x0 + 100 * mm, y0);
   for (int i = 0; i <= 100; ++i) {
     const double length = i % 10 == 0 ? 4 : i % 5 == 0 ? 2.5 : 1.5;
@@ -585,32 +658,74 @@ bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf
 
 bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, std::string& pdf, std::string& reason,
                         CardFitReport* fit, const std::string& fontFamily) {
-  if (pages.empty()) {
-    reason = "there is no tape to draw a card of";
+  CardPrint print;
+  print.sheet = sheet;
+  return renderCards(pages, print, pdf, reason, fit, fontFamily);
+}
+
+namespace {
+
+// The surface of the form asked for, `width` by `height` points, writing into `out`.
+cairo_surface_t* surfaceFor(const CardPrint& print, double width, double height, std::string& out) {
+  switch (print.format) {
+    case CardFormat::Svg: {
+      cairo_surface_t* svg = cairo_svg_surface_create_for_stream(appendBytes, &out, width, height);
+      cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_PT);
+      return svg;
+    }
+    case CardFormat::Png:
+      return cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(width * print.dpi / 72.0)),
+                                        static_cast<int>(std::lround(height * print.dpi / 72.0)));
+    case CardFormat::Pdf:
+      break;
+  }
+  return cairo_pdf_surface_create_for_stream(appendBytes, &out, width, height);
+}
+
+}  // namespace
+
+namespace {
+
+// Draws `sheets` sheets of `width` by `height` points in the form `print`
+// asks, each by `drawSheet(cr, text, sheet)`, into `bytes`; `title` names a
+// PDF. Whatever the form, the drawing is the same, in points.
+template <typename DrawSheet>
+bool drawSheets(const CardPrint& print, double width, double height, std::size_t sheets, const std::string& title,
+                const std::string& fontFamily, std::string& bytes, std::string& reason, CardFitReport& report,
+                DrawSheet drawSheet) {
+  if (print.format == CardFormat::Png && (print.dpi < minCardDpi || print.dpi > maxCardDpi)) {
+    reason = "a PNG is drawn at " + std::to_string(minCardDpi) + " to " + std::to_string(maxCardDpi) + " dpi";
+    return false;
+  }
+  if (print.format != CardFormat::Pdf && sheets > 1) {
+    reason = "an SVG or PNG holds one sheet, and these take " + std::to_string(sheets) +
+             ": write a PDF, or give the tapes a file each";
     return false;
   }
   if (!fontInstalled(fontFamily, reason)) return false;
-  const CardPage page = cardPage(sheet);
-  std::string bytes;
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_pdf_surface_create_for_stream(appendBytes, &bytes, page.width, page.height));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                 controlsAsBlanks(validUtf8(pages.front().title)).c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "taplan");
+  std::string out;
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(surfaceFor(print, width, height, out));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    reason = std::string("cairo failed: ") + cairo_status_to_string(cairo_surface_status(surface.get()));
+    return false;
+  }
+  if (print.format == CardFormat::Pdf) {
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, controlsAsBlanks(validUtf8(title)).c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "taplan");
+  }
   bool glyphsMissing = false;
   std::string missingText;
-  CardFitReport report;
   {
     std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+    if (print.format == CardFormat::Png) {
+      // The same drawing in points, on paper white.
+      cairo_scale(cr.get(), print.dpi / 72.0, print.dpi / 72.0);
+      fillRect(cr.get(), 0, 0, width, height, 1);
+    }
     TextSetter text(cr.get(), fontFamily);
-    for (const CardContent& content : pages) {
+    for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
       cairo_set_source_rgb(cr.get(), 0, 0, 0);
-      const double listSize = FrontPanel(cr.get(), text, page.frontText).draw(content);
-      report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);
-      drawSpine(cr.get(), text, page.spineText, content.title, content.pageLabel);
-      drawFlap(cr.get(), text, page.flapText, content, listSize);
-      if (sheet == CardSheet::Card) drawCardMarks(cr.get(), page);
-      else drawSheetMarks(cr.get(), text, page);
+      drawSheet(cr.get(), text, sheet);
       cairo_show_page(cr.get());
     }
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
@@ -624,6 +739,13 @@ bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, 
       if (std::find(report.notes.begin(), report.notes.end(), note) == report.notes.end())
         report.notes.push_back(std::move(note));
   }
+  if (print.format == CardFormat::Png) {
+    cairo_surface_flush(surface.get());
+    if (cairo_surface_write_to_png_stream(surface.get(), appendBytes, &out) != CAIRO_STATUS_SUCCESS) {
+      reason = "cairo could not write the PNG";
+      return false;
+    }
+  }
   cairo_surface_finish(surface.get());
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
     reason = std::string("cairo failed: ") + cairo_status_to_string(cairo_surface_status(surface.get()));
@@ -633,7 +755,113 @@ bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, 
     reason = "no installed font can show every character of \"" + missingText + "\"";
     return false;
   }
-  pdf = std::move(bytes);
-  if (fit != nullptr) *fit = std::move(report);
+  bytes = std::move(out);
   return true;
+}
+
+// --- Shell labels ---
+
+// A side's label: across the top the title and, large, the side's letter;
+// across the foot its tracks' count and time and the tape with the note; the
+// middle band free for the shell's window.
+void drawLabel(cairo_t* cr, TextSetter& text, const CardRect& label, const CardContent& tape, bool sideA) {
+  const double margin = labelMarginMm * pointsPerMm;
+  const CardRect area{label.x + margin, label.y + margin, label.width - 2 * margin, label.height - 2 * margin};
+  const double window = labelWindowShare * label.height;
+  const double band = (area.height - window) / 2;  // above and below the window
+  const std::vector<CardTrack>& tracks = sideA ? tape.sideA : tape.sideB;
+  // The side's letter as large as the top band allows.
+  const std::string letter = sideA ? "A" : "B";
+  const double letterSize = std::min(band / linePitch, 24.0);
+  const double letterWidth = text.naturalWidth(letter) * letterSize / measureSize;
+  text.line(letter, area.right() - letterWidth, area.y, letterWidth, letterSize, PANGO_ALIGN_RIGHT);
+  const double titleWidth = area.width - letterWidth - columnGap * letterSize;
+  // One line from 12 pt down to 8 pt, else two from 12 pt down, as the front.
+  const TitleFit title = fitTitle(text.naturalWidth(tape.title), titleWidth, 8);
+  text.paragraph(tape.title, area.x, area.y, titleWidth, title.size,
+                 std::clamp(linesIn(band, title.size), 1, title.lines));
+  // The foot: count and time, then the tape, its number in a set and the note.
+  const double size = std::min(8.0, band / (2 * linePitch));
+  const double foot = area.bottom() - 2 * linePitch * size;
+  const std::string count = std::to_string(tracks.size()) + " 曲  " + clockText(sideTotal(tracks, tape.tape));
+  text.line(count, area.x, foot, area.width, size);
+  std::string tapeText = tapeLine(tape.tape, tape.targetSeconds);
+  if (!tape.pageLabel.empty()) tapeText += (tapeText.empty() ? "" : "  ") + tape.pageLabel;
+  std::string note = tape.note;
+  std::replace_if(note.begin(), note.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  if (!note.empty()) tapeText += (tapeText.empty() ? "" : "  ") + note;
+  text.line(tapeText, area.x, foot + linePitch * size, area.width, size);
+  // A hairline round the label, light, for a plain sheet cut by hand.
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+  cairo_set_line_width(cr, 0.25);
+  cairo_rectangle(cr, label.x, label.y, label.width, label.height);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+bool renderLabels(const std::vector<CardContent>& tapes, const CardPrint& print, std::string& bytes,
+                  std::string& reason, const std::string& fontFamily) {
+  if (tapes.empty()) {
+    reason = "there is no tape to draw labels of";
+    return false;
+  }
+  const LabelSheet& sheet = labelSheets[0];
+  const std::size_t perSheet = static_cast<std::size_t>(sheet.rows);  // a tape a row
+  const std::size_t sheets = (tapes.size() + perSheet - 1) / perSheet;
+  CardFitReport report;
+  return drawSheets(print, sheet.widthMm * pointsPerMm, sheet.heightMm * pointsPerMm, sheets, tapes.front().title,
+                    fontFamily, bytes, reason, report, [&](cairo_t* cr, TextSetter& text, std::size_t page) {
+                      for (std::size_t row = 0; row < perSheet && page * perSheet + row < tapes.size(); ++row) {
+                        const CardContent& tape = tapes[page * perSheet + row];
+                        const int first = static_cast<int>(row) * sheet.columns;
+                        drawLabel(cr, text, labelRect(sheet, first), tape, true);
+                        drawLabel(cr, text, labelRect(sheet, first + 1), tape, false);
+                      }
+                    });
+}
+
+bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, std::string& bytes,
+                 std::string& reason, CardFitReport* fit, const std::string& fontFamily) {
+  if (cards.empty()) {
+    reason = "there is no tape to draw a card of";
+    return false;
+  }
+  const int up = print.up == 2 ? 2 : 1;
+  if (up == 2 && print.sheet == CardSheet::Card) {
+    reason = "two cards a sheet need an A4 or Letter sheet";
+    return false;
+  }
+  // A lone tape two a sheet is two copies of its card.
+  const std::vector<CardContent> placed = up == 2 && cards.size() == 1 ? std::vector{cards[0], cards[0]} : cards;
+  const std::size_t perSheet = static_cast<std::size_t>(up);
+  const std::size_t sheets = (placed.size() + perSheet - 1) / perSheet;
+  if (print.bleedMm < 0 || print.bleedMm > maxBleedMm) {
+    reason = "a card's bleed is 0 to 3.5 mm";
+    return false;
+  }
+  const CardPage first = cardPage(print.sheet, 0, up, print.bleedMm);
+  CardFitReport report;
+  const bool drawn = drawSheets(
+      print, first.width, first.height, sheets, cards.front().title, fontFamily, bytes, reason, report,
+      [&](cairo_t* cr, TextSetter& text, std::size_t sheet) {
+        for (std::size_t slot = 0; slot < perSheet && sheet * perSheet + slot < placed.size(); ++slot) {
+          const CardContent& content = placed[sheet * perSheet + slot];
+          const CardPage page = cardPage(print.sheet, static_cast<int>(slot), up, print.bleedMm);
+          cairo_set_source_rgb(cr, 0, 0, 0);
+          const double listSize = FrontPanel(cr, text, page.frontText).draw(content);
+          report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);
+          drawSpine(cr, text, page.spineText, content.title, content.pageLabel);
+          drawFlap(cr, text, page.flapText, content, listSize);
+          // The card alone marks its edges inside them; with a bleed they
+          // are no cut, and the marks stand outside it, as on a sheet.
+          if (print.sheet == CardSheet::Card && print.bleedMm == 0) drawCardMarks(cr, page);
+          else drawSheetMarks(cr, page, print.bleedMm);
+        }
+        if (print.sheet != CardSheet::Card) drawRuler(cr, text, rulerPlace(print.sheet, up, print.bleedMm));
+      });
+  if (drawn && fit != nullptr) *fit = std::move(report);
+  return drawn;
 }

@@ -1,4 +1,5 @@
-// card_renderer.h - the insert card of a plan as a PDF, one page a tape, drawn
+// card_renderer.h - the insert card of a plan as a PDF (a page a sheet), an SVG
+// or a PNG, one card or two a sheet, drawn
 // with cairo and laid out with Pango in a Japanese font chosen through
 // fontconfig. Writes no file: the caller gets the bytes and puts them where
 // they belong.
@@ -35,3 +36,23 @@ bool renderCardPdf(const CardContent& content, CardSheet sheet, std::string& pdf
 // smallest list size. No pages is a failure.
 bool renderCardPagesPdf(const std::vector<CardContent>& pages, CardSheet sheet, std::string& pdf, std::string& reason,
                         CardFitReport* fit = nullptr, const std::string& fontFamily = cardFontFamily);
+
+// The PNG's resolutions: from the screen's to the finest a home printer uses.
+inline constexpr int minCardDpi = 72;
+inline constexpr int maxCardDpi = 600;
+
+// The cards of one or several tapes as `print` asks: on its sheet, one or two
+// a sheet in the order given (a lone tape two a sheet twice), as a PDF of as
+// many pages as sheets, or as an SVG or a PNG of one sheet (more sheets are a
+// failure), the same drawing on each. As renderCardPagesPdf otherwise.
+bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, std::string& bytes,
+                 std::string& reason, CardFitReport* fit = nullptr, const std::string& fontFamily = cardFontFamily);
+
+// The shell labels of one or several tapes on the first sheet of
+// labelSheets: for each tape a side A and a side B label, side by side on one
+// row of the sheet, each with the title, its side, its tracks' count and time,
+// the tape and the note; a PDF of as many pages as sheets, or an SVG or a PNG
+// of one (`print`'s sheet and count a sheet are not read). As renderCards
+// otherwise.
+bool renderLabels(const std::vector<CardContent>& tapes, const CardPrint& print, std::string& bytes,
+                  std::string& reason, const std::string& fontFamily = cardFontFamily);

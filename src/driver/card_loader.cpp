@@ -3,23 +3,25 @@
 #include "card/card_module_stamp.h"
 #include "platform/loadable_module.h"
 
-bool renderCardThroughModule(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason,
-                             CardFitReport* fit) {
-  using Render = bool (*)(const CardContent*, CardSheet, std::string*, std::string*, CardFitReport*);
+bool renderCardsThroughModule(const std::vector<CardContent>& cards, const CardPrint& print, std::string& bytes,
+                              std::string& reason, CardFitReport* fit) {
+  using Render = bool (*)(const std::vector<CardContent>*, const CardPrint*, std::string*, std::string*,
+                          CardFitReport*);
   std::string error;
   const LoadedModule module = loadModule(TAPLAN_CARD_MODULE, error);
-  void* entry = stampedEntry(module, "taplanCardModuleStamp", cardModuleStamp(), "taplanRenderCardPdf", "card", error, reason);
+  void* entry = stampedEntry(module, "taplanCardModuleStamp", cardModuleStamp(), "taplanRenderCards", "card", error,
+                             reason);
   if (entry == nullptr) return false;
-  return reinterpret_cast<Render>(entry)(&content, sheet, &pdf, &reason, fit);
+  return reinterpret_cast<Render>(entry)(&cards, &print, &bytes, &reason, fit);
 }
 
-bool renderCardPagesThroughModule(const std::vector<CardContent>& pages, CardSheet sheet, std::string& pdf,
-                                  std::string& reason, CardFitReport* fit) {
-  using Render = bool (*)(const std::vector<CardContent>*, CardSheet, std::string*, std::string*, CardFitReport*);
+bool renderLabelsThroughModule(const std::vector<CardContent>& tapes, const CardPrint& print, std::string& bytes,
+                               std::string& reason) {
+  using Render = bool (*)(const std::vector<CardContent>*, const CardPrint*, std::string*, std::string*);
   std::string error;
   const LoadedModule module = loadModule(TAPLAN_CARD_MODULE, error);
-  void* entry =
-      stampedEntry(module, "taplanCardModuleStamp", cardModuleStamp(), "taplanRenderCardPagesPdf", "card", error, reason);
+  void* entry = stampedEntry(module, "taplanCardModuleStamp", cardModuleStamp(), "taplanRenderLabels", "card", error,
+                             reason);
   if (entry == nullptr) return false;
-  return reinterpret_cast<Render>(entry)(&pages, sheet, &pdf, &reason, fit);
+  return reinterpret_cast<Render>(entry)(&tapes, &print, &bytes, &reason);
 }

@@ -9,10 +9,10 @@
 #include "card/card_content.h"
 #include "card/card_renderer.h"
 
-// As renderCardPdf; also false, with the reason, when the module is missing.
-bool renderCardThroughModule(const CardContent& content, CardSheet sheet, std::string& pdf, std::string& reason,
-                             CardFitReport* fit = nullptr);
+// As renderCards; also false, with the reason, when the module is missing.
+bool renderCardsThroughModule(const std::vector<CardContent>& cards, const CardPrint& print, std::string& bytes,
+                              std::string& reason, CardFitReport* fit = nullptr);
 
-// As renderCardPagesPdf: the cards of several tapes, one page each.
-bool renderCardPagesThroughModule(const std::vector<CardContent>& pages, CardSheet sheet, std::string& pdf,
-                                  std::string& reason, CardFitReport* fit = nullptr);
+// As renderLabels, through the same module.
+bool renderLabelsThroughModule(const std::vector<CardContent>& tapes, const CardPrint& print, std::string& bytes,
+                               std::string& reason);

@@ -266,6 +266,21 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     console.notes().write("Try 'taplan --help'.\n");
     return false;
   }
+  // Without a tape the window is the side: a window that ends past the
+  // plant's longest side, or one not known before the data file is read, is refused.
+  if (run.maxSideSeconds > 0 && !tape.hasTape() &&
+      (options.targetSeconds <= 0 || options.targetSeconds + options.toleranceSeconds > run.maxSideSeconds)) {
+    if (options.targetSeconds <= 0) {
+      console.note("--max-side=%s needs a tape (--tape, --side) or a target to hold to it",
+                   clockText(run.maxSideSeconds).c_str());
+    } else {
+      console.note("--max-side=%s: the window %s +-%s ends at %s, past the longest side",
+                   clockText(run.maxSideSeconds).c_str(), clockText(options.targetSeconds).c_str(),
+                   clockText(options.toleranceSeconds).c_str(),
+                   clockText(int64_t{options.targetSeconds} + options.toleranceSeconds).c_str());
+    }
+    return false;
+  }
   if (tape.hasTape() && options.targetSeconds != 0) {
     console.note("the target '%s' and the tape (%s) cannot both be given: with a tape each side is planned to "
                  "its end; give 0 as the target, or leave it out",
@@ -281,7 +296,9 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     console.note("the tolerance %s is not smaller than the target %s%s", clockText(options.toleranceSeconds).c_str(),
                  clockText(options.targetSeconds).c_str(), swapped.c_str());
   }
-  if (tape.hasTape() && options.plusOnly) {
+  // Album order and several tapes always fill their sides; one tape's run
+  // says so beside its window, where it knows whether its sides are full.
+  if (tape.hasTape() && options.plusOnly && (run.keepOrder || run.tapes >= 0)) {
     console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
   }
   if (!tape.hasTape() && tape.marginSeconds != 0) {
@@ -297,12 +314,51 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     console.note("--sheet %s is written as text, not as a spreadsheet: only a name ending in .csv is written as CSV",
                  run.sheetPath.c_str());
   }
+  if (run.master.folder.empty()) {
+    const MasterOptions asked = run.master, none;
+    std::string unused;
+    if (asked.format != none.format) unused += "--master-format";
+    if (asked.tone.on) unused += std::string(unused.empty() ? "" : ", ") + "--master-tone";
+    if (asked.aLonger) unused += std::string(unused.empty() ? "" : ", ") + "--a-longer";
+    if (!unused.empty()) console.note("%s change nothing without --master", unused.c_str());
+  }
+  // --as-written searches nothing: the file's sides are the plan.
+  if (run.asWritten && (run.keepOrder || run.tapes >= 0)) {
+    console.note("--as-written plans the sides the data file has: %s cannot be given with it",
+                 run.tapes >= 0 ? "--tapes" : "--keep-order");
+    return false;
+  }
+  if (run.asWritten && !run.pins.empty()) {
+    console.note("%s is not taken: --as-written plans the sides the data file has, whose pins came with it",
+                 run.pins.front().typed.c_str());
+  }
+  // Pins are kept by the exact search of one tape alone.
+  if (!run.pins.empty() && (run.keepOrder || run.tapes >= 0)) {
+    console.note("%s %s: pins are kept by the plan of one tape only (--exact); leave out %s or the pins",
+                 run.pins.front().typed.c_str(), run.tapes >= 0 ? "and --tapes" : "and --keep-order",
+                 run.tapes >= 0 ? "--tapes" : "--keep-order");
+    return false;
+  }
   // --keep-order and --tapes plan before --exact is asked.
   const char* planner = run.tapes >= 0 ? "--tapes" : run.keepOrder ? "--keep-order" : run.exact ? "--exact" : nullptr;
   if (planner != nullptr) {
     // --exact and one tape in album order keep -S's tracks where they are forced.
     const std::string ignored = optionsOnlyForTheSearch(run, run.tapes < 0);
     if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", planner, ignored.c_str());
+  }
+  // The seeded search places tracks, not albums.
+  if (run.albumsWhole && !run.keepOrder && run.tapes < 0 && !run.exact) {
+    console.note("%s", "--albums-whole works with --tapes, --keep-order or --exact: the seeded search does not "
+                       "keep albums whole");
+    return false;
+  }
+  // The end of a side is its capacity: without a tape there is none to fill up to.
+  for (const auto& [asked, name] : {std::pair{!run.fillerPath.empty(), "--filler"},
+                                    std::pair{run.spreadGapsMax >= 0, "--spread-gaps"}}) {
+    if (asked && !tape.hasTape()) {
+      console.note("%s needs --tape or --side: without a side's end there is no spare tape to fill", name);
+      return false;
+    }
   }
   if (run.tapes >= 0 && options.targetSeconds <= 0 && !tape.hasTape()) {
     console.note("%s", "--tapes without a target: a side's target is half the total, so one tape holds it all");
@@ -352,6 +408,14 @@ void showHelp(Console& console, OutputEncoding encoding) {
 ParseResult parseCommandLine(int argc, const char* const* argv, const LongOptionScan& longOptions,
                              Invocation& run, RandomGenerator& random, Console& console) {
   RunOptions& options = run.plan;
+  // --max-side: every planner plans within the plant's longest side.
+  if (const TapeModel within = withinMaxSide(options.tape, run.maxSideSeconds);
+      within.sideSeconds != options.tape.sideSeconds) {
+    console.note("--max-side=%s: each side is planned within %s of tape, where %s holds %s",
+                 clockText(run.maxSideSeconds).c_str(), clockText(run.maxSideSeconds).c_str(),
+                 tapeName(options.tape).c_str(), clockText(options.tape.capacity()).c_str());
+    options.tape = within;
+  }
   const bool tape = options.tape.hasTape();
   options.toleranceSeconds = tape ? tapeToleranceSeconds : defaultToleranceSeconds;
   if (dataFormAsked(argc, argv, longOptions)) console.useDataForm(data_format::commentForm);

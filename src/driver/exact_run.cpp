@@ -1,7 +1,10 @@
 #include "driver/exact_run.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
+#include "album/album_units.h"
 #include "driver/best_seed.h"
 #include "optimiser/search_window.h"
 #include "exact/exact_adapters.h"
@@ -11,6 +14,7 @@
 #include "tape/side_figures.h"
 #include "tape/tape_search.h"
 #include "tape/tape_window.h"
+#include "tracklist/side_window.h"
 #include "tracklist/time_text.h"
 
 namespace {
@@ -46,7 +50,7 @@ OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePl
   ExactPlan exact;
   if (options.toleranceSeconds < 0) {
     exact.verdict = ExactVerdict::CannotDecide;
-    exact.reason = "a negative tolerance (" + clockText(options.toleranceSeconds) + ") leaves no window: no plan fits";
+    exact.reason = negativeToleranceText(options.toleranceSeconds);
   } else {
     const TapeTimeSearch search(options, loadedPlan);
     exact = planExactlyOnTape(search, workPlan);
@@ -64,6 +68,66 @@ OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePl
   workPlan.leftoverCount = loadedPlan.trackCount;
   for (int slot = 0; slot < maxTracks; ++slot) workPlan.leftover[toIndex(slot)] = trackNumberOf(slot);
   return OptOutcome::Failed;
+}
+
+OptOutcome planAlbumsExactly(const Invocation& run, const TapePlan& loadedPlan, const std::vector<int>& albums,
+                             TapePlan& workPlan, Console& console) {
+  Invocation byAlbum = run;
+  RunOptions& options = byAlbum.plan;
+  if (options.forceStart || options.entryOrderFirst) {
+    console.note("%s", "--albums-whole does not take -S or -T: the albums are the units the exact search places");
+  }
+  options.forceStart = options.entryOrderFirst = false;
+  const SideWindow window = tapeWindow(options, loadedPlan.targetSeconds);
+  // An album is longer than a side when it runs past the side's hard end:
+  // with a tape its capacity, which a plan that records everything may fill.
+  const SideLimits limits{window.lower, options.tape.hasTape() ? options.tape.capacity() : window.upper, options.tape};
+  std::vector<int32_t> seconds;
+  for (int slot = 0; slot < loadedPlan.trackCount; ++slot) seconds.push_back(loadedPlan.tracks[toIndex(slot)].seconds);
+  const AlbumUnits units = albumUnits(seconds, albums, limits);
+  for (const std::vector<AlbumPiece>& pieces : units.cut) {
+    console.note("--albums-whole: the album of tracks %d-%d is longer than a side: split at track boundaries into "
+                 "%zu pieces",
+                 pieces.front().first + 1, pieces.back().last + 1, pieces.size());
+  }
+  // Each unit one track of its weight, in the slot of its number; the
+  // target stays the run's (half of all the tape time is the same either way).
+  TapePlan unitPlan = loadedPlan;
+  unitPlan.trackCount = static_cast<int16_t>(units.seconds.size());
+  for (size_t u = 0; u < units.seconds.size(); ++u) {
+    unitPlan.tracks[u] = loadedPlan.tracks[toIndex(units.tracks[u].front())];
+    unitPlan.tracks[u].seconds = units.seconds[u];
+    unitPlan.entryOrder[u] = static_cast<int16_t>(u);
+  }
+  TapePlan unitWork{};
+  const OptOutcome outcome = planExactly(byAlbum, unitPlan, unitWork, console);
+  // The units' sides as the tracks' sides, each ascending, the rest unrecorded.
+  workPlan = loadedPlan;
+  std::array<int, maxTracks> sideOf{};  // 0 unrecorded, 1 side A, 2 side B
+  const auto mark = [&](const TrackList& list, int16_t count, int side) {
+    for (int16_t i = 0; i < count; ++i) {
+      const int unit = list[toIndex(i)] - 1;
+      if (unit < 0 || static_cast<size_t>(unit) >= units.tracks.size()) continue;
+      for (const int slot : units.tracks[static_cast<size_t>(unit)]) sideOf[toIndex(slot)] = side;
+    }
+  };
+  if (outcome == OptOutcome::Success) {
+    mark(unitWork.sideA, unitWork.sideACount, 1);
+    mark(unitWork.sideB, unitWork.sideBCount, 2);
+  }
+  workPlan.sideACount = workPlan.sideBCount = workPlan.leftoverCount = 0;
+  workPlan.sideA = workPlan.sideB = workPlan.leftover = TrackList{};
+  int16_t unrecorded = 0;
+  for (int slot = 0; slot < maxTracks; ++slot) {
+    const auto number = static_cast<int16_t>(trackNumberOf(slot));
+    if (slot < loadedPlan.trackCount && sideOf[toIndex(slot)] == 1) workPlan.sideA[toIndex(workPlan.sideACount++)] = number;
+    else if (slot < loadedPlan.trackCount && sideOf[toIndex(slot)] == 2) workPlan.sideB[toIndex(workPlan.sideBCount++)] = number;
+    else {
+      workPlan.leftover[toIndex(unrecorded++)] = number;
+    }
+  }
+  workPlan.leftoverCount = static_cast<int16_t>(loadedPlan.trackCount - workPlan.sideACount - workPlan.sideBCount);
+  return outcome;
 }
 
 bool anyPlanCanFit(const RunOptions& options, const TapePlan& loadedPlan, Console& console, int32_t& mostSeconds) {

@@ -3,6 +3,8 @@
 // standard error when no plan fits or the exact search cannot decide.
 #pragma once
 
+#include <vector>
+
 #include "driver/invocation.h"
 #include "optimiser/opt_outcome.h"
 #include "tracklist/run_options.h"
@@ -14,6 +16,12 @@ class Console;
 // best plan that fits; Failed, with every track unrecorded and the reason
 // noted, when none fits or the exact search cannot decide.
 OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePlan& workPlan, Console& console);
+
+// --exact --albums-whole: the same with each album (albums[slot] its group)
+// one unit, cut where it is longer than a side; the plan that records the
+// most, albums as units, put back as tracks. -S and -T are not taken (noted).
+OptOutcome planAlbumsExactly(const Invocation& run, const TapePlan& loadedPlan, const std::vector<int>& albums,
+                             TapePlan& workPlan, Console& console);
 
 // Before a sweep: false, with the smallest tolerance noted, when no plan can
 // fit, so no seed can do better than fail. `mostSeconds` is the most a

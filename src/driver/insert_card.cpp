@@ -9,7 +9,10 @@ namespace {
 
 std::vector<CardTrack> cardTracks(const std::vector<RecordedTrack>& tracks) {
   std::vector<CardTrack> list;
-  for (const RecordedTrack& track : tracks) list.push_back({track.title, track.artist, track.entry.seconds});
+  for (const RecordedTrack& track : tracks) {
+    list.push_back({track.filler ? track.title + " (filler)" : track.title, track.artist, track.entry.seconds,
+                    track.start, track.end});
+  }
   return list;
 }
 
@@ -49,14 +52,33 @@ std::vector<CardContent> cardPages(const Invocation& run, const RecordedPlan& pl
   return pages;
 }
 
+CardFormat cardFormatFor(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return CardFormat::Pdf;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  if (extension == "svg") return CardFormat::Svg;
+  if (extension == "png") return CardFormat::Png;
+  return CardFormat::Pdf;
+}
+
+CardPrint cardPrint(const CardRequest& card) {
+  CardPrint print;
+  print.sheet = card.sheet;
+  print.up = card.up;
+  // Two a sheet need a sheet: A4 unless another is named.
+  if (card.up == 2 && !card.sheetGiven) print.sheet = CardSheet::A4;
+  print.format = cardFormatFor(card.path);
+  print.dpi = card.dpi;
+  print.bleedMm = card.bleedMm;
+  return print;
+}
+
 bool writeInsertCard(const Invocation& run, const RecordedPlan& plan, Console& console) {
   std::string pdf, reason;
   const std::vector<CardContent> pages = cardPages(run, plan);
   CardFitReport fit;
-  // A lone tape through the one-page entry, which every card module has.
-  const bool drawn = pages.size() == 1 ? renderCardThroughModule(pages.front(), run.card.sheet, pdf, reason, &fit)
-                                       : renderCardPagesThroughModule(pages, run.card.sheet, pdf, reason, &fit);
-  if (!drawn) {
+  if (!renderCardsThroughModule(pages, cardPrint(run.card), pdf, reason, &fit)) {
     console.note("no card made: %s", reason.c_str());
     return false;
   }
@@ -65,6 +87,24 @@ bool writeInsertCard(const Invocation& run, const RecordedPlan& plan, Console& c
   const WriteStatus status = writeFileAtomically(run.card.path, pdf, planFileRules(run), reason);
   if (status != WriteStatus::Written) {
     notePlanFileRefusal(status, run.card.path, reason, "card", console);
+    return false;
+  }
+  return true;
+}
+
+bool writeShellLabels(const Invocation& run, const RecordedPlan& plan, Console& console) {
+  std::string bytes, reason;
+  CardPrint print;
+  print.format = cardFormatFor(run.card.labelsPath);
+  print.dpi = run.card.dpi;
+  if (!renderLabelsThroughModule(cardPages(run, plan), print, bytes, reason)) {
+    console.note("no labels made: %s", reason.c_str());
+    return false;
+  }
+  reason.clear();
+  const WriteStatus status = writeFileAtomically(run.card.labelsPath, bytes, planFileRules(run), reason);
+  if (status != WriteStatus::Written) {
+    notePlanFileRefusal(status, run.card.labelsPath, reason, "labels", console);
     return false;
   }
   return true;

@@ -1,6 +1,8 @@
 // insert_card.h - --card: the recorded plan turned into the insert card's
-// content and written as a PDF, whole or not at all: one page a tape, with
-// several tapes their number on the front and the spine ("1/3").
+// content and written as a PDF, an SVG or a PNG (by the file's name), whole
+// or not at all: a card a tape, one or two a sheet, with several tapes their
+// number on the front and the spine ("1/3"); --labels: the tapes' shell
+// labels, the same way.
 #pragma once
 
 #include <string>
@@ -19,6 +21,17 @@ std::vector<CardContent> cardPages(const Invocation& run, const RecordedPlan& pl
 // After the report. False, said on standard error, when the card could not be
 // made or written.
 [[nodiscard]] bool writeInsertCard(const Invocation& run, const RecordedPlan& plan, Console& console);
+
+// --labels: the shell labels of each tape (side A and side B) on the label
+// sheet, in the card's form by the file's name and at its dpi. As
+// writeInsertCard.
+[[nodiscard]] bool writeShellLabels(const Invocation& run, const RecordedPlan& plan, Console& console);
+
+// The file's form by its name: ".svg" an SVG, ".png" a PNG, any other a PDF.
+CardFormat cardFormatFor(const std::string& path);
+
+// How --card-size, --card-up, --card-dpi and the file's name print the cards.
+CardPrint cardPrint(const CardRequest& card);
 
 // The card's title when none is given: the data file's name without its
 // folder and extension.

@@ -5,13 +5,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "card/card_content.h"
 #include "platform/data_file.h"
 #include "platform/text_sink.h"
+#include "render/master_request.h"
 #include "render/render_request.h"
 #include "tracklist/data_file_reader.h"
 #include "tracklist/run_options.h"
+#include "tracklist/track_pins.h"
 
 // The seeds --best sweeps when it names no number: every seed -R can give.
 inline constexpr int allSeeds = 65536;
@@ -22,9 +25,14 @@ struct CardRequest {
   std::string title;  // UTF-8
   bool titleGiven = false;
   CardSheet sheet = CardSheet::Card;  // --card-size
+  bool sheetGiven = false;
+  int up = 1;                         // --card-up: cards a sheet
+  int dpi = 300;                      // --card-dpi: a PNG's pixels an inch
+  double bleedMm = 0;                 // --card-bleed
   std::string note;                   // --card-note, UTF-8
   bool unrecorded = false;            // --card-unrecorded: list them on the back flap
   bool startTimes = false;            // --card-times
+  std::string labelsPath;             // --labels: the shell labels (empty: none)
 };
 
 // --render and its options.
@@ -46,6 +54,14 @@ struct DeckRequest {
   LineUpTone toneForm;
 };
 
+// --master and its options.
+struct MasterOptions {
+  std::string folder;                          // empty: no master
+  MasterFormat format = MasterFormat::Wav16;   // --master-format
+  MasterTone tone;                             // --master-tone[=FREQ:LEVEL]
+  bool aLonger = false;                        // --a-longer: side A padded to side B's length
+};
+
 struct Invocation {
   RunOptions plan;  // what decides the plan
   DataFileArgument dataFile;
@@ -54,13 +70,24 @@ struct Invocation {
   InputEncoding inputEncoding = InputEncoding::Auto;     // --encoding
   OutputEncoding outputEncoding = OutputEncoding::Auto;  // --output-encoding
   bool exact = false;  // --exact: the best plan that fits, found exactly
+  bool edit = false;     // --edit: the plan on the screen, in the terminal editor
+  std::string editFile;  // the list it edits, as typed
   int bestSeeds = 0;   // --best[=N]: sweep seeds 0 .. N-1 (0: no sweep)
   CardRequest card;
   bool keepOrder = false;  // --keep-order: the sides in the album's own order
   int tapes = -1;          // --tapes[=N]: -1 one tape, 0 the fewest, else N
   bool sideGiven = false;  // --side: the side length is not the tape name's
+  bool autoTape = false;   // --tape=auto: the tape is chosen once the tracks are read
   std::string sheetPath;   // --sheet: the recording sheet (empty: none)
   SideAudioRequest render;
   DeckRequest play;
   bool levels = false;  // --levels: each side's loudest passage and true peak
+  MasterOptions master;
+  int32_t maxSideSeconds = 0;  // --max-side: no side longer (0: no limit)
+  std::string fillerPath;      // --filler: the pool the sides' spare tape is topped up from (empty: none)
+  int32_t spreadGapsMax = -1;  // --spread-gaps[=MAX]: the longest a spread gap may be (-1: not spread)
+  bool albumsWhole = false;    // --albums-whole: with --tapes, --keep-order or --exact, no album split
+  bool asWritten = false;    // --as-written: the sides as the data file (written with -D) has them
+  bool keepSources = false;  // --keep-sources: -D writes each track's source lines above it
+  std::vector<PinRequest> pins;  // --pin, --first, --last, --skip, in the order given
 };

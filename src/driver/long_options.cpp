@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "card/card_layout.h"
+#include "card/card_renderer.h"
 #include "platform/near_names.h"
 #include "tape/tape_options.h"
 
@@ -64,6 +66,25 @@ bool setCardSize(std::string_view value, Invocation& options) {
   else if (value == "letter" || value == "Letter") options.card.sheet = CardSheet::Letter;
   else if (value == "card") options.card.sheet = CardSheet::Card;
   else return false;
+  options.card.sheetGiven = true;
+  return true;
+}
+
+bool setCardUp(std::string_view value, Invocation& options) {
+  if (value == "1") options.card.up = 1;
+  else if (value == "2") options.card.up = 2;
+  else return false;
+  return true;
+}
+
+bool setCardDpi(std::string_view value, Invocation& options) {
+  int dpi = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9' || dpi > maxCardDpi) return false;
+    dpi = dpi * 10 + (c - '0');
+  }
+  if (dpi < minCardDpi || dpi > maxCardDpi) return false;
+  options.card.dpi = dpi;
   return true;
 }
 
@@ -79,6 +100,33 @@ bool setCardUnrecorded(std::string_view, Invocation& options) {
 
 bool setCardTimes(std::string_view, Invocation& options) {
   options.card.startTimes = true;
+  return true;
+}
+
+// --card-bleed=3mm: millimetres, a tenth at the finest, "mm" optional.
+bool setCardBleed(std::string_view value, Invocation& options) {
+  if (value.ends_with("mm")) value.remove_suffix(2);
+  int tenths = 0;
+  int decimals = -1;  // digits after the point; -1: no point yet
+  for (const char c : value) {
+    if (c == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || decimals >= 1 || tenths > 1000) return false;
+    tenths = tenths * 10 + (c - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (value.empty() || value == ".") return false;
+  if (decimals <= 0) tenths *= 10;
+  if (tenths > static_cast<int>(maxBleedMm * 10)) return false;
+  options.card.bleedMm = tenths / 10.0;
+  return true;
+}
+
+bool setLabelsPath(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.card.labelsPath = value;
   return true;
 }
 
@@ -156,8 +204,84 @@ bool setLevels(std::string_view, Invocation& options) {
   return true;
 }
 
+// --- The master ---
+
+bool setMasterFolder(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.master.folder = value;
+  return true;
+}
+
+bool setMasterFormat(std::string_view value, Invocation& options) {
+  if (value == "wav16" || value == "wav") options.master.format = MasterFormat::Wav16;
+  else if (value == "wav24") options.master.format = MasterFormat::Wav24;
+  else if (value == "flac") options.master.format = MasterFormat::Flac;
+  else return false;
+  return true;
+}
+
+// A plain decimal number, optionally signed, with an optional fraction.
+bool parseDecimal(std::string_view text, double& value) {
+  size_t at = 0;
+  const bool negative = !text.empty() && (text[0] == '-' || text[0] == '+') && text[at++] == '-';
+  double number = 0, scale = 0;
+  bool digits = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '.' && scale == 0) {
+      scale = 1;
+    } else if (c >= '0' && c <= '9' && number < 1e6) {
+      digits = true;
+      if (scale > 0) number += (c - '0') * (scale /= 10);
+      else number = number * 10 + (c - '0');
+    } else {
+      return false;
+    }
+  }
+  value = negative ? -number : number;
+  return digits;
+}
+
+// --master-tone: 1 kHz at -14 dBFS; =FREQ:LEVEL, Hz (20 to 20000) and dBFS
+// (-60 to 0), a level given with or without its "dBFS".
+bool setMasterTone(std::string_view value, Invocation& options) {
+  MasterTone tone;
+  tone.on = true;
+  if (!value.empty()) {
+    const size_t colon = value.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string_view level = value.substr(colon + 1);
+    if (level.size() > 4 && level.substr(level.size() - 4) == "dBFS") level.remove_suffix(4);
+    std::string_view hertz = value.substr(0, colon);
+    if (hertz.size() > 2 && hertz.substr(hertz.size() - 2) == "Hz") hertz.remove_suffix(2);
+    if (!parseDecimal(hertz, tone.hertz) || !parseDecimal(level, tone.dbfs)) return false;
+    if (tone.hertz < 20 || tone.hertz > 20000 || tone.dbfs < -60 || tone.dbfs > 0) return false;
+  }
+  options.master.tone = tone;
+  return true;
+}
+
+bool setALonger(std::string_view, Invocation& options) {
+  options.master.aLonger = true;
+  return true;
+}
+
+bool setMaxSide(std::string_view value, Invocation& options) {
+  int32_t seconds = 0;
+  if (!parseTapeTime(value, seconds) || seconds == 0) return false;
+  options.maxSideSeconds = seconds;
+  return true;
+}
+
 bool setExact(std::string_view, Invocation& options) {
   options.exact = true;
+  return true;
+}
+
+bool setEdit(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.edit = true;
+  options.editFile = value;
   return true;
 }
 
@@ -173,6 +297,21 @@ bool setBestSeeds(std::string_view value, Invocation& options) {
   }
   if (seeds < 1 || seeds > allSeeds) return false;
   options.bestSeeds = seeds;
+  return true;
+}
+
+bool setPin(std::string_view value, Invocation& options) { return readPinValue("pin", value, options.pins); }
+bool setFirst(std::string_view value, Invocation& options) { return readPinValue("first", value, options.pins); }
+bool setLast(std::string_view value, Invocation& options) { return readPinValue("last", value, options.pins); }
+bool setSkip(std::string_view value, Invocation& options) { return readPinValue("skip", value, options.pins); }
+
+bool setAsWritten(std::string_view, Invocation& options) {
+  options.asWritten = true;
+  return true;
+}
+
+bool setKeepSources(std::string_view, Invocation& options) {
+  options.keepSources = true;
   return true;
 }
 
@@ -202,7 +341,10 @@ bool setTapes(std::string_view value, Invocation& options) {
 
 bool setTape(std::string_view value, Invocation& options) {
   TapeModel& tape = options.plan.tape;
-  if (!parseTapeName(value, tape.tapeMinutes)) return false;
+  // auto: planned as a C-120 until the tracks are read and the tape is chosen.
+  options.autoTape = value == "auto";
+  if (options.autoTape) tape.tapeMinutes = longestTape;
+  else if (!parseTapeName(value, tape.tapeMinutes)) return false;
   if (!options.sideGiven) tape.sideSeconds = nominalSideSeconds(tape.tapeMinutes);
   return true;
 }
@@ -231,29 +373,75 @@ bool setSheetPath(std::string_view value, Invocation& options) {
   return true;
 }
 
+bool setAlbumsWhole(std::string_view, Invocation& options) {
+  options.albumsWhole = true;
+  return true;
+}
+
+bool setFillerPath(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.fillerPath = value;
+  return true;
+}
+
+// --spread-gaps: at most 10 s a gap; --spread-gaps=TIME: at most TIME.
+bool setSpreadGaps(std::string_view value, Invocation& options) {
+  if (value.empty()) {
+    options.spreadGapsMax = 10;
+    return true;
+  }
+  int32_t seconds = 0;
+  if (!parseTapeTime(value, seconds)) return false;
+  options.spreadGapsMax = seconds;
+  return true;
+}
+
 constexpr LongOption longOptions[] = {
     {"encoding", Value::Required, "--encoding=auto|utf-8|utf-16|cp932", "how the data file is encoded (auto: found out)",
      setInputEncoding},
     {"output-encoding", Value::Required, "--output-encoding=auto|utf-8|cp932", "how to write the output (auto: as the data)",
      setOutputEncoding},
     {"exact", Value::None, "--exact", "the plan that records the most, found exactly", setExact},
+    {"edit", Value::Required, "--edit LIST.TXT", "the plan on the screen: move, pin and re-plan tracks, write the list back", setEdit},
     {"best", Value::Optional, "--best[=N]", "plan with the best of the seeds 0 .. N-1 (all 65,536)", setBestSeeds},
     {"keep-order", Value::None, "--keep-order", "the album in its own order: side A, then side B", setKeepOrder},
     {"tapes", Value::Optional, "--tapes[=N]", "the fewest tapes (or N) for up to 999 tracks", setTapes},
-    {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card) as a PDF", setCardPath},
+    {"albums-whole", Value::None, "--albums-whole", "with --tapes, --keep-order or --exact: no album split",
+     setAlbumsWhole},
+    {"pin", Value::Required, "--pin=N:A|B", "track N goes on side A (or B); a comma list pins several", setPin},
+    {"first", Value::Required, "--first=N", "track N opens its side (a comma list: one for each side)", setFirst},
+    {"last", Value::Required, "--last=N", "track N closes its side (a comma list: one for each side)", setLast},
+    {"skip", Value::Required, "--skip=N", "track N is never recorded (a comma list skips several)", setSkip},
+    {"as-written", Value::None, "--as-written", "plan a data file written with -D as its sides stand",
+     setAsWritten},
+    {"keep-sources", Value::None, "--keep-sources", "-D: each track keeps its ;@file, ;@cue, ;@title lines",
+     setKeepSources},
+    {"card", Value::Required, "--card FILE", "also write the plan's insert card (J-card): FILE.pdf, .svg or .png",
+     setCardPath},
     {"card-title", Value::Required, "--card-title TEXT", "the card's title (default: the data file's name)", setCardTitle},
     {"card-size", Value::Required, "--card-size=card|A4|letter", "the card alone, or at real size on A4 or US Letter",
      setCardSize},
+    {"card-up", Value::Required, "--card-up=1|2", "two cards on the A4 or Letter sheet: a tape each, or two copies",
+     setCardUp},
+    {"card-dpi", Value::Required, "--card-dpi=N", "a PNG card's resolution, 72 .. 600 (default 300)", setCardDpi},
+    {"card-bleed", Value::Required, "--card-bleed=MM", "a print shop's bleed round the card, 0 .. 3.5 mm, marks outside",
+     setCardBleed},
     {"card-note", Value::Required, "--card-note TEXT", "the card's back flap: date, tape type, noise reduction",
      setCardNote},
     {"card-unrecorded", Value::None, "--card-unrecorded", "list the unrecorded tracks on the card's back flap",
      setCardUnrecorded},
     {"card-times", Value::None, "--card-times", "each track's start time on its side, on the card", setCardTimes},
+    {"labels", Value::Required, "--labels FILE", "also write the shell labels, side A and B, on a 12-label sheet",
+     setLabelsPath},
     {"tape", Value::Required, "--tape=C-60", "plan for this tape (C-10 .. C-120): a side never runs over", setTape},
     {"side", Value::Required, "--side=TIME", "the length of one side (a measured tape), over the tape's own", setSide},
     {"lead-in", Value::Required, "--lead-in=TIME", "tape before the first track of each side (default 0)", setLeadIn},
     {"gap", Value::Required, "--gap=TIME", "silence between two tracks on a side (default 0)", setGap},
     {"margin", Value::Required, "--margin=TIME", "tape left free at the end of each side (default 0)", setMargin},
+    {"filler", Value::Required, "--filler=POOL.TXT", "top up each side's spare tape with tracks from this list",
+     setFillerPath},
+    {"spread-gaps", Value::Optional, "--spread-gaps[=MAX]", "lengthen the gaps so a side ends at its end (MAX 0:10)",
+     setSpreadGaps},
     {"sheet", Value::Required, "--sheet FILE", "also write the recording sheet (FILE.csv: as CSV)", setSheetPath},
     {"render", Value::Required, "--render=DIR", "also write each side as one audio file to record from",
      setRenderFolder},
@@ -272,6 +460,15 @@ constexpr LongOption longOptions[] = {
      setTone},
     {"levels", Value::None, "--levels", "where each side is loudest, to set the deck's level by",
      setLevels},
+    {"master", Value::Required, "--master=DIR", "also write a master for duplication: side, track, cue files",
+     setMasterFolder},
+    {"master-format", Value::Required, "--master-format=wav16|wav24|flac", "the master's audio (default: wav16, 44.1 kHz)",
+     setMasterFormat},
+    {"master-tone", Value::Optional, "--master-tone[=FREQ:LEVEL]", "a line-up tone at each side's head (1000:-14)",
+     setMasterTone},
+    {"a-longer", Value::None, "--a-longer", "the master's side A padded with silence to side B's length", setALonger},
+    {"max-side", Value::Required, "--max-side=TIME", "no side longer than TIME (a duplicating plant's rule)",
+     setMaxSide},
     {"help", Value::None, "--help", "this screen", noValue},
     {"version", Value::None, "--version", "the program's version", noValue},
 };

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "driver/render_run.h"
+#include "driver/side_end_run.h"
 #include "platform/console.h"
 #include "platform/exit_codes.h"
 #include "platform/file_names.h"
@@ -21,6 +22,7 @@ struct Output {
 std::vector<Output> outputsOf(const Invocation& run, const std::vector<SideSource>& sides) {
   std::vector<Output> outputs;
   if (!run.card.path.empty()) outputs.push_back({run.card.path, "card"});
+  if (!run.card.labelsPath.empty()) outputs.push_back({run.card.labelsPath, "labels"});
   if (!run.sheetPath.empty()) outputs.push_back({run.sheetPath, "sheet"});
   if (run.render.folder.empty()) return outputs;
   for (const SideSource& side : sides) {
@@ -65,6 +67,7 @@ WriteRules planFileRules(const Invocation& run) {
   WriteRules rules;
   rules.replaceExisting = true;
   rules.inputs.push_back(resolveDataFileName(run.dataFile.typed, run.dataFile.path));
+  if (const std::string pool = poolFileRead(run); !pool.empty()) rules.inputs.push_back(pool);
   return rules;
 }
 

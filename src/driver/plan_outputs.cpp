@@ -1,6 +1,7 @@
 #include "driver/plan_outputs.h"
 
 #include "driver/insert_card.h"
+#include "driver/master_run.h"
 #include "driver/plan_files.h"
 #include "driver/play_run.h"
 #include "driver/render_run.h"
@@ -12,15 +13,20 @@ namespace {
 
 bool cardAsked(const Invocation& run) { return !run.card.path.empty(); }
 bool sheetAsked(const Invocation& run) { return !run.sheetPath.empty(); }
+bool labelsAsked(const Invocation& run) { return !run.card.labelsPath.empty(); }
 bool sidesAsked(const Invocation& run) { return !run.render.folder.empty(); }
 bool playAsked(const Invocation& run) { return run.play.asked; }
 bool levelsAsked(const Invocation& run) { return run.levels; }
 // Nothing to check before the data file is read: the sources and the sound
 // device are tried after the listing.
 bool checkedAfterThePlan(const Invocation&, Console&) { return true; }
+bool masterAsked(const Invocation& run) { return !run.master.folder.empty(); }
 
 bool cardAllowed(const Invocation& run, Console& console) {
   return planFileAllowed(run, run.card.path, "card", console);
+}
+bool labelsAllowed(const Invocation& run, Console& console) {
+  return planFileAllowed(run, run.card.labelsPath, "labels", console);
 }
 bool sheetAllowed(const Invocation& run, Console& console) {
   return planFileAllowed(run, run.sheetPath, "sheet", console);
@@ -36,6 +42,10 @@ struct MadeFrom {
 
 bool makeCard(const Invocation& run, const MadeFrom& from, Console& console) {
   return writeInsertCard(run, from.plan, console);
+}
+
+bool makeLabels(const Invocation& run, const MadeFrom& from, Console& console) {
+  return writeShellLabels(run, from.plan, console);
 }
 
 bool makeSheet(const Invocation& run, const MadeFrom& from, Console& console) {
@@ -61,6 +71,10 @@ bool makePlay(const Invocation& run, const MadeFrom& from, Console& console) {
   return playPlanSides(run, from.plan, from.sources, console, from.keyboard) == exit_code::success;
 }
 
+bool makeMaster(const Invocation& run, const MadeFrom& from, Console& console) {
+  return writePlanMaster(run, from.plan, from.sources, console, from.keyboard);
+}
+
 struct PlanOutput {
   const char* notMade;  // as the notes say it was not made
   bool (*asked)(const Invocation&);
@@ -72,14 +86,23 @@ struct PlanOutput {
 // In the order they are checked and made.
 constexpr PlanOutput outputs[] = {
     {"no card written", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
+    {"no labels written", labelsAsked, labelsAllowed, makeLabels, exit_code::cardFailed},
     {"no sheet written", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
     {"no side files written", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
+    {"no master written", masterAsked, masterFolderAllowed, makeMaster, exit_code::renderFailed},
     {"no levels measured", levelsAsked, checkedAfterThePlan, makeLevels, exit_code::renderFailed},
     // Last: the deck plays what every other output already shows.
     {"nothing played", playAsked, checkedAfterThePlan, makePlay, exit_code::playFailed},
 };
 
 }  // namespace
+
+bool anyPlanOutputAsked(const Invocation& run) {
+  for (const PlanOutput& output : outputs) {
+    if (output.asked(run)) return true;
+  }
+  return false;
+}
 
 int checkPlanOutputs(const Invocation& run, Console& console) {
   for (const PlanOutput& output : outputs) {
@@ -90,10 +113,26 @@ int checkPlanOutputs(const Invocation& run, Console& console) {
 
 int makePlanOutputs(const Invocation& run, int planCode, bool make, const RecordedPlan& plan,
                     const TrackSources& sources, Console& console, Keyboard& keyboard) {
+  // A list of no track makes nothing: an empty tape would look like one to record.
+  if (tracksAsRead(plan).empty()) {
+    for (const PlanOutput& output : outputs) {
+      if (output.asked(run)) console.note("%s: the data file holds no track", output.notMade);
+    }
+    return planCode;
+  }
   const std::vector<SideSource> sides = make && sidesAsked(run) ? sidesOfPlan(plan) : std::vector<SideSource>{};
   // No output may be an input of the run or another output: checked once the
   // plan names every file, before any is written.
-  if (make && !outputsAllowed(run, sources, sides, console)) return exit_code::cardFailed;
+  // The fillers' audio is read too; their files are whole paths.
+  TrackSources read = sources;
+  for (const RecordedTape& tape : plan.tapes) {
+    for (const RecordedSide* side : {&tape.sideA, &tape.sideB}) {
+      for (const RecordedTrack& track : side->tracks) {
+        if (track.filler) read.tracks.push_back(track.source);
+      }
+    }
+  }
+  if (make && !outputsAllowed(run, read, sides, console)) return exit_code::cardFailed;
   const MadeFrom from{plan, sources, sides, keyboard};
   int code = -1;
   for (const PlanOutput& output : outputs) {

@@ -12,6 +12,9 @@
 class Console;
 class Keyboard;
 
+// Whether any output of the table is asked for (the source lines are read for them).
+bool anyPlanOutputAsked(const Invocation& run);
+
 // Before anything is read: -1 when every output asked for may be written,
 // else the exit code of the first that may not (said why).
 int checkPlanOutputs(const Invocation& run, Console& console);

@@ -19,10 +19,7 @@
 
 namespace {
 
-// Messages are UTF-8 here; a note is in the locale's encoding.
-std::string localeText(const std::string& utf8) {
-  return userLocaleIsUtf8() || !isValidUtf8(utf8) ? utf8 : utf8ToCp932(utf8);
-}
+// Messages are UTF-8 here; a note is in the locale's encoding (localeText, render_run.h).
 
 std::string clockOf(int64_t frames, int rate) { return clockText(frames / std::max(rate, 1)); }
 

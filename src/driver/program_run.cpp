@@ -1,11 +1,17 @@
 #include "driver/program_run.h"
 
 #include "album/album_run.h"
+#include "driver/auto_tape.h"
 #include "driver/best_seed.h"
 #include "driver/command_line.h"
+#include "driver/edit_run.h"
 #include "driver/exact_run.h"
 #include "driver/long_options.h"
+#include "driver/pinned_plan.h"
+#include "driver/written_plan.h"
 #include "driver/plan_outputs.h"
+#include "driver/side_end_run.h"
+#include "optimiser/search_window.h"
 #include "optimiser/tape_planner.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -42,8 +48,15 @@ bool chooseBestSeed(RunState& state, Console& console, Keyboard& keyboard) {
   if (best.seed < 0) return false;
   state.random.seed(static_cast<uint16_t>(best.seed));
   const std::string mostText = most >= 0 ? "; the most that fits is " + clockText(most) : "";
-  console.note("best of %s seeds: -R%d records %s%s", groupedNumber(finished).c_str(),
-               best.seed, clockText(best.recorded).c_str(), mostText.c_str());
+  if (best.outcome == OptOutcome::Success) {
+    console.note("best of %s seeds: -R%d records %s%s", groupedNumber(finished).c_str(), best.seed,
+                 clockText(best.recorded).c_str(), mostText.c_str());
+  } else {
+    // The sweep ranks every plan that fits first: this seed's fails too.
+    const std::string exact = most >= 0 ? "--exact records " + clockText(most) : "try --exact, which weighs every plan";
+    console.note("best of %s seeds: none gives a plan that fits (-R%d comes nearest); %s",
+                 groupedNumber(finished).c_str(), best.seed, exact.c_str());
+  }
   return true;
 }
 
@@ -106,16 +119,47 @@ int readCommandLine(int argc, const char* const* argv, RunState& state, Console&
 
 // The data file into loadedPlan, its target set. Output follows the data: a
 // run that read UTF-8 writes UTF-8 wherever it goes.
-bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
+bool loadTracks(RunState& state, Console& console, TrackSources& sources, std::vector<int>& albums) {
   const Invocation& run = state.invocation;
   bool unicode = false;
-  const bool read = readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode, &sources);
+  const bool read =
+      readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode, &sources, &albums);
   console.useEncoding(run.outputEncoding == OutputEncoding::Auto && unicode ? OutputEncoding::Utf8
                                                                               : run.outputEncoding);
   if (!read) return false;
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
+  const std::vector<TrackPin> pins = pinsForTheTape(run, sources, state.loadedPlan.trackCount);
+  chooseOneTape(state.invocation, state.loadedPlan, console, pins.empty() ? nullptr : &pins);
   setTapeTarget(run.plan, state.loadedPlan);
+  // A target below 0 (typed so, or wrapped past 32 bits) stands for none.
+  if (run.plan.targetSeconds < 0) {
+    console.note("the target %s is below 0 and stands for none: a side's target is half the total, %s",
+                 clockText(run.plan.targetSeconds).c_str(), clockText(state.loadedPlan.targetSeconds).c_str());
+  }
+  // --exact says it with its verdict.
+  if (run.plan.toleranceSeconds < 0 && !run.exact) {
+    console.note("%s", negativeToleranceText(run.plan.toleranceSeconds).c_str());
+  }
+  noteTracksLongerThanASide(console, run.plan.tape, state.loadedPlan);
+  return true;
+}
+
+// Pins, or with --as-written the sides the data file has: false after
+// saying why they cannot be planned (the run ends with 99). A run with pins
+// gives them the run; the data form keeps the command line's pins too.
+bool takePinsOrWrittenSides(RunState& state, TrackSources& sources, PinnedRun& pinned, Console& console) {
+  Invocation& run = state.invocation;
+  if (run.asWritten) {
+    // The pins came with the plan written: carried, not planned again.
+    noteAsWrittenOptions(run, console);
+    return planAsWritten(run.plan, state.loadedPlan, sources, state.workPlan, pinned, console);
+  }
+  if (!gatherPins(run, state.loadedPlan, sources, console, pinned)) return false;
+  if (pinned.any) {
+    givePinsTheRun(run, console);
+    sources.pins = pinned.pins;
+  }
   return true;
 }
 
@@ -123,16 +167,25 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources) {
 // --keep-order and --tapes read, plan and print in album/, which makes the
 // recorded plan; the outputs follow from it as in any run.
 int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
-  const bool outputs = !run.card.path.empty() || !run.sheetPath.empty() || !run.render.folder.empty() ||
-                       run.play.asked || run.levels;
-  const AlbumRequest request{run.plan,  run.dataFile, run.inputEncoding, run.outputEncoding,
-                             run.keepOrder, run.tapes, outputs};
-  const AlbumRun album = runAlbum(request, console);
+  AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding, run.keepOrder, run.tapes};
+  request.autoTape = run.autoTape && !run.sideGiven;
+  request.albumsWhole = run.albumsWhole;
+  if (run.autoTape && run.sideGiven) {
+    request.plan.tape.tapeMinutes = 0;
+    console.note("%s", "--side gives the side's length: --tape=auto has no tape to choose");
+  }
+  AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
+  if (album.end == AlbumEnd::PinsRefused) return exit_code::usageShown;
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
   // Several tapes record what fits even when a track is left out.
   const bool make = code == exit_code::success || (album.recorded.severalTapes() && album.recordedSidesFit);
+  if (make && !finishSideEnds(run, album.recorded, console)) return exit_code::dataFileFailed;
+  if (make) {
+    noteShorterTape(album.recorded, console);
+    noteSidesPastTheTargetsTape(album.recorded, console);
+  }
   return makePlanOutputs(run, code, make, album.recorded, album.sources, console, keyboard);
 }
 
@@ -143,16 +196,26 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (const int code = readCommandLine(argc, argv, state, console); code >= 0) return code;
   // The files made from the plan are checked before anything is read.
   if (const int code = checkPlanOutputs(state.invocation, console); code >= 0) return code;
+  if (state.invocation.edit) return runEditor(state, console);
   if (state.invocation.keepOrder || state.invocation.tapes >= 0) return runAlbumPlan(state.invocation, console, keyboard);
   TrackSources sources;
-  if (!loadTracks(state, console, sources)) return exit_code::dataFileFailed;
+  std::vector<int> albums;  // each track's album, for --albums-whole
+  if (!loadTracks(state, console, sources, albums)) return exit_code::dataFileFailed;
+  PinnedRun pinned;
+  if (!takePinsOrWrittenSides(state, sources, pinned, console)) return exit_code::usageShown;
 
   const Invocation& run = state.invocation;
   const RunOptions& options = run.plan;
-  const bool swept = run.bestSeeds > 0 && !run.exact && chooseBestSeed(state, console, keyboard);
+  const bool swept = run.bestSeeds > 0 && !run.exact && !run.asWritten && chooseBestSeed(state, console, keyboard);
   PlanOrigin origin{PlanOrigin::Kind::Exact, 0};
   OptOutcome outcome = OptOutcome::Success;
-  if (run.exact) {
+  if (run.asWritten) {
+    origin.kind = PlanOrigin::Kind::AsWritten;
+  } else if (pinned.any) {
+    outcome = planAroundPins(run, pinned, state.loadedPlan, state.workPlan, console);
+  } else if (run.exact && run.albumsWhole) {
+    outcome = planAlbumsExactly(run, state.loadedPlan, albums, state.workPlan, console);
+  } else if (run.exact) {
     outcome = planExactly(run, state.loadedPlan, state.workPlan, console);
   } else {
     const TapeTimeSearch search(options, state.loadedPlan);
@@ -164,18 +227,35 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
 
   printTrackList(console, state.loadedPlan);
   printTargetLines(console, options, state.workPlan);
-  const ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
-  const int code = printResultReport(console, options, arranged) ? finish(console, outcome) : exit_code::programError;
+  // The tape's fill is of the tracks the plan may record: none that is skipped.
+  noteTapeFill(console, options, withoutSkipped(options, state.loadedPlan, run.asWritten ? sources.pins : pinned.pins));
+  ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
+  if (pinned.any || run.asWritten) arrangePinnedSides(pinned, arranged);
+  // The data form keeps each track's pins, and with --keep-sources its source lines.
+  TrackSources written = sources;
+  if (!run.keepSources) written.tracks.clear();
+  int code = exit_code::programError;
+  if (printResultReport(console, options, arranged, &written)) {
+    // A side written past its end is said on standard error; the plan is the one written.
+    code = !run.asWritten                                    ? finish(console, outcome)
+           : writtenSidesFit(options, arranged, console) ? exit_code::success
+                                                             : exit_code::optimisationFailed;
+  }
 
-  const bool ordinaryRunFailed = !run.exact && run.bestSeeds == 0 &&
+  const bool ordinaryRunFailed = !run.exact && !run.asWritten && run.bestSeeds == 0 &&
                                  (code == exit_code::optimisationFailed || code == exit_code::sideBFailed);
   if (ordinaryRunFailed) adviseAfterFailure(options, state.loadedPlan, console);
-  if (!run.exact && options.noOptimize) {
+  if (!run.exact && !run.asWritten && options.noOptimize) {
     // With a tape a side's hard end is its capacity; else the window's upper end.
     if (options.tape.hasTape()) noteOverruns(options, arranged, console);
     else noteSplitOverWindow(options, arranged.plan, console);
   }
-  if (code == exit_code::success) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
-  const RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
+  if (code == exit_code::success && !run.asWritten) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
+  RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
+  if (code == exit_code::success && !finishSideEnds(run, recorded, console)) return exit_code::dataFileFailed;
+  if (code == exit_code::success) {
+    noteShorterTape(recorded, console);
+    noteSidesPastTheTargetsTape(recorded, console);
+  }
   return makePlanOutputs(run, code, code == exit_code::success, recorded, sources, console, keyboard);
 }

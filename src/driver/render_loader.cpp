@@ -27,3 +27,17 @@ LevelsResult measureLevelsThroughModule(const RenderRequest& request, const Rend
   reinterpret_cast<Measure>(symbol)(&request, &control, &result);
   return result;
 }
+
+MasterResult writeMasterThroughModule(const MasterRequest& request, const RenderControl& control,
+                                      FolderBatch& folder) {
+  using Write = void (*)(const MasterRequest*, const RenderControl*, FolderBatch*, MasterResult*);
+  MasterResult result;
+  result.status = RenderResult::Status::Failed;
+  std::string error;
+  const LoadedModule module = loadModule(TAPLAN_RENDER_MODULE, error);
+  void* symbol = stampedEntry(module, "taplanRenderModuleStamp", renderModuleStamp(), "taplanWriteMaster", "render",
+                              error, result.error);
+  if (symbol == nullptr) return result;
+  reinterpret_cast<Write>(symbol)(&request, &control, &folder, &result);
+  return result;
+}

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "driver/render_loader.h"
@@ -33,25 +34,31 @@ SideSource sideOf(const std::string& name, const TapeModel& tape, const Recorded
   side.name = name;
   side.leadInSeconds = tape.leadInSeconds;
   side.gapSeconds = tape.gapSeconds;
-  for (const RecordedTrack& track : recorded.tracks) side.tracks.push_back(sourceOf(track));
+  for (size_t i = 0; i < recorded.tracks.size(); ++i) {
+    side.tracks.push_back(sourceOf(recorded.tracks[i]));
+    // A side with its own gaps (--spread-gaps) carries each one.
+    if (!recorded.gaps.empty()) side.tracks.back().gapBeforeSeconds = recorded.gapBefore(i, tape);
+  }
   return side;
 }
 
-// Messages are UTF-8 here; a note is in the locale's encoding.
+
+}  // namespace
+
 std::string localeText(const std::string& utf8) {
   return userLocaleIsUtf8() || !isValidUtf8(utf8) ? utf8 : utf8ToCp932(utf8);
 }
 
-// The render under the run's control: the progress line on a terminal, drawn
-// a few times a second, the same beat polling the run's keyboard for Esc;
 // Ctrl-C and SIGTERM stop it cleanly (any other fatal signal ends the run,
-// and the program's writer removes the temporaries on the way out).
-RenderResult renderWithControl(const RenderRequest& request, Console& console, Keyboard& keys) {
+// and the program's writer removes the temporaries on the way out); the
+// progress line is drawn a few times a second, the same beat polling the
+// run's keyboard for Esc.
+void underRenderControl(const RenderRequest& sides, Console& console, Keyboard& keys,
+                        const std::function<void(RenderControl&)>& task) {
   const StopRequests stops;
   std::atomic<bool>& stop = StopRequests::flag();
   keys.resume();
   ProgressLine bar(console.notes(), standardErrorIsTerminal());
-  FileBatch files;
   bool polled = false;
   std::chrono::steady_clock::time_point last{};
   RenderControl control;
@@ -61,13 +68,24 @@ RenderResult renderWithControl(const RenderRequest& request, Console& console, K
     polled = true;
     last = now;
     if (escapePressed(keys)) stop.store(true);
-    bar.draw(progressLine(request, progress));
+    bar.draw(progressLine(sides, progress));
   };
   control.cancel = &stop;
-  control.files = &files;
-  RenderResult result = renderSidesThroughModule(request, control);
+  task(control);
   bar.clear();
   keys.release();
+}
+
+namespace {
+
+// The render under the run's control, writing through the program's writer.
+RenderResult renderWithControl(const RenderRequest& request, Console& console, Keyboard& keys) {
+  FileBatch files;
+  RenderResult result;
+  underRenderControl(request, console, keys, [&](RenderControl& control) {
+    control.files = &files;
+    result = renderSidesThroughModule(request, control);
+  });
   return result;
 }
 
@@ -136,6 +154,7 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
   request.toneFile = run.play.tone;
   request.tone = run.play.toneForm;
   if (!sources.dataFile.empty()) request.keepPaths.push_back(sources.dataFile);
+  if (!run.fillerPath.empty()) request.keepPaths.push_back(run.fillerPath);
 
   const RenderResult result = renderWithControl(request, console, keyboard);
   if (made) unlistTemporary(madeFolder);
@@ -146,16 +165,20 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
   switch (result.status) {
     case RenderResult::Status::Written:
       for (const SideReport& side : result.sides) {
+        console.note("%s", localeText(sideLine(side)).c_str());
         for (const TrackReport& track : side.tracks) {
           if (track.lengthDiffers) console.note("%s", localeText(lengthLine(side, track)).c_str());
           if (request.normalize) console.note("%s", localeText(gainLine(side, track)).c_str());
         }
       }
       return planCode;
-    case RenderResult::Status::Refused:
+    case RenderResult::Status::Refused: {
+      bool relative = false;
       for (const TrackProblem& problem : result.problems) {
         console.note("%s", localeText(problemLine(request, problem)).c_str());
+        relative = relative || (!problem.path.empty() && problem.path.front() != '/');
       }
+      if (relative) console.note("relative source files are looked for in %s", localeText(sources.folderText()).c_str());
       if (result.problems.empty()) {
         console.note("no side files written: %s", localeText(result.error).c_str());
       } else {
@@ -163,6 +186,7 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
                      result.problems.size() == 1 ? "" : "s");
       }
       return exit_code::renderFailed;
+    }
     case RenderResult::Status::Cancelled:
       console.note("%s", "the render was stopped: no side files written");
       return exit_code::renderFailed;

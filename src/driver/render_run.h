@@ -4,6 +4,7 @@
 // output is done by then and never changes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,3 +38,12 @@ std::vector<SideSource> sidesOfPlan(const RecordedPlan& plan);
 // when the sides could not be measured (said why).
 [[nodiscard]] int measurePlanLevels(const std::vector<SideSource>& sides, const TrackSources& sources,
                                     Console& console, Keyboard& keyboard);
+
+// A task of the render module (the side files, the master) under the run's
+// control: a progress line on a terminal naming the track of `sides` being
+// made, Esc on `keyboard` and Ctrl-C or SIGTERM setting the control's cancel.
+void underRenderControl(const RenderRequest& sides, Console& console, Keyboard& keyboard,
+                        const std::function<void(RenderControl&)>& task);
+
+// A render's message (UTF-8) in the locale's encoding, for a note.
+std::string localeText(const std::string& utf8);

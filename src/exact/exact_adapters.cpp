@@ -8,6 +8,7 @@ ExactSettings exactSettingsOf(const RunOptions& options, int32_t targetSeconds) 
   settings.toleranceSeconds = options.toleranceSeconds;
   settings.plusOnly = options.plusOnly;
   settings.fromTop = options.entryOrderFirst;
+  settings.pins = options.pins;
   if (options.forceStart) {
     settings.forcedA = options.sideAStart;
     settings.forcedB = options.sideBStart;

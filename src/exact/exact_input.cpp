@@ -2,7 +2,8 @@
 
 #include "tracklist/tape_model.h"
 
-bool readExactTracks(const TapePlan& plan, int forcedA, int forcedB, ExactTracks& tracks, std::string& reason) {
+bool readExactTracks(const TapePlan& plan, int forcedA, int forcedB, const std::array<Placement, maxTracks>& pins,
+                     ExactTracks& tracks, std::string& reason) {
   if (plan.trackCount < 0 || plan.trackCount > maxTracks) {
     reason = "the exact search cannot decide: the plan holds " + std::to_string(plan.trackCount) + " tracks";
     return false;
@@ -21,5 +22,6 @@ bool readExactTracks(const TapePlan& plan, int forcedA, int forcedB, ExactTracks
   const ForcedCounts forced = forcedCounts(forcedA, forcedB, tracks.count);
   tracks.forcedA = static_cast<int16_t>(forced.a);
   tracks.forcedB = static_cast<int16_t>(forced.b);
+  tracks.pins = pins;
   return true;
 }

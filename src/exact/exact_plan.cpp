@@ -34,7 +34,7 @@ bool inInt32(int64_t value) {
 }
 
 bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, std::string& reason) {
-  if (!readExactTracks(plan, settings.forcedA, settings.forcedB, in.tracks, reason)) return false;
+  if (!readExactTracks(plan, settings.forcedA, settings.forcedB, settings.pins, in.tracks, reason)) return false;
   in.count = in.tracks.count;
   in.seconds = in.tracks.seconds;
   in.total = in.tracks.total;
@@ -223,7 +223,7 @@ class SuffixTables {
       if (i % every == 0 && i > 0) {
         const int64_t before = prefixTotal(in, i);
         // With both sides' rows cut at the same total, a table of free tracks stays symmetric.
-        const bool symmetric = i >= in.tracks.forcedA + in.tracks.forcedB;
+        const bool symmetric = i >= in.tracks.freeFrom();
         kept_[toIndex(i / every)].keepRows(to, static_cast<int32_t>(std::clamp<int64_t>(lowestA - before, 0, top + 1)),
                                            symmetric);
       }

@@ -31,6 +31,7 @@
 #include <string>
 
 #include "tracklist/tape_plan.h"
+#include "tracklist/track_pins.h"
 
 inline constexpr int32_t maxExactSide = 4000;
 
@@ -46,6 +47,8 @@ struct ExactSettings {
   // 0 .. tracks - forcedA. Pass 0 for both without -S.
   int16_t forcedA = 0;
   int16_t forcedB = 0;
+  // Per slot: where a pin lets the track go, over -S's counts (Free: anywhere).
+  std::array<Placement, maxTracks> pins{};
 };
 
 struct RunOptions;

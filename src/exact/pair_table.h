@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-// Where a track may go: anywhere (side A, side B or unrecorded), or only onto
-// the side that -S forces it to.
-enum class Placement : uint8_t { Free, SideAOnly, SideBOnly };
+#include "tracklist/track_pins.h"  // Placement: where a track may go
 
 class PairTable {
  public:

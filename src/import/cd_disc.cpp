@@ -366,6 +366,7 @@ DiscReading readDisc(const std::string& source) {
                     "the table of contents gives no length for track " + std::to_string(t));
     }
     track.frames = end - start;
+    track.start = start;
     if (const auto found = toc.outside.find(t); found != toc.outside.end()) track.fault = "left out: " + found->second;
     // libcdio ends a track where the next one's FILE starts in the file: past
     // the end of it, the track's own pieces say where it ends.

@@ -18,6 +18,7 @@ struct DiscTrack {
   // fault), or how it was cut to them (a note); empty when neither.
   std::string fault;
   std::string note;
+  int64_t start = 0;   // its first frame, from the program area's start (the disc ID's TOC)
 };
 
 struct Disc {

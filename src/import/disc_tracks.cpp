@@ -44,13 +44,14 @@ std::vector<ImportedTrack> discTracks(const Disc& disc, const std::string& shown
     track.artist = own.performer.empty() ? whole.performer : own.performer;
     track.date = releaseDate(disc.date);
     track.seconds = static_cast<int32_t>(seconds);
+    track.discTrack = t.number;
     tracks.push_back(track);
   }
   return tracks;
 }
 
 DiscOutcome importDisc(const std::string& source, ImportLog& log, std::vector<ImportedTrack>& tracks,
-                       std::string& shown) {
+                       std::string& shown, Disc* read) {
   const DiscReading reading = readDisc(source);
   shown = reading.device;
   switch (reading.status) {
@@ -64,11 +65,12 @@ DiscOutcome importDisc(const std::string& source, ImportLog& log, std::vector<Im
       log.fault(shown, reading.reason);
       return DiscOutcome::Unreadable;
   }
-  const std::vector<ImportedTrack> read = discTracks(reading.disc, shown, log);
-  if (read.empty()) {
+  const std::vector<ImportedTrack> found = discTracks(reading.disc, shown, log);
+  if (found.empty()) {
     log.fault(shown, "no audio tracks on this disc");
     return DiscOutcome::Unreadable;
   }
-  tracks.insert(tracks.end(), read.begin(), read.end());
+  tracks.insert(tracks.end(), found.begin(), found.end());
+  if (read != nullptr) *read = reading.disc;
   return DiscOutcome::Read;
 }

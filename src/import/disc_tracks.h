@@ -16,6 +16,7 @@ std::vector<ImportedTrack> discTracks(const Disc& disc, const std::string& shown
 enum class DiscOutcome { Read, Unreadable, NotBuiltIn };
 
 // --cd[=SOURCE]: appends the disc's tracks; when it cannot be read, says why
-// (naming the device) and returns how. `shown` is what was read.
+// (naming the device) and returns how. `shown` is what was read; `read`, when
+// given, gets the disc as read (its table of contents, for a lookup).
 DiscOutcome importDisc(const std::string& source, ImportLog& log, std::vector<ImportedTrack>& tracks,
-                       std::string& shown);
+                       std::string& shown, Disc* read = nullptr);

@@ -2,9 +2,11 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
+#include "import/exported_lists.h"
 #include "import/field_fitting.h"
 #include "platform/near_names.h"
 
@@ -18,6 +20,23 @@ std::optional<int> positiveNumber(const std::string& text) {
   return value;
 }
 
+// A release's MBID: a UUID, 8-4-4-4-12 hexadecimal digits.
+bool isReleaseId(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (dash ? c != '-' : !hex) return false;
+  }
+  return true;
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
+
 bool readRange(const std::string& text, ImportOptions& options) {
   const std::size_t dash = text.find('-');
   const std::optional<int> from = positiveNumber(text.substr(0, dash));
@@ -29,7 +48,8 @@ bool readRange(const std::string& text, ImportOptions& options) {
 }
 
 // Codes of the long options without a short form, beyond any character.
-enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate, kAll };
+enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate, kAll, kLookup, kRelease, kPick, kOffline,
+       kLookupServer, kPlaylist, kBeets };
 
 // In the order --help lists them.
 constexpr ImportOption kOptions[] = {
@@ -44,6 +64,13 @@ constexpr ImportOption kOptions[] = {
     {"first", 0, kFirst, ImportValue::Required, "--first=N"},
     {"tracks", 0, kTracks, ImportValue::Required, "--tracks=A-B"},
     {"all", 0, kAll, ImportValue::None, "--all"},
+    {"lookup", 0, kLookup, ImportValue::None, "--lookup"},
+    {"release", 0, kRelease, ImportValue::Required, "--release=MBID"},
+    {"pick", 0, kPick, ImportValue::Required, "--pick=N"},
+    {"offline", 0, kOffline, ImportValue::None, "--offline"},
+    {"lookup-server", 0, kLookupServer, ImportValue::Required, "--lookup-server=URL"},
+    {"playlist", 0, kPlaylist, ImportValue::Required, "--playlist=NAME"},
+    {"beets", 0, kBeets, ImportValue::Required, "--beets=QUERY"},
     {"help", 'h', 'h', ImportValue::None, "--help"},
     {"version", 0, kVersion, ImportValue::None, "--version"},
 };
@@ -198,6 +225,39 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
           return std::nullopt;
         }
         break;
+      case kLookup:
+        options.lookup = true;
+        break;
+      case kRelease:
+        if (!isReleaseId(value)) {
+          error = "--release needs a release's MBID (8-4-4-4-12 hexadecimal digits), not '" + value + "'";
+          return std::nullopt;
+        }
+        options.release = lowerCase(value);
+        break;
+      case kPick:
+        options.pick = positiveNumber(value);
+        if (!options.pick) {
+          error = "--pick needs a release's number in the list, from 1 on, not '" + value + "'";
+          return std::nullopt;
+        }
+        break;
+      case kOffline:
+        options.offline = true;
+        break;
+      case kLookupServer:
+        if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) {
+          error = "--lookup-server needs an http:// or https:// URL, not '" + value + "'";
+          return std::nullopt;
+        }
+        options.lookupServer = value;
+        break;
+      case kPlaylist:
+        options.playlist = value;
+        break;
+      case kBeets:
+        options.beets = value;
+        break;
       case 'h':
         options.help = true;
         break;
@@ -228,6 +288,21 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
   }
   if (options.first && options.from) {
     error = "--first and --tracks cannot be used together";
+    return std::nullopt;
+  }
+  // --beets alone reads beets' own library.
+  if (options.inputs.empty() && !options.beets.empty()) {
+    options.inputs.push_back({ImportInput::Kind::Path, defaultBeetsLibrary()});
+  }
+  const bool disc = std::any_of(options.inputs.begin(), options.inputs.end(),
+                                [](const ImportInput& input) { return input.kind == ImportInput::Kind::Disc; });
+  if (options.lookup && !disc && options.release.empty()) {
+    error = "--lookup finds a disc's release by its disc ID: give --cd (or --release=MBID)";
+    return std::nullopt;
+  }
+  if (!options.lookup && options.release.empty() && (options.pick || options.offline || !options.lookupServer.empty())) {
+    error = std::string(options.pick ? "--pick" : options.offline ? "--offline" : "--lookup-server") +
+            " is for a lookup: give --lookup (or --release=MBID)";
     return std::nullopt;
   }
   return options;

@@ -32,6 +32,15 @@ struct ImportOptions {
   std::optional<int> first;    // --first N
   std::optional<int> from;     // --tracks A-B (1-based, inclusive)
   std::optional<int> to;
+  // The disc's names from the music database (release_lookup.h).
+  bool lookup = false;         // --lookup: each --cd's release, found by its disc ID
+  std::string release;         // --release=MBID: that release's names for the tracks read
+  std::optional<int> pick;     // --pick=N: the Nth of several releases
+  bool offline = false;        // --offline: the cache's answers only
+  std::string lookupServer;    // --lookup-server=URL: a mirror; empty for the public service
+  // Exported lists (exported_lists.h).
+  std::string playlist;        // --playlist=NAME: one playlist of a library XML
+  std::string beets;           // --beets=QUERY: the items of a beets database
 };
 
 enum class ImportValue { None, Required, Optional };

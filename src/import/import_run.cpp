@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <optional>
+#include <span>
 #include <utility>
 #include <sstream>
 #include <string_view>
@@ -15,23 +17,30 @@
 #include "import/data_file_writer.h"
 #include "import/disc_image_files.h"
 #include "import/disc_tracks.h"
+#include "import/exported_lists.h"
 #include "import/field_fitting.h"
 #include "import/import_inputs.h"
 #include "import/import_options.h"
 #include "import/import_log.h"
 #include "import/imported_track.h"
+#include "import/release_lookup.h"
 #include "platform/atomic_file.h"
+#include "platform/environment.h"
 #include "platform/text_encoding.h"
 #include "tracklist/tape_plan.h"
 
 namespace {
 
 constexpr const char* kName = "taplan-import " TAPLAN_VERSION;  // the project's version, from the build
+// What the music database's service is told the client is, as it asks.
+constexpr const char* kLookupAgent = "taplan-import/" TAPLAN_VERSION;
 
 constexpr const char* kHelp =
     "Usage: taplan-import [OPTION]... [INPUT]...\n"
     "Write a taplan data file listing the tracks of audio files, folders,\n"
-    "cue sheets (.cue) and playlists (.m3u, .m3u8), of a CD, or of a pasted list.\n"
+    "cue sheets (.cue) and playlists (.m3u, .m3u8), of a CD, or of a pasted list;\n"
+    "also playlist CSV exports, music library and DJ collection XML, and beets\n"
+    "library databases, each known by its content.\n"
     "\n"
     "      --cd[=SOURCE]  read the disc in the drive, or in device or disc image\n"
     "                     SOURCE (a cue sheet with its BIN, a cdrdao TOC file)\n"
@@ -46,13 +55,24 @@ constexpr const char* kHelp =
     "      --tracks=A-B   take tracks A to B of those found (counting from 1)\n"
     "      --all          take up to 999 tracks, for taplan --tapes, in the order\n"
     "                     found, with a comment where each album or disc begins\n"
+    "      --lookup       name each --cd's tracks from the MusicBrainz release its\n"
+    "                     disc ID finds (the answers cached for later runs)\n"
+    "      --release=MBID  name the tracks read from that release, in order\n"
+    "      --pick=N       take the Nth of several releases found\n"
+    "      --offline      use the cached answers only, never the network\n"
+    "      --lookup-server=URL  ask this server (a mirror), not musicbrainz.org\n"
+    "      --playlist=NAME  read that playlist of a library or DJ collection XML\n"
+    "      --beets=QUERY  the items of a beets library database QUERY matches\n"
+    "                     (artist:NAME album:NAME title:NAME, words anywhere)\n"
     "  -h, --help         show this help and exit\n"
     "      --version      show the version and exit\n"
     "\n"
     "A data file holds at most 30 tracks (999 with --all). Exit status: 0 all\n"
     "read and written, 1 too many tracks (or none chosen), 2 command line error,\n"
     "3 written but some input could not be read, 4 no tracks found, 5 output not\n"
-    "written, 6 no drive, no disc or an unreadable one (--cd): nothing written.\n";
+    "written, 6 no drive, no disc or an unreadable one (--cd): nothing written.\n"
+    "A lookup that fails (no network, a timeout, an error) keeps the disc's own\n"
+    "names and exits 3.\n";
 
 std::string totalTime(int32_t seconds) {
   if (seconds < 3600) return minutesAndSeconds(seconds);
@@ -261,6 +281,12 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     return {exit_code::import::usage, {}};
   }
 
+  const bool lookup = options->lookup || !options->release.empty();
+  if (lookup && !ReleaseLookup::builtIn()) {
+    errors << "taplan-import: this taplan-import was built without --lookup (libdiscid, libcurl, nlohmann-json)\n";
+    return {exit_code::import::usage, {}};
+  }
+
   // The destination is checked before any input is read, so a run that would
   // write over one of them, or over a device, reads nothing.
   WriteRules rules;
@@ -293,19 +319,43 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   // With a choice, only the MPEG files kept have their frames counted.
   const MpegTiming timing = options->first || options->from ? MpegTiming::Later : MpegTiming::Now;
   std::vector<Place> places;  // each track's, for --all
+  // In a terminal the user is asked which of several releases is the disc,
+  // unless standard input is a pasted list (or the run's input is not the
+  // process's own, as in a test).
+  const bool pastedFromInput = std::any_of(options->inputs.begin(), options->inputs.end(), [](const ImportInput& in) {
+    return in.kind == ImportInput::Kind::Text && in.name.empty();
+  });
+  ReleaseChooser ask;
+  if (!pastedFromInput && &standardInput == &std::cin && standardInputIsTerminal() && standardErrorIsTerminal()) {
+    ask = [&](int count) {
+      errors << "Which release is it (1-" << count << ", Enter for none)? " << std::flush;
+      std::string answer;
+      std::getline(standardInput, answer);
+      return releaseChosen(answer, count);
+    };
+  }
+  ReleaseLookup names({options->offline, options->pick, options->lookupServer, std::string(kLookupAgent)}, ask, log,
+                      errors);
   std::size_t input = 0;
   for (const ImportInput& given : options->inputs) {
     const std::size_t before = tracks.size();
     std::string shown = given.name;
+    Disc read;
     if (given.kind == ImportInput::Kind::Path) {
-      importInput(given.name, options->recursive, log, tracks, timing);
+      // A playlist or library another program exported is known by its content.
+      if (!importExportedList(given.name, {options->playlist, options->beets}, log, tracks)) {
+        importInput(given.name, options->recursive, log, tracks, timing);
+      }
     } else if (given.kind == ImportInput::Kind::Text) {
       shown = importPastedList(given.name, standardInput, log, tracks);
-    } else if (const DiscOutcome disc = importDisc(given.name, log, tracks, shown); disc != DiscOutcome::Read) {
+    } else if (const DiscOutcome disc = importDisc(given.name, log, tracks, shown, &read); disc != DiscOutcome::Read) {
       errors << "taplan-import: nothing written\n";
       return {disc == DiscOutcome::NotBuiltIn ? exit_code::import::usage : exit_code::import::noDisc, {}};
     }
     comments.push_back(shown + ": " + plural(tracks.size() - before, "track"));
+    if (given.kind == ImportInput::Kind::Disc && options->lookup && options->release.empty()) {
+      names.nameDisc(read, shown, std::span(tracks).subspan(before), comments);
+    }
     for (std::size_t t = before; t < tracks.size(); ++t) places.push_back(placeOf(tracks[t], input, shown));
     ++input;
   }
@@ -313,6 +363,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     errors << "taplan-import: no tracks found: nothing written\n";
     return {exit_code::import::noTracks, {}};
   }
+  if (!options->release.empty()) names.nameFromRelease(options->release, tracks, comments);
   std::string chosen;
   const auto range = chooseTracks(tracks.size(), *options, chosen, errors);
   if (!range) return {exit_code::import::tooManyTracks, {}};

@@ -15,6 +15,7 @@ struct ImportedTrack {
   int32_t seconds = 0;
   std::string comment; // a comment line of its own before the track (a side's or disc's heading)
   int disc = 0;        // the disc its tags name, 0 when untagged: where --all marks a new disc
+  int discTrack = 0;   // --cd: its number on the disc, for the names a lookup finds
   // A cue sheet's track: its part of `file`, in CD frames (1/75 s); no end: to the file's end.
   std::optional<int64_t> startFrame, endFrame;
   // An MPEG file's length is had by counting its frames, the one slow step of

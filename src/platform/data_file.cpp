@@ -100,9 +100,13 @@ bool DataFile::looksUtf8() {
   }
   if (survey.valid()) return survey.multibyte() > 0;
   // Mostly UTF-8 but for a stray byte or two: read as Shift-JIS, said where.
-  // A Shift-JIS word among the bytes that are not UTF-8 (the importer's
-  // "シフトJIS" line, for one) is Shift-JIS text, not a stray byte.
-  if (!survey.valid() && survey.multibyte() >= 2 * survey.badRuns() && survey.shiftJisWords() == 0) {
+  // So is text as much UTF-8 as not that is no Shift-JIS either (one kanji
+  // beside one stray byte). A Shift-JIS word among the bytes that are not
+  // UTF-8 (the importer's "シフトJIS" line, for one) is Shift-JIS text, not a
+  // stray byte.
+  const bool mostlyUtf8 = survey.multibyte() >= 2 * survey.badRuns();
+  const bool neither = survey.multibyte() >= survey.badRuns() && !survey.validCp932();
+  if (!survey.valid() && (mostlyUtf8 || neither) && survey.shiftJisWords() == 0) {
     note(":" + std::to_string(survey.firstBadLine()) + ": byte offset " + std::to_string(survey.firstBad()) +
          " is not UTF-8, though the file's other non-ASCII text is: the whole file is read as Shift-JIS; "
          "if it is UTF-8, correct that byte, or give --encoding=utf-8");

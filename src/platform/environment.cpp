@@ -37,6 +37,8 @@ bool userLanguageIsUtf8() {
 
 bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
+bool standardInputIsTerminal() { return isatty(STDIN_FILENO) != 0; }
+
 bool standardOutputIsUtf8Terminal() { return isatty(STDOUT_FILENO) != 0 && userLocaleIsUtf8(); }
 
 int usableCores() {

@@ -15,6 +15,9 @@ bool userLanguageIsUtf8();
 // True when standard error is a terminal (for progress shown in place).
 bool standardErrorIsTerminal();
 
+// True when standard input is a terminal (a question may be asked there).
+bool standardInputIsTerminal();
+
 // True when standard output is a terminal whose locale's character set is UTF-8.
 bool standardOutputIsUtf8Terminal();
 

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -146,4 +148,29 @@ std::string resolveDataFileName(const std::string& typed, const std::string& upp
   if (exists(typed)) return typed;
   if (exists(upperCased)) return upperCased;
   return lookup.firstFolder().value_or(upperCased);
+}
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+FileHome homeOfFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    return {FileHome::Kind::WorkingFolder, ""};
+  }
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      const std::string target = real;
+      std::free(real);
+      return {FileHome::Kind::BesideLinkTarget, folderOf(target)};
+    }
+  }
+  return {FileHome::Kind::Beside, folderOf(path)};
 }

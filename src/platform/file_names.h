@@ -27,3 +27,15 @@ bool sameNameIgnoringCase(const std::string& name, const std::string& entry);
 // What a path leads to (links followed): nothing, a folder, or anything else.
 enum class PathKind { Missing, Folder, File };
 PathKind pathKind(const std::string& path);
+
+// Where the files a data file names by relative paths are looked for. A file
+// in a folder has them beside it; one reached by a symbolic link, beside the
+// file the link leads to; a pipe or a device (/dev/stdin) is in no folder of
+// the user's, so they are taken from the working folder, where the list was
+// made from.
+struct FileHome {
+  enum class Kind { Beside, BesideLinkTarget, WorkingFolder };
+  Kind kind = Kind::Beside;
+  std::string folder;  // with its '/', or "" for the working folder
+};
+FileHome homeOfFile(const std::string& path);

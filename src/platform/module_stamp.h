@@ -51,6 +51,8 @@ inline void* stampedEntry(const LoadedModule& module, const char* stampName, con
   void* entry = stampSymbol != nullptr ? module.symbol(name, error) : nullptr;
   if (entry == nullptr) {
     reason = std::string("the ") + what + " module could not be loaded: " + error;
+    // Its file or a library it links is missing: the Debian package recommends them.
+    if (module.handle == nullptr) reason += " (from the Debian package: apt-get install --install-recommends taplan)";
     return nullptr;
   }
   ModuleStamp theirs;

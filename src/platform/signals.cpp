@@ -32,6 +32,9 @@ sigset_t fatalSet() {
   return set;
 }
 
+std::atomic<void (*)()> screenLeave{nullptr};
+std::atomic<void (*)()> screenEnter{nullptr};
+
 // Each handler keeps errno as it found it. The temporaries go first, then the
 // progress line is cleared before the terminal is given back, so what the
 // shell writes next starts on a clean line.
@@ -43,6 +46,7 @@ void onTerminate(int signal) {
   temporaries = nullptr;
   clearProgressLineForSignal();
   restoreTerminalForSignal();
+  leaveScreenForSignal();
   std::signal(signal, SIG_DFL);
   raise(signal);  // pending until the handler returns: then the default action ends the process
   errno = saved;
@@ -144,3 +148,16 @@ BrokenPipesFail::BrokenPipesFail() {
 }
 
 BrokenPipesFail::~BrokenPipesFail() { sigaction(SIGPIPE, reinterpret_cast<struct sigaction*>(saved_), nullptr); }
+
+void setScreenHooks(void (*leave)(), void (*enter)()) {
+  screenLeave.store(leave);
+  screenEnter.store(enter);
+}
+
+void leaveScreenForSignal() {
+  if (void (*leave)() = screenLeave.load(); leave != nullptr) leave();
+}
+
+void enterScreenAfterStop() {
+  if (void (*enter)() = screenEnter.load(); enter != nullptr) enter();
+}

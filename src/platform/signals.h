@@ -16,6 +16,14 @@
 // taking the terminal, drawing a progress line and making a temporary call it.
 void catchFatalSignals();
 
+// A full-screen terminal's own way out and back in (curses_screen.h): the
+// handlers leave it after giving back the keyboard's terminal, on a signal
+// that ends the process and on a stop, and enter it again when the process
+// goes on in the foreground. Async-signal-safe; null for none.
+void setScreenHooks(void (*leave)(), void (*enter)());
+void leaveScreenForSignal();
+void enterScreenAfterStop();
+
 // A temporary file's name, known to the handlers while it is listed (or a
 // folder's, made for such files: removed when empty, after the files listed
 // later). The name must not change while it is listed. One thread writes the files: the

@@ -78,6 +78,7 @@ void onStop(int) {
   const int saved = errno;
   clearProgressLineForSignal();
   restoreSaved();
+  leaveScreenForSignal();
   std::signal(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);  // stops the process once the handler returns
   errno = saved;
@@ -86,6 +87,7 @@ void onStop(int) {
 void onContinue(int) {
   const int saved = errno;
   if (terminal.ownStop != 0) setHandler(SIGTSTP, onStop);
+  enterScreenAfterStop();
   if (terminal.searching != 0) {
     if (inForeground()) {
       setKeyMode();

@@ -140,6 +140,17 @@ bool shiftJisWordAt(std::string_view text, std::size_t at) {
 }
 
 void Utf8Survey::feed(std::string_view bytes) {
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (cp932Lead_) {
+      cp932Valid_ = cp932Valid_ && isTrailByte(c);
+      cp932Lead_ = false;
+    } else if (isLeadByte(c)) {
+      cp932Lead_ = true;
+    } else if (c == 0x80 || c == 0xA0 || c >= 0xFD) {
+      cp932Valid_ = false;
+    }
+  }
   std::string joined;
   std::string_view text = bytes;
   if (!carry_.empty()) {

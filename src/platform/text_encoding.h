@@ -45,6 +45,10 @@ class Utf8Survey {
   std::size_t badRuns() const { return badRuns_; }
   // Places where the bytes that are not UTF-8 read as a Shift-JIS word.
   std::size_t shiftJisWords() const { return shiftJisWords_; }
+  // True while every byte so far has a place in code page 932: a lead byte
+  // with its trail byte, or a byte that stands alone. Text that has neither
+  // encoding's form is no Shift-JIS that happens to look like UTF-8.
+  bool validCp932() const { return cp932Valid_ && !cp932Lead_; }
   // The offset of the first byte that is not UTF-8, and its line (from 1).
   std::size_t firstBad() const { return firstBad_; }
   long firstBadLine() const { return firstBadLine_; }
@@ -57,6 +61,8 @@ class Utf8Survey {
   std::size_t multibyte_ = 0;
   std::size_t badRuns_ = 0;
   std::size_t shiftJisWords_ = 0;
+  bool cp932Valid_ = true;
+  bool cp932Lead_ = false;  // the last byte fed is a lead byte
   bool inBad_ = false;
   std::size_t firstBad_ = none;
   long lines_ = 1;

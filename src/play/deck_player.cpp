@@ -116,7 +116,7 @@ std::vector<int64_t> DeckPlayer::trackStarts(int side, int64_t& sideLength) cons
   std::vector<int64_t> starts;
   int64_t at = silenceFrames(source.leadInSeconds, rate);
   for (size_t t = 0; t < tracks.size(); ++t) {
-    if (t > 0) at += silenceFrames(source.gapSeconds, rate);
+    at += gapFramesBefore(source, t, rate);
     starts.push_back(at);
     const CheckedTrack& track = tracks[t];
     at += static_cast<int64_t>(std::llround(static_cast<double>(track.end - track.first) * rate /

@@ -24,6 +24,8 @@ std::string check(const TrackSource& source, const std::string& path, CheckedTra
   if (!source.problem.empty()) return source.problem;
   if (source.path.empty()) return "no audio source";
   if (source.path.find_first_of("\r\n") != std::string::npos) return "its file name holds a line break";
+  // A %00 of the source line: the system would take the name only up to it.
+  if (source.path.find('\0') != std::string::npos) return "its file name holds a NUL byte";
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (status.type() == std::filesystem::file_type::not_found) return "missing";

@@ -1,6 +1,6 @@
 // render_messages.h - the render's results as lines for standard error: each
-// track that stops a render, each track whose audio is not the list's length,
-// each gain of --normalize. Header-only, so the program needs no module for them.
+// side written, each track that stops a render, each track whose audio is not
+// the list's length, each gain of --normalize. Header-only, so the program needs no module for them.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +23,14 @@ inline std::string problemLine(const RenderRequest& request, const TrackProblem&
                                : "?";
   return renderTrackName(side, problem.number, problem.title) + ": " + problem.reason +
          (problem.path.empty() ? "" : ": " + problem.path);
+}
+
+// side A: tape/A.flac, 44100 Hz, 16-bit, 23:41 (9 tracks)
+inline std::string sideLine(const SideReport& side) {
+  const size_t tracks = side.tracks.size();
+  return "side " + side.name + ": " + side.audioPath + ", " + std::to_string(side.sampleRate) + " Hz, " +
+         std::to_string(side.bits) + "-bit, " + clockText(std::llround(side.seconds)) + " (" +
+         std::to_string(tracks) + (tracks == 1 ? " track)" : " tracks)");
 }
 
 // side A, track 3 "Title": 4:12 of audio where the list says 3:58

@@ -3,6 +3,7 @@
 // run renders its sides. Built from the same sources as the library the tests use.
 #include "render/render_module_stamp.h"
 #include "render/side_levels.h"
+#include "render/master_writer.h"
 #include "render/side_renderer.h"
 
 #include <exception>
@@ -30,6 +31,17 @@ extern "C" __attribute__((visibility("default"))) void taplanMeasureLevels(const
     *result = measureSideLevels(*request, *control);
   } catch (const std::exception& error) {
     *result = LevelsResult{};
+    result->error = error.what();
+  }
+}
+
+extern "C" __attribute__((visibility("default"))) void taplanWriteMaster(const MasterRequest* request,
+                                                                        const RenderControl* control,
+                                                                        FolderBatch* folder, MasterResult* result) {
+  try {
+    *result = writeMaster(*request, *control, *folder);
+  } catch (const std::exception& error) {
+    *result = MasterResult{};
     result->error = error.what();
   }
 }

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "platform/module_stamp.h"
+#include "platform/folder_batch.h"
+#include "render/master_request.h"
 #include "render/render_request.h"
 
 inline ModuleStamp renderModuleStamp() {
   return buildStamp({sizeof(RenderRequest), sizeof(SideSource), sizeof(TrackSource), sizeof(RenderControl),
                      sizeof(RenderProgress), sizeof(RenderResult), sizeof(SideReport), sizeof(TrackReport),
-                     sizeof(TrackProblem), sizeof(SideLevels)});
+                     sizeof(TrackProblem), sizeof(SideLevels), sizeof(MasterRequest), sizeof(MasterTape), sizeof(MasterSide),
+                     sizeof(MasterResult), sizeof(MasterTapeReport), sizeof(MasterTrackReport), sizeof(FolderBatch)});
 }

@@ -24,6 +24,7 @@ struct TrackSource {
   int number = 0;
   double listedSeconds = 0;  // the time the list gives, to tell a replaced file
   std::string problem;       // what the list's source lines say is wrong ("" none)
+  double gapBeforeSeconds = -1;  // the silence before it when its side has its own gaps; -1: the side's gap
 };
 
 // One side: written as `name` + ".flac" (or ".wav") and `name` + ".m3u8".

@@ -18,8 +18,8 @@ constexpr double kTieLu = 0.05;       // loudness this close to the loudest coun
 // loudest run of steps, and the step with the highest true peak.
 class LevelSink final : public SideSink {
  public:
-  LevelSink(ebur128_state* meter, int rate, int64_t gap, size_t first, const std::atomic<bool>* cancel)
-      : meter_(meter), step_(static_cast<int64_t>(std::llround(rate * kStepSeconds))), gap_(gap), first_(first),
+  LevelSink(ebur128_state* meter, int rate, size_t first, const std::atomic<bool>* cancel)
+      : meter_(meter), step_(static_cast<int64_t>(std::llround(rate * kStepSeconds))), first_(first),
         cancel_(cancel) {}
 
   bool put(const float* stereo, int64_t frames, std::string& reason) override {
@@ -42,8 +42,9 @@ class LevelSink final : public SideSink {
     return true;
   }
 
-  bool beforeTrack(size_t t) override {
-    starts_.push_back(written_ + (t > first_ ? gap_ : 0));
+  // The gap before the track (the side's, or its own) has been put.
+  bool trackStarts(size_t, std::string&) override {
+    starts_.push_back(written_);
     return true;
   }
 
@@ -99,7 +100,6 @@ class LevelSink final : public SideSink {
  private:
   ebur128_state* meter_;
   int64_t step_;
-  int64_t gap_;
   size_t first_;
   const std::atomic<bool>* cancel_;
   int64_t filled_ = 0, written_ = 0;
@@ -129,7 +129,7 @@ LevelsResult measureSideLevels(const RenderRequest& request, const RenderControl
       result.error = "the loudness meter could not be made";
       return result;
     }
-    LevelSink sink(meter.get(), rate, silenceFrames(side.gapSeconds, rate), 0, control.cancel);
+    LevelSink sink(meter.get(), rate, 0, control.cancel);
     const StreamedSide streamed = streamSide(side, checked[s], {}, rate, 0, sink);
     if (streamed.step == StreamStep::Cancelled) {
       result.status = RenderResult::Status::Cancelled;

@@ -21,15 +21,7 @@ constexpr double kPeakCeilingDb = -1.0;
 
 using Step = StreamStep;
 
-struct Job {
-  const RenderRequest& request;
-  const RenderControl& control;
-  RenderProgress progress;
-  bool cancelled() const { return control.cancel != nullptr && control.cancel->load(std::memory_order_relaxed); }
-  void report() const {
-    if (control.progress) control.progress(progress);
-  }
-};
+using Job = RenderJob;
 
 // The job's progress and cancel as a stream sees them; what is streamed goes
 // to `writer` (none: the loudness pass, which only reads).
@@ -66,12 +58,7 @@ Step measure(const CheckedTrack& track, Job& job, TrackLoudness& loudness, std::
   return step;
 }
 
-// How a job ended, when it did not end written.
-struct Stop {
-  RenderResult::Status status = RenderResult::Status::Written;
-  std::string error;
-  bool stopped() const { return status != RenderResult::Status::Written; }
-};
+using Stop = SideStop;
 
 Stop trackStop(Step step, const std::string& side, const TrackSource& source, const std::string& reason) {
   if (step == Step::Cancelled) return {RenderResult::Status::Cancelled, "stopped"};
@@ -82,6 +69,16 @@ Stop trackStop(Step step, const std::string& side, const TrackSource& source, co
 Stop writeStop(const std::string& path, const std::string& reason) {
   return {RenderResult::Status::Failed, "cannot write " + path + ": " + reason};
 }
+
+}  // namespace
+
+SideStop streamStop(const StreamedSide& streamed, const SideSource& side, const std::string& path) {
+  if (streamed.step == Step::Done) return {};
+  if (streamed.step == Step::PutFailed) return writeStop(path, streamed.reason);
+  return trackStop(streamed.step, side.name, side.tracks[streamed.track], streamed.reason);
+}
+
+namespace {
 
 // What a side file may be written over: an earlier render's files, never a
 // source being read nor the data file (nor a name leading to them).
@@ -174,16 +171,12 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
   }
   JobSink sink(job, &writer);
   const StreamedSide streamed = streamSide(side, tracks, gains, rate, 0, sink);
-  if (streamed.step == Step::PutFailed) return writeStop(report.audioPath, streamed.reason);
-  if (streamed.step != Step::Done) return trackStop(streamed.step, side.name, side.tracks[streamed.track], streamed.reason);
-  int64_t frames = silenceFrames(side.leadInSeconds, rate);
+  if (const Stop stop = streamStop(streamed, side, report.audioPath); stop.stopped()) return stop;
   std::vector<PlaylistEntry> entries;
   for (size_t t = 0; t < tracks.size(); ++t) {
     const TrackSource& source = side.tracks[t];
     const CheckedTrack& track = tracks[t];
     const int64_t trackFrames = streamed.trackFrames[t];
-    frames += trackFrames + (t > 0 ? silenceFrames(side.gapSeconds, rate) : 0);
-
     TrackReport line;
     line.number = source.number;
     line.title = source.title;
@@ -198,8 +191,9 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
                        source.endFrame ? static_cast<double>(track.end) / fileRate : -1});
   }
   if (!writer.finish(reason)) return writeStop(report.audioPath, reason);
-  report.frames = frames;
-  report.seconds = static_cast<double>(frames) / rate;
+  report.frames = streamed.trackStarts.empty() ? silenceFrames(side.leadInSeconds, rate)
+                                               : streamed.trackStarts.back() + streamed.trackFrames.back();
+  report.seconds = static_cast<double>(report.frames) / rate;
 
   const int playlist = files.add(report.playlistPath, rules, status, reason);
   if (playlist < 0) return {RenderResult::Status::Failed, refusalOf(report.playlistPath, status, reason)};
@@ -263,7 +257,7 @@ bool tapeGainsOf(const RenderRequest& request, const std::vector<std::vector<Che
                  const std::atomic<bool>* cancel, std::vector<std::vector<double>>& gains, std::string& error) {
   RenderControl control;
   control.cancel = cancel;
-  Job job{request, control, {}};
+  Job job{control, {}};
   const Stop stop = tapeGains(request, checked, job, gains);
   error = stop.error;
   return !stop.stopped();
@@ -286,7 +280,7 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   }
   if (!result.error.empty()) return result;
 
-  Job job{request, control, {}};
+  Job job{control, {}};
   for (const auto& side : checked) {
     for (const CheckedTrack& track : side) {
       job.progress.totalFrames += (track.end - track.first) * (request.normalize ? 2 : 1);

@@ -9,8 +9,32 @@
 
 #include "render/render_request.h"
 #include "render/checked_tracks.h"
+#include "render/side_stream.h"
 
 RenderResult renderSides(const RenderRequest& request, const RenderControl& control);
+
+// --- What the master shares with the render (the stream itself: side_stream.h) ---
+
+// A render under way: the caller's hooks and how far it has come.
+struct RenderJob {
+  const RenderControl& control;
+  RenderProgress progress;
+  bool cancelled() const { return control.cancel != nullptr && control.cancel->load(std::memory_order_relaxed); }
+  void report() const {
+    if (control.progress) control.progress(progress);
+  }
+};
+
+// How a side ended, when it did not end written.
+struct SideStop {
+  RenderResult::Status status = RenderResult::Status::Written;
+  std::string error;
+  bool stopped() const { return status != RenderResult::Status::Written; }
+};
+
+// How a stream of `side` ended, as a render says it: written (Done), stopped,
+// a track that could not be read, or `path` that could not be written.
+SideStop streamStop(const StreamedSide& streamed, const SideSource& side, const std::string& path);
 
 // The side's sample rate: the one most of its tracks have, the higher on a tie.
 int sideSampleRate(const std::vector<CheckedTrack>& tracks);

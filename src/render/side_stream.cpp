@@ -30,14 +30,6 @@ void toStereo(const float* in, int channels, int64_t frames, float* out) {
   }
 }
 
-bool putSilence(SideSink& sink, int64_t frames, std::string& reason) {
-  static const std::vector<float> zeros(static_cast<size_t>(kBlock) * 2, 0.0f);
-  for (int64_t left = frames; left > 0; left -= kBlock) {
-    if (!sink.put(zeros.data(), std::min(left, kBlock), reason)) return false;
-  }
-  return true;
-}
-
 // The track onto the side at `rate`, with `gainDb`; `written` counts its frames.
 StreamStep streamTrack(const CheckedTrack& track, int rate, double gainDb, SideSink& sink, int64_t& written,
                        std::string& reason) {
@@ -71,6 +63,20 @@ StreamStep streamTrack(const CheckedTrack& track, int rate, double gainDb, SideS
 int64_t silenceFrames(double seconds, int rate) {
   if (!std::isfinite(seconds) || seconds <= 0) return 0;
   return static_cast<int64_t>(std::llround(std::min(seconds, 86400.0) * rate));
+}
+
+int64_t gapFramesBefore(const SideSource& side, size_t t, int rate) {
+  if (t == 0) return 0;
+  const double own = t < side.tracks.size() ? side.tracks[t].gapBeforeSeconds : -1;
+  return silenceFrames(own >= 0 ? own : side.gapSeconds, rate);
+}
+
+bool writeSilence(SideSink& sink, int64_t frames, std::string& reason) {
+  static const std::vector<float> zeros(static_cast<size_t>(kBlock) * 2, 0.0f);
+  for (int64_t left = frames; left > 0; left -= kBlock) {
+    if (!sink.put(zeros.data(), std::min(left, kBlock), reason)) return false;
+  }
+  return true;
 }
 
 StreamStep readTrackFrames(const CheckedTrack& track, SideSink& hooks, std::string& reason,
@@ -119,17 +125,21 @@ StreamedSide streamSide(const SideSource& side, const std::vector<CheckedTrack>&
     out.track = t;
     return out;
   };
-  if (first == 0 && !putSilence(sink, silenceFrames(side.leadInSeconds, rate), out.reason)) {
-    return stop(StreamStep::PutFailed, 0);
-  }
+  int64_t at = first == 0 ? silenceFrames(side.leadInSeconds, rate) : 0;
+  if (first == 0 && !writeSilence(sink, at, out.reason)) return stop(StreamStep::PutFailed, 0);
   for (size_t t = first; t < tracks.size(); ++t) {
     if (!sink.beforeTrack(t)) return stop(StreamStep::Cancelled, t);
-    if (t > first && !putSilence(sink, silenceFrames(side.gapSeconds, rate), out.reason)) {
-      return stop(StreamStep::PutFailed, t);
+    if (t > first) {
+      const int64_t gap = gapFramesBefore(side, t, rate);
+      if (!writeSilence(sink, gap, out.reason)) return stop(StreamStep::PutFailed, t);
+      at += gap;
     }
+    if (!sink.trackStarts(t, out.reason)) return stop(StreamStep::PutFailed, t);
+    out.trackStarts.push_back(at);
     int64_t frames = 0;
     const StreamStep step = streamTrack(tracks[t], rate, t < gains.size() ? gains[t] : 0.0, sink, frames, out.reason);
     out.trackFrames.push_back(frames);
+    at += frames;
     if (step != StreamStep::Done) return stop(step, t);
   }
   return out;

@@ -23,6 +23,10 @@ class SideSink {
   virtual bool put(const float* stereo, int64_t frames, std::string& reason) = 0;
   // Before track `t` and its gap; false stops the side as Cancelled.
   virtual bool beforeTrack(size_t /*t*/) { return true; }
+  // Track `t`'s music begins with the next frame put (the lead-in or the gap
+  // before it has been put): where the master starts a track's file. False
+  // (with the reason) stops the side as PutFailed.
+  virtual bool trackStarts(size_t /*t*/, std::string& /*reason*/) { return true; }
   // `frames` source frames were read (progress).
   virtual void read(int64_t /*frames*/) {}
   virtual bool cancelled() const { return false; }
@@ -31,11 +35,19 @@ class SideSink {
 // Silence of `seconds` as frames at `rate`; nothing for a time that is none.
 int64_t silenceFrames(double seconds, int rate);
 
+// The silence before track `t` (t > 0) of `side` at `rate`: the track's own
+// gap where it has one (--spread-gaps), else the side's.
+int64_t gapFramesBefore(const SideSource& side, size_t t, int rate);
+
+// `frames` of silence into `sink`.
+bool writeSilence(SideSink& sink, int64_t frames, std::string& reason);
+
 struct StreamedSide {
   StreamStep step = StreamStep::Done;
   size_t track = 0;                  // the track that stopped it
   std::string reason;                // why, when not Done
   std::vector<int64_t> trackFrames;  // of each track streamed, from `first`
+  std::vector<int64_t> trackStarts;  // where each one's music began, in frames from the stream's start
 };
 
 // The side from its track `first` on: from the first, the lead-in comes

@@ -100,8 +100,8 @@ bool SoundWriter::open(int fd, SoundFormat format, int sampleRate, int bits, std
   sf.samplerate = sampleRate;
   sf.channels = 2;
   const int samples = bits > 16 ? SF_FORMAT_PCM_24 : SF_FORMAT_PCM_16;
-  // RF64 that stays plain WAV while it can: a long 24-bit side may pass 4 GB.
-  sf.format = (format == SoundFormat::Flac ? SF_FORMAT_FLAC : SF_FORMAT_RF64) | samples;
+  const int major = format == SoundFormat::Flac ? SF_FORMAT_FLAC : format == SoundFormat::Wav ? SF_FORMAT_RF64 : SF_FORMAT_WAV;
+  sf.format = major | samples;
   *stream_ = Stream{fd, 0};
   static SF_VIRTUAL_IO io = {streamLength, streamSeek, streamRead, streamWrite, streamTell};
   SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &sf, stream_.get());

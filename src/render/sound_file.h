@@ -34,7 +34,9 @@ class SoundReader {
   SoundInfo info_;
 };
 
-enum class SoundFormat { Flac, Wav };
+// Wav: RF64 that stays a WAV while it can (a long 24-bit side may pass 4 GB);
+// PcmWav: the plain PCM WAV a duplicating plant's tools read, up to 4 GB.
+enum class SoundFormat { Flac, Wav, PcmWav };
 
 // Stereo 16 or 24-bit samples into an open file descriptor, which the caller
 // keeps and closes; the file is complete after finish().

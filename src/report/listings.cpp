@@ -1,11 +1,50 @@
 #include "report/listings.h"
 
+#include <array>
+#include <cstdio>
+#include <vector>
+
 #include "platform/console.h"
+#include "platform/shift_jis.h"
 #include "tape/side_figures.h"
 #include "tape/tape_window.h"
 #include "texts.h"
+#include "tracklist/time_text.h"
 #include "tracklist/time_value.h"
 #include "tracklist/wrapping.h"
+
+namespace {
+
+// A blank or a full-width blank, which the reading removes outside quotes.
+bool holdsBlank(const char* cp932) {
+  for (const char* p = cp932; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == ' ') return true;
+    if (isLeadByte(c) && p[1] != '\0') {
+      if (c == 0x81 && static_cast<unsigned char>(p[1]) == 0x40) return true;
+      ++p;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void printDataTrackLine(Console& console, Mark mark, const char* lead, const TrackEntry& track, bool timeRight) {
+  TimeText time{};
+  formatDataTime(track.seconds, time);
+  const int width = timeRight ? timeWidth : -timeWidth;
+  // The date in quotes where it holds a blank; in a fixed buffer, as the
+  // report allocates nothing.
+  std::array<char, sizeof(TrackEntry::released) + 2> released{};
+  const char* date = track.released.data();
+  if (holdsBlank(date)) {
+    std::snprintf(released.data(), released.size(), "\"%s\"", date);
+    date = released.data();
+  }
+  console.emitLine(mark, "%s\"%-*s\",\"%-*s\",%*s,%-*s\n", lead, titleWidth, track.title.data(), artistWidth,
+                   track.artist.data(), width, time.data(), releasedWidth, date);
+}
 
 void printColumnHeader(Console& console) {
   const OutputForm form = console.form();
@@ -41,8 +80,7 @@ void printTrackList(Console& console, const TapePlan& plan) {
       console.emitLine(Mark::Plain, "%2d %-*s %-*s %-*s %-*s\n", i + 1, titleWidth, track.title.data(), artistWidth,
                        track.artist.data(), timeWidth, time.c_str(), timeWidth, running.c_str());
     } else {
-      console.emitLine(Mark::Commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", titleWidth, track.title.data(), artistWidth,
-                       track.artist.data(), timeWidth, time.c_str(), releasedWidth, track.released.data());
+      printDataTrackLine(console, Mark::Commentable, "", track, false);
     }
   }
   printTotalLine(console, texts::totalLabel, total);
@@ -53,10 +91,40 @@ void printTargetLines(Console& console, const RunOptions& options, const TapePla
   console.emitLine(Mark::Commentable, texts::targetLine, TimeString(plan.targetSeconds).c_str());
   console.emitLine(Mark::Commentable, texts::toleranceLine, TimeString(options.toleranceSeconds).c_str());
   if (options.tape.inUse()) {
-    console.emitLine(Mark::Commentable, "%s\n", tapeLine(options.tape).c_str());
-    const std::string window = tapeWindowText(tapeWindow(options, plan.targetSeconds));
-    console.emitLine(Mark::Commentable, "window: %s%s\n", window.c_str(),
-                     options.tape.hasTape() ? " (the target is the capacity)" : "");
+    const TapeModel& tape = options.tape;
+    console.emitLine(Mark::Commentable, "%s\n", tapeLine(tape).c_str());
+    const SideWindow window = tapeWindow(options, plan.targetSeconds);
+    const bool full = plan.targetSeconds >= tape.capacity();
+    const char* why = !tape.hasTape() ? "" : full ? " (the target is the capacity)"
+                                                  : " (the target is half of what all the tracks take on tape)";
+    console.emitLine(Mark::Commentable, "window: %s%s\n", tapeWindowText(window).c_str(), why);
   }
   console.emitLine(Mark::Plain, "\n");
+}
+
+void noteTapeFill(Console& console, const RunOptions& options, const TapePlan& loadedPlan) {
+  const TapeModel& tape = options.tape;
+  if (!tape.hasTape()) return;
+  const SideWindow window = tapeWindow(options, loadedPlan.targetSeconds);
+  if (!options.noOptimize) {
+    std::vector<int32_t> seconds;
+    for (int i = 0; i < loadedPlan.trackCount; ++i) seconds.push_back(loadedPlan.tracks[toIndex(i)].seconds);
+    console.note("window %s to %s: %s", clockText(window.lower).c_str(), clockText(window.upper).c_str(),
+                 tapeFillText(everythingFits(tape, seconds)));
+  }
+  // At the capacity nothing lies above the target for -+ to keep.
+  if (options.plusOnly && loadedPlan.targetSeconds >= tape.capacity()) {
+    console.note("%s", "-+ means nothing more with a tape: a side already never runs past its end");
+  }
+}
+
+void noteTracksLongerThanASide(Console& console, const TapeModel& tape, const TapePlan& loadedPlan) {
+  if (!tape.hasTape()) return;
+  for (int i = 0; i < loadedPlan.trackCount; ++i) {
+    const TrackEntry& track = loadedPlan.tracks[toIndex(i)];
+    const int32_t one[] = {track.seconds};
+    if (sideTapeTime(tape, one) <= tape.capacity()) continue;
+    console.note("track %d '%s' (%s) is longer than a %s side: it can never be recorded", i + 1, track.title.data(),
+                 clockText(track.seconds).c_str(), clockText(tape.capacity()).c_str());
+  }
 }

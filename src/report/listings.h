@@ -2,11 +2,10 @@
 // in the aligned listing form or the data form of -D.
 #pragma once
 
+#include "platform/console.h"
 #include "tracklist/data_format.h"
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
-
-class Console;
 
 // The columns are as wide as the fields may be.
 inline constexpr int titleWidth = static_cast<int>(data_format::titleBytes);
@@ -19,5 +18,22 @@ void printColumnHeader(Console& console);
 void printTrackList(Console& console, const TapePlan& plan);
 void printTargetLines(Console& console, const RunOptions& options, const TapePlan& plan);
 
+// One track as a line of the data form, `lead` before it:
+// "title","artist",time,release date. The time is written so that it reads
+// back to the same seconds (formatDataTime), right-aligned when `timeRight`;
+// a release date that holds a blank is quoted, since blanks outside quotes
+// are removed when the line is read.
+void printDataTrackLine(Console& console, Mark mark, const char* lead, const TrackEntry& track, bool timeRight);
+
 // The label and time of a total or balance line, under the time column.
 void printTotalLine(Console& console, const char* label, int32_t seconds);
+
+// With a tape, on standard error, for a run of the searches on one tape: the
+// window and which case it is ("everything fits: even sides" or "more music
+// than tape: full sides", from all the loaded tracks), and that -+ adds
+// nothing to full sides. Album order fills its sides and says nothing here.
+void noteTapeFill(Console& console, const RunOptions& options, const TapePlan& loadedPlan);
+
+// With a tape, on standard error, once a track: a track that alone takes more
+// than a side's capacity, which no plan records.
+void noteTracksLongerThanASide(Console& console, const TapeModel& tape, const TapePlan& loadedPlan);

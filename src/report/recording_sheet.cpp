@@ -14,30 +14,16 @@ std::string clockColumn(int64_t seconds) {
   return std::string(text.size() < 7 ? 7 - text.size() : 0, ' ') + text;
 }
 
-// A text cell: quoted, with a leading ' before a first character that makes a
-// spreadsheet read the cell as a formula (= + - @, and a tab or a CR, which
-// some pass over before they look): titles and artists come from the tags of
-// downloaded files and must never run. Every text cell of both sheets is
-// written here.
-std::string csvTextCell(const std::string& text) {
-  std::string quoted = "\"";
-  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) quoted += '\'';
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 // "track 3: Title / Artist (4:05)"
 std::string trackText(const RecordedTrack& track) {
-  return "track " + std::to_string(track.number) + ": " + track.title + " / " + track.artist + " (" +
+  return (track.filler ? "filler " : "track ") + std::to_string(track.number) + ": " + track.title + " / " + track.artist + " (" +
          clockText(track.entry.seconds) + ")";
 }
 
 // The columns from `track` on, after the caller's leading ones.
 void csvLine(std::string& out, const std::string& lead, const RecordedTrack& track) {
-  out += lead + "," + std::to_string(track.number) + "," + csvTextCell(track.title) + "," + csvTextCell(track.artist) +
+  // A filler is the pool's track: its number is the pool's line.
+  out += lead + "," + (track.filler ? "filler " : "") + std::to_string(track.number) + "," + csvTextCell(track.title) + "," + csvTextCell(track.artist) +
          "," + std::to_string(track.entry.seconds) + "\n";
 }
 
@@ -71,9 +57,8 @@ void appendSideText(std::string& out, const TapeModel& tape, const std::string& 
     int position = 0;
     int64_t clock = 0;
     for (const RecordedTrack& track : side.tracks) {
-      if (position > 0 && tape.gapSeconds > 0) {
-        out += clockColumn(clock) + "            gap " + clockText(tape.gapSeconds) + "\n";
-      }
+      const int32_t gap = side.gapBefore(static_cast<size_t>(position), tape);
+      if (position > 0 && gap > 0) out += clockColumn(clock) + "            gap " + clockText(gap) + "\n";
       out += clockColumn(track.start) + " - " + clockColumn(track.end) + "  " + std::to_string(++position) + ". " +
              trackText(track) + "\n";
       clock = track.end;
@@ -99,6 +84,21 @@ void appendSideCsv(std::string& out, const std::string& lead, const std::string&
 }
 
 }  // namespace
+
+// A text cell: quoted, with a leading ' before a first character that makes a
+// spreadsheet read the cell as a formula (= + - @, and a tab or a CR, which
+// some pass over before they look): titles and artists come from the tags of
+// downloaded files and must never run. Every text cell of both sheets is
+// written here.
+std::string csvTextCell(const std::string& text) {
+  std::string quoted = "\"";
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) quoted += '\'';
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
 
 SheetForm sheetFormOf(const std::string& path) {
   if (path.size() < 4) return SheetForm::Text;

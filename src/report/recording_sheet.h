@@ -18,6 +18,10 @@ inline constexpr const char* sheetCsvHeader = "side,position,start,end,track,tit
 // Several tapes: the one-tape columns after a first `tape`.
 inline constexpr const char* tapesSheetCsvHeader = "tape,side,position,start,end,track,title,artist,time";
 
+// A CSV text cell: quoted, a title that would run as a spreadsheet formula
+// defused (the sheets and the master's track list write theirs here).
+std::string csvTextCell(const std::string& text);
+
 // The plan line: where one tape's plan came from ("seed 4711"), or how many
 // tapes a set has and how sure that is ("3 tapes; at least 3 are needed",
 // "3 tapes in album order", "3 tapes as asked").

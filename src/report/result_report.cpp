@@ -12,8 +12,22 @@
 
 namespace {
 
+// The source lines and pins of the track at `position`, above its line in the data form.
+void printTrackLines(Console& console, const TrackSources* sources, int position) {
+  if (sources == nullptr) return;
+  if (const ListedSource* source = sources->of(position)) {
+    for (const std::string& line : source_lines::linesFor(*source)) console.emitLine(Mark::Plain, "%s\n", line.c_str());
+  }
+  if (position >= 0 && toIndex(position) < sources->pins.size()) {
+    for (const std::string& line : pin_lines::linesFor(sources->pins[toIndex(position)])) {
+      console.emitLine(Mark::Plain, "%s\n", line.c_str());
+    }
+  }
+}
+
 // One list's track lines and its total line; returns the total.
-int32_t printListBlock(Console& console, const TapePlan& plan, const TrackList& list, int16_t count) {
+int32_t printListBlock(Console& console, const TapePlan& plan, const TrackList& list, int16_t count,
+                       const TrackSources* sources) {
   const OutputForm form = console.form();
   int32_t total = 0;
   for (int i = 0; i < count; ++i) {
@@ -26,8 +40,8 @@ int32_t printListBlock(Console& console, const TapePlan& plan, const TrackList& 
                        track.artist.data(), timeWidth, time.c_str(), timeWidth, TimeString(total).c_str(),
                        entryPositionOf(plan, t) + 1);
     } else {
-      console.emitLine(Mark::Plain, " \"%-*s\",\"%-*s\",%*s,%-*s\n", titleWidth, track.title.data(), artistWidth,
-                       track.artist.data(), timeWidth, time.c_str(), releasedWidth, track.released.data());
+      printTrackLines(console, sources, entryPositionOf(plan, t));
+      printDataTrackLine(console, Mark::Plain, " ", track, true);
     }
   }
   printTotalLine(console, texts::totalLabel, total);
@@ -44,7 +58,8 @@ void printSideTape(Console& console, const RunOptions& options, const TapePlan& 
 
 }  // namespace
 
-bool printResultReport(Console& console, const RunOptions& options, const ArrangedPlan& arranged) {
+bool printResultReport(Console& console, const RunOptions& options, const ArrangedPlan& arranged,
+                       const TrackSources* sources) {
   printColumnHeader(console);
   if (arranged.programError != 0) {
     console.emitLine(Mark::Commentable, texts::programError, arranged.programError);
@@ -53,11 +68,11 @@ bool printResultReport(Console& console, const RunOptions& options, const Arrang
   const TapePlan& workPlan = arranged.plan;
 
   console.emitLine(Mark::Commentable, "%s", texts::sideAHeading);
-  const int32_t totalA = printListBlock(console, workPlan, workPlan.sideA, workPlan.sideACount);
+  const int32_t totalA = printListBlock(console, workPlan, workPlan.sideA, workPlan.sideACount, sources);
   printSideTape(console, options, workPlan, workPlan.sideA, workPlan.sideACount);
   console.emitLine(Mark::Plain, "\n");
   console.emitLine(Mark::Commentable, "%s", texts::sideBHeading);
-  const int32_t totalB = printListBlock(console, workPlan, workPlan.sideB, workPlan.sideBCount);
+  const int32_t totalB = printListBlock(console, workPlan, workPlan.sideB, workPlan.sideBCount, sources);
   printSideTape(console, options, workPlan, workPlan.sideB, workPlan.sideBCount);
 
   if (options.noOptimize) {
@@ -82,7 +97,7 @@ bool printResultReport(Console& console, const RunOptions& options, const Arrang
 
   if (workPlan.leftoverCount > 0) {
     console.emitLine(Mark::Commentable, "%s", texts::unrecordedHeading);
-    printListBlock(console, workPlan, workPlan.leftover, workPlan.leftoverCount);
+    printListBlock(console, workPlan, workPlan.leftover, workPlan.leftoverCount, sources);
     console.emitLine(Mark::Plain, "\n");
   }
 

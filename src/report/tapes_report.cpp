@@ -21,8 +21,7 @@ void printSide(Console& console, const std::vector<RecordedTrack>& side) {
       console.emitLine(Mark::Plain, "%2d %-*s %-*s %*s %-*s %3d\n", ++line, titleWidth, track.title.data(), artistWidth,
                        track.artist.data(), timeWidth, time.c_str(), timeWidth, TimeString(total).c_str(), recorded.number);
     } else {
-      console.emitLine(Mark::Plain, " \"%-*s\",\"%-*s\",%*s,%-*s\n", titleWidth, track.title.data(), artistWidth,
-                       track.artist.data(), timeWidth, time.c_str(), releasedWidth, track.released.data());
+      printDataTrackLine(console, Mark::Plain, " ", track, true);
     }
   }
   printTotalLine(console, texts::totalLabel, total);
@@ -42,8 +41,7 @@ void printTracksAsRead(Console& console, const RecordedPlan& plan) {
       console.emitLine(Mark::Plain, "%2d %-*s %-*s %-*s %-*s\n", ++line, titleWidth, track.title.data(), artistWidth,
                        track.artist.data(), timeWidth, time.c_str(), timeWidth, TimeString(total).c_str());
     } else {
-      console.emitLine(Mark::Commentable, "\"%-*s\",\"%-*s\",%-*s,%-*s\n", titleWidth, track.title.data(), artistWidth,
-                       track.artist.data(), timeWidth, time.c_str(), releasedWidth, track.released.data());
+      printDataTrackLine(console, Mark::Commentable, "", track, false);
     }
   }
   printTotalLine(console, texts::totalLabel, total);

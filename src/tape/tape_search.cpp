@@ -23,8 +23,10 @@ TapeTimeSearch::TapeTimeSearch(const RunOptions& options, const TapePlan& loaded
   // With no track there is nothing to carry a gap, and an empty side takes no tape.
   const int64_t shift = loadedPlan.trackCount > 0 ? -tape.sideOffset() : 0;
   if (tape.hasTape()) {
-    // The window runs up from capacity - tolerance: -+'s form of it.
+    // The searches take the tape's window in -+'s form: from its lower end
+    // up by its width (the tolerance, or less where the capacity cuts it).
     movedOptions_.plusOnly = true;
+    movedOptions_.toleranceSeconds = saturate32(window_.upper - window_.lower);
     movedPlan_.targetSeconds = saturate32(window_.lower + shift);
   } else {
     movedPlan_.targetSeconds = saturate32(int64_t{loadedPlan.targetSeconds} + shift);
@@ -104,7 +106,9 @@ bool mostTapeIsMostMusic(const TapeTimeSearch& search, const ExactPlan& exact, c
 
 }  // namespace
 
-ExactPlan planExactlyOnTape(const TapeTimeSearch& search, TapePlan& workPlan) {
+namespace {
+
+ExactPlan planExactlyInWindow(const TapeTimeSearch& search, TapePlan& workPlan) {
   if (search.ownOptions().tape.gapSeconds > 0) {
     ExactPlan exact = findExactPlan(search.searchPlan(), exactSettingsOnTape(search));
     if (exact.verdict == ExactVerdict::Fits) {
@@ -130,9 +134,40 @@ ExactPlan planExactlyOnTape(const TapeTimeSearch& search, TapePlan& workPlan) {
   return exact;
 }
 
+bool recordsAll(const TapePlan& plan, int16_t trackCount) {
+  return plan.leftoverCount == 0 && plan.sideACount + plan.sideBCount == trackCount;
+}
+
+}  // namespace
+
+ExactPlan planExactlyOnTape(const TapeTimeSearch& search, TapePlan& workPlan) {
+  ExactPlan exact = planExactlyInWindow(search, workPlan);
+  const RunOptions& options = search.ownOptions();
+  const TapePlan& own = search.ownPlan();
+  const bool evenSides = options.tape.hasTape() && own.targetSeconds > 0 && own.targetSeconds < options.tape.capacity();
+  if (!evenSides || (exact.verdict == ExactVerdict::Fits && recordsAll(workPlan, own.trackCount))) return exact;
+  // A tape that holds every track records them all: when no split of them
+  // reaches the window around half, the most even one whose sides both stay
+  // within the capacity (the full sides' search, where a plan recording
+  // everything may leave a side short) is the plan.
+  TapePlan full = own;
+  full.targetSeconds = saturate32(options.tape.capacity());
+  const TapeTimeSearch fullSearch(options, full);
+  TapePlan fullWork{};
+  const ExactPlan fullExact = planExactlyInWindow(fullSearch, fullWork);
+  if (fullExact.verdict != ExactVerdict::Fits || !recordsAll(fullWork, own.trackCount)) return exact;
+  fullWork.targetSeconds = own.targetSeconds;
+  workPlan = fullWork;
+  return fullExact;
+}
+
 FitCheck anyPlanFitsOnTape(const TapeTimeSearch& search, int64_t& mostMusic) {
   mostMusic = -1;
-  if (search.ownOptions().tape.gapSeconds > 0 && noEmptySideFits(search)) {
+  const RunOptions& options = search.ownOptions();
+  const int32_t target = search.ownPlan().targetSeconds;
+  // Even sides may fall back on the full sides' search (planExactlyOnTape): its answer is the one.
+  const bool evenSides = options.tape.hasTape() && target > 0 && target < options.tape.capacity();
+  if (search.ownOptions().tape.gapSeconds > 0 && noEmptySideFits(search) && !evenSides) {
     // Both searches then see the same plans fit: the quick one answers
     // whether any does; the music is known when it records every track.
     FitCheck check = anyPlanFits(search.searchPlan(), exactSettingsOnTape(search));
@@ -146,7 +181,7 @@ FitCheck anyPlanFitsOnTape(const TapeTimeSearch& search, int64_t& mostMusic) {
     check.mostSeconds = static_cast<int32_t>(std::max<int64_t>(mostMusic, 0));
     return check;
   }
-  if (search.ownOptions().tape.gapSeconds > 0) {
+  if (search.ownOptions().tape.gapSeconds > 0 || evenSides) {
     TapePlan plan{};
     const ExactPlan exact = planExactlyOnTape(search, plan);
     FitCheck check;

@@ -1,5 +1,8 @@
 #include "tape/tape_window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "optimiser/tape_planner.h"
 #include "tracklist/time_text.h"
 #include "tracklist/wrapping.h"
@@ -18,14 +21,15 @@ void setTapeTarget(const RunOptions& options, TapePlan& plan) {
     setPlanTarget(options, plan);
     return;
   }
-  int64_t target = 0;
-  if (tape.hasTape()) {
-    target = tape.capacity();
-  } else {
-    // Each side takes its own lead-in and one gap fewer than its tracks.
-    int64_t steps = 0;
-    for (int i = 0; i < plan.trackCount; ++i) steps += tape.step(plan.tracks[toIndex(i)].seconds);
-    target = plan.trackCount > 0 ? steps / 2 + tape.sideOffset() : 0;
-  }
+  std::vector<int32_t> seconds;
+  seconds.reserve(toIndex(std::max<int16_t>(plan.trackCount, 0)));
+  for (int i = 0; i < plan.trackCount; ++i) seconds.push_back(plan.tracks[toIndex(i)].seconds);
+  // With a tape, half of everything when the tape holds it, else the capacity;
+  // without one, half of everything: each side takes its own lead-in and one
+  // gap fewer than its tracks.
+  // -N searches nothing: a split by count is measured against full sides.
+  const int64_t target = !tape.hasTape()      ? halfTapeTime(tape, seconds)
+                         : options.noOptimize ? tape.capacity()
+                                              : tapeTarget(tape, seconds);
   plan.targetSeconds = saturate32(target);
 }

@@ -20,6 +20,11 @@ int64_t sideTapeTime(const TapeModel& tape, const TapePlan& plan, const TrackLis
 // "±0:30", or "+0:30" when the tolerance counts upwards only.
 inline std::string toleranceText(bool plusOnly, int32_t tolerance) { return (plusOnly ? "+" : "±") + clockText(tolerance); }
 
+// Why a negative tolerance plans nothing, as every run that meets one says.
+inline std::string negativeToleranceText(int32_t tolerance) {
+  return "a negative tolerance (" + clockText(tolerance) + ") leaves no window: no plan fits";
+}
+
 // "23:00 ±0:30": the window as the notes show it.
 inline std::string windowText(int32_t target, int32_t tolerance, bool plusOnly) {
   return clockText(target) + " " + toleranceText(plusOnly, tolerance);
@@ -31,7 +36,8 @@ inline std::string windowText(const RunOptions& options, int32_t target) {
 // "tape time 28:30 to 29:30 on each side".
 std::string tapeWindowText(const SideWindow& window);
 
-// The target a plan on this model is made for: with a tape its capacity; with
-// only gaps and lead-in and no target given, half the tape time of all tracks
-// when both sides hold some; else as the ordinary run sets it.
+// The target a plan on this model is made for: with a tape the tape model's
+// tapeTarget (half of all the tracks' tape time when the tape holds it, else
+// the capacity; with -N, which searches nothing, the capacity); with only gaps and lead-in and no target given, half the
+// tape time of all tracks; else as the ordinary run sets it.
 void setTapeTarget(const RunOptions& options, TapePlan& plan);

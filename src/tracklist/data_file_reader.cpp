@@ -58,11 +58,14 @@ std::string placeText(const LinePlace& place) {
 // Data quoted in a note, in the locale's encoding as every note is.
 std::string quoted(std::string_view cp932) { return "'" + noteText(cp932) + "'"; }
 
-bool refuse(Console& console, const TapePlan& plan, const char* message, std::string_view field, const char* name,
+// The classic message names the tracks read before the line.
+bool refuse(Console& console, size_t tracksRead, const char* message, std::string_view field, const char* name,
             size_t limit, const LinePlace& place) {
-  console.emitLine(Mark::Commentable, "%s (%d)\n", message, plan.trackCount);
+  console.emitLine(Mark::Commentable, "%s (%zu)\n", message, tracksRead);
   console.emitLine(Mark::Commentable, "%.*s\n", static_cast<int>(field.size()), field.data());
-  if (place.file != nullptr) {
+  if (place.file != nullptr && place.fieldsShifted) {
+    console.note("%sa field shifted by that comma is over its limit: the reading stops here", placeText(place).c_str());
+  } else if (place.file != nullptr) {
     console.note("%sthe %s %s is %zu bytes, more than the %zu it may hold: the reading stops here",
                  placeText(place).c_str(), name, quoted(field).c_str(), field.size(), limit);
   }
@@ -128,6 +131,12 @@ class LineWatch {
   // NUL inside it.
   void look(const data_format::PieceBuffer& piece, size_t length) {
     if (length == 0) return;
+    // A control byte other than a tab or a line end is in no text a person
+    // writes: the file is likely music or a document given by mistake.
+    for (size_t i = 0; i < length && !binary_; ++i) {
+      const auto c = static_cast<unsigned char>(piece[i]);
+      binary_ = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    }
     if (std::strlen(piece.data()) < length && !nul_) {
       nul_ = true;
       note("a NUL byte: the rest of the piece after it is not read");
@@ -138,7 +147,8 @@ class LineWatch {
     }
     if (++pieces_ == 1) {
       comment_ = std::strchr(piece.data(), data_format::commentByte) != nullptr;
-    } else if (pieces_ == 2) {
+    } else if (pieces_ == 2 && !(length == 1 && piece[0] == '\n')) {
+      // A line of 127 bytes is whole: its second piece is the line end alone.
       note("longer than 127 bytes: read as several lines, the next from byte 128 on");
     }
     ended_ = piece[length - 1] == '\n';
@@ -172,7 +182,31 @@ class LineWatch {
          " in quotes (\"...\") to keep them");
   }
 
+  // A comma between quotes, which splits the field all the same
+  // ("Hello, Goodbye" is two fields): said once per line. True when there is
+  // one. A lead byte takes only a trail byte with it here, so the quote after
+  // a stray byte (UTF-8 read as Shift-JIS) still closes what the user wrote.
+  bool quotedComma(const char* cleaned) {
+    bool quoted = false;
+    for (const char* p = cleaned; *p != '\0'; ++p) {
+      const auto c = static_cast<unsigned char>(*p);
+      if (c == data_format::quoteByte) quoted = !quoted;
+      if (c == data_format::fieldSeparator && quoted) {
+        if (!comma_) {
+          note("a comma splits the field even inside quotes: write " + noteText(data_format::fullWidthForms[0].cp932) +
+               " or leave it out");
+        }
+        comma_ = true;
+        return true;
+      }
+      if (isLeadByte(c) && isTrailByte(static_cast<unsigned char>(p[1]))) ++p;
+    }
+    return false;
+  }
+
   LinePlace place() const { return {&file_, line_}; }
+  // A byte of no text was seen, anywhere in the file so far.
+  bool binary() const { return binary_; }
 
   // The piece just looked at is a whole line: the first of its line, and it
   // ends with the line (a shorter piece without LF ends the file).
@@ -183,7 +217,7 @@ class LineWatch {
     if (!ended_) return;
     ++line_;
     pieces_ = 0;
-    nul_ = loneCr_ = comment_ = commentData_ = ended_ = blanks_ = false;
+    nul_ = loneCr_ = comment_ = commentData_ = ended_ = blanks_ = comma_ = false;
   }
 
  private:
@@ -194,6 +228,8 @@ class LineWatch {
   long line_ = 1;
   int pieces_ = 0;
   bool nul_ = false, loneCr_ = false, comment_ = false, commentData_ = false, ended_ = false, blanks_ = false;
+  bool comma_ = false;
+  bool binary_ = false;  // for the whole file, never reset
 };
 
 }  // namespace
@@ -231,25 +267,28 @@ void stripBlanks(char* line) {
   *out = '\0';
 }
 
-bool parseTrackLine(Console& console, const char* line, TapePlan& plan) { return parseTrackLine(console, line, plan, {}); }
-
-bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const LinePlace& place) {
+bool parseTrackLine(Console& console, const char* line, std::vector<TrackEntry>& tracks, int limit,
+                    const LinePlace& place) {
   using namespace data_format;
+  const size_t count = tracks.size();
   const Field title = cutField(line);
   if (title.text.size() > titleBytes) {
-    return refuse(console, plan, texts::titleTooLong, title.text, "title", titleBytes, place);
+    return refuse(console, count, texts::titleTooLong, title.text, "title", titleBytes, place);
   }
   const Field artist = cutField(title.rest);
   if (artist.text.size() > artistBytes) {
-    return refuse(console, plan, texts::artistTooLong, artist.text, "artist", artistBytes, place);
+    return refuse(console, count, texts::artistTooLong, artist.text, "artist", artistBytes, place);
   }
   const Field time = cutField(artist.rest);
-  if (time.text.size() > timeBytes) return refuse(console, plan, texts::timeTooLong, time.text, "time", timeBytes, place);
+  if (time.text.size() > timeBytes) return refuse(console, count, texts::timeTooLong, time.text, "time", timeBytes, place);
 
   std::array<char, 9> timeText{};
   storeText(timeText, time.text);
   int32_t seconds = 0;
   const bool hasPlace = place.file != nullptr;
+  // In fields shifted by a comma the time is some other field's text: what
+  // it reads as says nothing more.
+  const bool timeNotes = hasPlace && !place.fieldsShifted;
   if (!parseTimeValue(console, timeText.data(), seconds)) {
     if (hasPlace) {
       console.note("%stime %s has three colons or more; a time is s, m:s or h:m:s: the reading stops here",
@@ -257,39 +296,36 @@ bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const Li
     }
     return false;
   }
-  if (hasPlace && exactTimeValue(timeText.data()) != seconds) {
+  if (timeNotes && exactTimeValue(timeText.data()) != seconds) {
     console.note("%stime %s is past 32 bits: the value wraps and reads as %s", placeText(place).c_str(),
                  quoted(timeText.data()).c_str(), clockText(seconds).c_str());
-  } else if (hasPlace && !readsWhole(timeText.data())) {
+  } else if (timeNotes && !readsWhole(timeText.data())) {
     console.note("%stime %s has bytes the time rules do not read; read as %s", placeText(place).c_str(),
                  quoted(timeText.data()).c_str(), clockText(seconds).c_str());
   }
-  if (hasPlace && seconds < 0) {
+  if (timeNotes && seconds < 0) {
     console.note("%snegative time %s (%d seconds)", placeText(place).c_str(), quoted(timeText.data()).c_str(), seconds);
   }
 
   const Field released = cutField(time.rest);  // anything after a fourth comma is ignored
   if (released.text.size() > releasedBytes) {
-    return refuse(console, plan, texts::releasedTooLong, released.text, "release date", releasedBytes, place);
+    return refuse(console, count, texts::releasedTooLong, released.text, "release date", releasedBytes, place);
   }
 
   // Checked after the fields, so a surplus line with a faulty field reports the field.
-  if (plan.trackCount >= maxTracks) {
-    console.emitLine(Mark::Commentable, "%s (%d)\n", texts::tooManyTracks, plan.trackCount);
+  if (count >= static_cast<size_t>(limit)) {
+    console.emitLine(Mark::Commentable, "%s (%zu)\n", texts::tooManyTracks, count);
     if (hasPlace) {
       console.note("%sa track past the %dth: a data file holds at most %d tracks; the reading stops here",
-                   placeText(place).c_str(), maxTracks, maxTracks);
+                   placeText(place).c_str(), limit, limit);
     }
     return false;
   }
-  const int16_t n = plan.trackCount;
-  TrackEntry& entry = plan.tracks[toIndex(n)];
+  TrackEntry& entry = tracks.emplace_back();
   storeText(entry.title, title.text);
   storeText(entry.artist, artist.text);
   storeText(entry.released, released.text);
   entry.seconds = seconds;
-  plan.entryOrder[toIndex(n)] = n;
-  plan.trackCount = static_cast<int16_t>(n + 1);
   return true;
 }
 
@@ -298,9 +334,51 @@ bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan)
   return readDataFile(console, DataFileArgument{fileName, fileName, fileName}, InputEncoding::Auto, plan, unicode);
 }
 
+bool readDataFile(Console& console, const DataFileArgument& argument, InputEncoding encoding, TapePlan& plan,
+                  bool& unicode, TrackSources* sources, std::vector<int>* albums) {
+  TrackListRead list;
+  const bool read = readTrackList(console, argument, encoding, maxTracks, list);
+  unicode = list.unicode;
+  plan.trackCount = static_cast<int16_t>(list.tracks.size());
+  for (size_t i = 0; i < list.tracks.size(); ++i) {
+    plan.tracks[i] = list.tracks[i];
+    plan.entryOrder[i] = static_cast<int16_t>(i);
+  }
+  if (sources != nullptr) *sources = std::move(list.sources);
+  if (albums != nullptr) *albums = std::move(list.albums);
+  return read;
+}
+
+bool startsAlbum(std::string_view line) {
+  const auto startsWith = [&line](std::string_view head) { return line.substr(0, head.size()) == head; };
+  const auto numberThen = [&line](size_t at, char after) {
+    size_t end = at;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+    return end > at && (after == '\0' ? end == line.size() || line[end] == ',' || line[end] == ' '
+                                      : end < line.size() && line[end] == after);
+  };
+  if (startsWith(";@album ") || line == ";@album") return true;
+  if (startsWith("; album ")) return numberThen(8, ':');
+  if (startsWith("; disc ")) return numberThen(7, '\0');
+  return startsWith("; no disc tag");
+}
+
 namespace {
 
 // The piece as a line of text, without its line break.
+// The data form's heading a whole line is (";A面", ";B面", ";未収録"): 'A', 'B',
+// 'U', or 0 for any other line.
+char headingOf(std::string_view line) {
+  const auto is = [line](std::string_view heading) {
+    if (!heading.empty() && heading.back() == '\n') heading.remove_suffix(1);
+    return line.size() == heading.size() + 1 && line[0] == data_format::commentByte && line.substr(1) == heading;
+  };
+  if (is(texts::sideAHeading)) return 'A';
+  if (is(texts::sideBHeading)) return 'B';
+  if (is(texts::unrecordedHeading)) return 'U';
+  return 0;
+}
+
 std::string_view lineOf(const data_format::PieceBuffer& piece) {
   std::string_view line(piece.data());
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
@@ -309,11 +387,12 @@ std::string_view lineOf(const data_format::PieceBuffer& piece) {
 
 }  // namespace
 
-bool readDataFile(Console& console, const DataFileArgument& argument, InputEncoding encoding, TapePlan& plan,
-                  bool& unicode, TrackSources* sources) {
+bool readTrackList(Console& console, const DataFileArgument& argument, InputEncoding encoding, int limit,
+                   TrackListRead& list) {
   const std::string& fileName = argument.shown;
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
+  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path), {}, {}}, false, {}};
   const DataFile::Open opened = file.open(path, encoding, data_format::lineSyntax, console.notes(), fileName);
   const std::string label = noteText(fileName);
   if (opened == DataFile::Open::Failed) {
@@ -322,15 +401,15 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
     return false;
   }
   if (opened == DataFile::Open::BadText) return false;
-  unicode = file.unicode();
-  plan.trackCount = 0;
+  list.unicode = file.unicode();
   bool result = true;
+  bool refused = false;  // a track line stopped the reading
   data_format::PieceBuffer piece{};
   data_format::PieceBuffer shown{};  // the piece before tabs and blanks go, for the invalid-line message
   data_format::PieceBuffer blanked{};  // before blanks go, for the note on blanks
   LineWatch watch(console, fileName);
   source_lines::Collector collector;
-  if (sources != nullptr) *sources = TrackSources{path, {}};
+  int album = 0;
   for (;; watch.next()) {
     const DataFile::Read read = file.readPiece(piece);
     if (read == DataFile::Read::End) break;
@@ -348,7 +427,15 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
       break;
     }
     watch.look(piece, file.lastPieceLength());
-    if (watch.wholeLine(file.lastPieceLength()) && collector.sourceLine(lineOf(piece))) continue;
+    if (watch.wholeLine(file.lastPieceLength()) && startsAlbum(lineOf(piece))) ++album;
+    if (watch.wholeLine(file.lastPieceLength()) && collector.sourceLine(lineOf(piece))) {
+      if (collector.takeUnreadDirective()) {
+        console.note("%s%s is no pin (;@side A, ;@side B, ;@first, ;@last, ;@skip): read as a comment",
+                     placeText(watch.place()).c_str(), quoted(lineOf(piece)).c_str());
+      }
+      continue;
+    }
+    if (const char section = headingOf(lineOf(piece)); section != 0) collector.headingLine(section);
     if (char* comment = std::strchr(piece.data(), data_format::commentByte)) *comment = '\0';
     stripLineBreaks(piece.data());
     shown = piece;
@@ -368,57 +455,27 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
       continue;
     }
     watch.blanks(blanked.data());
-    result = parseTrackLine(console, piece.data(), plan, watch.place());
+    LinePlace place = watch.place();
+    place.fieldsShifted = watch.quotedComma(blanked.data());
+    result = parseTrackLine(console, piece.data(), list.tracks, limit, place);
+    refused = !result;
     if (!result) break;
-    if (sources != nullptr) collector.trackLine(plan.trackCount - 1, *sources);
+    collector.trackLine(static_cast<int>(list.tracks.size()) - 1, list.sources);
+    list.albums.push_back(album);
   }
-  if (sources != nullptr) sources->tracks.resize(static_cast<size_t>(plan.trackCount));
+  list.sources.tracks.resize(list.tracks.size());
+  list.albums.resize(list.tracks.size());
+  list.sources.written.resize(list.tracks.size());
   if (!file.close()) {
     console.emitLine(Mark::Commentable, texts::fileCloseError, fileName.c_str());
     console.note("%s: cannot close: %s", label.c_str(), std::strerror(file.error()));
     return false;
   }
-  return result;
-}
-
-namespace {
-
-class DiscardSink final : public TextSink {
- public:
-  void write(std::string_view) override {}
-};
-
-}  // namespace
-
-bool readTrackSources(const DataFileArgument& argument, InputEncoding encoding, TrackSources& sources) {
-  DiscardSink quiet;
-  DataFile file;
-  const std::string path = resolveDataFileName(argument.typed, argument.path);
-  sources = TrackSources{path, {}};
-  if (file.open(path, encoding, data_format::lineSyntax, quiet, argument.shown) != DataFile::Open::Opened) return false;
-  source_lines::Collector collector;
-  data_format::PieceBuffer piece{};
-  int tracks = 0;
-  bool first = true;  // the piece starts a line
-  for (;;) {
-    const DataFile::Read read = file.readPiece(piece);
-    if (read != DataFile::Read::Piece) {
-      static_cast<void>(file.close());
-      return read == DataFile::Read::End;
-    }
-    const size_t length = file.lastPieceLength();
-    const bool ended = length > 0 && piece[length - 1] == '\n';
-    const bool whole = first && (ended || length < data_format::pieceBytes);
-    first = ended;
-    if (whole && collector.sourceLine(lineOf(piece))) continue;
-    if (char* comment = std::strchr(piece.data(), data_format::commentByte)) *comment = '\0';
-    stripLineBreaks(piece.data());
-    stripTabs(piece.data());
-    stripBlanks(piece.data());
-    if (countChar(piece.data(), data_format::fieldSeparator) < 3) {
-      collector.otherLine();
-      continue;
-    }
-    collector.trackLine(tracks++, sources);
+  // An audio file or a PDF given by mistake mostly reads whole, every line
+  // skipped; or its bytes stop the reading at a line that looks like a track.
+  if (list.tracks.empty() && (result || (refused && watch.binary()))) {
+    console.note("no track in %s: %s (is it an audio file? 'taplan-import' makes a list from music)", label.c_str(),
+                 result ? "every line was skipped" : "the reading stopped at a line of bytes that are no text");
   }
+  return result;
 }

@@ -1,10 +1,14 @@
-// data_file_reader.h - reading the track list from the data file: comments cut,
-// lines cleaned, fields checked against their limits and appended to the plan.
-// Reports every fault itself; the caller looks only at the result.
+// data_file_reader.h - reading the track list from the data file, once, for a
+// run of one tape or of several: comments cut, lines cleaned, fields checked
+// against their limits, source lines kept with their tracks. Reports every
+// fault itself, on standard output as the classic messages and on standard
+// error as notes; the caller looks only at the result.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/data_file.h"
 #include "tracklist/tape_plan.h"
@@ -20,33 +24,53 @@ struct DataFileArgument {
   std::string shown = "CDDATA.TXT";
 };
 
-// True when the whole file was read; false on any failure (already reported).
-// `unicode` tells whether the file was read as UTF-8 or UTF-16 (set as soon
-// as the file is open, so also when reading fails later). `sources`, when
-// given, gets the source lines of each track read.
-[[nodiscard]] bool readDataFile(Console& console, const DataFileArgument& file, InputEncoding encoding,
-                                TapePlan& plan, bool& unicode, TrackSources* sources = nullptr);
+// What the data file holds, as read: its tracks in file order, the source
+// lines of each (with the full title and artist where the fields had to cut
+// them), and whether the file was read as UTF-8 or UTF-16 (set as soon as the
+// file is open, so also when reading fails later).
+struct TrackListRead {
+  std::vector<TrackEntry> tracks;
+  TrackSources sources;  // an entry for each track
+  bool unicode = false;
+  // The album of each track (--albums-whole): tracks of one number are one
+  // group. A group starts at the importer's "; album N: ..." and "; disc N"
+  // comments and at a hand-written ";@album NAME"; 0 before any.
+  std::vector<int> albums;
+};
 
-// The source lines of a data file read before, for a reader that keeps none
-// (the list of several tapes): read again quietly, the tracks counted as a
-// reading that succeeded counts them. False when it cannot be read.
-bool readTrackSources(const DataFileArgument& file, InputEncoding encoding, TrackSources& sources);
+// The one reader of the data file, in one pass: at most `limit` tracks
+// (maxTracks for one tape's plan, data_format::maxListTracks over several
+// tapes). True when the whole file was read; false on any failure (already
+// reported), holding what was read before it.
+[[nodiscard]] bool readTrackList(Console& console, const DataFileArgument& file, InputEncoding encoding, int limit,
+                                 TrackListRead& list);
+
+// One tape's plan: readTrackList to maxTracks, the tracks into `plan` in
+// entry order. `sources`, when given, gets the source lines of each track.
+[[nodiscard]] bool readDataFile(Console& console, const DataFileArgument& file, InputEncoding encoding,
+                                TapePlan& plan, bool& unicode, TrackSources* sources = nullptr,
+                                std::vector<int>* albums = nullptr);
+
+// Whether a whole line (code page 932, no line break) starts an album's group.
+bool startsAlbum(std::string_view line);
 
 // The same for a name that is shown as it is opened, its encoding found.
 [[nodiscard]] bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan);
 
-// One cleaned line with at least three commas: true after appending the
-// track, false after printing why it was refused.
-[[nodiscard]] bool parseTrackLine(Console& console, const char* line, TapePlan& plan);
 // Where a line stands, for notes: the file as shown (code page 932) and the
 // line number; no file, no notes.
 struct LinePlace {
   const std::string* file = nullptr;
   long line = 0;
+  bool fieldsShifted = false;  // a comma inside quotes, already noted, moved the fields
 };
 
-// The same, noting on standard error a time read in a surprising way.
-[[nodiscard]] bool parseTrackLine(Console& console, const char* line, TapePlan& plan, const LinePlace& place);
+// One cleaned line with at least three commas: true after appending the
+// track to `tracks`, which may hold `limit`; false after printing why it was
+// refused. Where the place is known, a time read in a surprising way and the
+// reason of a refusal are noted on standard error too.
+[[nodiscard]] bool parseTrackLine(Console& console, const char* line, std::vector<TrackEntry>& tracks, int limit,
+                                  const LinePlace& place = {});
 
 // In-place cleaning of a NUL-terminated line; each only makes it shorter.
 void stripLineBreaks(char* line);

@@ -31,6 +31,7 @@ std::string originText(const PlanOrigin& origin) {
     case PlanOrigin::Kind::Exact: return "the exact search";
     case PlanOrigin::Kind::Sweep: return "seed " + std::to_string(origin.seed) + " (the best of the sweep)";
     case PlanOrigin::Kind::BestFound: return "the best plan found";
+    case PlanOrigin::Kind::AsWritten: return "the plan as written";
     case PlanOrigin::Kind::Seed: break;
   }
   return "seed " + std::to_string(origin.seed);
@@ -51,17 +52,27 @@ RecordedTrack recordedTrack(const TrackEntry& entry, int entryPosition, const Tr
   return track;
 }
 
-RecordedSide recordedSide(const TapeModel& tape, std::vector<RecordedTrack> tracks) {
+RecordedSide recordedSide(const TapeModel& tape, std::vector<RecordedTrack> tracks, std::vector<int32_t> gaps) {
   RecordedSide side;
+  if (!gaps.empty() && gaps.size() + 1 == tracks.size()) side.gaps = std::move(gaps);
   std::vector<int32_t> seconds;
   for (const RecordedTrack& track : tracks) seconds.push_back(track.entry.seconds);
   const std::vector<PlacedTime> placed = placeOnSide(tape, seconds);
+  int64_t clock = tape.leadInSeconds;
   for (size_t i = 0; i < tracks.size(); ++i) {
-    tracks[i].start = placed[i].start;
-    tracks[i].end = placed[i].end;
+    // The tape's own gaps are placeOnSide's; a side's own are counted here.
+    if (side.gaps.empty()) {
+      tracks[i].start = placed[i].start;
+      tracks[i].end = placed[i].end;
+    } else {
+      clock += side.gapBefore(i, tape);
+      tracks[i].start = clock;
+      tracks[i].end = clock + seconds[i];
+      clock = tracks[i].end;
+    }
     side.music += seconds[i];
   }
-  side.tapeTime = sideTapeTime(tape, seconds);
+  side.tapeTime = side.gaps.empty() || tracks.empty() ? sideTapeTime(tape, seconds) : clock;
   side.tracks = std::move(tracks);
   return side;
 }
@@ -84,8 +95,12 @@ RecordedPlan recordArrangedPlan(const RunOptions& options, const TapePlan& arran
 std::vector<const RecordedTrack*> tracksAsRead(const RecordedPlan& plan) {
   std::vector<const RecordedTrack*> tracks;
   for (const RecordedTape& tape : plan.tapes) {
-    for (const RecordedTrack& track : tape.sideA.tracks) tracks.push_back(&track);
-    for (const RecordedTrack& track : tape.sideB.tracks) tracks.push_back(&track);
+    for (const RecordedTrack& track : tape.sideA.tracks) {
+      if (!track.filler) tracks.push_back(&track);
+    }
+    for (const RecordedTrack& track : tape.sideB.tracks) {
+      if (!track.filler) tracks.push_back(&track);
+    }
   }
   for (const RecordedTrack& track : plan.unrecorded) tracks.push_back(&track);
   std::stable_sort(tracks.begin(), tracks.end(),

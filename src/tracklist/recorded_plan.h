@@ -25,12 +25,21 @@ struct RecordedTrack {
   ListedSource source;        // where its audio is; empty when the list says nothing
   int64_t start = 0;          // on its side's clock; 0 for an unrecorded track
   int64_t end = 0;
+  bool filler = false;        // --filler: from the pool (its number is the pool's line), after the plan
 };
 
 struct RecordedSide {
   std::vector<RecordedTrack> tracks;  // in recording order
   int64_t music = 0;
   int64_t tapeTime = 0;  // lead-in and gaps counted; 0 for an empty side
+  // --spread-gaps: the gap before each track after the first; empty: the tape's gap.
+  std::vector<int32_t> gaps;
+
+  // The silence before track i (none before the first).
+  int32_t gapBefore(size_t i, const TapeModel& tape) const {
+    if (i == 0) return 0;
+    return i - 1 < gaps.size() ? gaps[i - 1] : tape.gapSeconds;
+  }
 };
 
 struct RecordedTape {
@@ -66,13 +75,17 @@ std::string originText(const PlanOrigin& origin);
 // file's tracks; the source lines, when given, name its audio and its full texts.
 RecordedTrack recordedTrack(const TrackEntry& entry, int entryPosition, const TrackSources* sources);
 
-// A side of these tracks, each placed on the side's clock.
-RecordedSide recordedSide(const TapeModel& tape, std::vector<RecordedTrack> tracks);
+// A side of these tracks, each placed on the side's clock: after the
+// lead-in and, before each track after the first, the tape's gap, or the
+// side's own where `gaps` gives them (one fewer than the tracks).
+RecordedSide recordedSide(const TapeModel& tape, std::vector<RecordedTrack> tracks,
+                          std::vector<int32_t> gaps = {});
 
 // The plan of one tape from the arranged plan (its sides and unrecorded list
 // in the order the report showed them).
 RecordedPlan recordArrangedPlan(const RunOptions& options, const TapePlan& arranged, const PlanOrigin& origin,
                                 const TrackSources* sources);
 
-// Every track of the plan, sides and unrecorded, by their line in the data file.
+// Every track of the plan, sides and unrecorded, by their line in the data
+// file; fillers are the pool's, not the data file's, and are left out.
 std::vector<const RecordedTrack*> tracksAsRead(const RecordedPlan& plan);

@@ -4,9 +4,12 @@
 // (files, output form, which planner) is the driver's Invocation.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "tracklist/tape_model.h"
+#include "tracklist/tape_plan.h"
+#include "tracklist/track_pins.h"
 
 // The tolerance of a run that names none.
 inline constexpr int32_t defaultToleranceSeconds = 10;
@@ -22,5 +25,8 @@ struct RunOptions {
   int16_t sideAStart = 0;        // -A
   int16_t sideBStart = 0;        // -B
   TapeModel tape{};              // --tape, --side, --lead-in, --gap, --margin
+  // Per slot: where the pins let the track go (all Free without pins); the
+  // exact searches honour them, and -S's counts give way to them.
+  std::array<Placement, maxTracks> pins{};
 };
 

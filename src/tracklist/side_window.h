@@ -4,6 +4,7 @@
 // seed's plan depends on. Every planner and output takes it from here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "tracklist/run_options.h"
@@ -17,11 +18,18 @@ struct SideWindow {
   bool contains(int64_t tapeTime) const { return lower <= tapeTime && tapeTime <= upper; }
 };
 
-// With a tape, capacity - tolerance up to the capacity (a side never runs
-// over); without, target - tolerance (with -+ the target itself) up to target
-// + tolerance.
+// With a tape the target is the tape target (tape_model.h; none, 0 or less,
+// or more than the capacity: the capacity): target - tolerance (with -+ the
+// target itself) up to target + tolerance, never past the capacity; at the
+// capacity -+ has nothing above the target to give and the window is
+// capacity - tolerance up to the capacity. Without a tape, target - tolerance
+// (with -+ the target itself) up to target + tolerance.
 inline SideWindow sideWindow(const TapeModel& tape, int64_t target, int64_t tolerance, bool plusOnly) {
-  if (tape.hasTape()) return {tape.capacity() - tolerance, tape.capacity()};
+  if (tape.hasTape()) {
+    const int64_t capacity = tape.capacity();
+    if (target <= 0 || target >= capacity) return {capacity - tolerance, capacity};
+    return {plusOnly ? target : target - tolerance, std::min(target + tolerance, capacity)};
+  }
   return {plusOnly ? target : target - tolerance, target + tolerance};
 }
 

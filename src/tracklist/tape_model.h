@@ -41,6 +41,25 @@ struct TapeModel {
 // The side of a C-n as its name promises it: n/2 minutes.
 inline int32_t nominalSideSeconds(int16_t tapeMinutes) { return int32_t{tapeMinutes} * 30; }
 
+// Half of what all these tracks take on the two sides of one tape: both
+// lead-ins, the music and a gap between each two tracks of a side (the
+// tracks' steps halved, and the side offset once); none without tracks.
+// With a tape a track longer than a side is left out: no side records it.
+int64_t halfTapeTime(const TapeModel& tape, std::span<const int32_t> seconds);
+
+// Whether both sides of the tape can hold all these tracks between them, as
+// halfTapeTime counts them: then the sides are planned even, else full.
+bool everythingFits(const TapeModel& tape, std::span<const int32_t> seconds);
+
+// With a tape, the target a side is planned for: half of all the tracks' tape
+// time when the tape holds it (even sides), else the capacity (full sides).
+int64_t tapeTarget(const TapeModel& tape, std::span<const int32_t> seconds);
+
+// Which of the two a run with a tape plans for, as the window line names it.
+inline const char* tapeFillText(bool evenSides) {
+  return evenSides ? "everything fits: even sides" : "more music than tape: full sides";
+}
+
 // A track on its side's clock, from the start of the side.
 struct PlacedTime {
   int64_t start = 0;
@@ -67,6 +86,28 @@ ForcedCounts forcedCounts(int sideAStart, int sideBStart, int trackCount);
 // 31:00 side" when only --side gives the length; empty without a tape.
 std::string tapeName(const TapeModel& tape);
 
-// The smallest standard tape whose nominal side holds the target (C-46, C-54,
-// C-60, C-90, C-120), or "" when the target is longer than a C-120 side.
+// The tape lengths shops sell, shortest first, as C-n's n: the round lengths
+// C-10 to C-120 and the Japanese in-between lengths (C-46, C-54, C-64, C-74,
+// C-80 ...). --tape=auto picks from them, and the notes on a shorter tape.
+std::span<const int16_t> tapesOnSale();
+
+// The shortest tape on sale whose side, less this margin, holds a side of
+// `tapeTime` (0 when none does).
+int16_t shortestTapeOnSaleFor(int64_t tapeTime, int32_t marginSeconds);
+
+// The shortest tape on sale whose nominal side holds the target, or "" when
+// the target is longer than a C-120 side.
 std::string standardTapeFor(int64_t targetSeconds);
+
+// The tape a plan's card names, given its longest side's tape time: the one
+// --tape names while every side fits its side; else, and without a tape, the
+// shortest tape on sale whose side holds both the target and the longest
+// side (a 31:00 side is never on a C-60). "" when none on sale does, and
+// with only --side (the card shows the side's length).
+std::string cardTapeName(const TapeModel& tape, int64_t targetSeconds, int64_t longestSide);
+
+// --max-side: a duplicating plant's longest side. The tape as the planners see
+// it: its side cut so that no side's tape time (the margin still kept free)
+// passes `maxSideSeconds`; a tape already within it, no tape, and no limit (0)
+// leave it as it is.
+TapeModel withinMaxSide(const TapeModel& tape, int32_t maxSideSeconds);

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "texts.h"
+#include "tracklist/data_format.h"
 #include "tracklist/wrapping.h"
 
 int32_t readDecimal(const char* text) {
@@ -60,27 +61,28 @@ bool readsWhole(const char* text) {
   }
 }
 
-bool parseTimeValue(Console& console, const char* text, int32_t& value) {
+int32_t timeValueOf(const char* text) {
   const int16_t colons = countChar(text, ':');
-  if (colons >= 3) {
+  if (colons >= 3) return 0;
+  // Each piece stops at its colon, since a colon is not a digit.
+  const char* first = text;
+  const char* second = colons >= 1 ? std::strchr(first, ':') + 1 : nullptr;
+  const char* third = colons >= 2 ? std::strchr(second, ':') + 1 : nullptr;
+  if (colons == 0) return readDecimal(first);
+  if (colons == 1) return wrapAdd32(wrapMul32(readDecimal(first), 60), readDecimal(second));
+  return wrapAdd32(wrapAdd32(wrapMul32(readDecimal(first), 3600), wrapMul32(readDecimal(second), 60)),
+                   readDecimal(third));
+}
+
+bool parseTimeValue(Console& console, const char* text, int32_t& value) {
+  if (countChar(text, ':') >= 3) {
     value = 0;
     console.emitLine(Mark::Commentable, "%s\n", texts::badTimeText);
     console.emitLine(Mark::Commentable, "%s\n", text);
     console.emitLine(Mark::Commentable, "\n");
     return false;
   }
-  // Each piece stops at its colon, since a colon is not a digit.
-  const char* first = text;
-  const char* second = colons >= 1 ? std::strchr(first, ':') + 1 : nullptr;
-  const char* third = colons >= 2 ? std::strchr(second, ':') + 1 : nullptr;
-  if (colons == 0) {
-    value = readDecimal(first);
-  } else if (colons == 1) {
-    value = wrapAdd32(wrapMul32(readDecimal(first), 60), readDecimal(second));
-  } else {
-    value = wrapAdd32(wrapAdd32(wrapMul32(readDecimal(first), 3600), wrapMul32(readDecimal(second), 60)),
-                      readDecimal(third));
-  }
+  value = timeValueOf(text);
   return true;
 }
 
@@ -100,5 +102,30 @@ void formatTime(int32_t seconds, TimeText& out) {
   if (hours <= 0) {
     out[0] = out[1] = out[2] = ' ';
     if (minutes < 10) out[3] = ' ';
+  }
+}
+
+void formatDataTime(int32_t seconds, TimeText& out) {
+  formatTime(seconds, out);
+  if (seconds > -60) return;
+  // Into fixed buffers, as every text of the report: nothing is allocated.
+  const long long magnitude = -static_cast<long long>(seconds);
+  // The same value as the reading's 32-bit wrap reaches it from above:
+  // "999999::" reads as a negative time too.
+  const long long wrapped = static_cast<long long>(seconds) + (1LL << 32);
+  std::array<std::array<char, 24>, 4> forms{};
+  if (magnitude < 3600) {
+    const long long secs = magnitude % 60;
+    if (secs == 0) std::snprintf(forms[0].data(), forms[0].size(), "-%lld:00", magnitude / 60);
+    else std::snprintf(forms[0].data(), forms[0].size(), "-%lld:-%02lld", magnitude / 60, secs);
+  }
+  std::snprintf(forms[1].data(), forms[1].size(), "-%lld", magnitude);
+  if (magnitude % 3600 == 0) std::snprintf(forms[2].data(), forms[2].size(), "-%lld::", magnitude / 3600);
+  if (wrapped % 3600 == 0) std::snprintf(forms[3].data(), forms[3].size(), "%lld::", wrapped / 3600);
+  for (const auto& form : forms) {
+    const size_t length = std::strlen(form.data());
+    if (length == 0 || length > data_format::timeBytes || timeValueOf(form.data()) != seconds) continue;
+    std::memcpy(out.data(), form.data(), length + 1);
+    return;
   }
 }

@@ -18,6 +18,10 @@ int16_t countChar(const char* text, char c);
 // colons, after printing the failure lines.
 [[nodiscard]] bool parseTimeValue(Console& console, const char* text, int32_t& value);
 
+// The value the time rules read from the text, as parseTimeValue gives it; 0
+// for three colons or more. Prints nothing.
+int32_t timeValueOf(const char* text);
+
 // True when the time rules read every byte of the text: each colon-separated
 // piece is blanks or tabs, one optional sign and digits. "23.00" (read as 23)
 // and "abc" (read as 0) are not.
@@ -34,6 +38,15 @@ using TimeText = std::array<char, 16>;  // the longest int32 gives 14 characters
 // "%2d:%02d:%02d" with the hour blanked when it is 0 (and the tens of minutes
 // when those are 0 too); exactly 8 characters for 0 to 99:59:59.
 void formatTime(int32_t seconds, TimeText& out);
+
+// The time field of a track line in the data form of -D: formatTime's text,
+// but for a time of minus a minute or more, which formatTime writes in a form
+// that reads back as another value ("1:-33" for -93). That is written with a
+// sign on each piece ("-1:-33"), or as its seconds ("-3723"), or as its hours
+// ("-99999::", or "999999::" that the 32-bit wrap makes negative), the first
+// of at most 8 bytes that reads back to the very value; a time that has none
+// keeps formatTime's text.
+void formatDataTime(int32_t seconds, TimeText& out);
 
 // Convenience for printing: the text of formatTime.
 struct TimeString {

@@ -13,8 +13,19 @@ const ListedSource* TrackSources::of(int entryPosition) const {
 }
 
 std::string TrackSources::folder() const {
+  if (home.kind != FileHome::Kind::Beside) return home.folder;
   const size_t slash = dataFile.rfind('/');
   return slash == std::string::npos ? std::string() : dataFile.substr(0, slash + 1);
+}
+
+std::string TrackSources::folderText() const {
+  const std::string where = folder().empty() ? "the working folder" : folder();
+  switch (home.kind) {
+    case FileHome::Kind::Beside: return where + ", where the data file is";
+    case FileHome::Kind::BesideLinkTarget: return where + ", where the file the data file's link leads to is";
+    case FileHome::Kind::WorkingFolder: break;
+  }
+  return where + ", as the data file is a pipe or a device, in no folder";
 }
 
 namespace source_lines {
@@ -125,6 +136,21 @@ bool Collector::sourceLine(std::string_view line) {
   if (line.substr(0, mark.size()) != mark) return false;
   line.remove_prefix(mark.size());
   const size_t blank = line.find(' ');
+  {
+    TrackPin pin = pendingPin_;
+    const std::string_view value = blank == std::string_view::npos ? std::string_view() : line.substr(blank + 1);
+    const std::string_view key = line.substr(0, blank);
+    if (pin_lines::readDirective(key, value, blank != std::string_view::npos, pin)) {
+      pendingPin_ = pin;
+      lastKey_.clear();
+      return true;
+    }
+    if (key == "side" || key == "first" || key == "last" || key == "skip") {
+      unreadDirective_ = true;
+      lastKey_.clear();
+      return true;
+    }
+  }
   if (blank == std::string_view::npos) return false;
   std::string_view key = line.substr(0, blank);
   const std::string value = unescaped(cp932ToUtf8(line.substr(blank + 1)));
@@ -169,6 +195,12 @@ void Collector::trackLine(int entryPosition, TrackSources& into) {
       pending_.endFrame.reset();
     }
     into.tracks[static_cast<size_t>(entryPosition)] = pending_;
+    if (into.written.size() <= static_cast<size_t>(entryPosition)) into.written.resize(static_cast<size_t>(entryPosition) + 1);
+    into.written[static_cast<size_t>(entryPosition)] = section_;
+    if (pendingPin_.any()) {
+      if (into.pins.size() <= static_cast<size_t>(entryPosition)) into.pins.resize(static_cast<size_t>(entryPosition) + 1);
+      into.pins[static_cast<size_t>(entryPosition)] = pendingPin_;
+    }
   }
   otherLine();
 }

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_names.h"
+#include "tracklist/track_pins.h"
+
 // One track's source lines, read back or to be written.
 struct ListedSource {
   std::string file;  // the audio file's path, as its bytes; relative: to the data file's folder
@@ -25,11 +28,19 @@ struct ListedSource {
 // The side table beside the plan: one entry per entry position (0-based place
 // among the data file's track lines), empty where the file says nothing.
 struct TrackSources {
-  std::string dataFile;  // the data file as it was opened: relative files are taken from its folder
+  std::string dataFile;  // the data file as it was opened
   std::vector<ListedSource> tracks;
+  FileHome home;  // where relative files are taken from, as the reader found it
+  std::vector<TrackPin> pins;  // the directive lines above each track: as long as tracks, or shorter
+  // The heading of the data form (;A面, ;B面, ;未収録) each track stands under:
+  // 'A', 'B', 'U', or 0 under none. As long as tracks.
+  std::vector<char> written;
   const ListedSource* of(int entryPosition) const;
-  // The data file's folder with its '/', or "" for the working folder.
+  // The folder relative files are taken from, with its '/', or "" for the
+  // working folder: the data file's, unless the reader found it elsewhere.
   std::string folder() const;
+  // The same as a note says it: "music/, where the data file is".
+  std::string folderText() const;
 };
 
 namespace source_lines {
@@ -47,11 +58,25 @@ std::vector<std::string> linesFor(const ListedSource& source);
 class Collector {
  public:
   // A whole line as the reader got it (code page 932, no line break). True
-  // when it is a source line, which is kept for the next track.
+  // when it is a source line or a pin's directive line, which is kept for
+  // the next track.
   bool sourceLine(std::string_view line);
+  // After sourceLine: true, once, when the line was a pin's directive that
+  // could not be read (";@side C", ";@first now"), which is then a comment.
+  bool takeUnreadDirective() {
+    const bool unread = unreadDirective_;
+    unreadDirective_ = false;
+    return unread;
+  }
+  // A heading line of the data form: the tracks after it stand under it.
+  void headingLine(char section) {
+    otherLine();
+    section_ = section;
+  }
   // Any other line that is not a track's: what was gathered belongs to none.
   void otherLine() {
     pending_ = {};
+    pendingPin_ = {};
     lastKey_.clear();
     cueUnreadable_ = false;
   }
@@ -60,6 +85,9 @@ class Collector {
 
  private:
   ListedSource pending_;
+  TrackPin pendingPin_;
+  char section_ = 0;
+  bool unreadDirective_ = false;
   std::string lastKey_;  // of the line before, for a '+' line
   bool cueUnreadable_ = false;
 };

@@ -93,4 +93,31 @@ inline CardContent measuredTape() {
   return c;
 }
 
+// A real album's list as the recorded plan holds it, in full: one artist on
+// every track, titles longer than a data file's field, a long album title.
+inline CardContent oneArtistAlbum() {
+  CardContent c;
+  c.title = "Midnight Motorway: The Complete Tokyo Sessions 1996 (Deluxe Edition)";
+  const std::vector<std::string> titles = {
+      "Overture to a Summer Night on the Shuto Expressway", "真夜中のドアを開けて、あの夏の日の約束を思い出す",
+      "City Lights (Extended Version)", "Rain on the Harbour Bridge", "風をあつめて走る午前三時のハイウェイ",
+      "Plastic Love Letters From Shibuya", "Long Goodbye", "Farewell Song for the Last Train Home (Live)"};
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    (i < 4 ? c.sideA : c.sideB).push_back({titles[i], "Sakura Yamamoto and the Evening Orchestra", 240 + 11 * static_cast<int32_t>(i)});
+  c.targetSeconds = 20 * 60;
+  c.toleranceSeconds = 30;
+  c.origin = "seed 3";
+  return c;
+}
+
+// Long titles in full and an artist per track: rows take second lines.
+inline CardContent longTitles() {
+  CardContent c = oneArtistAlbum();
+  c.title = "Drive";
+  const std::vector<std::string> artists = {"Tokyo Sunset Band", "星野みどりと夜明けの楽団"};
+  for (std::size_t i = 0; i < c.sideA.size(); ++i) c.sideA[i].artist = artists[i % 2];
+  for (std::size_t i = 0; i < c.sideB.size(); ++i) c.sideB[i].artist = artists[(i + 1) % 2];
+  return c;
+}
+
 }  // namespace test

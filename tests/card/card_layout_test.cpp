@@ -46,15 +46,70 @@ TEST(CardPageTest, PanelsTileTheCardAtRealSizeAndTextKeepsTwoMillimetresFromEver
   }
 }
 
-TEST(TapeNameTest, SmallestStandardTapeWhoseSideHoldsTheTarget) {
+// Every sheet's labels lie inside it, in its grid, and none overlaps another.
+TEST(LabelSheetTest, LabelsTileTheGridInsideTheSheet) {
+  for (const LabelSheet& sheet : labelSheets) {
+    SCOPED_TRACE(sheet.name);
+    const int count = sheet.columns * sheet.rows;
+    for (int i = 0; i < count; ++i) {
+      const CardRect r = labelRect(sheet, i);
+      EXPECT_NEAR(r.width / mm, sheet.labelWidthMm, 1e-9);
+      EXPECT_GE(r.x, 0);
+      EXPECT_GE(r.y, 0);
+      EXPECT_LE(r.right(), sheet.widthMm * mm + 1e-9) << i;
+      EXPECT_LE(r.bottom(), sheet.heightMm * mm + 1e-9) << i;
+      for (int j = 0; j < i; ++j) {
+        const CardRect o = labelRect(sheet, j);
+        const bool apart = r.x >= o.right() - 1e-9 || o.x >= r.right() - 1e-9 || r.y >= o.bottom() - 1e-9 ||
+                           o.y >= r.bottom() - 1e-9;
+        EXPECT_TRUE(apart) << i << " and " << j;
+      }
+    }
+    // Label 3 is the second row's second.
+    EXPECT_NEAR(labelRect(sheet, 3).x / mm, sheet.leftMm + sheet.columnPitchMm, 1e-9);
+    EXPECT_NEAR(labelRect(sheet, 3).y / mm, sheet.topMm + sheet.rowPitchMm, 1e-9);
+  }
+}
+
+// A bleed of 3 mm: the card alone on a page 9 mm larger each way (the bleed,
+// a millimetre, the 5 mm marks); A4 keeps the card where it was.
+TEST(CardPageTest, ABleedGivesTheCardAloneRoomForItAndItsMarks) {
+  const CardPage bled = cardPage(CardSheet::Card, 0, 1, 3);
+  EXPECT_NEAR(bled.width / mm, 91.2 + 18, 1e-9);
+  EXPECT_NEAR(bled.height / mm, 101.6 + 18, 1e-9);
+  EXPECT_NEAR(bled.card.x / mm, 9, 1e-9);
+  EXPECT_NEAR(bled.card.width / mm, 91.2, 1e-9);
+  EXPECT_DOUBLE_EQ(cardPage(CardSheet::A4, 0, 1, 3).card.y, cardPage(CardSheet::A4).card.y);
+  EXPECT_EQ(markStartMm(0), 2);
+  EXPECT_EQ(markStartMm(3), 4);
+}
+
+// Two cards a sheet: both on it, apart by more than their crop marks reach
+// (9.5 mm each with the largest bleed), the ruler and its lines under the
+// second, on the sheet.
+TEST(CardPageTest, TwoCardsASheetStandApartWithTheRulerUnderThem) {
+  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
+    const CardPage top = cardPage(sheet, 0, 2);
+    const CardPage bottom = cardPage(sheet, 1, 2);
+    EXPECT_GE(top.card.y, 7 * mm);
+    // Each card's marks reach the most with the largest bleed.
+    EXPECT_GE(bottom.card.y - top.card.bottom(), 2 * (markStartMm(maxBleedMm) + markLengthMm) * mm);
+    EXPECT_DOUBLE_EQ(bottom.card.x, top.card.x);
+    const RulerPlace ruler = rulerPlace(sheet, 2);
+    EXPECT_GE(ruler.y, bottom.card.bottom() + 7 * mm);
+    EXPECT_LE(ruler.y + 14 * mm, bottom.height);  // its two lines of 7 pt below
+  }
+}
+
+TEST(TapeNameTest, ShortestTapeOnSaleWhoseSideHoldsTheTarget) {
   struct Row {
     int32_t target;
     const char* tape;
   };
   const std::vector<Row> rows = {
-      {0, "C-46"},       {23 * 60, "C-46"}, {23 * 60 + 1, "C-54"}, {27 * 60, "C-54"},      {27 * 60 + 1, "C-60"},
-      {30 * 60, "C-60"}, {31 * 60, "C-90"}, {45 * 60, "C-90"},     {45 * 60 + 1, "C-120"}, {60 * 60, "C-120"},
-      {60 * 60 + 1, ""},
+      {0, "C-10"},       {20 * 60 + 1, "C-46"}, {23 * 60, "C-46"},  {23 * 60 + 1, "C-50"}, {27 * 60, "C-54"},
+      {27 * 60 + 1, "C-60"}, {30 * 60, "C-60"}, {31 * 60, "C-64"}, {45 * 60, "C-90"}, {45 * 60 + 1, "C-100"},
+      {60 * 60, "C-120"}, {60 * 60 + 1, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.target);
@@ -102,6 +157,30 @@ TEST(ControlsAsBlanksTest, EveryControlCharacterABlankAndNothingElseTouched) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(controlsAsBlanks(row.text), row.shown);
+  }
+}
+
+// A card names a tape only when both sides fit it.
+TEST(TapeLineTest, NeverATapeASideRunsPast) {
+  struct Row {
+    const char* name;
+    TapeModel tape;
+    int32_t target;
+    int64_t longest;
+    const char* line;
+  };
+  const std::vector<Row> rows = {
+      {"no tape, sides within the target's tape", {}, 23 * 60, 22 * 60 + 40, "C-46"},
+      {"no tape, a side 0:30 past a C-46", {}, 23 * 60, 23 * 60 + 30, "C-50"},
+      {"no tape, a 31:00 side is never on a C-60", {}, 30 * 60, 31 * 60, "C-64"},
+      {"no tape, sides shorter than the target: the target's tape", {}, 30 * 60, 15 * 60, "C-60"},
+      {"a named tape both sides fit", {60, 30 * 60, 0, 0, 0}, 30 * 60, 30 * 60, "C-60"},
+      {"-N past the named tape: a tape that holds the side", {46, 23 * 60, 0, 0, 0}, 23 * 60, 26 * 60, "C-54"},
+      {"a side alone: its length", {0, 31 * 60, 0, 0, 0}, 31 * 60, 31 * 60, "片面 31:00"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(tapeLine(row.tape, row.target, row.longest), row.line);
   }
 }
 
@@ -218,29 +297,48 @@ TEST(FrontHeightTest, ThirtyTracksAlwaysFitAtTheSmallestSize) {
   EXPECT_LE(frontHeight(smallestTypeSize, 30, 1), cardPage(CardSheet::Card).frontText.height);
 }
 
-TEST(FitTrackListTest, ShrinksUntilEveryRowFitsWholeDownToSixPoints) {
+ListMeasure measureOf(int rowsA, int rowsB, double number, double title, double artist, double time,
+                      double start = 0) {
+  ListMeasure m;
+  m.rowsA = rowsA;
+  m.rowsB = rowsB;
+  m.number = number;
+  m.title = title;
+  m.artist = artist;
+  m.time = time;
+  m.start = start;
+  return m;
+}
+
+TEST(FitTrackListTest, ShrinksUntilEveryRowFitsWholeThenTakesSecondLinesDownToSixPoints) {
   const double panelHeight = 97.6 * mm;  // 276.66 points
   struct Row {
     const char* name;
     ListMeasure measure;
     double width, height;
     double size;
-    bool titleWhole, artistWhole;
+    bool titleWhole, artistWhole;  // on one line
+    int twoLineRows;               // rows given a second line, the first in side order
   };
   // Columns at size s, from widths measured at 10: number s, time 2 s, three
   // gaps of 0.6 s, so 170 - 4.8 s for title and artist.
   const std::vector<Row> rows = {
-      {"10 rows: the largest size", {5, 5, 10, 50, 50, 20}, 170, panelHeight, 9, true, true},
-      {"20 rows: 32.325 s <= 276.66", {10, 10, 10, 50, 50, 20}, 170, panelHeight, 8.5, true, true},
-      {"30 rows: 44.825 s <= 276.66", {15, 15, 10, 50, 50, 20}, 170, panelHeight, 6, true, true},
-      {"wide rows: 10 s + 5 s <= 170 - 4.8 s", {5, 5, 10, 100, 50, 20}, 170, 1000, 8.5, true, true},
-      {"no artists: 20 s <= 170 - 4.8 s", {5, 5, 10, 200, 0, 20}, 170, 1000, 6.5, true, true},
-      // At 6: 141.2 for both, the artist claims a fifth, 28.24.
-      {"too wide at 6, the title fits: 90 <= 112.96", {5, 5, 10, 150, 100, 20}, 170, 1000, 6, true, false},
-      {"too wide at 6, the title too: 120 > 112.96", {5, 5, 10, 200, 100, 20}, 170, 1000, 6, false, false},
+      {"10 rows: the largest size", measureOf(5, 5, 10, 50, 50, 20), 170, panelHeight, 9, true, true, 0},
+      {"20 rows: 32.325 s <= 276.66", measureOf(10, 10, 10, 50, 50, 20), 170, panelHeight, 8.5, true, true, 0},
+      {"30 rows: 44.825 s <= 276.66", measureOf(15, 15, 10, 50, 50, 20), 170, panelHeight, 6, true, true, 0},
+      {"wide rows: 10 s + 5 s <= 170 - 4.8 s", measureOf(5, 5, 10, 100, 50, 20), 170, 1000, 8.5, true, true, 0},
+      {"no artists: 20 s <= 170 - 4.8 s", measureOf(5, 5, 10, 200, 0, 20), 170, 1000, 6.5, true, true, 0},
+      // No size fits a row on one line; at 7.5 the artist's 75 fits two
+      // lines of its third, 44.67 (at 8, 80 in 43.87 does not).
+      {"too wide for one line: two at 7.5", measureOf(5, 5, 10, 150, 100, 20), 170, 1000, 7.5, false, false, 10},
+      // The artist never fits two lines of a third: at 6, two lines, cut.
+      {"too wide for two lines: two at 6, cut", measureOf(5, 5, 10, 200, 200, 20), 170, 1000, 6, false, false, 10},
+      // 30 rows at 6 leave one line of the 31 the panel holds.
+      {"the panel's one spare line to the first row", measureOf(15, 15, 10, 200, 100, 20), 170, panelHeight, 6, false,
+       false, 1},
       // Start times of natural width 20: 2 s more and a fourth gap, so
       // 170 - 7.4 s for title and artist: 7.5, where the row above has 8.5.
-      {"start times: 15 s <= 170 - 7.4 s", {5, 5, 10, 100, 50, 20, 20}, 170, 1000, 7.5, true, true},
+      {"start times: 15 s <= 170 - 7.4 s", measureOf(5, 5, 10, 100, 50, 20, 20), 170, 1000, 7.5, true, true, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -251,7 +349,70 @@ TEST(FitTrackListTest, ShrinksUntilEveryRowFitsWholeDownToSixPoints) {
     EXPECT_EQ(fit.artist >= row.measure.artist * scale, row.artistWhole);
     const double gaps = row.measure.start > 0 ? 4 : 3;
     EXPECT_NEAR(fit.number + fit.start + fit.title + fit.artist + fit.time + gaps * fit.gap, row.width, 1e-9);
+    std::vector<int> lines = fit.linesA;
+    lines.insert(lines.end(), fit.linesB.begin(), fit.linesB.end());
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(row.measure.rowsA + row.measure.rowsB));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i], static_cast<int>(i) < row.twoLineRows ? 2 : 1) << "row " << i;
+    int total = 0;
+    for (const int l : lines) total += l;
+    EXPECT_LE(frontHeight(fit.size, total, 0, fit.extra), row.height);
   }
+}
+
+// A side without artists gives its titles the artist's column; a title too
+// long for the panel's line takes two, and adds its second line's height.
+TEST(FitTrackListTest, ASideOfOneArtistGivesItsTitlesTheArtistsRoomAndALongTitleTwoLines) {
+  ListMeasure m = measureOf(5, 5, 10, 150, 100, 20);
+  m.artistsA = m.artistsB = false;
+  m.artist = 0;
+  const ListFit fit = fitTrackList(m, 170, 1000);
+  EXPECT_EQ(fit.size, 8.5);  // 15 s <= 170 - 4.8 s + 0.6 s: the titles on one line
+  EXPECT_NEAR(titleWidth(fit, false), 170 - 4.2 * 8.5, 1e-9);
+
+  m.frontTitle = 400;  // 60 at 1.5 x 10 on a line of 170: more than one line at 9
+  m.artistLine = true;
+  const ListFit titled = fitTrackList(m, 170, 1000);
+  EXPECT_EQ(titled.heading.lines, 2);
+  EXPECT_LE(titled.heading.size * 400 / measureSize, twoLineWidths * 170);
+  EXPECT_NEAR(titled.extra, (titled.heading.size + titled.size) * linePitch, 1e-9);
+}
+
+TEST(FitTitleTest, OneLineDownToTheListSizeThenTwo) {
+  struct Row {
+    const char* name;
+    double natural, listSize;
+    TitleFit expected;
+  };
+  const std::vector<Row> rows = {
+      {"short: one line at 1.5 times the list", 100, 8, {12, 1}},
+      {"shrinks on one line", 200, 8, {8.5, 1}},
+      {"past one line at the list's size: two at 1.5 times", 250, 8, {12, 2}},
+      {"two lines shrink", 500, 8, {6, 2}},
+      {"past two lines at 6: 6, cut", 900, 8, {6, 2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TitleFit fit = fitTitle(row.natural, 170, row.listSize);
+    EXPECT_EQ(fit.size, row.expected.size);
+    EXPECT_EQ(fit.lines, row.expected.lines);
+  }
+}
+
+TEST(OneArtistTest, TheArtistEveryTrackSharesElseNone) {
+  struct Row {
+    const char* name;
+    std::vector<CardTrack> tracks;
+    const char* expected;
+  };
+  const std::vector<Row> rows = {
+      {"one artist", {{"a", "星野みどり", 1}, {"b", "星野みどり", 2}}, "星野みどり"},
+      {"two artists", {{"a", "星野みどり", 1}, {"b", "Trio", 2}}, ""},
+      {"one without", {{"a", "Trio", 1}, {"b", "", 2}}, ""},
+      {"none at all", {{"a", "", 1}}, ""},
+      {"no tracks", {}, ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(oneArtist(row.tracks), row.expected) << row.name;
 }
 
 TEST(RowsShownTest, ALongSideLeavesTheOtherItsShareOfTheRows) {

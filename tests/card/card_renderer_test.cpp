@@ -15,6 +15,7 @@
 #include "card/card_fixtures.h"
 #include "card/card_layout.h"
 #include "support/pdf_tools.h"
+#include "support/png_tools.h"
 #include "support/test_support.h"
 
 // Fontconfig 2.14 loses a few hundred bytes once, while it parses its XML
@@ -44,6 +45,24 @@ const std::vector<Plan>& plans() {
   return all;
 }
 
+// Texts that wrap: pdftotext gives them back a line at a time.
+const std::vector<Plan>& wrappedPlans() {
+  static const std::vector<Plan> all = {
+      {"one artist, long titles and a long album title", test::oneArtistAlbum(), true},
+      {"long titles and artists", test::longTitles(), true},
+  };
+  return all;
+}
+
+CardPrint printOn(CardSheet sheet, int up = 1, CardFormat format = CardFormat::Pdf, int dpi = 300) {
+  CardPrint print;
+  print.sheet = sheet;
+  print.up = up;
+  print.format = format;
+  print.dpi = dpi;
+  return print;
+}
+
 class CardRendererTest : public testing::Test {
  protected:
   // The card's PDF in a file of the test's directory.
@@ -52,6 +71,15 @@ class CardRendererTest : public testing::Test {
     std::string reason;
     EXPECT_TRUE(renderCardPdf(content, sheet, pdf, reason)) << reason;
     return dir.write("card" + std::to_string(count++) + ".pdf", pdf);
+  }
+
+  // The cards as `print` asks, in a file of the test's directory.
+  std::string renderPrint(const std::vector<CardContent>& cards, const CardPrint& print,
+                          const std::string& extension = "pdf") {
+    std::string bytes;
+    std::string reason;
+    EXPECT_TRUE(renderCards(cards, print, bytes, reason)) << reason;
+    return dir.write("cards" + std::to_string(count++) + "." + extension, bytes);
   }
 
   test::TempDir dir;
@@ -63,6 +91,11 @@ std::vector<std::string> linesOf(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::string unspaced(std::string text) {
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\f'; });
+  return text;
 }
 
 std::string textIn(const std::string& pdf, const CardRect& r) {
@@ -112,38 +145,68 @@ TEST_F(CardRendererTest, JapaneseFontIsEmbedded) {
 
 // The tape's line; each side's heading line with its total (its tape time),
 // then each track's line with its start (when shown), its title and, after
-// it, its time, in side order.
+// it, its time, in side order; a title on two lines goes on at the start of
+// the next.
 TEST_F(CardRendererTest, FrontPanelListsEveryTitleAndTimeInSideOrder) {
-  for (const Plan& plan : plans()) {
+  std::vector<Plan> all = plans();
+  all.insert(all.end(), wrappedPlans().begin(), wrappedPlans().end());
+  for (const Plan& plan : all) {
     SCOPED_TRACE(plan.name);
     const CardContent& c = plan.content;
     const std::string pdf = render(c, CardSheet::Card);
     const std::vector<std::string> lines = linesOf(textIn(pdf, cardPage(CardSheet::Card).front));
     std::size_t next = 0;
     // The next line that holds the parts in this order.
+    const auto holds = [](const std::string& line, const std::vector<std::string>& parts) {
+      std::size_t at = 0;
+      for (const std::string& part : parts) {
+        at = line.find(part, at);
+        if (at == std::string::npos) return false;
+        at += part.size();
+      }
+      return true;
+    };
     auto expectLine = [&](const std::vector<std::string>& parts) {
-      const auto holds = [&](const std::string& line) {
-        std::size_t at = 0;
-        for (const std::string& part : parts) {
-          at = line.find(part, at);
-          if (at == std::string::npos) return false;
-          at += part.size();
-        }
-        return true;
-      };
-      while (next < lines.size() && !holds(lines[next])) ++next;
+      while (next < lines.size() && !holds(lines[next], parts)) ++next;
       ASSERT_LT(next, lines.size()) << "no line with \"" << parts.front() << "\" and the rest in order";
       ++next;
     };
-    expectLine({c.title});
-    expectLine({tapeLine(c.tape, c.targetSeconds)});
+    // A row: its parts on one line; or, its text (the last part but the
+    // time) on two, the first line holding the other parts and its start, the
+    // next beginning with the rest.
+    auto expectRow = [&](std::vector<std::string> parts) {
+      const std::string text = unspaced(parts[parts.size() - 2]);
+      const auto overTwo = [&](std::size_t i) {
+        if (i + 1 == lines.size()) return false;
+        const std::string second = unspaced(lines[i + 1]);
+        for (std::size_t k = 1; k < text.size(); ++k) {
+          if (second.compare(0, text.size() - k, text, k) != 0) continue;
+          std::vector<std::string> first;
+          for (const std::string& part : parts) first.push_back(unspaced(part));
+          first[first.size() - 2] = text.substr(0, k);
+          if (holds(unspaced(lines[i]), first)) return true;
+        }
+        return false;
+      };
+      for (; next < lines.size(); ++next) {
+        if (holds(lines[next], parts)) break;
+        if (overTwo(next)) {
+          ++next;
+          break;
+        }
+      }
+      ASSERT_LT(next, lines.size()) << "no row with \"" << text << "\" and the rest in order";
+      ++next;
+    };
+    expectRow({c.title, ""});
+    expectLine({tapeLine(c.tape, c.targetSeconds, std::max(sideTotal(c.sideA, c.tape), sideTotal(c.sideB, c.tape)))});
     for (const auto& [heading, side] : {std::pair{"A面", &c.sideA}, std::pair{"B面", &c.sideB}}) {
       expectLine({heading, clockText(sideTotal(*side, c.tape))});
       const std::vector<int64_t> starts = startTimes(*side, c.tape);
       for (std::size_t i = 0; i < side->size(); ++i) {
         const CardTrack& t = (*side)[i];
-        if (c.startTimes) expectLine({clockText(starts[i]), t.title, clockText(t.seconds)});
-        else expectLine({t.title, clockText(t.seconds)});
+        if (c.startTimes) expectRow({clockText(starts[i]), t.title, clockText(t.seconds)});
+        else expectRow({t.title, clockText(t.seconds)});
       }
     }
     EXPECT_EQ(textIn(pdf, cardPage(CardSheet::Card).front).find("目標"), std::string::npos)
@@ -163,7 +226,7 @@ TEST_F(CardRendererTest, TheTapeLineNamesTheTapeAndTheTotalsAreTapeTimes) {
   const std::vector<Row> rows = {
       {"a measured C-60 is a C-60", {60, 32 * 60 + 9, 5, 3, 10}, "C-60", "13:29", "7:36"},
       {"a side alone shows its length", {0, 32 * 60 + 9, 5, 3, 10}, "片面 32:09", "13:29", "7:36"},
-      {"no model: the music", {}, "C-46", "13:18", "7:28"},
+      {"no model: the music, the shortest tape on sale for the target", {}, "C-40", "13:18", "7:28"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -211,6 +274,57 @@ TEST_F(CardRendererTest, SpineCarriesTheTitleAndTheFlapTheNoteTheUnrecordedAndTh
   }
 }
 
+// A title or artist too long for its column takes a second line rather than
+// an ellipsis while the panel has room; the front's title takes two lines
+// rather than be cut (that every text is there, in order, is
+// FrontPanelListsEveryTitleAndTimeInSideOrder's).
+TEST_F(CardRendererTest, LongTextsTakeASecondLineBeforeTheyAreCut) {
+  for (const Plan& plan : wrappedPlans()) {
+    SCOPED_TRACE(plan.name);
+    const CardContent& c = plan.content;
+    std::string bytes, reason;
+    CardFitReport fit;
+    ASSERT_TRUE(renderCardPdf(c, CardSheet::Card, bytes, reason, &fit)) << reason;
+    EXPECT_EQ(fit.shortened, std::vector<std::string>{});
+    EXPECT_GT(fit.listSize, smallestTypeSize);
+  }
+}
+
+// One artist for the whole tape is said once, on the line under the title;
+// one for each side, on its heading's line; rows then show titles only.
+TEST_F(CardRendererTest, OneArtistIsSaidOnceUnderTheTitleOrOnItsSidesHeading) {
+  CardContent perSide = test::japaneseTitle();
+  for (CardTrack& t : perSide.sideA) t.artist = "星野みどり";
+  for (CardTrack& t : perSide.sideB) t.artist = "Tokyo Sunset Band";
+  struct Row {
+    const char* name;
+    CardContent content;
+    std::vector<std::pair<std::string, std::string>> lines;  // a line's start, and what it also holds ("" nothing)
+  };
+  const std::vector<Row> rows = {
+      {"one for the tape", test::oneArtistAlbum(), {{"Sakura Yamamoto and the Evening Orchestra", ""}}},
+      {"one a side", perSide, {{"A面", "星野みどり"}, {"B面", "Tokyo Sunset Band"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string text = textIn(render(row.content, CardSheet::Card), cardPage(CardSheet::Card).frontText);
+    for (const auto& [start, also] : row.lines) {
+      const std::string said = also.empty() ? start : also;
+      std::size_t times = 0;
+      for (std::size_t at = text.find(said); at != std::string::npos; at = text.find(said, at + 1)) ++times;
+      EXPECT_EQ(times, 1u) << said << " in\n" << text;
+      bool found = false;
+      for (const std::string& line : linesOf(text)) {
+        const std::size_t from = line.find_first_not_of(' ');
+        if (from != std::string::npos && line.compare(from, start.size(), start) == 0 &&
+            (also.empty() || line.find(also) != std::string::npos))
+          found = true;
+      }
+      EXPECT_TRUE(found) << start << " / " << also << " in\n" << text;
+    }
+  }
+}
+
 CardContent withNote(CardContent content) {
   content.note = "1996.8.14 録音 TDK AD 60 Dolby B";
   return content;
@@ -223,18 +337,24 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
     const char* name;
     CardContent content;
     double listSize;
-    bool artistsCut;  // every artist of the front panel, and nothing else there
-    bool flapCut;     // the unrecorded list, last
+    // The row, in side order, from which every artist of the front panel
+    // is cut, and nothing else there; the rows before it took a second line.
+    std::size_t artistsCutFrom;
+    bool flapCut;  // the unrecorded list, last
   };
+  constexpr std::size_t none = 99;
   const std::vector<Row> rows = {
-      {"30 tracks of 26-byte titles", test::fullPlan(), 6, true, false},
-      {"20 unrecorded", test::mostlyUnrecorded(), 6, true, true},
+      // 30 rows leave the panel one line, the first row's: two lines of a
+      // fifth do not hold its artist either.
+      {"30 tracks of 26-byte titles", test::fullPlan(), 6, 0, false},
+      // Ten rows have room for two lines each.
+      {"20 unrecorded", test::mostlyUnrecorded(), 6, none, true},
       // The widest row at 10 points: 11 kanji and kana (110), "Tokyo Sunset
       // Band" (89.6), a number, a time and three gaps: about 246 for 168.7.
-      {"empty side B", test::emptySideB(), 6.5, false, false},
-      {"Japanese title", test::japaneseTitle(), 6.5, false, false},
+      {"empty side B", test::emptySideB(), 6.5, none, false},
+      {"Japanese title", test::japaneseTitle(), 6.5, none, false},
       // The note comes first: the unrecorded tracks give way to it.
-      {"a note before 20 unrecorded", withNote(test::mostlyUnrecorded()), 6, true, true},
+      {"a note before 20 unrecorded", withNote(test::mostlyUnrecorded()), 6, none, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -244,10 +364,9 @@ TEST_F(CardRendererTest, TypeShrinksBeforeTheEllipsisShortensArtistsAndTheFlap) 
     ASSERT_TRUE(renderCardPdf(row.content, CardSheet::Card, pdf, reason, &fit)) << reason;
     EXPECT_EQ(fit.listSize, row.listSize);
     std::vector<std::string> expected;
-    if (row.artistsCut) {
-      for (const CardTrack& t : row.content.sideA) expected.push_back(t.artist);
-      for (const CardTrack& t : row.content.sideB) expected.push_back(t.artist);
-    }
+    std::vector<CardTrack> all = row.content.sideA;
+    all.insert(all.end(), row.content.sideB.begin(), row.content.sideB.end());
+    for (std::size_t i = row.artistsCutFrom; i < all.size(); ++i) expected.push_back(all[i].artist);
     std::vector<std::string> shortened = fit.shortened;
     if (row.flapCut) {
       ASSERT_FALSE(shortened.empty());
@@ -305,11 +424,26 @@ TEST_F(CardRendererTest, TheFlapKeepsALineForTheUnrecordedAndSaysWhatItCut) {
 // text area (which keeps 2 mm from the panel's edges), and every text area has
 // some. On a sheet the marks lie outside the card and are left out of the
 // count; on the card alone, so are its fold lines and its corners' marks.
+// A tape of a large set: side A of 40 tracks with titles and artists in full,
+// more than the front has rows for, and its number.
+CardContent longSideOfASet() {
+  CardContent c = test::longTitles();
+  c.sideA.clear();
+  for (int n = 1; n <= 40; ++n)
+    c.sideA.push_back({test::oneArtistAlbum().sideA[static_cast<std::size_t>(n % 4)].title + " " + std::to_string(n),
+                       test::longArtist(n), 30});
+  c.pageLabel = "333/999";
+  return c;
+}
+
 TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
   constexpr int dpi = 150;
   const double pixelsPerPoint = dpi / 72.0;
-  for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4, CardSheet::Letter}) {
-    const CardPage page = cardPage(sheet);
+  // The sheets, and the second card of two on Letter.
+  for (const auto& [sheetOf, up, slot] : {std::tuple{CardSheet::Card, 1, 0}, std::tuple{CardSheet::A4, 1, 0},
+                                          std::tuple{CardSheet::Letter, 1, 0}, std::tuple{CardSheet::Letter, 2, 1}}) {
+    const CardSheet sheet = sheetOf;  // a binding no lambda may capture
+    const CardPage page = cardPage(sheet, slot, up);
     const std::vector<CardRect> areas = {page.frontText, page.spineText, page.flapText};
     const CardRect& c = page.card;
     const auto onCardMarks = [&](double px, double py) {
@@ -321,9 +455,13 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
       const double arm = (cornerMarkMm + 0.5) * mm;
       return (edgeX < 0.5 * mm && edgeY < arm) || (edgeY < 0.5 * mm && edgeX < arm);
     };
-    for (const Plan& plan : plans()) {
-      SCOPED_TRACE(testing::Message() << plan.name << " on sheet " << static_cast<int>(sheet));
-      const test::GreyImage image = test::renderGrey(render(plan.content, sheet), dpi);
+    std::vector<Plan> all = plans();
+    all.insert(all.end(), wrappedPlans().begin(), wrappedPlans().end());
+    all.push_back({"40 long titles on side A of tape 3 of a set", longSideOfASet(), false});
+    for (const Plan& plan : all) {
+      SCOPED_TRACE(testing::Message() << plan.name << " on sheet " << static_cast<int>(sheet) << ", card " << slot + 1
+                                      << " of " << up);
+      const test::GreyImage image = test::renderGrey(renderPrint({plan.content}, printOn(sheet, up)), dpi);
       std::vector<int> inkIn(areas.size(), 0);
       int stray = 0;
       std::string firstStray;
@@ -352,13 +490,26 @@ TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreas) {
   }
 }
 
+// A4 and Letter, one card a sheet and two.
+std::vector<std::pair<CardSheet, int>> sheetsAndUps() {
+  return {{CardSheet::A4, 1}, {CardSheet::Letter, 1}, {CardSheet::A4, 2}, {CardSheet::Letter, 2}};
+}
+
+// Each card's place on those sheets.
+std::vector<std::tuple<CardSheet, int, int>> sheetSlots() {
+  std::vector<std::tuple<CardSheet, int, int>> slots;
+  for (const auto& [sheet, up] : sheetsAndUps())
+    for (int slot = 0; slot < up; ++slot) slots.emplace_back(sheet, up, slot);
+  return slots;
+}
+
 // At 254 dpi a millimetre is 10 pixels: the ruler's baseline is the longest
 // line below the card, and its eleven long ticks span exactly 1000 pixels.
 TEST_F(CardRendererTest, A4AndLetterRulerMeasuresAHundredMillimetres) {
-  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
-    SCOPED_TRACE(sheet == CardSheet::A4 ? "A4" : "letter");
-    const CardPage page = cardPage(sheet);
-    const test::GreyImage image = test::renderGrey(render(test::fullPlan(), sheet), 254);
+  for (const auto& [sheet, up] : sheetsAndUps()) {
+    SCOPED_TRACE(testing::Message() << (sheet == CardSheet::A4 ? "A4" : "letter") << ", " << up << " up");
+    const CardPage page = cardPage(sheet, up - 1, up);  // the ruler is under the last card
+    const test::GreyImage image = test::renderGrey(renderPrint({test::fullPlan()}, printOn(sheet, up)), 254);
     const auto dark = [&](int x, int y) { return image.at(x, y) < 128; };
     const int belowCard = static_cast<int>((page.card.bottom() / mm + 10) * 10);
     int baseline = -1;
@@ -391,10 +542,11 @@ TEST_F(CardRendererTest, A4AndLetterRulerMeasuresAHundredMillimetres) {
 
 TEST_F(CardRendererTest, A4AndLetterSheetsHaveCropMarksAtEveryCornerAndFoldMarksAtBothFolds) {
   constexpr int dpi = 254;  // 10 pixels a millimetre
-  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
-    SCOPED_TRACE(sheet == CardSheet::A4 ? "A4" : "letter");
-    const CardPage page = cardPage(sheet);
-    const test::GreyImage image = test::renderGrey(render(test::fullPlan(), sheet), dpi);
+  for (const auto& [sheet, up, slot] : sheetSlots()) {
+    SCOPED_TRACE(testing::Message() << (sheet == CardSheet::A4 ? "A4" : "letter") << ", card " << slot + 1 << " of "
+                                    << up);
+    const CardPage page = cardPage(sheet, slot, up);
+    const test::GreyImage image = test::renderGrey(renderPrint({test::fullPlan()}, printOn(sheet, up)), dpi);
     // Somewhere within half a millimetre of the point, in points on the page.
     const auto inkNear = [&](double x, double y) {
       const int cx = static_cast<int>(x / mm * 10);
@@ -658,6 +810,217 @@ TEST_F(CardRendererTest, SeveralTapesGetAPageEachWithTheirNumberOnFrontAndSpine)
     EXPECT_FALSE(fit.shortened.empty());
     EXPECT_DOUBLE_EQ(fit.listSize, smallestTypeSize);
   }
+}
+
+// --- Two a sheet, and the SVG and PNG forms ---
+
+// Two a sheet: the tapes in order, a pair a page, each card in its place;
+// a lone tape twice.
+TEST_F(CardRendererTest, TwoCardsASheetATapeEachOrTwoCopies) {
+  const std::vector<CardContent> tapes = threeTapes();
+  for (const CardSheet sheet : {CardSheet::A4, CardSheet::Letter}) {
+    SCOPED_TRACE(sheet == CardSheet::A4 ? "A4" : "letter");
+    const std::string pdf = renderPrint(tapes, printOn(sheet, 2));
+    ASSERT_EQ(pageCount(pdf), 2);
+    for (int tape = 1; tape <= 4; ++tape) {
+      SCOPED_TRACE(tape);
+      const int slot = (tape - 1) % 2;
+      const std::string front = pageTextIn(pdf, (tape + 1) / 2, cardPage(sheet, slot, 2).front);
+      for (int other = 1; other <= 3; ++other) {
+        const std::string mark = "of tape " + std::to_string(other);
+        EXPECT_EQ(front.find(mark) != std::string::npos, other == tape) << mark << " in\n" << front;
+      }
+    }
+    const std::string copies = renderPrint({test::japaneseTitle()}, printOn(sheet, 2));
+    ASSERT_EQ(pageCount(copies), 1);
+    for (int slot = 0; slot < 2; ++slot) {
+      const std::string front = pageTextIn(copies, 1, cardPage(sheet, slot, 2).front);
+      EXPECT_NE(front.find("夏のドライブ・テープ"), std::string::npos) << "copy " << slot << ":\n" << front;
+    }
+  }
+}
+
+double svgLength(const std::string& svg, const std::string& attribute) {
+  const std::size_t at = svg.find(" " + attribute + "=\"");
+  if (at == std::string::npos) return -1;
+  const std::size_t from = at + attribute.size() + 3;
+  const double value = std::stod(svg.substr(from));
+  const std::size_t unit = svg.find_first_not_of("0123456789.", from);
+  return svg.compare(unit, 2, "pt") == 0 ? value : -1;
+}
+
+// Each form at its sheet's size, measured from the file (pdfinfo, the SVG's
+// width and height, the PNG's pixels at its dpi) within 0.2 mm, and the same
+// drawing: the PNG's ink in each panel's text area as the PDF's, rendered at
+// the PNG's dpi.
+TEST_F(CardRendererTest, PdfSvgAndPngAreTheSameDrawingAtTheSheetsSize) {
+  struct Row {
+    const char* name;
+    CardSheet sheet;
+    int up;
+    double width, height;  // mm
+  };
+  const std::vector<Row> rows = {
+      {"the card", CardSheet::Card, 1, 91.2, 101.6},
+      {"A4", CardSheet::A4, 1, 210, 297},
+      {"two on Letter", CardSheet::Letter, 2, 215.9, 279.4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<CardContent> cards = {test::measuredTape()};
+    const std::string pdf = renderPrint(cards, printOn(row.sheet, row.up));
+    const std::string info = test::runCommand("pdfinfo " + test::shellWord(pdf)).text;
+    double width = 0, height = 0;
+    std::string by;
+    std::istringstream(info.substr(info.find("Page size:") + 10)) >> width >> by >> height;
+    EXPECT_NEAR(width / mm, row.width, 0.2);
+    EXPECT_NEAR(height / mm, row.height, 0.2);
+
+    std::string svg, reason;
+    ASSERT_TRUE(renderCards(cards, printOn(row.sheet, row.up, CardFormat::Svg), svg, reason)) << reason;
+    EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 40);
+    EXPECT_NEAR(svgLength(svg, "width") / mm, row.width, 0.2);
+    EXPECT_NEAR(svgLength(svg, "height") / mm, row.height, 0.2);
+
+    for (const int dpi : {150, 300}) {
+      SCOPED_TRACE(dpi);
+      std::string png;
+      ASSERT_TRUE(renderCards(cards, printOn(row.sheet, row.up, CardFormat::Png, dpi), png, reason)) << reason;
+      const test::GreyImage image = test::pngGrey(png);
+      const double pixelsPerMm = dpi / 25.4;
+      EXPECT_NEAR(image.width / pixelsPerMm, row.width, 0.2);
+      EXPECT_NEAR(image.height / pixelsPerMm, row.height, 0.2);
+      if (dpi != 150) continue;
+      const test::GreyImage drawn = test::renderGrey(pdf, dpi);
+      // pdftoppm rounds a page's pixels up, cairo to the nearest.
+      ASSERT_NEAR(drawn.width, image.width, 1);
+      ASSERT_NEAR(drawn.height, image.height, 1);
+      const CardPage page = cardPage(row.sheet, 0, row.up);
+      for (const CardRect& area : {page.frontText, page.spineText, page.flapText}) {
+        int inPng = 0, inPdf = 0;
+        const double perPoint = dpi / 72.0;
+        for (int y = static_cast<int>(area.y * perPoint); y < static_cast<int>(area.bottom() * perPoint); ++y)
+          for (int x = static_cast<int>(area.x * perPoint); x < static_cast<int>(area.right() * perPoint); ++x) {
+            inPng += image.at(x, y) < 128;
+            inPdf += drawn.at(x, y) < 128;
+          }
+        EXPECT_GT(inPdf, 100);
+        EXPECT_NEAR(inPng, inPdf, 0.1 * inPdf) << "panel at " << area.x / mm << " mm";
+      }
+    }
+  }
+}
+
+// A bleed of 3 mm: the page grows by it and the marks' room, nothing is drawn
+// in the bleed round the card, and the crop marks stand beyond it, at each
+// corner, on the card's edges continued; on A4 the same.
+TEST_F(CardRendererTest, ABleedKeepsTheMarksOutsideIt) {
+  constexpr int dpi = 254;  // 10 pixels a millimetre
+  for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4}) {
+    SCOPED_TRACE(sheet == CardSheet::Card ? "card" : "A4");
+    CardPrint print = printOn(sheet);
+    print.bleedMm = 3;
+    const CardPage page = cardPage(sheet, 0, 1, 3);
+    const test::GreyImage image = test::renderGrey(renderPrint({test::fullPlan()}, print), dpi);
+    EXPECT_NEAR(image.width / 10.0, page.width / mm, 0.2);
+    EXPECT_NEAR(image.height / 10.0, page.height / mm, 0.2);
+    const CardRect& c = page.card;
+    const auto pixel = [](double points) { return static_cast<int>(std::lround(points / mm * 10)); };
+    // The bleed's ring, less the antialiasing of the card's own edge: blank.
+    int inked = 0;
+    for (int y = pixel(c.y) - 30; y <= pixel(c.bottom()) + 30; ++y)
+      for (int x = pixel(c.x) - 30; x <= pixel(c.right()) + 30; ++x) {
+        const bool ring = x < pixel(c.x) - 2 || x > pixel(c.right()) + 2 || y < pixel(c.y) - 2 || y > pixel(c.bottom()) + 2;
+        if (ring && image.at(x, y) < 200) ++inked;
+      }
+    EXPECT_EQ(inked, 0);
+    for (double x : {c.x, c.right()})
+      for (double y : {c.y, c.bottom()}) {
+        const int out = x == c.x ? -1 : 1;
+        const int down = y == c.y ? -1 : 1;
+        // 6.5 mm out: on the mark, which runs from 4 to 9 mm.
+        int dark = 255;
+        for (int d = -2; d <= 2; ++d) dark = std::min<int>(dark, image.at(pixel(x) + out * 65, pixel(y) + d));
+        EXPECT_LT(dark, 160) << "across at " << x / mm << ", " << y / mm;
+        dark = 255;
+        for (int d = -2; d <= 2; ++d) dark = std::min<int>(dark, image.at(pixel(x) + d, pixel(y) + down * 65));
+        EXPECT_LT(dark, 160) << "down at " << x / mm << ", " << y / mm;
+      }
+  }
+}
+
+TEST_F(CardRendererTest, WhatAFormOrSheetCannotHoldFailsWithAReasonAndNoBytes) {
+  struct Row {
+    const char* name;
+    std::vector<CardContent> cards;
+    CardPrint print;
+    std::string inReason;
+  };
+  const std::vector<Row> rows = {
+      {"three sheets in an SVG", threeTapes(), printOn(CardSheet::A4, 1, CardFormat::Svg), "write a PDF"},
+      {"two sheets in a PNG", threeTapes(), printOn(CardSheet::A4, 2, CardFormat::Png), "take 2"},
+      {"two on the card alone", {test::japaneseTitle()}, printOn(CardSheet::Card, 2), "A4 or Letter"},
+      {"a PNG at 1200 dpi", {test::japaneseTitle()}, printOn(CardSheet::Card, 1, CardFormat::Png, 1200), "600 dpi"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string bytes = "untouched", reason;
+    EXPECT_FALSE(renderCards(row.cards, row.print, bytes, reason));
+    EXPECT_EQ(bytes, "untouched");
+    EXPECT_NE(reason.find(row.inReason), std::string::npos) << reason;
+  }
+}
+
+// --- Shell labels ---
+
+// Three tapes' labels: a row each, side A on the left; each label's hairline
+// on the sheet's grid within 0.3 mm (at 254 dpi, 3 pixels), its text inside.
+TEST_F(CardRendererTest, ShellLabelsLieOnTheSheetsGridATapeARow) {
+  std::vector<CardContent> tapes = threeTapes();
+  tapes[0].note = "TDK AD · Dolby B";
+  std::string bytes, reason;
+  ASSERT_TRUE(renderLabels(tapes, printOn(CardSheet::Card), bytes, reason)) << reason;
+  const std::string pdf = dir.write("labels.pdf", bytes);
+  ASSERT_EQ(pageCount(pdf), 1);
+  const LabelSheet& sheet = labelSheets[0];
+  const test::GreyImage image = test::renderGrey(pdf, 254);
+  EXPECT_NEAR(image.width / 10.0, sheet.widthMm, 0.2);
+  EXPECT_NEAR(image.height / 10.0, sheet.heightMm, 0.2);
+  // The first ink from (x, y) on, a pixel a step, within 4 mm; -1 for none.
+  const auto firstInk = [&](int x, int y, int dx, int dy) {
+    for (int i = 0; i < 40; ++i)
+      if (image.at(x + i * dx, y + i * dy) < 245) return i;
+    return -1;
+  };
+  const auto pixel = [](double points) { return static_cast<int>(std::lround(points / mm * 10)); };
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(testing::Message() << "label " << i);
+    const CardRect r = labelRect(sheet, i);
+    const int midX = pixel(r.x + r.width / 2), midY = pixel(r.y + r.height / 2);
+    // From 2 mm outside each edge inwards, the hairline comes 2 mm on.
+    for (const auto& [from, step, what] : {std::tuple{pixel(r.x) - 20, 1, "left"}, {pixel(r.right()) + 20, -1, "right"}}) {
+      const int at = firstInk(from, midY, step, 0);
+      EXPECT_NEAR(at, 20, 3) << what;
+    }
+    for (const auto& [from, step, what] : {std::tuple{pixel(r.y) - 20, 1, "top"}, {pixel(r.bottom()) + 20, -1, "bottom"}}) {
+      const int at = firstInk(midX, from, 0, step);
+      EXPECT_NEAR(at, 20, 3) << what;
+    }
+    const CardContent& tape = tapes[static_cast<std::size_t>(i / 2)];
+    const bool sideA = i % 2 == 0;
+    const std::string text = textIn(pdf, r);
+    EXPECT_NE(text.find(sideA ? "A" : "B"), std::string::npos) << text;
+    EXPECT_NE(unspaced(text).find(unspaced(tape.title)), std::string::npos) << text;
+    const std::vector<CardTrack>& tracks = sideA ? tape.sideA : tape.sideB;
+    const std::size_t counted = text.find(std::to_string(tracks.size()) + " 曲");
+    EXPECT_NE(counted, std::string::npos) << text;
+    EXPECT_NE(text.find(clockText(sideTotal(tracks, tape.tape)), counted), std::string::npos) << text;
+    EXPECT_NE(text.find(tape.pageLabel), std::string::npos) << text;
+    if (!tape.note.empty()) {
+      EXPECT_NE(text.find(tape.note), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(textIn(pdf, labelRect(sheet, 6)), "\f") << "the fourth row is free";
 }
 
 TEST_F(CardRendererTest, APageLabelKeepsTheTitleOnTheSpineAndNoPagesIsNoCard) {

@@ -3,7 +3,9 @@
 // --help in the user's language.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,7 +89,12 @@ TEST(Utf8Twins, GiveTheSamePlanAsTheirShiftJisData) {
     EXPECT_EQ(twin.code, classic.code);
     EXPECT_EQ(test::sjis(twin.out), classic.out);
     EXPECT_EQ(twin.err, classic.err) << "the twins' notes are the same";
-    EXPECT_EQ(twin.err.find("CDDATA.TXT"), std::string::npos) << "nothing to say about the data";
+    // A list of no track says so, and nothing else about the data.
+    const std::string noTrack = "taplan: no track in CDDATA.TXT: every line was skipped (is it an audio file? "
+                                "'taplan-import' makes a list from music)\n";
+    std::string err = twin.err;
+    if (sjisData.empty() && err.find(noTrack) != std::string::npos) err.erase(err.find(noTrack), noTrack.size());
+    EXPECT_EQ(err.find("CDDATA.TXT"), std::string::npos) << "nothing to say about the data";
   }
 }
 
@@ -105,6 +112,58 @@ TEST(Utf8Twins, DataFormReadsBack) {
     EXPECT_NE(back.out.find(title), std::string::npos) << title;
   }
   EXPECT_NE(back.out.find("   17:51"), std::string::npos) << "the total of all four tracks";
+}
+
+// A data file of no track (empty, every line faulty, music or a PDF given by
+// mistake) says so; standard output and the exit code are those of any empty
+// list, and no card, sheet or side files are made of it.
+TEST(GarbageIn, AListOfNoTrackSaysSoAndMakesNothing) {
+  const test::TempDir dir;
+  dir.write("OK.TXT", "a,x,3:00,\r\nb,y,2:00,\r\n");
+  ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && sox -n -r 44100 -c 2 -b 16 song.flac synth 3 sine 440 && "
+                          "sox -n -r 44100 -c 2 -b 16 song.wav synth 2 sine 660"));
+  // A PDF of our own making, where the card can be drawn.
+  const bool pdf = runProcess(TAPLAN_EXE, {"10", "3:00", "OK.TXT", "--card=card.pdf"}, dir.path()).code == 0;
+  dir.write("EMPTY.TXT", "");
+  dir.write("FAULTY.TXT", "; my list\r\nno commas here\r\nnor,here\r\n");
+  struct Row {
+    const char* file;
+    std::vector<std::string> more;
+  };
+  const std::vector<std::string> outputs = {"--card=out.pdf", "--sheet=out.csv", "--render=sides"};
+  std::vector<Row> rows = {{"EMPTY.TXT", {}}, {"FAULTY.TXT", {}}, {"song.flac", {}}, {"song.wav", {}},
+                           {"EMPTY.TXT", {"--tapes"}}, {"FAULTY.TXT", {"--keep-order"}}};
+  if (pdf) rows.push_back({"card.pdf", {}});
+  for (const Row& row : rows) {
+    std::vector<std::string> args = {"10", "25:00", row.file};
+    args.insert(args.end(), row.more.begin(), row.more.end());
+    std::vector<std::string> asking = args;
+    asking.insert(asking.end(), outputs.begin(), outputs.end());
+    const test::ProcessRun plain = runProcess(TAPLAN_EXE, args, dir.path());
+    const test::ProcessRun run = runProcess(TAPLAN_EXE, asking, dir.path());
+    std::string shown = row.file;
+    for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string name = std::string(row.file) + (row.more.empty() ? "" : " " + row.more[0]);
+    // Music's bytes (dithered: they differ from run to run) may stop the
+    // reading at a line that looks like a track; then the run ends there.
+    const std::string why = plain.code == 100 ? "the reading stopped at a line of bytes that are no text"
+                                              : "every line was skipped";
+    EXPECT_NE(plain.err.find("taplan: no track in " + shown + ": " + why +
+                             " (is it an audio file? 'taplan-import' makes a list from music)\n"),
+              std::string::npos)
+        << name << ": " << plain.err;
+    EXPECT_EQ(run.code, plain.code) << name;
+    EXPECT_EQ(run.out.substr(run.out.find('\n')), plain.out.substr(plain.out.find('\n'))) << name;
+    for (const char* made : {"card", "sheet", "side files"}) {
+      if (plain.code == 100) break;
+      EXPECT_NE(run.err.find("taplan: no " + std::string(made) + " written: the data file holds no track\n"),
+                std::string::npos)
+          << name << ": " << run.err;
+    }
+    for (const char* file : {"out.pdf", "out.csv", "sides"}) {
+      EXPECT_FALSE(std::filesystem::exists(dir.path() + "/" + file)) << name << ": " << file << " made";
+    }
+  }
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ TEST(InsertCard, CardOptionsFillTheFlapAddStartTimesAndChooseTheSheet) {
       {"--card-times", {"--card-times"}, {"1 0:00 夏の終わり", "2 1:40 City Lights"}, {}, ""},
       {"--card-size=letter", {"--card-size=letter"}, {"100 mm"}, {}, "(letter)"},
       {"--card-size=A4", {"--card-size=A4"}, {"100 mm"}, {}, "(A4)"},
+      // 91.2 + 2 × (3 + 1 + 5) mm: 309.5 points.
+      {"--card-bleed=3mm", {"--card-bleed=3mm"}, {"seed 1"}, {}, "309.5"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -132,7 +134,8 @@ TEST(InsertCard, TheRunsTapeNamesTheTapeAndTimesTheSides) {
       {"a measured C-60", {60, 32 * 60 + 9, 5, 3, 10}, {"C-60", "13:29", "7:36", "1 0:05 T1", "2 5:00 T2", "3 10:28 T3"},
        {"32:09", "目標"}},
       {"a side alone", {0, 32 * 60 + 9, 5, 3, 10}, {"片面 32:09", "13:29", "1 0:05 T1"}, {"C-"}},
-      {"no tape", {}, {"C-46", "13:18", "7:28", "1 0:00 T1", "2 4:52 T2"}, {"目標"}},
+      {"no tape: the shortest tape on sale for the 20:00 target", {}, {"C-40", "13:18", "7:28", "1 0:00 T1", "2 4:52 T2"},
+       {"目標", "C-46"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -272,6 +275,132 @@ TEST(InsertCard, SeveralTapesGetAPageEachNumberedOnFrontAndSpine) {
     for (int t = 1; t <= 8; ++t) {
       EXPECT_NE(all.find("T" + std::to_string(t) + " "), std::string::npos) << "track " << t << " on some page";
     }
+  }
+}
+
+TEST(CardForm, TheNamesEndingChoosesSvgOrPngElseAPdf) {
+  struct Row {
+    const char* path;
+    CardFormat form;
+  };
+  for (const Row& row : {Row{"tape.pdf", CardFormat::Pdf}, Row{"tape.svg", CardFormat::Svg},
+                         Row{"TAPE.PNG", CardFormat::Png}, Row{"tape", CardFormat::Pdf},
+                         Row{"cards.svg/tape", CardFormat::Pdf}, Row{"tape.card", CardFormat::Pdf}}) {
+    EXPECT_EQ(cardFormatFor(row.path), row.form) << row.path;
+  }
+}
+
+// A PNG's size in pixels, from its header.
+std::pair<int, int> pngSize(const std::string& png) {
+  if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+  const auto word = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  return {word(16), word(20)};
+}
+
+// The file's name chooses its form; --card-up=2 puts two tapes on a sheet
+// (A4 unless Letter is named), and what cannot be drawn is said, with no file.
+TEST(InsertCard, TheNameChoosesTheFormAndTwoASheetHalveThePages) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> options;
+    const char* file;
+    int code;
+    std::string start;       // the file's first bytes; "" for no file
+    int pages = 0;           // a PDF's
+    const char* size = "";   // as pdfinfo names it
+    int pngWidth = 0;        // a PNG's pixels across
+    const char* err = "";    // in standard error
+  };
+  const std::vector<Row> rows = {
+      {"an SVG", {}, "tape.svg", 0, "<?xml", 0, "", 0},
+      // 91.2 mm at 150 dpi: 538.6 pixels.
+      {"a PNG at 150 dpi", {"--card-dpi=150"}, "tape.PNG", 0, "\x89PNG", 0, "", 539},
+      {"two tapes on one A4", {"--tapes=2", "--keep-order", "--card-up=2"}, "tapes.pdf", 0, "%PDF-", 1, "(A4)"},
+      {"two on Letter", {"--tapes=2", "--keep-order", "--card-up=2", "--card-size=letter"}, "tapes.pdf", 0, "%PDF-",
+       1, "(letter)"},
+      // 210 mm at 300 dpi: 2480.3 pixels.
+      {"two tapes a sheet as a PNG", {"--tapes=2", "--card-up=2"}, "tapes.png", 0, "\x89PNG", 0, "", 2480},
+      {"two tapes, two PNG sheets", {"--tapes=2"}, "tapes.png", 73, "", 0, "", 0, "write a PDF"},
+      {"two on the card alone", {"--card-up=2", "--card-size=card"}, "tapes.pdf", 73, "", 0, "", 0,
+       "two cards a sheet need an A4 or Letter sheet"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir dir;
+    dir.write("LIST.TXT", eightTracks);
+    std::vector<std::string> args = {"0", "10:00", "list.txt", "--card", row.file};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path());
+    EXPECT_EQ(run.code, row.code) << run.err;
+    EXPECT_NE(run.err.find(row.err), std::string::npos) << run.err;
+    const std::string path = dir.path() + "/" + row.file;
+    if (row.start.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(path));
+      continue;
+    }
+    const std::string bytes = fileText(path);
+    EXPECT_TRUE(bytes.starts_with(row.start)) << bytes.substr(0, 8);
+    if (row.pages > 0) {
+      EXPECT_EQ(pdfPages(path), row.pages);
+      EXPECT_NE(pdfInfo(path).find(row.size), std::string::npos) << pdfInfo(path);
+      const std::string text = pdfText(path);
+      for (int t = 1; t <= 8; ++t) {
+        EXPECT_NE(text.find("T" + std::to_string(t) + " "), std::string::npos) << t;
+      }
+    }
+    if (row.pngWidth > 0) {
+      EXPECT_EQ(pngSize(bytes).first, row.pngWidth);
+    }
+  }
+}
+
+// --labels: each tape's side A and side B labels, a row a tape, in the form
+// the name says; beside the card, never as the card's own file.
+TEST(InsertCard, LabelsGiveEachTapeItsSideLabels) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", eightTracks);
+  const std::vector<std::string> plan = {"0", "10:00", "list.txt", "--tapes=2", "--keep-order"};
+  std::vector<std::string> args = plan;
+  args.insert(args.end(), {"--labels", "labels.pdf", "--card", "tapes.pdf", "--card-title", "Box"});
+  const test::ProcessRun plain = test::runProcess(TAPLAN_EXE, plan, dir.path());
+  const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path());
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(withoutFirstLine(run.out), withoutFirstLine(plain.out));
+  const std::string labels = dir.path() + "/labels.pdf";
+  EXPECT_EQ(pdfPages(labels), 1);
+  EXPECT_NE(pdfInfo(labels).find("(letter)"), std::string::npos) << pdfInfo(labels);
+  const std::string text = pdfText(labels);
+  for (const char* part : {"Box", "1/2", "2/2", "2 曲 10:00"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/tapes.pdf"));
+
+  std::vector<std::string> png = plan;
+  png.insert(png.end(), {"--labels", "labels.png", "--card-dpi=100"});
+  ASSERT_EQ(test::runProcess(TAPLAN_EXE, png, dir.path()).code, 0);
+  EXPECT_EQ(pngSize(fileText(dir.path() + "/labels.png")).first, 850);  // 215.9 mm at 100 dpi
+
+  std::vector<std::string> same = plan;
+  same.insert(same.end(), {"--labels", "one.pdf", "--card", "one.pdf"});
+  const test::ProcessRun clash = test::runProcess(TAPLAN_EXE, same, dir.path());
+  EXPECT_EQ(clash.code, 73);
+  EXPECT_NE(clash.err.find("are one file"), std::string::npos) << clash.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/one.pdf"));
+}
+
+TEST(InsertCard, ACardDpiUpOrBleedOutOfRangeIsAUsageError) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", eightTracks);
+  for (const char* option : {"--card-dpi=71", "--card-dpi=601", "--card-dpi=3x", "--card-up=3", "--card-bleed=4mm",
+                             "--card-bleed=0.25", "--card-bleed=3cm", "--card-bleed=mm"}) {
+    SCOPED_TRACE(option);
+    const test::ProcessRun run =
+        test::runProcess(TAPLAN_EXE, {"0", "10:00", "list.txt", "--card", "tape.png", option}, dir.path());
+    EXPECT_NE(run.code, 0);
+    EXPECT_NE(run.err.find("invalid value"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/tape.png"));
   }
 }
 

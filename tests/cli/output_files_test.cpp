@@ -216,3 +216,52 @@ TEST(OutputFiles, ClearWordsForAFailedSideAndAnUnreadableCueLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// --filler and --spread-gaps end to end: a pool of its own folder, its tracks
+// on the sheet as fillers and in the side files after the planned ones, the
+// spread gaps in the sheet and as silence in the audio. Sides of 5 s: side A
+// holds t1 (2 s), side B t2 (3 s); the pool's f1 (3 s) tops side A up, f2
+// (2 s) side B.
+TEST(OutputFiles, FillersAndSpreadGapsReachTheSheetAndTheSides) {
+  const Album album;
+  ASSERT_TRUE(album.made);
+  ASSERT_TRUE(test::shell("cd '" + album.dir.path() +
+                          "' && mkdir pool && sox -n -r 44100 -c 2 -b 16 pool/f1.wav synth 3 sine 880 && "
+                          "sox -n -r 44100 -c 2 -b 16 pool/f2.wav synth 2 sine 330"));
+  ASSERT_EQ(test::runProcess(TAPLAN_IMPORT_EXE, {"-o", "pool/POOL.TXT", "pool/f1.wav", "pool/f2.wav"},
+                             album.dir.path()).code, 0);
+  const std::vector<std::string> plan = {"0", "LIST.TXT", "-N", "-A1", "--side=0:05"};
+  const test::ProcessRun filled = test::runProcess(
+      TAPLAN_EXE, with(plan, {"--filler=pool/POOL.TXT", "--sheet", "s.txt", "--render=out", "--render-format=wav"}),
+      album.dir.path());
+  ASSERT_EQ(filled.code, 0) << filled.err;
+  const std::string sheet = fileText(album.at("s.txt"));
+  EXPECT_NE(sheet.find("0:02 -    0:05  2. filler 1: f1"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("0:03 -    0:05  2. filler 2: f2"), std::string::npos) << sheet;
+  const test::Sound a = test::readSound(album.at("out/A.wav"));
+  const test::Sound b = test::readSound(album.at("out/B.wav"));
+  EXPECT_EQ(a.frames(), 5 * 44100);
+  EXPECT_EQ(b.frames(), 5 * 44100);
+  EXPECT_NEAR(test::toneOf(a, 3 * 44100, 5 * 44100), 880, 5) << "side A ends with f1";
+  EXPECT_NEAR(test::toneOf(b, 3 * 44100, 5 * 44100), 330, 5) << "side B ends with f2";
+  // The pool is an input like the data file.
+  const test::ProcessRun overPool =
+      test::runProcess(TAPLAN_EXE, with(plan, {"--filler=pool/POOL.TXT", "--sheet", "pool/f2.wav"}), album.dir.path());
+  EXPECT_EQ(overPool.code, 73) << overPool.err;
+
+  // Side A with both t1 and t2 (5 s) on a 0:09 side: the one gap spread to 4 s.
+  const test::ProcessRun spread = test::runProcess(
+      TAPLAN_EXE, {"0", "LIST.TXT", "-N", "-A2", "--side=0:09", "--spread-gaps", "--sheet", "g.txt", "--render=sp",
+                   "--render-format=wav"}, album.dir.path());
+  ASSERT_EQ(spread.code, 0) << spread.err;
+  const std::string gaps = fileText(album.at("g.txt"));
+  EXPECT_NE(gaps.find("0:02            gap 0:04"), std::string::npos) << gaps;
+  EXPECT_NE(gaps.find("0:06 -    0:09  2."), std::string::npos) << gaps;
+  const test::Sound side = test::readSound(album.at("sp/A.wav"));
+  EXPECT_EQ(side.frames(), 9 * 44100);
+  EXPECT_NEAR(test::toneOf(side, 2 * 44100 + 100, 6 * 44100 - 100), 0, 1) << "four seconds of silence";
+}
+
+}  // namespace

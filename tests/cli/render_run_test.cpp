@@ -114,7 +114,9 @@ TEST(RenderRun, ImportedAlbumRendersEachSideInItsOrder) {
   const test::ProcessRun run = test::runProcess(TAPLAN_EXE, with(kPlan, {"--render=out"}), dir.path());
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(afterCommandLine(run.out), afterCommandLine(plain.out)) << "the plan's own output changed";
-  EXPECT_EQ(run.err, plain.err) << "a render that went well says nothing";
+  // A render that went well says what it wrote, a line a side, and nothing else.
+  EXPECT_EQ(run.err, plain.err + "taplan: side A: out/A.flac, 44100 Hz, 16-bit, 0:08 (3 tracks)\n"
+                                 "taplan: side B: out/B.flac, 44100 Hz, 16-bit, 0:06 (2 tracks)\n");
   expectSide(dir.path() + "/out/A.flac", kSideA, 0, 0, "no tape model");
   expectSide(dir.path() + "/out/B.flac", kSideB, 0, 0, "no tape model");
   EXPECT_EQ(test::namesIn(dir.path() + "/out"), (std::set<std::string>{"A.flac", "A.m3u8", "B.flac", "B.m3u8"}));
@@ -182,7 +184,17 @@ TEST(RenderRun, NothingHalfDoneNothingGuessed) {
   const Case cases[] = {
       {"a source missing", [](const std::string& d) { fs::remove(d + "/music/t2.flac"); },
        with(kPlan, {"--render=out"}), 73, {"side A, track 2 \"t2\": missing", "music/t2.flac",
-                                           "no side files written: 1 track cannot be rendered"}},
+                                           "no side files written: 1 track cannot be rendered",
+                                           "relative source files are looked for in the working folder, where the "
+                                           "data file is"}},
+      {"a source missing beside a linked list",
+       [](const std::string& d) {
+         fs::remove(d + "/music/t2.flac");
+         fs::create_directory(d + "/links");
+         fs::create_symlink("../LIST.TXT", d + "/links/CD.TXT");
+       },
+       {"0", "8", "links/CD.TXT", "-N", "-A3", "--render=out"}, 73,
+       {"music/t2.flac", "relative source files are looked for in /", "/, where the file the data file's link leads to is"}},
       {"two sources not audio",
        [&](const std::string& d) {
          write(d + "/music/t1.wav", "not audio\n");
@@ -221,6 +233,13 @@ TEST(RenderRun, NothingHalfDoneNothingGuessed) {
       {"a source replaced since the import",
        [](const std::string& d) { test::shell("cd '" + d + "/music' && sox -n -r 44100 -c 2 -b 16 t1.wav synth 5 sine 440"); },
        with(kPlan, {"--render=out"}), 0, {"side A, track 1 \"t1\": 0:05 of audio where the list says 0:03"}},
+      // Beside the file the link leads to, not beside the link.
+      {"a data file reached by a link from another folder",
+       [](const std::string& d) {
+         fs::create_directory(d + "/links");
+         fs::create_symlink("../LIST.TXT", d + "/links/CD.TXT");
+       },
+       {"0", "8", "links/CD.TXT", "-N", "-A3", "--render=out"}, 0, {}},
       {"--normalize", [](const std::string&) {}, with(kPlan, {"--normalize", "--render=out"}), 0,
        {"side A, track 1 \"t1\": gain ", "side A, track 3 \"t3\": gain ", "side B, track 5 \"High\": gain "}},
   };
@@ -250,6 +269,18 @@ TEST(RenderRun, NothingHalfDoneNothingGuessed) {
       }
     }
   }
+}
+
+// A list read from a pipe stands in no folder: its relative sources are taken
+// from the working folder, where the list was made from.
+TEST(RenderRun, ThePipedListsSourcesAreTakenFromTheWorkingFolder) {
+  const test::TempDir dir;
+  ASSERT_TRUE(makeAlbum(dir));
+  ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && cat LIST.TXT | '" + TAPLAN_EXE +
+                          "' 0 8 /dev/stdin -N -A3 --render=out >/dev/null 2>err.txt"))
+      << fileText(dir.path() + "/err.txt");
+  EXPECT_TRUE(fs::is_regular_file(dir.path() + "/out/A.flac"));
+  EXPECT_TRUE(fs::is_regular_file(dir.path() + "/out/B.flac"));
 }
 
 // A value the render options do not know ends the run before anything is

@@ -11,6 +11,6 @@ extern "C" __attribute__((visibility("default"))) void taplanCardModuleStamp(Mod
   std::strncpy(stamp->version, "0.99", sizeof stamp->version - 1);
 }
 
-extern "C" __attribute__((visibility("default"))) bool taplanRenderCardPdf(const void*, int, void*, void*) {
+extern "C" __attribute__((visibility("default"))) bool taplanRenderCards(const void*, const void*, void*, void*, void*) {
   std::abort();  // never reached: the stamp differs
 }

@@ -560,6 +560,8 @@ TEST_F(OnATerminal, EscStopsTheSeedSweepAndKeepsTheBestSoFar) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2) << "the best seed's plan is printed and ends as that plan does";
   EXPECT_NE(run.output().find("taplan: best of "), std::string::npos) << run.output();
+  EXPECT_NE(run.output().find("none gives a plan that fits"), std::string::npos) << run.output();
+  EXPECT_EQ(run.output().find(" records "), std::string::npos) << "a seed whose plan fails records nothing";
   EXPECT_NE(run.output().find(test::sjis("B面最適化に失敗しました！")), std::string::npos);
   EXPECT_TRUE(run.asAtStart());
 }

@@ -326,7 +326,9 @@ TEST(ParseCommandLine, RulesBetweenOptions) {
   const Case cases[] = {
       {{"--margin=10:00", "--tape=C-20"}, ParseResult::UsageShown,
        n + "a margin of 10:00 leaves no room on a side of 10:00\nTry 'taplan --help'.\n"},
-      {{"-+", "--tape=C-60"}, ParseResult::Run,
+      // One tape's run says it beside its window, where it knows whether its sides are full.
+      {{"-+", "--tape=C-60"}, ParseResult::Run, ""},
+      {{"-+", "--tape=C-60", "--tapes"}, ParseResult::Run,
        n + "-+ means nothing more with a tape: a side already never runs past its end\n"},
       {{"30", "7:00", "--margin=5"}, ParseResult::Run,
        n + "--margin counts only with --tape or --side: without a side there is no end to keep free\n"},
@@ -350,6 +352,16 @@ TEST(ParseCommandLine, RulesBetweenOptions) {
       {{"--sheet", "deck.csv"}, ParseResult::Run, ""},
       {{"--sheet", "deck.txt"}, ParseResult::Run, ""},
       {{"--sheet", "my.ods/deck"}, ParseResult::Run, ""},
+      {{"--master-tone", "--a-longer"}, ParseResult::Run,
+       n + "--master-tone, --a-longer change nothing without --master\n"},
+      {{"--master=out", "--master-tone", "--a-longer", "--master-format=flac"}, ParseResult::Run, ""},
+      {{"--tape=C-60", "--max-side=22:30"}, ParseResult::Run,
+       n + "--max-side=22:30: each side is planned within 22:30 of tape, where C-60 holds 30:00\n"},
+      {{"--tape=C-60", "--max-side=45:00"}, ParseResult::Run, ""},
+      {{"1:00", "23:00", "--max-side=23:30"}, ParseResult::UsageShown,
+       n + "--max-side=23:30: the window 23:00 +-1:00 ends at 24:00, past the longest side\n"},
+      {{"--max-side=23:30"}, ParseResult::UsageShown,
+       n + "--max-side=23:30 needs a tape (--tape, --side) or a target to hold to it\n"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"taplan"};

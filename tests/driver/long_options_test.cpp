@@ -163,4 +163,44 @@ TEST(ScanLongOptions, TheTapeModel) {
   EXPECT_EQ(scan({"--sheet", "deck.csv"}).options.sheetPath, "deck.csv");
 }
 
+// The master's options: its form, the tone's frequency and level, the
+// longest side.
+TEST(ScanLongOptions, TheMaster) {
+  struct Case {
+    std::vector<std::string> args;
+    LongParse result;
+    MasterFormat format = MasterFormat::Wav16;
+    bool tone = false;
+    double hertz = 1000, dbfs = -14;
+    int32_t maxSide = 0;
+  };
+  const Case cases[] = {
+      {{"--master=out"}, LongParse::Run},
+      {{"--master=out", "--master-format=wav24"}, LongParse::Run, MasterFormat::Wav24},
+      {{"--master-format", "flac"}, LongParse::Run, MasterFormat::Flac},
+      {{"--master-tone"}, LongParse::Run, MasterFormat::Wav16, true},
+      {{"--master-tone=440:-20"}, LongParse::Run, MasterFormat::Wav16, true, 440, -20},
+      {{"--master-tone=1000Hz:-18.5dBFS"}, LongParse::Run, MasterFormat::Wav16, true, 1000, -18.5},
+      {{"--max-side=22:30"}, LongParse::Run, MasterFormat::Wav16, false, 1000, -14, 1350},
+      {{"--master-format=mp3"}, LongParse::Failed},
+      {{"--master-tone=440"}, LongParse::Failed},
+      {{"--master-tone=5:-14"}, LongParse::Failed},
+      {{"--master-tone=1000:+3"}, LongParse::Failed},
+      {{"--master-tone=1000:-1e1"}, LongParse::Failed},
+      {{"--max-side=0"}, LongParse::Failed},
+      {{"--master="}, LongParse::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args[0]);
+    const Scanned s = scan(c.args);
+    EXPECT_EQ(s.result, c.result);
+    if (c.result != LongParse::Run) continue;
+    EXPECT_EQ(s.options.master.format, c.format);
+    EXPECT_EQ(s.options.master.tone.on, c.tone);
+    EXPECT_DOUBLE_EQ(s.options.master.tone.hertz, c.hertz);
+    EXPECT_DOUBLE_EQ(s.options.master.tone.dbfs, c.dbfs);
+    EXPECT_EQ(s.options.maxSideSeconds, c.maxSide);
+  }
+}
+
 }  // namespace

@@ -168,4 +168,57 @@ TEST(RunProgram, DataFormReadsBackWhateverTheArgumentsHold) {
   }
 }
 
+// One reader for one tape and for several: every note about the data file is
+// the same with --tapes as without.
+TEST(RunProgram, SeveralTapesSayWhatOneTapeSaysAboutTheFile) {
+  struct Row {
+    const char* name;
+    std::string bytes;  // no file when empty
+    std::string note;   // one of the notes, behind "taplan: LIST.TXT"
+    int code;           // of a run that stops at the data file, else -1
+  };
+  const std::string ok = "a,x,3:00,\r\n";
+  const Row rows[] = {
+      {"no such file", "", ": cannot open: No such file or directory", 100},
+      {"not a track line", ok + "just text\r\n" + ok, ":2: not a track line: a track is title,artist,time", -1},
+      {"blanks outside quotes", "City Lights,x,3:00,\r\n",
+       ":1: blanks outside quotes are removed: the title 'City Lights' reads as 'CityLights'", -1},
+      {"a title over its limit", ok + std::string(27, 't') + ",x,1,\r\n", ":2: the title '", 100},
+      {"three colons", "a,x,1:2:3:4,\r\n", ":1: time '1:2:3:4' has three colons or more", 100},
+      {"a time past 32 bits", ok + "b,x,999999::,\r\n", ":2: time '999999::' is past 32 bits", -1},
+      {"bytes the time rules do not read", ok + "b,x,3.00,\r\n", ":2: time '3.00' has bytes the time rules", -1},
+      {"a negative time", ok + "b,x,-5,\r\n", ":2: negative time '-5' (-5 seconds)", -1},
+      {"a lone CR", "a,x,3:00,\rb,x,2:00,\r\n", ":1: a lone CR", -1},
+      {"a long line", ok + "b,x,2:00," + std::string(130, ' ') + "\r\n", ":2: longer than 127 bytes", -1},
+      {"a NUL byte", std::string("a,x,3:00,\0zz\r\n", 14), ":1: a NUL byte", -1},
+      {"a stray byte in UTF-8", "\xE5\xA4\x8F,x,3:00,\r\nCaf\xE9,y,2:00,\r\n\xE6\x9C\x88,z,1:00,\r\n",
+       ":2: byte offset 16 is not UTF-8", -1},
+      {"no Shift-JIS form", "\"Mot\xC3\xB6rhead\",x,3:00,\r\n", ":1: 'Mot", -1},
+  };
+  for (const Row& row : rows) {
+    test::TempDir dir;
+    const test::WorkingDirectory inside(dir.path());
+    if (!row.bytes.empty()) dir.write("LIST.TXT", row.bytes);
+    const test::InProcessRun one = run({"--tape=C-46", "LIST.TXT"});
+    const test::InProcessRun several = run({"--tape=C-46", "LIST.TXT", "--tapes"});
+    // The notes about the file, each "taplan: LIST.TXT...".
+    const auto fileNotes = [](const std::string& notes) {
+      std::string kept;
+      for (size_t at = 0; at < notes.size();) {
+        const size_t end = std::min(notes.find('\n', at), notes.size());
+        const std::string line = notes.substr(at, end - at);
+        if (line.starts_with("taplan: LIST.TXT")) kept += line + "\n";
+        at = end + 1;
+      }
+      return kept;
+    };
+    EXPECT_NE(fileNotes(one.notes).find("taplan: LIST.TXT" + row.note), std::string::npos) << row.name << ": " << one.notes;
+    EXPECT_EQ(fileNotes(several.notes), fileNotes(one.notes)) << row.name << ": " << several.notes;
+    if (row.code >= 0) {
+      EXPECT_EQ(one.code, row.code) << row.name;
+      EXPECT_EQ(several.code, row.code) << row.name;
+    }
+  }
+}
+
 }  // namespace

@@ -98,6 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TapePlan plan;
   plan = TapePlan{};
   if (!readDataFile(console, "IMPORT.TXT", plan) && !lines.empty()) std::abort();
-  if (plan.trackCount != static_cast<int16_t>(lines.size()) || !sink.text.empty() || !notes.text.empty()) std::abort();
+  // A list of no track is said to hold none; any other note is a misreading.
+  if (plan.trackCount != static_cast<int16_t>(lines.size()) || !sink.text.empty() ||
+      (!lines.empty() && !notes.text.empty())) {
+    std::abort();
+  }
   return 0;
 }

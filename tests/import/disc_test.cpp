@@ -14,21 +14,9 @@
 #include "import/disc_tracks.h"
 #include "import/import_run.h"
 #include "support/test_support.h"
+#include "support/import_outcome.h"
 
 namespace {
-
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Outcome importRun(const std::vector<std::string>& args, const std::string& standardInput = "") {
-  std::istringstream in(standardInput);
-  std::ostringstream errors;
-  const ImportResult result = runImport(args, in, errors);
-  return {result.code, result.standardOutput, errors.str()};
-}
 
 // The data file's lines that are not comments, and with `withComments` its
 // comment lines after the header (which ends with the total), in order.

@@ -1,6 +1,6 @@
 #include "import/import_options.h"
 
-#include "album/long_list_reader.h"
+#include "tracklist/data_format.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(ImportOptions, ReadsTheGnuForms) {
 // --all is a flag: on with no value, refused with one. Its limit is the one
 // the planner reads a --tapes data file to.
 TEST(ImportOptions, AllIsAFlagUpToWhatTheTapesRunReads) {
-  static_assert(allTracks == maxAlbumTracks);
+  static_assert(allTracks == data_format::maxListTracks);
   struct Case {
     std::vector<std::string> args;
     bool ok;

@@ -19,20 +19,9 @@
 #include "support/test_support.h"
 #include "tracklist/data_file_reader.h"
 #include "tracklist/track_sources.h"
+#include "support/import_outcome.h"
 
 namespace {
-
-struct Outcome {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Outcome importRun(const std::vector<std::string>& args) {
-  std::ostringstream errors;
-  const ImportResult result = runImport(args, errors);
-  return {result.code, result.standardOutput, errors.str()};
-}
 
 std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -90,7 +90,13 @@ TEST(DataFile, AStrayByteInUtf8IsNamed) {
       {"one Latin-1 byte", "\xE5\xA4\x8F,x,1,\nCaf\xE9,y,2,\n\xE6\x9C\x88,z,3,\n",
        "taplan: LIST.TXT:2: byte offset 12 is not UTF-8, though the file's other non-ASCII text is: the whole file "
        "is read as Shift-JIS; if it is UTF-8, correct that byte, or give --encoding=utf-8\n"},
+      // As much UTF-8 as not, and no Shift-JIS either: 8F '"' is no character.
+      {"one kanji beside one stray pair", "\"\xE5\xA4\x8F\",ABC\xC0\xAF,3:00,\n",
+       "taplan: LIST.TXT:1: byte offset 9 is not UTF-8, though the file's other non-ASCII text is: the whole file "
+       "is read as Shift-JIS; if it is UTF-8, correct that byte, or give --encoding=utf-8\n"},
       {"Shift-JIS text", test::sjis("夏の歌,星野,1,\n月の歌,鈴木,2,\n"), ""},
+      // Half-width katakana whose first two bytes happen to be UTF-8's "±".
+      {"Shift-JIS kana that looks like UTF-8 but for one byte", test::sjis("ﾂｱｰ,b,1,\n"), ""},
       // Shift-JIS whose titles happen to be UTF-8's bytes too, with the
       // importer's line that settles it: a Shift-JIS word, no stray byte.
       {"Shift-JIS that looks like UTF-8 but for one word",

@@ -178,3 +178,38 @@ TEST(ResolveDataFileName, AFolderThatCannotBeListedStillOpensTheNameAsTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The folder relative sources are taken from: beside a file, beside what a
+// link leads to (not beside the link), and the working folder for a pipe or
+// a device, which stand in no folder of the user's.
+TEST(HomeOfFile, BesideTheRealFileOrInTheWorkingFolder) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.path() + "/music");
+  std::filesystem::create_directory(dir.path() + "/links");
+  dir.write("music/LIST.TXT", "a,b,1,\n");
+  std::filesystem::create_symlink("../music/LIST.TXT", dir.path() + "/links/CD.TXT");
+  ASSERT_EQ(::mkfifo((dir.path() + "/PIPE.TXT").c_str(), 0600), 0);
+  const std::string real = std::filesystem::canonical(dir.path()).string();
+  const test::WorkingDirectory inside(dir.path());
+  struct Row {
+    const char* path;
+    FileHome::Kind kind;
+    std::string folder;
+  };
+  const Row rows[] = {
+      {"music/LIST.TXT", FileHome::Kind::Beside, "music/"},
+      {"LIST.TXT", FileHome::Kind::Beside, ""},  // missing: where it would be
+      {"links/CD.TXT", FileHome::Kind::BesideLinkTarget, real + "/music/"},
+      {"PIPE.TXT", FileHome::Kind::WorkingFolder, ""},
+      {"/dev/null", FileHome::Kind::WorkingFolder, ""},
+  };
+  for (const Row& row : rows) {
+    const FileHome home = homeOfFile(row.path);
+    EXPECT_EQ(home.kind, row.kind) << row.path;
+    EXPECT_EQ(home.folder, row.folder) << row.path;
+  }
+}
+
+}  // namespace

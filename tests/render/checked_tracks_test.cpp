@@ -37,6 +37,7 @@ TEST(TrackSources, EveryTrackThatCannotBeRenderedIsNamedAndNothingWritten) {
       {track("image.flac", 10, 0, 0, 354), ""},
       {track(dir + "/t660_mono.wav", 11), ""},
       {track("t600\n.aiff", 12), "its file name holds a line break"},
+      {track(std::string("t440.flac\0.x", 12), 15), "its file name holds a NUL byte"},
       {track("image.flac", 13, 0, -75), "outside its file (an index point past any end)"},
       {track("image.flac", 14, 0, 0, INT64_MAX), "outside its file (an index point past any end)"},
   };

@@ -80,8 +80,10 @@ TEST(SideWindow, WithoutATapeTheOrdinaryWindowOnTapeTimes) {
   options.plusOnly = true;
   EXPECT_EQ(tapeWindow(options, 1000).lower, 1000) << "-+ keeps its meaning without a tape";
   options.tape.sideSeconds = 1800;
-  EXPECT_EQ(tapeWindow(options, 1000).lower, 1770) << "with a tape -+ means nothing more";
-  EXPECT_EQ(tapeWindow(options, 1000).upper, 1800);
+  EXPECT_EQ(tapeWindow(options, 1800).lower, 1770) << "with full sides -+ means nothing more";
+  EXPECT_EQ(tapeWindow(options, 1800).upper, 1800);
+  EXPECT_EQ(tapeWindow(options, 1000).lower, 1000) << "with even sides -+ counts from the target up";
+  EXPECT_EQ(tapeWindow(options, 1000).upper, 1030);
 }
 
 // One table of (settings, target) -> window, asserted for every planner's
@@ -100,10 +102,16 @@ TEST(SideWindow, EveryPlannerSeesTheSameWindow) {
       {"no tape, -+: from the target up", 0, 0, 30, true, 1000, 1000, 1030},
       {"no tape, a margin needs a side and counts nothing", 0, 20, 30, false, 1000, 970, 1030},
       {"no tape, a negative target", 0, 0, 10, false, -5, -15, 5},
-      {"a tape: capacity - tolerance up to the side", 1800, 0, 60, false, 1000, 1740, 1800},
-      {"a tape and a margin: up to the capacity", 1800, 30, 60, false, 1000, 1710, 1770},
-      {"a tape, -+ means nothing more", 1800, 0, 60, true, 1000, 1740, 1800},
-      {"a tape, a tolerance wider than the side", 1800, 0, 2000, false, 1000, -200, 1800},
+      {"full sides: capacity - tolerance up to the side", 1800, 0, 60, false, 1800, 1740, 1800},
+      {"full sides, no target: the capacity", 1800, 0, 60, false, 0, 1740, 1800},
+      {"full sides, a target past the capacity: the capacity", 1800, 0, 60, false, 5000, 1740, 1800},
+      {"full sides and a margin: up to the capacity", 1800, 30, 60, false, 1770, 1710, 1770},
+      {"full sides, -+ means nothing more", 1800, 0, 60, true, 1800, 1740, 1800},
+      {"full sides, a tolerance wider than the side", 1800, 0, 2000, false, 1800, -200, 1800},
+      {"even sides: around the target", 1800, 0, 60, false, 1000, 940, 1060},
+      {"even sides, -+: from the target up", 1800, 0, 60, true, 1000, 1000, 1060},
+      {"even sides near the end: never past the capacity", 1800, 30, 60, false, 1750, 1690, 1770},
+      {"even sides, -+ near the end: never past the capacity", 1800, 0, 60, true, 1780, 1780, 1800},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -211,7 +219,10 @@ TEST(SetTapeTarget, TheCapacityOrHalfTheTapeTime) {
   };
   const Case cases[] = {
       {"no model: half the music", {}, 0, {100, 201}, 150},
-      {"a tape: its capacity", model(1800, 5, 3, 30), 0, {100, 201}, 1770},
+      {"a tape that holds everything: half the tape time", model(1800, 5, 3, 30), 0, {100, 201}, 155},
+      {"a tape with more music than it holds: its capacity", model(1800, 5, 3, 30), 0, {1000, 1000, 1000, 1000}, 1770},
+      {"a tape just full: half the tape time is the capacity", model(1800, 0, 0, 0), 0, {900, 900, 1000, 800}, 1800},
+      {"a tape, silent tracks: the capacity", model(1800, 0, 0, 0), 0, {0, 0}, 1800},
       // Both sides hold tracks: 2 lead-ins and 4 - 2 gaps beside 1000 s of music.
       {"gaps and lead-in: half the tape time", model(0, 5, 3, 0), 0, {250, 250, 250, 250}, 508},
       {"gaps and a target: the target", model(0, 5, 3, 0), 900, {250, 250, 250, 250}, 900},
@@ -292,3 +303,24 @@ TEST(TapeOptions, AMarginOrALeadInThatLeavesNoRoomIsAProblem) {
 }
 
 }  // namespace
+
+// --max-side lowers a longer tape's side so no side's tape time passes it,
+// the margin still kept; a tape within it, no tape and no limit stay.
+TEST(TapeModel, WithinMaxSide) {
+  struct Row {
+    int32_t side, margin, maxSide;
+    int32_t planned;  // the side the planners see
+  };
+  const Row rows[] = {
+      {1800, 0, 1350, 1350}, {1800, 60, 1350, 1410}, {1350, 0, 1800, 1350},
+      {1800, 0, 0, 1800},    {0, 0, 1350, 0},        {1350, 0, 1350, 1350},
+  };
+  for (const Row& row : rows) {
+    TapeModel tape;
+    tape.sideSeconds = row.side;
+    tape.marginSeconds = row.margin;
+    const TapeModel within = withinMaxSide(tape, row.maxSide);
+    EXPECT_EQ(within.sideSeconds, row.planned) << row.side << " " << row.margin << " " << row.maxSide;
+    EXPECT_EQ(within.marginSeconds, row.margin);
+  }
+}

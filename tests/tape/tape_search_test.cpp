@@ -131,8 +131,12 @@ TEST(TapeTimeSearch, SameDrawsAsTheOrdinarySearchOnTimesWithAGapEach) {
     for (int32_t& s : stepped) s += gap;
     int32_t target = loaded.targetSeconds + gap - leadIn;
     if (tape) {
+      // The tape's window (around the tape target, never past the capacity)
+      // in -+'s form: from its lower end up by its width.
+      const SideWindow window = tapeWindow(model.options, loaded.targetSeconds);
       plain.options.plusOnly = true;
-      target = static_cast<int32_t>(model.options.tape.capacity()) - 30 + gap - leadIn;
+      plain.options.toleranceSeconds = static_cast<int32_t>(window.upper - window.lower);
+      target = static_cast<int32_t>(window.lower) + gap - leadIn;
     }
     const TapePlan steppedPlan = planOf(stepped, target);
     if (model.options.entryOrderFirst &&
@@ -222,10 +226,27 @@ Best bruteForce(const std::vector<int32_t>& seconds, const RunOptions& options, 
   return {};
 }
 
+bool recordsAll(const Best& best, size_t n) {
+  return best.fits && std::none_of(best.sides.begin(), best.sides.begin() + static_cast<long>(n),
+                                   [](ExactSide side) { return side == ExactSide::Unrecorded; });
+}
+
+// With even sides (a tape that holds everything, the target below its
+// capacity), a tape records every track whenever both sides can hold them:
+// when no plan in the window does, the full sides' best plan that does.
+Best bruteForceOnTape(const std::vector<int32_t>& seconds, const RunOptions& options, int32_t target) {
+  const Best ref = bruteForce(seconds, options, target);
+  const int64_t capacity = options.tape.capacity();
+  const bool even = options.tape.hasTape() && target > 0 && target < capacity;
+  if (!even || recordsAll(ref, seconds.size())) return ref;
+  const Best full = bruteForce(seconds, options, static_cast<int32_t>(capacity));
+  return recordsAll(full, seconds.size()) ? full : ref;
+}
+
 void expectExactAsBruteForce(const std::vector<int32_t>& seconds, const RunOptions& options) {
   TapePlan loaded = planOf(seconds);
   setTapeTarget(options, loaded);
-  const Best ref = bruteForce(seconds, options, loaded.targetSeconds);
+  const Best ref = bruteForceOnTape(seconds, options, loaded.targetSeconds);
   const TapeTimeSearch search(options, loaded);
   TapePlan work{};
   const ExactPlan exact = planExactlyOnTape(search, work);
@@ -233,7 +254,11 @@ void expectExactAsBruteForce(const std::vector<int32_t>& seconds, const RunOptio
   if (!ref.fits) return;
   EXPECT_EQ(std::vector<ExactSide>(exact.sides.begin(), exact.sides.begin() + static_cast<long>(seconds.size())),
             ref.sides);
-  EXPECT_TRUE(search.fits(work));
+  const int64_t capacity = options.tape.capacity();
+  const bool allWithin = options.tape.hasTape() && work.leftoverCount == 0 &&
+                         sideTapeTime(options.tape, work, work.sideA, work.sideACount) <= capacity &&
+                         sideTapeTime(options.tape, work, work.sideB, work.sideBCount) <= capacity;
+  EXPECT_TRUE(search.fits(work) || allWithin);
 }
 
 RunOptions drawnOptions(std::mt19937& random, bool withGap) {
@@ -277,7 +302,7 @@ TEST(ExactOnTape, TheCheapCheckAsBruteForceWithGaps) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     TapePlan loaded = planOf(seconds);
     setTapeTarget(options, loaded);
-    const Best ref = bruteForce(seconds, options, loaded.targetSeconds);
+    const Best ref = bruteForceOnTape(seconds, options, loaded.targetSeconds);
     const TapeTimeSearch search(options, loaded);
     int64_t most = 0;
     const FitCheck check = anyPlanFitsOnTape(search, most);

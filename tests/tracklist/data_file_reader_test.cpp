@@ -200,6 +200,33 @@ TEST(ReadDataFile, NotesSayWhereAndWhy) {
        where + "1: time '1:2:3:4' has three colons or more; a time is s, m:s or h:m:s: the reading stops here\n"},
       {"the 31st track", trackLines(31), "C.UTF-8",
        where + "31: a track past the 30th: a data file holds at most 30 tracks; the reading stops here\n"},
+      // The data form cuts a long comment after 127 bytes: that line is whole.
+      {"a line of 127 bytes is whole", ";" + repeat('c', 126) + "\r\n;" + repeat('d', 126) + "\na,b,1,\n", "C.UTF-8", ""},
+      {"one of 128 is not", ";" + repeat('c', 127) + "\n", "C.UTF-8",
+       where + "1: longer than 127 bytes: read as several lines, the next from byte 128 on\n" + where +
+           "1: a comment longer than 127 bytes: its part 2 reads as data\n" + where +
+           "1: not a track line: a track is title,artist,time[,release date], three commas at least; skipped\n"
+           "taplan: no track in DATA.TXT: every line was skipped (is it an audio file? 'taplan-import' makes a list "
+           "from music)\n"},
+      // A comma splits a field, quotes or not: said as that, not as what the
+      // shifted fields then hold.
+      {"a comma inside quotes", "\"Hello, Goodbye\",Band,3:00\r\n", "C.UTF-8",
+       where + "1: a comma splits the field even inside quotes: write ， or leave it out\n"},
+      {"and the shifted field over its limit", "ok,a,1,\r\n\"Hello, Goodbye\",\"The Beatles\",3:30,1967\r\n", "C.UTF-8",
+       where + "2: a comma splits the field even inside quotes: write ， or leave it out\n" + where +
+           "2: a field shifted by that comma is over its limit: the reading stops here\n"},
+      {"a comma between quoted fields is none", "\"a\",\"b\",3:00,\r\n", "C.UTF-8", ""},
+      {"a track line of bytes that are no text first", std::string("\x01\x02") + std::string(30, 'x') + ",,,\r\n",
+       "C.UTF-8",
+       where + "1: the title '^A^B" + repeat('x', 30) + "' is 32 bytes, more than the 26 it may hold: the reading stops "
+               "here\n"
+               "taplan: no track in DATA.TXT: the reading stopped at a line of bytes that are no text (is it an audio "
+               "file? 'taplan-import' makes a list from music)\n"},
+      {"a text's first track line refused is only that", std::string(30, 'x') + ",a,1,\r\n", "C.UTF-8",
+       where + "1: the title '" + repeat('x', 30) + "' is 30 bytes, more than the 26 it may hold: the reading stops here\n"},
+      {"every line skipped", "; a comment\r\n\r\n", "C.UTF-8",
+       "taplan: no track in DATA.TXT: every line was skipped (is it an audio file? 'taplan-import' makes a list "
+       "from music)\n"},
       {"an invalid line, skipped", "just text\r\na,b,1,\r\n", "C.UTF-8",
        where + "1: not a track line: a track is title,artist,time[,release date], three commas at least; skipped\n"},
       {"blanks join two words", "City Lights,Tokyo Sunset Band,4:05,1990\r\n", "C.UTF-8",
@@ -306,6 +333,94 @@ TEST(ReadDataFile, FindsTheEncodingAndConvertsBeforeTheRules) {
     EXPECT_EQ(titles, c.titles);
     EXPECT_EQ(out.notes.text, c.notes);
     EXPECT_EQ(out.text(), "") << "nothing on standard output";
+  }
+}
+
+std::string listLines(int count, int from = 1) {
+  std::string text;
+  for (int i = from; i < from + count; ++i) text += "\"Track " + std::to_string(i) + "\",\"Artist\",3:" +
+                                                   std::to_string(10 + i % 50) + ",1996\r\n";
+  return text;
+}
+
+// Over several tapes the same reader takes up to 999 tracks.
+TEST(ReadTrackList, SeveralTapesReadUpTo999AndRefuseAsOneTape) {
+  struct Row {
+    const char* name;
+    std::string text;
+    bool read;
+    size_t tracks;
+    std::string output;  // a part of what the reader printed ("" for nothing)
+  };
+  const std::string tooLongTitle = "\"A title well past twenty-six bytes\",\"Artist\",3:00,\r\n";
+  const Row rows[] = {
+      {"past the one-tape limit, comments and all", listLines(20) + "; disc 2\r\n" + listLines(25, 21), true, 45, ""},
+      {"999 tracks", listLines(999), true, 999, ""},
+      {"the 1000th track", listLines(1000), false, 999, test::sjis("ﾃﾞｰﾀ行数が多すぎます。 (999)")},
+      {"a refusal counts every track read", listLines(40) + tooLongTitle, false, 40,
+       test::sjis("タイトル名文字数が異常です。 (40)")},
+      {"an invalid line is shown and skipped", listLines(2) + "no commas here\r\n" + listLines(1, 3), true, 3,
+       test::sjis("無効な行=[no commas here]")},
+  };
+  for (const Row& row : rows) {
+    const test::TempDir dir;
+    const std::string path = dir.write("LIST.TXT", row.text);
+    test::Capture capture;
+    TrackListRead list;
+    const bool read = readTrackList(capture.console, {path, path, path}, InputEncoding::Auto, 999, list);
+    const std::vector<TrackEntry>& tracks = list.tracks;
+    EXPECT_EQ(list.sources.tracks.size(), tracks.size()) << row.name;
+    EXPECT_EQ(read, row.read) << row.name;
+    EXPECT_EQ(tracks.size(), row.tracks) << row.name;
+    if (row.output.empty()) EXPECT_EQ(capture.text(), "") << row.name;
+    else EXPECT_NE(capture.text().find(row.output), std::string::npos) << row.name << ": " << test::utf8(capture.text());
+  }
+}
+
+TEST(ReadTrackList, KeepsEveryFieldPastTheOneTapeLimit) {
+  const test::TempDir dir;
+  const std::string path = dir.write("LIST.TXT", listLines(31) + "\"Last\",\"Someone\",1:02:03,2024-01-01\r\n");
+  test::Capture capture;
+  TrackListRead list;
+  ASSERT_TRUE(readTrackList(capture.console, {path, path, path}, InputEncoding::Auto, 999, list));
+  const std::vector<TrackEntry>& tracks = list.tracks;
+  ASSERT_EQ(tracks.size(), 32u);
+  EXPECT_STREQ(tracks[31].title.data(), "Last");
+  EXPECT_STREQ(tracks[31].artist.data(), "Someone");
+  EXPECT_STREQ(tracks[31].released.data(), "2024-01-01");
+  EXPECT_EQ(tracks[31].seconds, 3723);
+  EXPECT_STREQ(tracks[30].title.data(), "Track 31");
+}
+
+}  // namespace
+
+namespace {
+
+// --albums-whole's groups: the importer's album and disc comments and a
+// hand-written ;@album line start one; any other comment does not.
+TEST(ReadTrackList, GivesEachTrackItsAlbum) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::vector<int> albums;
+  };
+  const std::string t = "\"T\",\"A\",1:00,\r\n";
+  const Row rows[] = {
+      {"no marks: all in one", t + t, {0, 0}},
+      {"the importer's albums", "; album 1: First\r\n" + t + t + "; album 2: Second, disc 1\r\n" + t, {1, 1, 2}},
+      {"discs of one album", "; disc 1\r\n" + t + "; disc 2 - a note\r\n" + t + t, {1, 2, 2}},
+      {"a hand-written album before its first track, source lines between", t + ";@album Live\r\n;@file a.flac\r\n" + t,
+       {0, 1}},
+      {"other comments start none", "; album notes\r\n" + t + "; discography\r\n" + t + "; album x: no number\r\n" + t,
+       {0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    const test::TempDir dir;
+    const std::string path = dir.write("LIST.TXT", row.text);
+    test::Capture capture;
+    TrackListRead list;
+    ASSERT_TRUE(readTrackList(capture.console, {path, path, path}, InputEncoding::Auto, 999, list)) << row.name;
+    EXPECT_EQ(list.albums, row.albums) << row.name;
   }
 }
 

@@ -66,6 +66,39 @@ TEST(FormatTime, BlanksTheHourWhenItIsZero) {
   }
 }
 
+// The data form's time field: formatTime's text but for a time of minus a
+// minute or more, which it gives in a form that reads back as another value.
+TEST(FormatDataTime, ANegativeTimeOfAMinuteOrMoreReadsBackAsItself) {
+  const ParseCase cases[] = {
+      {"    1:33", 93},        {"    0:-59", -59},     {"-1:00", -60},           {"-1:-33", -93},
+      {"-1:-05", -65},         {"-10:-05", -605},    {"-59:-59", -3599},       {"-3600", -3600},
+      {"-3723", -3723},        {"-9999999", -9999999}, {"-99999::", -99999 * 3600},
+      // what "999999::" reads as after the 32-bit wrap
+      {"999999::", static_cast<int32_t>(999999u * 3600u)},
+  };
+  for (const ParseCase& c : cases) {
+    TimeText text{};
+    formatDataTime(c.seconds, text);
+    EXPECT_STREQ(text.data(), c.text) << c.seconds;
+  }
+  // No form of 8 bytes reads back as these: formatTime's text stays.
+  for (const int32_t seconds : {INT32_MIN, -9999 * 3600 - 1}) {
+    TimeText text{}, listed{};
+    formatDataTime(seconds, text);
+    formatTime(seconds, listed);
+    EXPECT_STREQ(text.data(), listed.data()) << seconds;
+  }
+}
+
+TEST(FormatDataTime, EveryNegativeTimeOfEightBytesReadsBack) {
+  for (int32_t seconds = -60; seconds >= -9999999; seconds -= seconds > -400000 ? 1 : 97) {
+    TimeText text{};
+    formatDataTime(seconds, text);
+    ASSERT_LE(std::char_traits<char>::length(text.data()), 8u) << seconds;
+    ASSERT_EQ(timeValueOf(text.data()), seconds) << text.data();
+  }
+}
+
 TEST(FormatTime, ExtremesFitTheBuffer) {
   for (int32_t seconds : {INT32_MIN, INT32_MAX, INT32_MIN + 1}) {
     TimeText text{};

@@ -110,14 +110,17 @@ TEST(SourceLines, BelongToTheTrackLineRightBelowThem) {
     test::Capture out;
     TapePlan plan;
     bool unicode = false;
-    TrackSources sources, again;
+    TrackSources sources;
     ASSERT_TRUE(readDataFile(out.console, argument, InputEncoding::Auto, plan, unicode, &sources)) << c.name;
-    ASSERT_TRUE(readTrackSources(argument, InputEncoding::Auto, again)) << c.name;
+    // Read as a list of several tapes, the same sources come with the tracks.
+    TrackListRead list;
+    ASSERT_TRUE(readTrackList(out.console, argument, InputEncoding::Auto, 999, list)) << c.name;
+    const TrackSources& again = list.sources;
     ASSERT_EQ(sources.tracks.size(), c.files.size()) << c.name;
     for (size_t i = 0; i < c.files.size(); ++i) {
       EXPECT_EQ(sources.tracks[i].file, c.files[i]) << c.name << ", track " << i + 1;
       if (i < again.tracks.size()) {
-        EXPECT_EQ(again.tracks[i].file, c.files[i]) << c.name << ", read again";
+        EXPECT_EQ(again.tracks[i].file, c.files[i]) << c.name << ", read for several tapes";
       }
     }
     EXPECT_EQ(sources.dataFile, path) << c.name;
@@ -125,9 +128,24 @@ TEST(SourceLines, BelongToTheTrackLineRightBelowThem) {
 }
 
 TEST(SourceLines, TheFolderRelativeFilesAreTakenFrom) {
-  EXPECT_EQ((TrackSources{"music/LIST.TXT", {}}).folder(), "music/");
-  EXPECT_EQ((TrackSources{"LIST.TXT", {}}).folder(), "");
-  EXPECT_EQ((TrackSources{"/LIST.TXT", {}}).folder(), "/");
+  struct Row {
+    TrackSources sources;
+    const char* folder;
+    const char* text;
+  };
+  const Row rows[] = {
+      {{"music/LIST.TXT", {}, {}, {}, {}}, "music/", "music/, where the data file is"},
+      {{"LIST.TXT", {}, {}, {}, {}}, "", "the working folder, where the data file is"},
+      {{"/LIST.TXT", {}, {}, {}, {}}, "/", "/, where the data file is"},
+      {{"links/CD.TXT", {}, {FileHome::Kind::BesideLinkTarget, "/music/"}, {}, {}}, "/music/",
+       "/music/, where the file the data file's link leads to is"},
+      {{"/dev/stdin", {}, {FileHome::Kind::WorkingFolder, ""}, {}, {}}, "",
+       "the working folder, as the data file is a pipe or a device, in no folder"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.sources.folder(), row.folder) << row.sources.dataFile;
+    EXPECT_EQ(row.sources.folderText(), row.text) << row.sources.dataFile;
+  }
 }
 
 }  // namespace

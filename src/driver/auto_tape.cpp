@@ -1,0 +1,83 @@
+#include "driver/auto_tape.h"
+
+#include <algorithm>
+#include <string>
+
+#include "driver/pinned_plan.h"
+#include "platform/console.h"
+#include "tape/tape_choice.h"
+#include "tracklist/time_text.h"
+
+namespace {
+
+std::string tapeWithSide(int16_t minutes) {
+  return "C-" + std::to_string(minutes) + " (" + clockText(nominalSideSeconds(minutes)) + " a side)";
+}
+
+}  // namespace
+
+void chooseOneTape(Invocation& run, const TapePlan& loadedPlan, Console& console, const std::vector<TrackPin>* pins) {
+  if (!run.autoTape) return;
+  if (run.sideGiven) {
+    run.plan.tape.tapeMinutes = 0;
+    console.note("%s", "--side gives the side's length: --tape=auto has no tape to choose");
+    return;
+  }
+  const int16_t minutes =
+      pins != nullptr ? shortestTapeKeepingPins(run.plan, loadedPlan, *pins) : shortestTapeForAll(run.plan, loadedPlan);
+  run.exact = true;
+  if (minutes > 0) {
+    run.plan = onTape(run.plan, minutes);
+    console.note("--tape=auto: a %s is the shortest tape on sale that records every track; the exact search plans it",
+                 tapeWithSide(minutes).c_str());
+    return;
+  }
+  run.plan = onTape(run.plan, tapesOnSale().back());
+  console.note("--tape=auto: not even a %s records every track; --tapes spreads them over several tapes",
+               tapeWithSide(tapesOnSale().back()).c_str());
+}
+
+void noteShorterTape(const RecordedPlan& plan, Console& console) {
+  const TapeModel& tape = plan.tape;
+  if (!tape.hasTape() || plan.tapes.empty()) return;
+  int64_t longest = 0;
+  for (const RecordedTape& t : plan.tapes) longest = std::max({longest, t.sideA.tapeTime, t.sideB.tapeTime});
+  if (longest <= 0) return;
+  const int16_t minutes = shortestTapeOnSaleFor(longest, tape.marginSeconds);
+  if (minutes <= 0 || nominalSideSeconds(minutes) >= tape.sideSeconds) return;
+  // "on the C-60", or for a side given alone "on a 31:50 side".
+  const std::string on = (tape.tapeMinutes > 0 ? "on the " : "on ") + tapeName(tape);
+  std::string left;
+  if (plan.tapes.size() == 1) {
+    left = on + " it leaves " + clockText(tape.sideSeconds - plan.tapes[0].sideA.tapeTime) +
+           " of side A and " + clockText(tape.sideSeconds - plan.tapes[0].sideB.tapeTime) + " of side B";
+  } else {
+    left = on + " the fullest side leaves " + clockText(tape.sideSeconds - longest);
+  }
+  console.note("this plan also fits a %s; %s", tapeWithSide(minutes).c_str(), left.c_str());
+}
+
+void noteSidesPastTheTargetsTape(const RecordedPlan& plan, Console& console) {
+  if (plan.tape.hasTape() || plan.targetSeconds <= 0) return;
+  const auto tapes = tapesOnSale();
+  const auto named = std::find_if(tapes.begin(), tapes.end(),
+                                  [&](int16_t m) { return nominalSideSeconds(m) == plan.targetSeconds; });
+  if (named == tapes.end()) return;
+  const std::string tape = "C-" + std::to_string(*named);
+  std::string past;
+  const auto add = [&](size_t t, const char* side, int64_t tapeTime) {
+    if (tapeTime <= plan.targetSeconds) return;
+    // The first names the tape's side, the others point back to it.
+    const std::string what = past.empty() ? "a " + tape + " side" : "it";
+    if (!past.empty()) past += "; ";
+    if (plan.severalTapes()) past += "tape " + std::to_string(t + 1) + " ";
+    past += std::string("side ") + side + " (" + clockText(tapeTime) + ") runs " +
+            clockText(tapeTime - plan.targetSeconds) + " past " + what;
+  };
+  for (size_t t = 0; t < plan.tapes.size(); ++t) {
+    add(t, "A", plan.tapes[t].sideA.tapeTime);
+    add(t, "B", plan.tapes[t].sideB.tapeTime);
+  }
+  if (past.empty()) return;
+  console.note("%s; `--tape=%s` keeps every side within it", past.c_str(), tape.c_str());
+}

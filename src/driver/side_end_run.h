@@ -1,0 +1,16 @@
+// side_end_run.h - --filler and --spread-gaps at work on a plan that was
+// made: the pool read, each side's spare tape topped up and its gaps
+// spread, each said in a note. The choices are tracklist/side_end.h's.
+#pragma once
+
+#include "driver/invocation.h"
+#include "tracklist/recorded_plan.h"
+
+class Console;
+
+// Fills and spreads the plan's sides as the run asks (nothing without
+// --filler or --spread-gaps). False when the pool cannot be read (said).
+[[nodiscard]] bool finishSideEnds(const Invocation& run, RecordedPlan& plan, Console& console);
+
+// The pool's file as the run opens it, for the outputs' check of its inputs.
+std::string poolFileRead(const Invocation& run);

@@ -1,0 +1,509 @@
+#include "edit/edit_state.h"
+
+#include <algorithm>
+#include <chrono>
+#include <span>
+
+#include "exact/exact_plan.h"
+#include "tape/tape_search.h"
+#include "tape/tape_window.h"
+#include "tracklist/side_window.h"
+#include "tracklist/tape_model.h"
+#include "tracklist/time_text.h"
+
+namespace edit {
+
+namespace {
+
+std::string trimmed(const char* field) {
+  std::string text(field);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::vector<int>& listRef(Lists& lists, int which) {
+  return which == 0 ? lists.sideA : which == 1 ? lists.sideB : lists.unrecorded;
+}
+
+int listOfPlace(Place place) { return place == Place::SideA ? 0 : place == Place::SideB ? 1 : 2; }
+
+Place placeOfList(int which) { return which == 0 ? Place::SideA : which == 1 ? Place::SideB : Place::Unrecorded; }
+
+Pin& pinOf(Lists& lists, int number) { return lists.pins[static_cast<std::size_t>(number - 1)]; }
+
+// The track under the cursor, or 0 in an empty list.
+int cursorTrack(const State& state) {
+  const std::vector<int>& list = state.listAt(state.list);
+  if (state.cursor < 0 || state.cursor >= static_cast<int>(list.size())) return 0;
+  return list[static_cast<std::size_t>(state.cursor)];
+}
+
+void clampCursor(State& state) {
+  const int size = static_cast<int>(state.listAt(state.list).size());
+  state.cursor = std::clamp(state.cursor, 0, std::max(size - 1, 0));
+}
+
+// The cursor on track `number`, wherever it now stands.
+void follow(State& state, int number) {
+  for (int which = 0; which < 3; ++which) {
+    const std::vector<int>& list = state.listAt(which);
+    const auto at = std::find(list.begin(), list.end(), number);
+    if (at != list.end()) {
+      state.list = which;
+      state.cursor = static_cast<int>(at - list.begin());
+      return;
+    }
+  }
+  clampCursor(state);
+}
+
+// Before a change: the lists as they were go on the undo stack, and what was
+// undone can no longer be redone.
+void remember(State& state) {
+  state.undo.push_back(state.lists);
+  state.redo.clear();
+}
+
+// Unrecorded tracks stand in list order; a side's opener first, its closer last.
+void keepOrderRules(Lists& lists) {
+  std::sort(lists.unrecorded.begin(), lists.unrecorded.end());
+  for (std::vector<int>* side : {&lists.sideA, &lists.sideB}) {
+    std::stable_partition(side->begin(), side->end(), [&](int t) { return pinOf(lists, t).opener; });
+    std::stable_partition(side->begin(), side->end(), [&](int t) { return !pinOf(lists, t).closer; });
+  }
+}
+
+// Moves track `number` to the end of the list of `place`, pinned there.
+void moveTo(Lists& lists, int number, Place place) {
+  for (int which = 0; which < 3; ++which) std::erase(listRef(lists, which), number);
+  listRef(lists, listOfPlace(place)).push_back(number);
+  pinOf(lists, number) = Pin{true, place, false, false};
+  keepOrderRules(lists);
+}
+
+// Makes `number` its side's opener (or closer): the one before it keeps its pin
+// to the side, not the role.
+void makeEnd(Lists& lists, int which, int number, bool opener) {
+  for (int t : listRef(lists, which)) {
+    Pin& pin = pinOf(lists, t);
+    if (opener) pin.opener = false;
+    else pin.closer = false;
+  }
+  Pin& pin = pinOf(lists, number);
+  pin = Pin{true, placeOfList(which), opener, !opener};
+  keepOrderRules(lists);
+}
+
+// [ and ]: one place up or down within the side, not across its opener or closer.
+bool shift(Lists& lists, int which, int row, int by) {
+  std::vector<int>& list = listRef(lists, which);
+  const int other = row + by;
+  if (which == 2 || other < 0 || other >= static_cast<int>(list.size())) return false;
+  const auto at = [&](int r) { return list[static_cast<std::size_t>(r)]; };
+  const Pin& moving = pinOf(lists, at(row));
+  const Pin& standing = pinOf(lists, at(other));
+  if (moving.opener || moving.closer || standing.opener || standing.closer) return false;
+  std::swap(list[static_cast<std::size_t>(row)], list[static_cast<std::size_t>(other)]);
+  return true;
+}
+
+const char* placeName(Place place) {
+  return place == Place::SideA ? "side A" : place == Place::SideB ? "side B" : "the unrecorded tracks";
+}
+
+std::vector<int32_t> secondsOf(const State& state, const std::vector<int>& side) {
+  std::vector<int32_t> seconds;
+  for (int t : side) seconds.push_back(state.tracks[static_cast<std::size_t>(t - 1)].seconds);
+  return seconds;
+}
+
+Action quitOrAsk(State& state) {
+  if (!state.unwritten()) return Action::Quit;
+  state.askingToQuit = true;
+  state.message = "the list is not written: y quits without writing, w writes it, any other key stays";
+  return Action::None;
+}
+
+bool writeList(State& state, Context& context) {
+  std::string reason;
+  if (!context.write || !context.write(state.lists, reason)) {
+    state.message = "not written: " + reason;
+    return false;
+  }
+  state.written = state.lists;
+  state.message = "written";
+  return true;
+}
+
+}  // namespace
+
+const std::vector<int>& State::listAt(int which) const {
+  return which == 0 ? lists.sideA : which == 1 ? lists.sideB : lists.unrecorded;
+}
+
+State startState(const TapePlan& loaded, const TapePlan& planned, const std::vector<Pin>& pins) {
+  State state;
+  for (int slot = 0; slot < loaded.trackCount && slot < maxTracks; ++slot) {
+    const TrackEntry& entry = loaded.tracks[toIndex(slot)];
+    state.tracks.push_back({slot + 1, trimmed(entry.title.data()), trimmed(entry.artist.data()), entry.seconds});
+  }
+  const std::size_t count = state.tracks.size();
+  state.lists.pins = pins.size() == count ? pins : std::vector<Pin>(count);
+  const auto take = [&](const TrackList& list, int16_t size, std::vector<int>& into) {
+    for (int16_t i = 0; i < size && i < maxTracks; ++i) {
+      const int t = list[toIndex(i)];
+      if (t >= 1 && t <= static_cast<int>(count)) into.push_back(t);
+    }
+  };
+  take(planned.sideA, planned.sideACount, state.lists.sideA);
+  take(planned.sideB, planned.sideBCount, state.lists.sideB);
+  // Whatever the plan names nowhere is unrecorded.
+  for (int t = 1; t <= static_cast<int>(count); ++t) {
+    const auto& a = state.lists.sideA;
+    const auto& b = state.lists.sideB;
+    if (std::find(a.begin(), a.end(), t) == a.end() && std::find(b.begin(), b.end(), t) == b.end()) {
+      state.lists.unrecorded.push_back(t);
+    }
+  }
+  // A pin the plan does not keep (a plan made before the pins) is held to.
+  for (int t = 1; t <= static_cast<int>(count); ++t) {
+    const Pin pin = pinOf(state.lists, t);
+    if (!pin.pinned) continue;
+    const std::vector<int>& at = state.listAt(listOfPlace(pin.place));
+    if (std::find(at.begin(), at.end(), t) == at.end()) {
+      moveTo(state.lists, t, pin.place);
+      pinOf(state.lists, t) = pin;
+    }
+  }
+  keepOrderRules(state.lists);
+  state.written = state.lists;
+  return state;
+}
+
+Action handleKey(State& state, Context& context, int key) {
+  if (key == key::resize) return Action::None;
+  if (state.askingToQuit) {
+    state.askingToQuit = false;
+    state.message.clear();
+    if (key == 'y' || key == 'Y' || key == 'q' || key == key::escape || key == key::ctrlC) return Action::Quit;
+    if (key == 'w') return writeList(state, context) ? Action::Quit : Action::None;
+    return Action::None;
+  }
+  if (state.helpShown) {
+    // Any key closes the keys' page; q, Esc and Ctrl-C go on to quit.
+    state.helpShown = false;
+    if (key != 'q' && key != key::escape && key != key::ctrlC) return Action::None;
+  }
+  state.message.clear();
+  const int number = cursorTrack(state);
+  const int rows = static_cast<int>(state.listAt(state.list).size());
+  switch (key) {
+    case key::up: state.cursor = std::max(state.cursor - 1, 0); return Action::None;
+    case key::down: state.cursor = std::min(state.cursor + 1, std::max(rows - 1, 0)); return Action::None;
+    case key::pageUp: state.cursor = std::max(state.cursor - state.pageRows, 0); return Action::None;
+    case key::pageDown:
+      state.cursor = std::min(state.cursor + state.pageRows, std::max(rows - 1, 0));
+      return Action::None;
+    case key::tab:
+      state.list = (state.list + 1) % 3;
+      clampCursor(state);
+      return Action::None;
+    case '?': state.helpShown = true; return Action::None;
+    case 'q':
+    case key::escape:
+    case key::ctrlC: return quitOrAsk(state);
+    case 'w': writeList(state, context); return Action::None;
+    case 'W': return Action::WriteOutputs;
+    case 'r': replan(state, context); return Action::None;
+    case 'z':
+    case 'Z': {
+      std::vector<Lists>& from = key == 'z' ? state.undo : state.redo;
+      std::vector<Lists>& to = key == 'z' ? state.redo : state.undo;
+      if (from.empty()) {
+        state.message = key == 'z' ? "nothing to undo" : "nothing to redo";
+        return Action::None;
+      }
+      to.push_back(state.lists);
+      state.lists = from.back();
+      from.pop_back();
+      if (number > 0) follow(state, number);
+      return Action::None;
+    }
+    default: break;
+  }
+  if (number == 0) return Action::None;
+  Pin& pin = pinOf(state.lists, number);
+  switch (key) {
+    case 'a':
+    case 'b':
+    case 'u': {
+      const Place place = key == 'a' ? Place::SideA : key == 'b' ? Place::SideB : Place::Unrecorded;
+      remember(state);
+      moveTo(state.lists, number, place);
+      follow(state, number);
+      state.message = std::string("pinned to ") + placeName(place);
+      return Action::None;
+    }
+    case 's': {
+      remember(state);
+      if (pin.pinned && pin.place == Place::Unrecorded) {
+        pin = Pin{};
+        state.message = "no longer skipped";
+      } else {
+        moveTo(state.lists, number, Place::Unrecorded);
+        state.message = "skipped";
+      }
+      follow(state, number);
+      return Action::None;
+    }
+    case 'p': {
+      remember(state);
+      if (pin.pinned) {
+        pin = Pin{};
+        state.message = "unpinned";
+      } else {
+        pin = Pin{true, placeOfList(state.list), false, false};
+        state.message = std::string("pinned to ") + placeName(pin.place);
+      }
+      return Action::None;
+    }
+    case 'f':
+    case 'l': {
+      if (state.list == 2) {
+        state.message = "an unrecorded track opens or closes no side";
+        return Action::None;
+      }
+      remember(state);
+      makeEnd(state.lists, state.list, number, key == 'f');
+      follow(state, number);
+      state.message = key == 'f' ? "opens its side" : "closes its side";
+      return Action::None;
+    }
+    case '[':
+    case ']': {
+      Lists before = state.lists;
+      if (shift(state.lists, state.list, state.cursor, key == '[' ? -1 : 1)) {
+        state.undo.push_back(std::move(before));
+        state.redo.clear();
+        follow(state, number);
+      }
+      return Action::None;
+    }
+    default: return Action::None;
+  }
+}
+
+namespace {
+
+// --keep-order's re-plan: the tracks not skipped, in list order, split as
+// side A = the first k, side B the next m - k. A split fits when both sides lie
+// in the window, or when it records them all and neither passes its top; the
+// best records the most music, then has the closer sides, the smaller k, the
+// larger m. False when none fits.
+bool splitInOrder(const State& state, const Context& context, std::vector<Place>& placed) {
+  std::vector<int> order;
+  TapePlan plan{};
+  for (int t = 1; t <= static_cast<int>(state.tracks.size()); ++t) {
+    const Pin& pin = state.lists.pins[static_cast<std::size_t>(t - 1)];
+    if (pin.pinned && pin.place == Place::Unrecorded) continue;
+    plan.tracks[order.size()] = context.loaded.tracks[slotOf(t)];
+    order.push_back(t);
+  }
+  const int n = static_cast<int>(order.size());
+  plan.trackCount = static_cast<int16_t>(n);
+  setTapeTarget(context.options, plan);
+  const SideWindow window = tapeWindow(context.options, plan.targetSeconds);
+  const auto tapeTime = [&](int from, int to) {
+    std::vector<int32_t> seconds;
+    for (int i = from; i < to; ++i) seconds.push_back(state.tracks[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)].seconds);
+    if (context.options.tape.inUse()) return sideTapeTime(context.options.tape, std::span<const int32_t>(seconds));
+    int64_t total = 0;
+    for (int32_t s : seconds) total += s;
+    return total;
+  };
+  const auto pinnedTo = [&](int i) {
+    const Pin& pin = state.lists.pins[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
+    return pin.pinned ? pin.place : Place::Unrecorded;  // Unrecorded here: free
+  };
+  bool found = false;
+  int bestK = 0, bestM = 0;
+  int64_t bestMusic = -1, bestDifference = 0;
+  for (int k = 0; k <= n; ++k) {
+    for (int m = k; m <= n; ++m) {
+      bool pinsHold = true;
+      for (int i = 0; i < n && pinsHold; ++i) {
+        const Place pin = pinnedTo(i);
+        if (pin == Place::SideA) pinsHold = i < k;
+        if (pin == Place::SideB) pinsHold = i >= k && i < m;
+      }
+      if (!pinsHold) continue;
+      const int64_t a = tapeTime(0, k), b = tapeTime(k, m);
+      const bool fits = (window.contains(a) && window.contains(b)) || (m == n && a <= window.upper && b <= window.upper);
+      if (!fits) continue;
+      int64_t music = 0;
+      for (int i = 0; i < m; ++i) music += state.tracks[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)].seconds;
+      const int64_t difference = a > b ? a - b : b - a;
+      // k rises and m rises: an equal split found later has a larger k, so only
+      // a larger m at the same k takes its place.
+      if (music > bestMusic || (music == bestMusic && difference < bestDifference) ||
+          (music == bestMusic && difference == bestDifference && k == bestK && m > bestM)) {
+        found = true;
+        bestMusic = music;
+        bestDifference = difference;
+        bestK = k;
+        bestM = m;
+      }
+    }
+  }
+  if (!found) return false;
+  placed.assign(state.tracks.size(), Place::Unrecorded);
+  for (int i = 0; i < bestM; ++i) placed[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)] = i < bestK ? Place::SideA : Place::SideB;
+  return true;
+}
+
+// The lists of these places, the pins kept; the cursor stays on its track.
+void takePlaces(State& state, const std::vector<Place>& placed) {
+  Lists next = state.lists;
+  next.sideA.clear();
+  next.sideB.clear();
+  next.unrecorded.clear();
+  for (int t = 1; t <= static_cast<int>(placed.size()); ++t) {
+    const Place place = placed[static_cast<std::size_t>(t - 1)];
+    (place == Place::SideA ? next.sideA : place == Place::SideB ? next.sideB : next.unrecorded).push_back(t);
+  }
+  for (std::vector<int>* side : {&next.sideA, &next.sideB}) {
+    std::stable_partition(side->begin(), side->end(), [&](int t) { return next.pins[static_cast<std::size_t>(t - 1)].opener; });
+    std::stable_partition(side->begin(), side->end(), [&](int t) { return !next.pins[static_cast<std::size_t>(t - 1)].closer; });
+  }
+  const std::vector<int>& list = state.listAt(state.list);
+  const int number = state.cursor >= 0 && state.cursor < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(state.cursor)] : 0;
+  if (!(next == state.lists)) {
+    state.undo.push_back(state.lists);
+    state.redo.clear();
+    state.lists = std::move(next);
+  }
+  if (number > 0) follow(state, number);
+}
+
+}  // namespace
+
+bool replan(State& state, const Context& context) {
+  const auto started = std::chrono::steady_clock::now();
+  if (context.keepOrder) {
+    std::vector<Place> placed;
+    const bool fits = splitInOrder(state, context, placed);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    if (!fits) {
+      state.message = "no split in the list's order fits the pins (" + std::to_string(took.count()) + " ms)";
+      return false;
+    }
+    takePlaces(state, placed);
+    state.message = "re-planned in the list's order in " + std::to_string(took.count()) + " ms";
+    return true;
+  }
+  // The plan the search sees: the tracks pinned to side A, then those pinned to
+  // side B, then the free ones; skipped tracks are left out. -S's counts keep
+  // the first two groups on their sides.
+  std::vector<int> order;
+  int onA = 0, onB = 0;
+  for (const Place place : {Place::SideA, Place::SideB}) {
+    for (int t = 1; t <= static_cast<int>(state.tracks.size()); ++t) {
+      const Pin& pin = state.lists.pins[static_cast<std::size_t>(t - 1)];
+      if (pin.pinned && pin.place == place) {
+        order.push_back(t);
+        ++(place == Place::SideA ? onA : onB);
+      }
+    }
+  }
+  for (int t = 1; t <= static_cast<int>(state.tracks.size()); ++t) {
+    if (!state.lists.pins[static_cast<std::size_t>(t - 1)].pinned) order.push_back(t);
+  }
+  TapePlan plan{};
+  plan.trackCount = static_cast<int16_t>(order.size());
+  for (std::size_t slot = 0; slot < order.size(); ++slot) {
+    const int t = order[slot];
+    plan.tracks[slot] = context.loaded.tracks[slotOf(t)];
+    plan.entryOrder[slot] = context.loaded.entryOrder[slotOf(t)];
+  }
+  RunOptions options = context.options;
+  options.forceStart = true;
+  options.sideAStart = static_cast<int16_t>(onA);
+  options.sideBStart = static_cast<int16_t>(onB);
+  options.noOptimize = false;
+  options.entryOrderFirst = false;
+  setTapeTarget(options, plan);
+
+  ExactPlan exact;
+  if (options.toleranceSeconds < 0) {
+    exact.reason = negativeToleranceText(options.toleranceSeconds);
+  } else {
+    const TapeTimeSearch search(options, plan);
+    TapePlan work = plan;
+    exact = planExactlyOnTape(search, work);
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const std::string time = std::to_string(took.count()) + " ms";
+  if (exact.verdict != ExactVerdict::Fits) {
+    state.message = exact.verdict == ExactVerdict::NoneFits ? "no plan fits the pins (" + time + ")"
+                                                            : exact.reason + " (" + time + ")";
+    return false;
+  }
+  Lists next = state.lists;
+  next.sideA.clear();
+  next.sideB.clear();
+  next.unrecorded.clear();
+  std::vector<Place> placed(state.tracks.size(), Place::Unrecorded);
+  for (std::size_t slot = 0; slot < order.size(); ++slot) {
+    const ExactSide side = static_cast<int>(slot) < exact.trackCount ? exact.sides[slot] : ExactSide::Unrecorded;
+    placed[static_cast<std::size_t>(order[slot] - 1)] =
+        side == ExactSide::SideA ? Place::SideA : side == ExactSide::SideB ? Place::SideB : Place::Unrecorded;
+  }
+  for (int t = 1; t <= static_cast<int>(placed.size()); ++t) {
+    listRef(next, listOfPlace(placed[static_cast<std::size_t>(t - 1)])).push_back(t);
+  }
+  keepOrderRules(next);
+  const int number = cursorTrack(state);
+  if (!(next == state.lists)) {
+    remember(state);
+    state.lists = std::move(next);
+  }
+  if (number > 0) follow(state, number);
+  state.message = "re-planned by the exact search in " + time;
+  return true;
+}
+
+BarFigures barFigures(const State& state, const Context& context, const std::vector<int>& side) {
+  const std::vector<int32_t> seconds = secondsOf(state, side);
+  const TapeModel& tape = context.options.tape;
+  BarFigures bar;
+  if (tape.inUse()) {
+    bar.used = sideTapeTime(tape, std::span<const int32_t>(seconds));
+  } else {
+    for (int32_t s : seconds) bar.used += s;
+  }
+  bar.capacity = tape.hasTape() ? tape.capacity()
+                                : int64_t{context.loaded.targetSeconds} + context.options.toleranceSeconds;
+  bar.free = std::max<int64_t>(bar.capacity - bar.used, 0);
+  bar.over = std::max<int64_t>(bar.used - bar.capacity, 0);
+  return bar;
+}
+
+const std::vector<std::string>& keyHelp() {
+  static const std::vector<std::string> lines = {
+      "↑ ↓ PgUp PgDn  move the cursor        Tab  the next list",
+      "a b u          move the track to side A, side B or unrecorded, pinned there",
+      "[ ]            move it up or down within its side",
+      "f l            make it its side's opener or closer",
+      "p              pin or unpin it where it is",
+      "s              skip it (or take it back)",
+      "r              re-plan every track not pinned with the exact search",
+      "z Z            undo, redo",
+      "w              write the list back, with its pins",
+      "W              write the sheet, card and side audio the options ask for",
+      "q Esc Ctrl-C   quit (asks when the list is not written)",
+      "?              these keys",
+  };
+  return lines;
+}
+
+}  // namespace edit
