@@ -43,6 +43,18 @@ struct SideAudioRequest {
   bool normalize = false;                    // --normalize
 };
 
+// --play and its options.
+struct DeckRequest {
+  bool asked = false;
+  int tape = 0;        // --play=2B: the tape (0: as the side names it, or the first)
+  char side = 0;       // 'A' or 'B' (0: the first side)
+  int fromTrack = 0;   // --play-from: the data file's track number (0: the side's start)
+  std::string device;  // --play-device (empty: ALSA's default)
+  int countdown = 5;   // --countdown, in seconds
+  bool tone = false;   // --tone: the line-up tone before each side, and with --render as tone.flac
+  LineUpTone toneForm;
+};
+
 // --master and its options.
 struct MasterOptions {
   std::string folder;                          // empty: no master
@@ -69,6 +81,8 @@ struct Invocation {
   bool autoTape = false;   // --tape=auto: the tape is chosen once the tracks are read
   std::string sheetPath;   // --sheet: the recording sheet (empty: none)
   SideAudioRequest render;
+  DeckRequest play;
+  bool levels = false;  // --levels: each side's loudest passage and true peak
   MasterOptions master;
   int32_t maxSideSeconds = 0;  // --max-side: no side longer (0: no limit)
   std::string fillerPath;      // --filler: the pool the sides' spare tape is topped up from (empty: none)

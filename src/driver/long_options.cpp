@@ -151,6 +151,62 @@ bool setNormalize(std::string_view, Invocation& options) {
   return true;
 }
 
+// --play: from the first side; --play=B, --play=2B: from that side.
+bool setPlay(std::string_view value, Invocation& options) {
+  options.play.asked = true;
+  if (value.empty()) return true;
+  const char last = value.back();
+  if (last != 'A' && last != 'B' && last != 'a' && last != 'b') return false;
+  options.play.side = last == 'a' || last == 'A' ? 'A' : 'B';
+  int tape = 0;
+  for (const char c : value.substr(0, value.size() - 1)) {
+    if (c < '0' || c > '9' || tape > 999) return false;
+    tape = tape * 10 + (c - '0');
+  }
+  if (value.size() > 1 && (tape < 1 || tape > 999)) return false;
+  options.play.tape = tape;
+  return true;
+}
+
+// A whole number from `low` to `high`.
+bool readCount(std::string_view value, int low, int high, int& out) {
+  if (value.empty() || value.size() > 6) return false;
+  int n = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < low || n > high) return false;
+  out = n;
+  return true;
+}
+
+bool setPlayFrom(std::string_view value, Invocation& options) {
+  options.play.asked = true;
+  return readCount(value, 1, 999999, options.play.fromTrack);
+}
+
+bool setPlayDevice(std::string_view value, Invocation& options) {
+  if (value.empty()) return false;
+  options.play.device = value;
+  return true;
+}
+
+bool setCountdown(std::string_view value, Invocation& options) {
+  return readCount(value, 0, 60, options.play.countdown);
+}
+
+// --tone: 1000 Hz at -14 dBFS; --tone=400:-10, --tone=10k:-20.
+bool setTone(std::string_view value, Invocation& options) {
+  options.play.tone = true;
+  return value.empty() || parseLineUpTone(value, options.play.toneForm);
+}
+
+bool setLevels(std::string_view, Invocation& options) {
+  options.levels = true;
+  return true;
+}
+
 // --- The master ---
 
 bool setMasterFolder(std::string_view value, Invocation& options) {
@@ -397,6 +453,18 @@ constexpr LongOption longOptions[] = {
     {"render-format", Value::Required, "--render-format=flac|wav", "the side files' form (default: flac)",
      setRenderFormat},
     {"normalize", Value::None, "--normalize", "the side files' tracks at one loudness (EBU R128)", setNormalize},
+    {"play", Value::Optional, "--play[=SIDE]", "then play each side to the sound card to record (from B, 2B)",
+     setPlay},
+    {"play-from", Value::Required, "--play-from=TRACK", "play from this track of its side (a take again)",
+     setPlayFrom},
+    {"play-device", Value::Required, "--play-device=NAME", "the ALSA device to play to (default: default)",
+     setPlayDevice},
+    {"countdown", Value::Required, "--countdown=SECONDS", "the count before a side plays (default 5, 0 .. 60)",
+     setCountdown},
+    {"tone", Value::Optional, "--tone[=FREQ:LEVEL]", "the line-up tone before each side (1000:-14), or tone.flac",
+     setTone},
+    {"levels", Value::None, "--levels", "where each side is loudest, to set the deck's level by",
+     setLevels},
     {"master", Value::Required, "--master=DIR", "also write a master for duplication: side, track, cue files",
      setMasterFolder},
     {"master-format", Value::Required, "--master-format=wav16|wav24|flac", "the master's audio (default: wav16, 44.1 kHz)",

@@ -3,6 +3,7 @@
 #include "driver/insert_card.h"
 #include "driver/master_run.h"
 #include "driver/plan_files.h"
+#include "driver/play_run.h"
 #include "driver/render_run.h"
 #include "platform/console.h"
 #include "platform/exit_codes.h"
@@ -14,6 +15,11 @@ bool cardAsked(const Invocation& run) { return !run.card.path.empty(); }
 bool sheetAsked(const Invocation& run) { return !run.sheetPath.empty(); }
 bool labelsAsked(const Invocation& run) { return !run.card.labelsPath.empty(); }
 bool sidesAsked(const Invocation& run) { return !run.render.folder.empty(); }
+bool playAsked(const Invocation& run) { return run.play.asked; }
+bool levelsAsked(const Invocation& run) { return run.levels; }
+// Nothing to check before the data file is read: the sources and the sound
+// device are tried after the listing.
+bool checkedAfterThePlan(const Invocation&, Console&) { return true; }
 bool masterAsked(const Invocation& run) { return !run.master.folder.empty(); }
 
 bool cardAllowed(const Invocation& run, Console& console) {
@@ -57,12 +63,20 @@ bool makeSides(const Invocation& run, const MadeFrom& from, Console& console) {
          exit_code::success;
 }
 
+bool makeLevels(const Invocation&, const MadeFrom& from, Console& console) {
+  return measurePlanLevels(sidesOfPlan(from.plan), from.sources, console, from.keyboard) == exit_code::success;
+}
+
+bool makePlay(const Invocation& run, const MadeFrom& from, Console& console) {
+  return playPlanSides(run, from.plan, from.sources, console, from.keyboard) == exit_code::success;
+}
+
 bool makeMaster(const Invocation& run, const MadeFrom& from, Console& console) {
   return writePlanMaster(run, from.plan, from.sources, console, from.keyboard);
 }
 
 struct PlanOutput {
-  const char* name;  // as the notes name what was not written
+  const char* notMade;  // as the notes say it was not made
   bool (*asked)(const Invocation&);
   bool (*allowed)(const Invocation&, Console&);
   bool (*make)(const Invocation&, const MadeFrom&, Console&);
@@ -71,11 +85,14 @@ struct PlanOutput {
 
 // In the order they are checked and made.
 constexpr PlanOutput outputs[] = {
-    {"card", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
-    {"labels", labelsAsked, labelsAllowed, makeLabels, exit_code::cardFailed},
-    {"sheet", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
-    {"side files", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
-    {"master", masterAsked, masterFolderAllowed, makeMaster, exit_code::renderFailed},
+    {"no card written", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
+    {"no labels written", labelsAsked, labelsAllowed, makeLabels, exit_code::cardFailed},
+    {"no sheet written", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
+    {"no side files written", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
+    {"no master written", masterAsked, masterFolderAllowed, makeMaster, exit_code::renderFailed},
+    {"no levels measured", levelsAsked, checkedAfterThePlan, makeLevels, exit_code::renderFailed},
+    // Last: the deck plays what every other output already shows.
+    {"nothing played", playAsked, checkedAfterThePlan, makePlay, exit_code::playFailed},
 };
 
 }  // namespace
@@ -99,7 +116,7 @@ int makePlanOutputs(const Invocation& run, int planCode, bool make, const Record
   // A list of no track makes nothing: an empty tape would look like one to record.
   if (tracksAsRead(plan).empty()) {
     for (const PlanOutput& output : outputs) {
-      if (output.asked(run)) console.note("no %s written: the data file holds no track", output.name);
+      if (output.asked(run)) console.note("%s: the data file holds no track", output.notMade);
     }
     return planCode;
   }
@@ -122,7 +139,7 @@ int makePlanOutputs(const Invocation& run, int planCode, bool make, const Record
     if (!output.asked(run)) continue;
     if (!make) {
       // A card, sheet or side file of a failed plan would look like a plan to record.
-      console.note("no %s written: the plan failed (exit code %d)", output.name, planCode);
+      console.note("%s: the plan failed (exit code %d)", output.notMade, planCode);
     } else if (!output.make(run, from, console) && code < 0) {
       code = output.failed;  // the others are still made
     }

@@ -16,6 +16,18 @@ RenderResult renderSidesThroughModule(const RenderRequest& request, const Render
   return result;
 }
 
+LevelsResult measureLevelsThroughModule(const RenderRequest& request, const RenderControl& control) {
+  using Measure = void (*)(const RenderRequest*, const RenderControl*, LevelsResult*);
+  LevelsResult result;
+  std::string error;
+  const LoadedModule module = loadModule(TAPLAN_RENDER_MODULE, error);
+  void* symbol = stampedEntry(module, "taplanRenderModuleStamp", renderModuleStamp(), "taplanMeasureLevels",
+                              "render", error, result.error);
+  if (symbol == nullptr) return result;
+  reinterpret_cast<Measure>(symbol)(&request, &control, &result);
+  return result;
+}
+
 MasterResult writeMasterThroughModule(const MasterRequest& request, const RenderControl& control,
                                       FolderBatch& folder) {
   using Write = void (*)(const MasterRequest*, const RenderControl*, FolderBatch*, MasterResult*);

@@ -11,6 +11,10 @@
 // build, Status::Failed with the reason in `error`, and nothing written.
 RenderResult renderSidesThroughModule(const RenderRequest& request, const RenderControl& control);
 
+// As the module's measureSideLevels (--levels); Status::Failed with the
+// reason when the module cannot be had.
+LevelsResult measureLevelsThroughModule(const RenderRequest& request, const RenderControl& control);
+
 // As the module's writeMaster, into `folder` (opened, not committed); when the
 // module is missing or from another build, Status::Failed with the reason.
 MasterResult writeMasterThroughModule(const MasterRequest& request, const RenderControl& control, FolderBatch& folder);

@@ -152,6 +152,8 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
   request.sourceFolder = sources.folder();
   request.format = run.render.format;
   request.normalize = run.render.normalize;
+  request.toneFile = run.play.tone;
+  request.tone = run.play.toneForm;
   if (!sources.dataFile.empty()) request.keepPaths.push_back(sources.dataFile);
   if (!run.fillerPath.empty()) request.keepPaths.push_back(run.fillerPath);
 
@@ -194,5 +196,37 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
       break;
   }
   console.note("no side files written: %s", localeText(result.error).c_str());
+  return exit_code::renderFailed;
+}
+
+int measurePlanLevels(const std::vector<SideSource>& sides, const TrackSources& sources, Console& console,
+                      Keyboard& keyboard) {
+  RenderRequest request;
+  request.sides = sides;
+  request.sourceFolder = sources.folder();
+  const StopRequests stops;
+  std::atomic<bool>& stop = StopRequests::flag();
+  keyboard.resume();
+  RenderControl control;
+  control.cancel = &stop;
+  const LevelsResult result = measureLevelsThroughModule(request, control);
+  keyboard.release();
+  if (result.status == RenderResult::Status::Written) {
+    for (size_t s = 0; s < result.sides.size() && s < sides.size(); ++s) {
+      console.note("%s", localeText(levelsLine(sides[s], result.sides[s])).c_str());
+    }
+    return exit_code::success;
+  }
+  for (const TrackProblem& problem : result.problems) {
+    console.note("%s", localeText(problemLine(request, problem)).c_str());
+  }
+  if (result.status == RenderResult::Status::Cancelled) {
+    console.note("%s", "the levels were not measured: stopped");
+  } else if (result.problems.empty()) {
+    console.note("the levels were not measured: %s", localeText(result.error).c_str());
+  } else {
+    console.note("the levels were not measured: %zu track%s cannot be read", result.problems.size(),
+                 result.problems.size() == 1 ? "" : "s");
+  }
   return exit_code::renderFailed;
 }

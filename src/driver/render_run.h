@@ -33,6 +33,12 @@ std::vector<SideSource> sidesOfPlan(const RecordedPlan& plan);
 [[nodiscard]] int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideSource>& sides,
                                   const TrackSources& sources, Console& console, Keyboard& keyboard);
 
+// --levels: each side's loudest passage and true peak said on standard error,
+// from one decoding pass per side. The exit code: success, or renderFailed
+// when the sides could not be measured (said why).
+[[nodiscard]] int measurePlanLevels(const std::vector<SideSource>& sides, const TrackSources& sources,
+                                    Console& console, Keyboard& keyboard);
+
 // A task of the render module (the side files, the master) under the run's
 // control: a progress line on a terminal naming the track of `sides` being
 // made, Esc on `keyboard` and Ctrl-C or SIGTERM setting the control's cancel.

@@ -14,6 +14,7 @@ inline constexpr int programError = 4;
 inline constexpr int cardFailed = 73;   // the insert card could not be made or written
 inline constexpr int sheetFailed = 73;  // the recording sheet could not be written
 inline constexpr int renderFailed = 73; // the side files could not be made or written
+inline constexpr int playFailed = 73;   // --play could not play every side asked through
 inline constexpr int writeFailed = 74;  // standard output could not be written
 inline constexpr int usageShown = 99;
 inline constexpr int dataFileFailed = 100;

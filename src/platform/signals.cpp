@@ -139,6 +139,16 @@ StopRequests::~StopRequests() {
 
 std::atomic<bool>& StopRequests::flag() { return stopRequested; }
 
+BrokenPipesFail::BrokenPipesFail() {
+  static_assert(sizeof saved_ >= sizeof(struct sigaction));
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, reinterpret_cast<struct sigaction*>(saved_));
+}
+
+BrokenPipesFail::~BrokenPipesFail() { sigaction(SIGPIPE, reinterpret_cast<struct sigaction*>(saved_), nullptr); }
+
 void setScreenHooks(void (*leave)(), void (*enter)()) {
   screenLeave.store(leave);
   screenEnter.store(enter);

@@ -61,3 +61,18 @@ class StopRequests {
   // The flag the signals set; a task may set it too (Esc).
   static std::atomic<bool>& flag();
 };
+
+// For its lifetime a write into a pipe nobody reads fails with EPIPE instead
+// of ending the process: a sound device may be a pipe (ALSA's file plugin into
+// a command), and one that goes away must stop the side, not the program.
+// A signal the run was started to ignore stays ignored.
+class BrokenPipesFail {
+ public:
+  BrokenPipesFail();
+  ~BrokenPipesFail();
+  BrokenPipesFail(const BrokenPipesFail&) = delete;
+  BrokenPipesFail& operator=(const BrokenPipesFail&) = delete;
+
+ private:
+  unsigned long long saved_[32];  // the previous sigaction, a struct sigaction's room
+};

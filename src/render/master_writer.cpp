@@ -33,21 +33,31 @@ std::string inTape(const std::string& path, const std::string& folder) { return 
 class MasterSink : public SideSink {
  public:
   MasterSink(FolderBatch& folder, const MasterRequest& request, const MasterSide& side, const std::string& tapeFolder,
-             std::string& sums)
-      : folder_(folder), request_(request), side_(side), tapeFolder_(tapeFolder), sums_(sums) {}
+             std::string& sums, RenderJob& job)
+      : folder_(folder), request_(request), side_(side), tapeFolder_(tapeFolder), sums_(sums), job_(job) {}
 
   bool open(std::string& reason) {
     if (!openFile(side_.audioPath, sideFile_, sideWriter_, reason)) return false;
     return side_.trackPaths.empty() || openFile(side_.trackPaths[0], trackFile_, trackWriter_, reason);
   }
 
-  bool write(const float* stereo, int64_t frames, std::string& reason) override {
+  bool put(const float* stereo, int64_t frames, std::string& reason) override {
     if (!sideWriter_->write(stereo, frames, reason)) return fail(side_.audioPath);
     if (trackFile_.number >= 0 && !trackWriter_->write(stereo, frames, reason)) return fail(trackFile_.path);
     written_ += frames;
     trackFrames_ += frames;
     return true;
   }
+
+  bool beforeTrack(size_t t) override {
+    job_.progress.track = static_cast<int>(t);
+    return true;
+  }
+  void read(int64_t frames) override {
+    job_.progress.doneFrames += frames;
+    job_.report();
+  }
+  bool cancelled() const override { return job_.cancelled(); }
 
   bool trackStarts(size_t index, std::string& reason) override {
     if (index == 0 || index >= side_.trackPaths.size()) return true;
@@ -104,6 +114,7 @@ class MasterSink : public SideSink {
   const MasterSide& side_;
   const std::string& tapeFolder_;
   std::string& sums_;
+  RenderJob& job_;
   OpenFile sideFile_, trackFile_;
   std::unique_ptr<SoundWriter> sideWriter_, trackWriter_;
   int64_t written_ = 0, trackFrames_ = 0;
@@ -120,7 +131,7 @@ bool writeTone(const MasterTone& tone, SideSink& sink, int64_t& frames, std::str
   for (int64_t at = 0; at < toneFrames; at += kToneBlock) {
     const int64_t count = std::min(kToneBlock, toneFrames - at);
     toneBlock(tone, at, count, block.data());
-    if (!sink.write(block.data(), count, reason)) return false;
+    if (!sink.put(block.data(), count, reason)) return false;
   }
   const auto silence = static_cast<int64_t>(std::llround(tone.silenceSeconds * masterSampleRate));
   if (!writeSilence(sink, silence, reason)) return false;
@@ -133,14 +144,14 @@ bool writeTone(const MasterTone& tone, SideSink& sink, int64_t& frames, std::str
 SideStop writeSide(const MasterRequest& request, const MasterSide& side, const std::vector<CheckedTrack>& tracks,
                    const std::string& tapeFolder, int64_t padTo, RenderJob& job, FolderBatch& folder,
                    std::string& sums, MasterSideReport& report) {
-  MasterSink sink(folder, request, side, tapeFolder, sums);
+  MasterSink sink(folder, request, side, tapeFolder, sums, job);
   std::string reason;
   if (!sink.open(reason)) return failed(sink.failedPath(), reason);
   const auto writeFailed = [&] { return failed(sink.failedPath().empty() ? side.audioPath : sink.failedPath(), reason); };
   if (!writeTone(request.tone, sink, report.toneFrames, reason)) return writeFailed();
   const std::vector<double> gains(tracks.size(), 0.0);
-  std::vector<StreamedTrack> placed;
-  SideStop stop = streamSide(side.side, tracks, gains, masterSampleRate, job, sink, side.audioPath, placed);
+  const StreamedSide streamed = streamSide(side.side, tracks, gains, masterSampleRate, 0, sink);
+  SideStop stop = streamStop(streamed, side.side, side.audioPath);
   if (stop.stopped()) {
     // The stream names the side file; a track file may be the one that failed.
     const std::string named = "cannot write " + side.audioPath + ": ";
@@ -155,9 +166,9 @@ SideStop writeSide(const MasterRequest& request, const MasterSide& side, const s
   if (!sink.finish(fileFrames, reason)) return writeFailed();
   report.frames = sink.written();
   int64_t fileStart = 0;
-  for (size_t t = 0; t < placed.size(); ++t) {
+  for (size_t t = 0; t < streamed.trackStarts.size(); ++t) {
     const int64_t length = t < fileFrames.size() ? fileFrames[t] : 0;
-    report.tracks.push_back({report.toneFrames + placed[t].start, placed[t].frames, fileStart, length});
+    report.tracks.push_back({report.toneFrames + streamed.trackStarts[t], streamed.trackFrames[t], fileStart, length});
     fileStart += length;
   }
   return {};

@@ -2,6 +2,7 @@
 // stamp, and the renderer behind one C name, for the program to load when a
 // run renders its sides. Built from the same sources as the library the tests use.
 #include "render/render_module_stamp.h"
+#include "render/side_levels.h"
 #include "render/master_writer.h"
 #include "render/side_renderer.h"
 
@@ -19,6 +20,17 @@ extern "C" __attribute__((visibility("default"))) void taplanRenderSides(const R
     *result = renderSides(*request, *control);
   } catch (const std::exception& error) {
     *result = RenderResult{};
+    result->error = error.what();
+  }
+}
+
+extern "C" __attribute__((visibility("default"))) void taplanMeasureLevels(const RenderRequest* request,
+                                                                           const RenderControl* control,
+                                                                           LevelsResult* result) {
+  try {
+    *result = measureSideLevels(*request, *control);
+  } catch (const std::exception& error) {
+    *result = LevelsResult{};
     result->error = error.what();
   }
 }

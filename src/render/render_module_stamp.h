@@ -10,6 +10,6 @@
 inline ModuleStamp renderModuleStamp() {
   return buildStamp({sizeof(RenderRequest), sizeof(SideSource), sizeof(TrackSource), sizeof(RenderControl),
                      sizeof(RenderProgress), sizeof(RenderResult), sizeof(SideReport), sizeof(TrackReport),
-                     sizeof(TrackProblem), sizeof(MasterRequest), sizeof(MasterTape), sizeof(MasterSide),
+                     sizeof(TrackProblem), sizeof(SideLevels), sizeof(MasterRequest), sizeof(MasterTape), sizeof(MasterSide),
                      sizeof(MasterResult), sizeof(MasterTapeReport), sizeof(MasterTrackReport), sizeof(FolderBatch)});
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "tracklist/line_up_tone.h"
 
 // One track's audio: a whole file, or for a cue sheet's track the part of its
 // file between two index points (CD frames, 75 a second; no end: to the file's end).
@@ -52,7 +53,14 @@ struct RenderRequest {
   RenderFormat format = RenderFormat::Flac;
   bool normalize = false;
   std::vector<std::string> keepPaths;  // never written over (the data file); sources never are either
+  bool toneFile = false;  // also the line-up tone as tone.flac beside the sides
+  LineUpTone tone;
 };
+
+// The line-up tone's file in `folder`.
+inline std::string toneFileName(const std::string& folder) {
+  return (folder.empty() ? "" : folder + (folder.back() == '/' ? "" : "/")) + "tone.flac";
+}
 
 struct RenderProgress {
   int side = 0;  // index into RenderRequest::sides
@@ -105,4 +113,29 @@ struct RenderResult {
   std::vector<TrackProblem> problems;  // Refused: every track that stopped it
   std::vector<SideReport> sides;       // the sides written (all of them when Written)
   std::string error;                   // Refused by a destination, Failed: what went wrong
+};
+
+// A place on a side: its frame on the side's clock, and the track it falls in
+// (-1: the lead-in or a gap) with the frame within it.
+struct SidePlace {
+  int64_t frame = 0;
+  int track = -1;
+  int64_t inTrack = 0;
+};
+
+// --levels, per side: the loudest 3-second passage (its middle) and the true peak.
+struct SideLevels {
+  std::string name;
+  int rate = 44100;
+  double loudestLufs = 0;  // -infinity: a silent side
+  SidePlace loudest;
+  double peakDb = 0;       // dBTP; -infinity: a silent side
+  SidePlace peak;
+};
+
+struct LevelsResult {
+  RenderResult::Status status = RenderResult::Status::Failed;  // Written: measured
+  std::vector<TrackProblem> problems;
+  std::vector<SideLevels> sides;
+  std::string error;
 };

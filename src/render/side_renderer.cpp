@@ -6,136 +6,57 @@
 #include <memory>
 #include <optional>
 
+#include "tracklist/line_up_tone.h"
 #include "render/loudness.h"
 #include "render/side_playlist.h"
 #include "render/render_messages.h"
-#include "render/resampler.h"
+#include "render/side_stream.h"
 #include "platform/atomic_file.h"
 #include "render/sound_file.h"
 
 namespace {
 
-constexpr int64_t kBlock = 16384;  // frames read at a time: a few hundred KB in all
 constexpr double kReferenceLufs = -23.0;
 constexpr double kPeakCeilingDb = -1.0;
 
-// WriteFailed: the side's file could not take the audio (a full disk), which
-// is the destination's fault, not the track's.
-enum class Step { Done, Cancelled, Failed, WriteFailed };
+using Step = StreamStep;
 
 using Job = RenderJob;
 
-// Mono on both sides; more channels folded onto two, the even-numbered ones to
-// the left and the odd to the right, each averaged, so nothing clips.
-void toStereo(const float* in, int channels, int64_t frames, float* out) {
-  const auto n = static_cast<size_t>(frames);
-  if (channels == 2) {
-    std::copy(in, in + n * 2, out);
-  } else if (channels == 1) {
-    for (size_t i = 0; i < n; ++i) out[2 * i] = out[2 * i + 1] = in[i];
-  } else {
-    const auto c = static_cast<size_t>(channels);
-    const float left = 1.0f / static_cast<float>((c + 1) / 2), right = 1.0f / static_cast<float>(c / 2);
-    for (size_t i = 0; i < n; ++i) {
-      float l = 0, r = 0;
-      for (size_t k = 0; k < c; ++k) (k % 2 == 0 ? l : r) += in[i * c + k];
-      out[2 * i] = l * left;
-      out[2 * i + 1] = r * right;
-    }
+// The job's progress and cancel as a stream sees them; what is streamed goes
+// to `writer` (none: the loudness pass, which only reads).
+class JobSink final : public SideSink {
+ public:
+  JobSink(Job& job, SoundWriter* writer) : job_(job), writer_(writer) {}
+  bool put(const float* stereo, int64_t frames, std::string& reason) override {
+    return writer_ == nullptr || writer_->write(stereo, frames, reason);
   }
-}
+  bool beforeTrack(size_t t) override {
+    job_.progress.track = static_cast<int>(t);
+    return true;
+  }
+  void read(int64_t frames) override {
+    job_.progress.doneFrames += frames;
+    job_.report();
+  }
+  bool cancelled() const override { return job_.cancelled(); }
 
-// Reads the track's frames in blocks, as stereo, into `use(float*, frames)`.
-template <class Use>
-Step readTrack(const CheckedTrack& track, Job& job, std::string& reason, Use use) {
-  SoundReader reader;
-  if (!reader.open(track.path, reason)) return Step::Failed;
-  // The buffers are sized by what the check saw: a file replaced since is refused.
-  if (reader.info().channels != track.info.channels || reader.info().sampleRate != track.info.sampleRate) {
-    reason = "the file changed while the tape was rendered";
-    return Step::Failed;
-  }
-  if (track.first > 0 && !reader.seek(track.first)) {
-    reason = "cannot go to the track's start: " + reader.error();
-    return Step::Failed;
-  }
-  // Fewer frames a block for many channels, so a block stays a few hundred KB.
-  const auto channels = static_cast<size_t>(track.info.channels);
-  const int64_t block = std::max<int64_t>(256, kBlock * 2 / static_cast<int64_t>(std::max<size_t>(channels, 2)));
-  std::vector<float> raw(static_cast<size_t>(block) * channels), stereo(static_cast<size_t>(block) * 2);
-  int64_t left = track.end - track.first;
-  while (left > 0) {
-    if (job.cancelled()) return Step::Cancelled;
-    const int64_t got = reader.read(raw.data(), std::min(left, block));
-    if (got <= 0) break;
-    toStereo(raw.data(), track.info.channels, got, stereo.data());
-    if (!use(stereo.data(), got)) return Step::Failed;
-    left -= got;
-    job.progress.doneFrames += got;
-    job.report();
-  }
-  // A decoder may find a little less than a header promised; a second less is
-  // a file cut short or damaged.
-  if (left > track.info.sampleRate) {
-    const std::string why = reader.error();
-    reason = "its audio ends " + std::to_string(left / track.info.sampleRate) + " s early" +
-             (why.empty() || why == "No Error." ? "" : " (" + why + ")");
-    return Step::Failed;
-  }
-  return Step::Done;
-}
+ private:
+  Job& job_;
+  SoundWriter* writer_;
+};
 
 Step measure(const CheckedTrack& track, Job& job, TrackLoudness& loudness, std::string& reason) {
   LoudnessMeter meter;
   if (!meter.open(track.info.sampleRate, reason)) return Step::Failed;
-  const Step step = readTrack(track, job, reason, [&](float* stereo, int64_t frames) {
+  JobSink hooks(job, nullptr);
+  const Step step = readTrackFrames(track, hooks, reason, [&](float* stereo, int64_t frames) {
     meter.add(stereo, frames);
     return true;
   });
   loudness = {meter.integratedLufs(), meter.truePeak()};
   return step;
 }
-
-}  // namespace
-
-bool writeSilence(SideSink& sink, int64_t frames, std::string& reason) {
-  static const std::vector<float> zeros(static_cast<size_t>(kBlock) * 2, 0.0f);
-  for (int64_t left = frames; left > 0; left -= kBlock) {
-    if (!sink.write(zeros.data(), std::min(left, kBlock), reason)) return false;
-  }
-  return true;
-}
-
-namespace {
-
-// The track onto the side at `rate`, with `gainDb`; `written` counts its frames.
-Step renderTrack(const CheckedTrack& track, int rate, double gainDb, Job& job, SideSink& writer, int64_t& written,
-                 std::string& reason) {
-  Resampler resampler;
-  const bool resampling = track.info.sampleRate != rate;
-  if (resampling && !resampler.open(track.info.sampleRate, rate, reason)) return Step::Failed;
-  const auto gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
-  std::vector<float> resampled;
-  bool writeFailed = false;
-  const auto put = [&](float* stereo, int64_t frames) {
-    if (gainDb != 0) {
-      for (size_t i = 0; i < static_cast<size_t>(frames) * 2; ++i) stereo[i] *= gain;
-    }
-    written += frames;
-    writeFailed = !writer.write(stereo, frames, reason);
-    return !writeFailed;
-  };
-  const Step step = readTrack(track, job, reason, [&](float* stereo, int64_t frames) {
-    if (!resampling) return put(stereo, frames);
-    if (!resampler.process(stereo, frames, resampled, reason)) return false;
-    return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2));
-  });
-  if (writeFailed) return Step::WriteFailed;
-  if (step != Step::Done || !resampling) return step;
-  if (!resampler.finish(resampled, reason)) return Step::Failed;
-  return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2)) ? Step::Done : Step::WriteFailed;
-}
-
 
 using Stop = SideStop;
 
@@ -148,6 +69,16 @@ Stop trackStop(Step step, const std::string& side, const TrackSource& source, co
 Stop writeStop(const std::string& path, const std::string& reason) {
   return {RenderResult::Status::Failed, "cannot write " + path + ": " + reason};
 }
+
+}  // namespace
+
+SideStop streamStop(const StreamedSide& streamed, const SideSource& side, const std::string& path) {
+  if (streamed.step == Step::Done) return {};
+  if (streamed.step == Step::PutFailed) return writeStop(path, streamed.reason);
+  return trackStop(streamed.step, side.name, side.tracks[streamed.track], streamed.reason);
+}
+
+namespace {
 
 // What a side file may be written over: an earlier render's files, never a
 // source being read nor the data file (nor a name leading to them).
@@ -221,25 +152,6 @@ Stop tapeGains(const RenderRequest& request, const std::vector<std::vector<Check
   return {};
 }
 
-// Silence of `seconds` as frames at `rate`; nothing for a time that is none.
-int64_t silenceFrames(double seconds, int rate) {
-  if (!std::isfinite(seconds) || seconds <= 0) return 0;
-  return static_cast<int64_t>(std::llround(std::min(seconds, 86400.0) * rate));
-}
-
-// The side file of --render: the whole stream into one writer.
-class WriterSink : public SideSink {
- public:
-  explicit WriterSink(SoundWriter& writer) : writer_(writer) {}
-  bool write(const float* stereo, int64_t frames, std::string& reason) override {
-    return writer_.write(stereo, frames, reason);
-  }
-  bool trackStarts(size_t, std::string&) override { return true; }
-
- private:
-  SoundWriter& writer_;
-};
-
 // One side into its temporaries, `audio` and `playlist`; `report` gets its form,
 // length and tracks.
 Stop renderSide(const RenderRequest& request, const SideSource& side, const std::vector<CheckedTrack>& tracks,
@@ -257,20 +169,19 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
                    report.bits, reason)) {
     return writeStop(report.audioPath, reason);
   }
-  WriterSink sink(writer);
-  std::vector<StreamedTrack> placed;
-  if (const Stop stop = streamSide(side, tracks, gains, rate, job, sink, report.audioPath, placed); stop.stopped()) {
-    return stop;
-  }
+  JobSink sink(job, &writer);
+  const StreamedSide streamed = streamSide(side, tracks, gains, rate, 0, sink);
+  if (const Stop stop = streamStop(streamed, side, report.audioPath); stop.stopped()) return stop;
   std::vector<PlaylistEntry> entries;
   for (size_t t = 0; t < tracks.size(); ++t) {
     const TrackSource& source = side.tracks[t];
     const CheckedTrack& track = tracks[t];
+    const int64_t trackFrames = streamed.trackFrames[t];
     TrackReport line;
     line.number = source.number;
     line.title = source.title;
     line.listedSeconds = source.listedSeconds;
-    line.realSeconds = static_cast<double>(placed[t].frames) / rate;
+    line.realSeconds = static_cast<double>(trackFrames) / rate;
     line.lengthDiffers = std::abs(line.realSeconds - line.listedSeconds) > 1.0;
     line.gainDb = gains[t];
     report.tracks.push_back(line);
@@ -280,7 +191,8 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
                        source.endFrame ? static_cast<double>(track.end) / fileRate : -1});
   }
   if (!writer.finish(reason)) return writeStop(report.audioPath, reason);
-  report.frames = placed.empty() ? silenceFrames(side.leadInSeconds, rate) : placed.back().start + placed.back().frames;
+  report.frames = streamed.trackStarts.empty() ? silenceFrames(side.leadInSeconds, rate)
+                                               : streamed.trackStarts.back() + streamed.trackFrames.back();
   report.seconds = static_cast<double>(report.frames) / rate;
 
   const int playlist = files.add(report.playlistPath, rules, status, reason);
@@ -291,33 +203,27 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
   return {};
 }
 
-}  // namespace
-
-SideStop streamSide(const SideSource& side, const std::vector<CheckedTrack>& tracks, const std::vector<double>& gains,
-                    int rate, RenderJob& job, SideSink& sink, const std::string& path,
-                    std::vector<StreamedTrack>& placed) {
-  placed.clear();
+// The line-up tone, kToneFileSeconds of it at 44.1 kHz in 16 bits, into its
+// temporary beside the sides'.
+Stop renderTone(const RenderRequest& request, const WriteRules& rules, FileBatch& files) {
+  const std::string path = toneFileName(request.folder);
   std::string reason;
-  int64_t frames = silenceFrames(side.leadInSeconds, rate);
-  if (!writeSilence(sink, frames, reason)) return writeStop(path, reason);
-  for (size_t t = 0; t < tracks.size(); ++t) {
-    if (t > 0) {
-      const TrackSource& source = side.tracks[t];
-      const int64_t gap = silenceFrames(source.gapBeforeSeconds >= 0 ? source.gapBeforeSeconds : side.gapSeconds, rate);
-      if (!writeSilence(sink, gap, reason)) return writeStop(path, reason);
-      frames += gap;
-    }
-    if (!sink.trackStarts(t, reason)) return writeStop(path, reason);
-    job.progress.track = static_cast<int>(t);
-    int64_t trackFrames = 0;
-    const Step step = renderTrack(tracks[t], rate, gains[t], job, sink, trackFrames, reason);
-    if (step == Step::WriteFailed) return writeStop(path, reason);
-    if (step != Step::Done) return trackStop(step, side.name, side.tracks[t], reason);
-    placed.push_back({frames, trackFrames});
-    frames += trackFrames;
+  WriteStatus status = WriteStatus::Written;
+  const int file = files.add(path, rules, status, reason);
+  if (file < 0) return {RenderResult::Status::Failed, refusalOf(path, status, reason)};
+  SoundWriter writer;
+  constexpr int rate = 44100;
+  if (!writer.open(files.fd(file), SoundFormat::Flac, rate, 16, reason)) return writeStop(path, reason);
+  std::vector<float> block(static_cast<size_t>(rate) * 2);
+  for (int64_t second = 0; second < kToneFileSeconds; ++second) {
+    toneSamples(request.tone, rate, second * rate, rate, block.data());
+    if (!writer.write(block.data(), rate, reason)) return writeStop(path, reason);
   }
+  if (!writer.finish(reason)) return writeStop(path, reason);
   return {};
 }
+
+}  // namespace
 
 int sideSampleRate(const std::vector<CheckedTrack>& tracks) {
   std::map<int, int> count;
@@ -347,6 +253,16 @@ std::vector<double> normalGains(const std::vector<TrackLoudness>& tracks) {
   return gains;
 }
 
+bool tapeGainsOf(const RenderRequest& request, const std::vector<std::vector<CheckedTrack>>& checked,
+                 const std::atomic<bool>* cancel, std::vector<std::vector<double>>& gains, std::string& error) {
+  RenderControl control;
+  control.cancel = cancel;
+  Job job{control, {}};
+  const Stop stop = tapeGains(request, checked, job, gains);
+  error = stop.error;
+  return !stop.stopped();
+}
+
 RenderResult renderSides(const RenderRequest& request, const RenderControl& control) {
   RenderResult result;
   result.status = RenderResult::Status::Refused;
@@ -355,6 +271,13 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   std::vector<SideReport> planned;
   const WriteRules rules = sideFileRules(request, checked);
   result.error = planSides(request, rules, planned);
+  if (result.error.empty() && request.toneFile) {
+    const std::string tone = toneFileName(request.folder);
+    std::string reason;
+    if (const std::optional<WriteStatus> refused = checkDestination(tone, rules, reason)) {
+      result.error = refusalOf(tone, *refused, reason);
+    }
+  }
   if (!result.error.empty()) return result;
 
   Job job{control, {}};
@@ -383,6 +306,12 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
       return end(stop);
     }
   }
+  if (request.toneFile) {
+    if (const Stop stop = renderTone(request, rules, files); stop.stopped()) {
+      files.discard();
+      return end(stop);
+    }
+  }
   if (job.cancelled()) {
     files.discard();
     return end({RenderResult::Status::Cancelled, "stopped"});
@@ -390,6 +319,7 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   int failed = -1;
   std::string reason;
   if (!files.commit(failed, reason)) {
+    if (static_cast<size_t>(failed / 2) >= planned.size()) return end(writeStop(toneFileName(request.folder), reason));
     const SideReport& side = planned[static_cast<size_t>(failed / 2)];
     return end(writeStop(failed % 2 == 0 ? side.audioPath : side.playlistPath, reason));
   }

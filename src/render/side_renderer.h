@@ -4,16 +4,16 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "render/render_request.h"
 #include "render/checked_tracks.h"
+#include "render/side_stream.h"
 
 RenderResult renderSides(const RenderRequest& request, const RenderControl& control);
 
-// --- The side's stream, which the master shares ---
+// --- What the master shares with the render (the stream itself: side_stream.h) ---
 
 // A render under way: the caller's hooks and how far it has come.
 struct RenderJob {
@@ -32,33 +32,9 @@ struct SideStop {
   bool stopped() const { return status != RenderResult::Status::Written; }
 };
 
-// Where a side's audio goes as it is made: --render's one file, or the
-// master's side file and its track files.
-class SideSink {
- public:
-  virtual ~SideSink() = default;
-  // `frames` stereo frames at the side's rate.
-  virtual bool write(const float* stereo, int64_t frames, std::string& reason) = 0;
-  // Track `index`'s music begins with the next frame written (the lead-in
-  // and the gaps before it have been written).
-  virtual bool trackStarts(size_t index, std::string& reason) = 0;
-};
-
-// Where a track's music lies in its side's stream, in frames.
-struct StreamedTrack {
-  int64_t start = 0;
-  int64_t frames = 0;
-};
-
-// The side as one stream at `rate` into `sink`: the lead-in, then each track
-// (with `gains`, dB) and a gap between two; `placed` says where each track's
-// music went. `path` names the file in a write's failure.
-SideStop streamSide(const SideSource& side, const std::vector<CheckedTrack>& tracks, const std::vector<double>& gains,
-                    int rate, RenderJob& job, SideSink& sink, const std::string& path,
-                    std::vector<StreamedTrack>& placed);
-
-// `frames` of silence into `sink`.
-bool writeSilence(SideSink& sink, int64_t frames, std::string& reason);
+// How a stream of `side` ended, as a render says it: written (Done), stopped,
+// a track that could not be read, or `path` that could not be written.
+SideStop streamStop(const StreamedSide& streamed, const SideSource& side, const std::string& path);
 
 // The side's sample rate: the one most of its tracks have, the higher on a tie.
 int sideSampleRate(const std::vector<CheckedTrack>& tracks);
@@ -72,3 +48,9 @@ struct TrackLoudness {
 // Each track's gain in dB bringing all to one loudness: the EBU R128 reference
 // (-23 LUFS), or lower where a track's true peak would pass -1 dBFS there.
 std::vector<double> normalGains(const std::vector<TrackLoudness>& tracks);
+
+// Each track's gain in dB as the render applies it, gains[side][track]: with
+// request.normalize the tape's tracks measured to one loudness, else all 0.
+// False, with the reason, when a track cannot be read or `cancel` is set.
+bool tapeGainsOf(const RenderRequest& request, const std::vector<std::vector<CheckedTrack>>& checked,
+                 const std::atomic<bool>* cancel, std::vector<std::vector<double>>& gains, std::string& error);

@@ -117,7 +117,6 @@ bool SoundWriter::open(int fd, SoundFormat format, int sampleRate, int bits, std
   written_ = 0;
   if (format == SoundFormat::Wav) sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   shift_ = bits > 16 ? 8 : 16;
-  scale_ = bits > 16 ? 8388608.0f : 32768.0f;
   return true;
 }
 
@@ -126,15 +125,9 @@ bool SoundWriter::write(const float* stereo, int64_t frames, std::string& reason
     block_ = std::make_unique<int32_t[]>(static_cast<size_t>(frames) * 2);
     blockFrames_ = frames;
   }
-  // Rounded to the nearest step, so samples read from a file of the same depth
-  // come back exactly; no dither: a cassette's own noise lies far above it.
-  const float top = scale_ - 1.0f;
   const size_t count = static_cast<size_t>(frames) * 2;
-  for (size_t i = 0; i < count; ++i) {
-    const float v = std::clamp(stereo[i] * scale_, -scale_, top);
-    const auto step = static_cast<int32_t>(v + (v >= 0.0f ? 0.5f : -0.5f));
-    block_[i] = step * (int32_t{1} << shift_);
-  }
+  toSampleSteps(stereo, count, bits_, block_.get());
+  for (size_t i = 0; i < count; ++i) block_[i] *= int32_t{1} << shift_;
   SNDFILE* file = static_cast<SNDFILE*>(file_.get());
   if (sf_writef_int(file, block_.get(), frames) != frames) {
     reason = failure(sf_strerror(file));
@@ -169,6 +162,17 @@ std::string SoundWriter::failure(const char* library) const {
     return "the audio could not be written";
   }
   return words;
+}
+
+void toSampleSteps(const float* in, size_t count, int bits, int32_t* out) {
+  // Rounded to the nearest step, so samples read from a file of the same depth
+  // come back exactly; no dither: a cassette's own noise lies far above it.
+  const float scale = bits > 16 ? 8388608.0f : 32768.0f;
+  const float top = scale - 1.0f;
+  for (size_t i = 0; i < count; ++i) {
+    const float v = std::clamp(in[i] * scale, -scale, top);
+    out[i] = static_cast<int32_t>(v + (v >= 0.0f ? 0.5f : -0.5f));
+  }
 }
 
 std::string emptyFlacStream(int sampleRate, int bits) {

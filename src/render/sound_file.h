@@ -3,6 +3,7 @@
 // +-1; reading and writing 16 or 24 bits through them is exact.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,7 +68,6 @@ class SoundWriter {
   std::unique_ptr<Stream> stream_ = std::make_unique<Stream>();
   std::unique_ptr<void, Closer> file_;
   int shift_ = 16;
-  float scale_ = 32768.0f;
   std::unique_ptr<int32_t[]> block_;
   int64_t blockFrames_ = 0;
   int fd_ = -1;
@@ -75,6 +75,10 @@ class SoundWriter {
   int sampleRate_ = 0, bits_ = 16;
   int64_t written_ = 0;  // frames
 };
+
+// Samples as the integer steps of a side file of `bits` (16 or 24): what the
+// file holds and what the deck is sent are the same numbers.
+void toSampleSteps(const float* in, size_t count, int bits, int32_t* out);
 
 // A FLAC stream of no audio: its marker and a STREAMINFO block saying 0
 // samples, at `sampleRate` in stereo of `bits`. What an empty side is as FLAC

@@ -426,4 +426,66 @@ TEST(SideRenderer, ProgressCountsUpToTheWholeJob) {
   EXPECT_EQ(last.side, 1);
 }
 
+// --- The one stream: what the render, the player and the master share -----
+
+// Counts what is put, and where the sink was told each track's music begins.
+class CountingSink final : public SideSink {
+ public:
+  bool put(const float*, int64_t frames, std::string&) override {
+    put_ += frames;
+    return true;
+  }
+  bool trackStarts(size_t t, std::string&) override {
+    called.push_back({t, put_});
+    return true;
+  }
+  int64_t put_ = 0;
+  std::vector<std::pair<size_t, int64_t>> called;
+};
+
+TEST(SideStream, EachTracksStartHonoursItsOwnGapAndTheSinkIsToldThere) {
+  const std::string dir = test::renderSources();
+  ASSERT_FALSE(dir.empty());
+  constexpr int rate = 44100;
+  // Lead-in 0.5 s, the side's gap 2 s; track 3 has its own gap of 0.25 s,
+  // track 2 its own of none.
+  SideSource source = side("A", {track("t440.flac", 1), track("t600.aiff", 2), track("t440.flac", 3)}, 0.5, 2);
+  source.tracks[1].gapBeforeSeconds = 0;
+  source.tracks[2].gapBeforeSeconds = 0.25;
+  RenderRequest request = requestFor("", {source});
+  std::vector<TrackProblem> problems;
+  const auto checked = checkSources(request, problems);
+  ASSERT_TRUE(problems.empty());
+  struct Row {
+    const char* name;
+    size_t first;
+    std::vector<int64_t> gaps;  // before each track streamed
+  };
+  const int64_t leadIn = framesOf(0.5, rate);
+  for (const Row& row : {Row{"from the start", 0, {leadIn, 0, framesOf(0.25, rate)}},
+                         Row{"from track 2", 1, {0, framesOf(0.25, rate)}},
+                         Row{"from track 3", 2, {0}}}) {
+    SCOPED_TRACE(row.name);
+    CountingSink sink;
+    const StreamedSide streamed = streamSide(source, checked[0], {}, rate, row.first, sink);
+    ASSERT_EQ(streamed.step, StreamStep::Done);
+    ASSERT_EQ(streamed.trackStarts.size(), row.gaps.size());
+    ASSERT_EQ(sink.called.size(), row.gaps.size());
+    int64_t at = 0;
+    for (size_t i = 0; i < row.gaps.size(); ++i) {
+      at += row.gaps[i];
+      EXPECT_EQ(streamed.trackStarts[i], at) << "track " << row.first + i + 1;
+      EXPECT_EQ(sink.called[i], std::make_pair(row.first + i, at)) << "track " << row.first + i + 1;
+      if (i > 0) {
+        EXPECT_EQ(gapFramesBefore(source, row.first + i, rate), row.gaps[i]);
+      }
+      at += streamed.trackFrames[i];
+    }
+    EXPECT_EQ(sink.put_, at);
+  }
+  // Without a track's own gap, the side's.
+  source.tracks[2].gapBeforeSeconds = -1;
+  EXPECT_EQ(gapFramesBefore(source, 2, rate), framesOf(2, rate));
+}
+
 }  // namespace

@@ -1,0 +1,63 @@
+// --levels' measure: a loud burst and a lone peak put into a synthetic side
+// are found where they are, on the side's clock and in their track.
+#include "render/side_levels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <vector>
+
+#include "render/render_test_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// 10 s of a quiet 440 Hz sine, loud from `burst` for a second, with one
+// sample of `top` at `spike`, as a 16-bit WAV made by sox.
+std::string makeTrack(const test::TempDir& dir, const std::string& name, double burst, double spike, float top) {
+  std::vector<float> samples(static_cast<size_t>(10 * kRate) * 2);
+  for (size_t f = 0; f < samples.size() / 2; ++f) {
+    const double t = static_cast<double>(f) / kRate;
+    const double level = t >= burst && t < burst + 1 ? 0.5 : 0.03;
+    samples[2 * f] = samples[2 * f + 1] = static_cast<float>(level * std::sin(2 * std::numbers::pi * 440 * t));
+  }
+  samples[static_cast<size_t>(spike * kRate) * 2] = top;
+  const std::string raw = dir.path() + "/" + name + ".raw";
+  std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(samples.data()),
+                                             static_cast<std::streamsize>(samples.size() * sizeof(float)));
+  const std::string wav = dir.path() + "/" + name + ".wav";
+  EXPECT_TRUE(test::shell("sox -t raw -e float -b 32 -r 44100 -c 2 '" + raw + "' -b 16 '" + wav + "'"));
+  return wav;
+}
+
+TEST(SideLevels, FindsTheLoudBurstAndThePeakWhereTheyAre) {
+  const test::TempDir dir;
+  struct Case {
+    const char* name;
+    double burst, spike;  // in the second track
+    double leadIn, gap;
+  } cases[] = {{"no lead-in", 2.0, 8.0, 0, 0}, {"lead-in and gap", 6.5, 1.25, 3, 2}};
+  for (const Case& c : cases) {
+    RenderRequest request;
+    request.sides = {test::side("A", {test::track(makeTrack(dir, "quiet", 20, 9.5, 0.6f), 1),
+                                      test::track(makeTrack(dir, "loud", c.burst, c.spike, 0.95f), 2)},
+                                c.leadIn, c.gap)};
+    const LevelsResult result = measureSideLevels(request, {});
+    ASSERT_EQ(result.status, RenderResult::Status::Written) << c.name << ": " << result.error;
+    ASSERT_EQ(result.sides.size(), 1u);
+    const SideLevels& levels = result.sides[0];
+    const double second = (c.leadIn + 10 + c.gap) * kRate;  // where track 2 starts
+    EXPECT_EQ(levels.loudest.track, 1) << c.name;
+    EXPECT_NEAR(static_cast<double>(levels.loudest.frame), second + (c.burst + 0.5) * kRate, 0.5 * kRate) << c.name;
+    EXPECT_NEAR(static_cast<double>(levels.loudest.inTrack), (c.burst + 0.5) * kRate, 0.5 * kRate) << c.name;
+    EXPECT_NEAR(levels.peakDb, 20 * std::log10(0.95), 0.5) << c.name;
+    EXPECT_NEAR(static_cast<double>(levels.peak.frame), second + c.spike * kRate, 0.1 * kRate) << c.name;
+    EXPECT_EQ(levels.peak.track, 1) << c.name;
+  }
+}
+
+}  // namespace
