@@ -403,26 +403,80 @@ bool replan(State& state, const Context& context) {
   }
   // The plan the search sees: the tracks pinned to side A, then those pinned to
   // side B, then the free ones; skipped tracks are left out. -S's counts keep
-  // the first two groups on their sides.
-  std::vector<int> order;
+  // the first two groups on their sides. With --albums-whole an album's free
+  // tracks join its pinned ones' side, and the other albums' tracks stand as
+  // their units: a slot of the plan holds one track or one unit.
+  const int count = static_cast<int>(state.tracks.size());
+  const auto pinAt = [&](int t) -> const Pin& { return state.lists.pins[static_cast<std::size_t>(t - 1)]; };
+  const bool albums = context.albumsWhole && context.albums.size() == state.tracks.size();
+  const auto albumOf = [&](int t) { return context.albums[static_cast<std::size_t>(t - 1)]; };
+  // Per track: the side its album is pinned to (A, B), or Unrecorded when free
+  // or pinned to both.
+  std::vector<Place> albumSide(state.tracks.size(), Place::Unrecorded);
+  if (albums) {
+    for (int t = 1; t <= count; ++t) {
+      if (pinAt(t).pinned) continue;
+      bool onSideA = false, onSideB = false;
+      for (int other = 1; other <= count; ++other) {
+        if (albumOf(other) != albumOf(t) || !pinAt(other).pinned) continue;
+        onSideA = onSideA || pinAt(other).place == Place::SideA;
+        onSideB = onSideB || pinAt(other).place == Place::SideB;
+      }
+      if (onSideA != onSideB) albumSide[static_cast<std::size_t>(t - 1)] = onSideA ? Place::SideA : Place::SideB;
+    }
+  }
+  std::vector<std::vector<int>> slots;  // each slot's tracks
+  std::vector<int32_t> slotSeconds;     // a unit's weight, or -1: its one track's own
   int onA = 0, onB = 0;
   for (const Place place : {Place::SideA, Place::SideB}) {
-    for (int t = 1; t <= static_cast<int>(state.tracks.size()); ++t) {
-      const Pin& pin = state.lists.pins[static_cast<std::size_t>(t - 1)];
-      if (pin.pinned && pin.place == place) {
-        order.push_back(t);
+    for (int t = 1; t <= count; ++t) {
+      const Pin& pin = pinAt(t);
+      if ((pin.pinned && pin.place == place) || (!pin.pinned && albumSide[static_cast<std::size_t>(t - 1)] == place)) {
+        slots.push_back({t});
+        slotSeconds.push_back(-1);
         ++(place == Place::SideA ? onA : onB);
       }
     }
   }
-  for (int t = 1; t <= static_cast<int>(state.tracks.size()); ++t) {
-    if (!state.lists.pins[static_cast<std::size_t>(t - 1)].pinned) order.push_back(t);
+  std::vector<int> free;
+  for (int t = 1; t <= count; ++t) {
+    if (!pinAt(t).pinned && albumSide[static_cast<std::size_t>(t - 1)] == Place::Unrecorded) free.push_back(t);
+  }
+  if (albums && context.albumUnits) {
+    std::vector<int32_t> seconds;
+    std::vector<int> groups;
+    for (int t : free) {
+      seconds.push_back(state.tracks[static_cast<std::size_t>(t - 1)].seconds);
+      // An album pinned to both sides: its free tracks one by one.
+      bool split = false;
+      for (int other = 1; other <= count; ++other) {
+        const Pin& pin = pinAt(other);
+        split = split || (albumOf(other) == albumOf(t) && pin.pinned && pin.place != Place::Unrecorded);
+      }
+      groups.push_back(split ? -t : albumOf(t));
+    }
+    const Context::Units units = context.albumUnits(seconds, groups);
+    for (std::size_t u = 0; u < units.tracks.size() && u < units.seconds.size(); ++u) {
+      std::vector<int> tracks;
+      for (int i : units.tracks[u]) {
+        if (i >= 0 && static_cast<std::size_t>(i) < free.size()) tracks.push_back(free[static_cast<std::size_t>(i)]);
+      }
+      if (tracks.empty()) continue;
+      slots.push_back(std::move(tracks));
+      slotSeconds.push_back(units.seconds[u]);
+    }
+  } else {
+    for (int t : free) {
+      slots.push_back({t});
+      slotSeconds.push_back(-1);
+    }
   }
   TapePlan plan{};
-  plan.trackCount = static_cast<int16_t>(order.size());
-  for (std::size_t slot = 0; slot < order.size(); ++slot) {
-    const int t = order[slot];
+  plan.trackCount = static_cast<int16_t>(std::min<std::size_t>(slots.size(), maxTracks));
+  for (std::size_t slot = 0; slot < slots.size() && slot < maxTracks; ++slot) {
+    const int t = slots[slot].front();
     plan.tracks[slot] = context.loaded.tracks[slotOf(t)];
+    if (slotSeconds[slot] >= 0) plan.tracks[slot].seconds = slotSeconds[slot];
     plan.entryOrder[slot] = context.loaded.entryOrder[slotOf(t)];
   }
   RunOptions options = context.options;
@@ -453,10 +507,12 @@ bool replan(State& state, const Context& context) {
   next.sideB.clear();
   next.unrecorded.clear();
   std::vector<Place> placed(state.tracks.size(), Place::Unrecorded);
-  for (std::size_t slot = 0; slot < order.size(); ++slot) {
+  for (std::size_t slot = 0; slot < slots.size() && slot < maxTracks; ++slot) {
     const ExactSide side = static_cast<int>(slot) < exact.trackCount ? exact.sides[slot] : ExactSide::Unrecorded;
-    placed[static_cast<std::size_t>(order[slot] - 1)] =
-        side == ExactSide::SideA ? Place::SideA : side == ExactSide::SideB ? Place::SideB : Place::Unrecorded;
+    for (int t : slots[slot]) {
+      placed[static_cast<std::size_t>(t - 1)] =
+          side == ExactSide::SideA ? Place::SideA : side == ExactSide::SideB ? Place::SideB : Place::Unrecorded;
+    }
   }
   for (int t = 1; t <= static_cast<int>(placed.size()); ++t) {
     listRef(next, listOfPlace(placed[static_cast<std::size_t>(t - 1)])).push_back(t);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "album/album_units.h"
 #include "edit/list_file.h"
 #include "support/plans.h"
 #include "tape/tape_window.h"
@@ -159,6 +160,45 @@ TEST(EditKeys, KeepOrderReplansInTheListsOrder) {
     EXPECT_EQ(listText(run.state.lists.sideA), row.sideA) << row.name;
     EXPECT_EQ(listText(run.state.lists.sideB), row.sideB) << row.name;
     EXPECT_EQ(listText(run.state.lists.unrecorded), row.unrecorded) << row.name;
+  }
+}
+
+// --albums-whole with a tolerance of 1:00: sides of 10:40 to 12:40, each
+// album one unit the search places (the run's own units, cut as it cuts them).
+TEST(EditKeys, AlbumsWholeReplansAroundThePins) {
+  const struct {
+    const char* name;
+    std::vector<int> albums;
+    const char* keys;
+    const char* sideA;
+    const char* sideB;
+    const char* unrecorded;
+    const char* pins;
+  } cases[] = {
+      {"each album on one side", {1, 1, 2, 3, 3, 4}, "r", "1 2 3", "4 5 6", "", ""},
+      {"a pinned track takes its album to its side", {1, 1, 2, 3, 3, 4}, "> v a r", "4 5 6", "1 2 3", "", "4A"},
+      {"an album pinned to both sides: its free track planned alone", {1, 1, 2, 2, 2, 3}, "> a > p r", "1 2 3",
+       "4 5 6", "", "3A 5B"},
+      {"an album longer than a side is cut in its own order", {1, 1, 1, 1, 1, 1}, "r", "1 2 3", "4 5 6", "", ""},
+      {"two albums pinned to one side: no plan, the lists stay", {1, 1, 1, 2, 2, 2}, "v p > a r", "1 2 4", "3 5",
+       "6", "2A 4A"},
+  };
+  for (const auto& row : cases) {
+    Editor run;
+    run.context.options.toleranceSeconds = 60;
+    run.context.albumsWhole = true;
+    run.context.albums = row.albums;
+    const SideWindow window = tapeWindow(run.context.options, run.context.loaded.targetSeconds);
+    const SideLimits limits{window.lower, window.upper, run.context.options.tape};
+    run.context.albumUnits = [limits](std::span<const int32_t> seconds, std::span<const int> groups) {
+      AlbumUnits units = albumUnits(seconds, groups, limits);
+      return edit::Context::Units{units.seconds, units.tracks};
+    };
+    for (int key : keysOf(row.keys)) edit::handleKey(run.state, run.context, key);
+    EXPECT_EQ(listText(run.state.lists.sideA), row.sideA) << row.name << ": " << run.state.message;
+    EXPECT_EQ(listText(run.state.lists.sideB), row.sideB) << row.name << ": " << run.state.message;
+    EXPECT_EQ(listText(run.state.lists.unrecorded), row.unrecorded) << row.name;
+    EXPECT_EQ(pinText(run.state.lists), row.pins) << row.name;
   }
 }
 
