@@ -19,7 +19,8 @@ namespace edit {
 enum class Place : int8_t { SideA, SideB, Unrecorded };
 
 // Where a pinned track must stay. Pinned to Unrecorded is a skipped track;
-// an opener starts its side, a closer ends it.
+// an opener starts its side, a closer ends it; one not pinned (";@first"
+// with no ";@side") starts or ends the side a re-plan puts it on.
 struct Pin {
   bool pinned = false;
   Place place = Place::Unrecorded;
