@@ -352,8 +352,8 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     const std::string ignored = optionsOnlyForTheSearch(run, run.tapes < 0);
     if (!ignored.empty()) console.note("%s ignores %s: they only steer the random search", planner, ignored.c_str());
   }
-  // The seeded search places tracks, not albums.
-  if (run.albumsWhole && !run.keepOrder && run.tapes < 0 && !run.exact) {
+  // The seeded search places tracks, not albums (the editor re-plans with the exact search).
+  if (run.albumsWhole && !run.keepOrder && run.tapes < 0 && !run.exact && !run.edit) {
     console.note("%s", "--albums-whole works with --tapes, --keep-order or --exact: the seeded search does not "
                        "keep albums whole");
     return false;

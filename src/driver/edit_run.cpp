@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "album/album_units.h"
 #include "edit/edit_screen.h"
 #include "edit/edit_state.h"
 #include "edit/list_file.h"
@@ -73,7 +74,8 @@ int runEditor(RunState& state, Console& console) {
   }
   bool unicode = false;
   TrackSources sources;
-  if (!readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode, &sources)) {
+  std::vector<int> albums;
+  if (!readDataFile(console, run.dataFile, run.inputEncoding, state.loadedPlan, unicode, &sources, &albums)) {
     return exit_code::dataFileFailed;
   }
   const std::string path = run.editFile;
@@ -89,6 +91,18 @@ int runEditor(RunState& state, Console& console) {
   context.loaded = state.loadedPlan;
   context.keepOrder = run.keepOrder;
   setTapeTarget(context.options, context.loaded);
+  context.albumsWhole = run.albumsWhole;
+  context.albums = albums;
+  context.albums.resize(static_cast<std::size_t>(context.loaded.trackCount), 0);
+  // The units --albums-whole plans with: an album longer than a side (past its
+  // hard end, with a tape its capacity) cut in its own order.
+  const SideWindow window = tapeWindow(context.options, context.loaded.targetSeconds);
+  const SideLimits limits{window.lower, context.options.tape.hasTape() ? context.options.tape.capacity() : window.upper,
+                          context.options.tape};
+  context.albumUnits = [limits](std::span<const int32_t> seconds, std::span<const int> groups) {
+    AlbumUnits units = albumUnits(seconds, groups, limits);
+    return edit::Context::Units{std::move(units.seconds), std::move(units.tracks)};
+  };
   context.write = [&](const edit::Lists& lists, std::string& why) {
     const std::string text = edit::writtenList(file, lists, why);
     if (text.empty()) return false;

@@ -14,9 +14,10 @@ const char* const helpLine =
     "?:keys a/b/u:move [ ]:order f/l:ends p:pin s:skip r:plan z/Z:undo w:write q:quit";
 
 // "NN* title artist  M:SS" in `width` columns; the marks: * pinned, < opener,
-// > closer, - skipped.
+// > closer (its side pinned or not), - skipped.
 std::string rowText(const Track& track, const Pin& pin, int width) {
-  const char mark = !pin.pinned ? ' ' : pin.place == Place::Unrecorded ? '-' : pin.opener ? '<' : pin.closer ? '>' : '*';
+  const char mark = pin.pinned && pin.place == Place::Unrecorded ? '-' : pin.opener ? '<' : pin.closer ? '>'
+                    : pin.pinned ? '*' : ' ';
   std::string number = std::to_string(track.number);
   if (number.size() < 2) number.insert(0, 1, ' ');
   const std::string time = clockText(track.seconds);

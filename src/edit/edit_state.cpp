@@ -262,7 +262,9 @@ Action handleKey(State& state, Context& context, int key) {
         pin = Pin{};
         state.message = "unpinned";
       } else {
-        pin = Pin{true, placeOfList(state.list), false, false};
+        // An opener or closer whose side was free keeps its role on this side.
+        const bool onSide = state.list != 2;
+        pin = Pin{true, placeOfList(state.list), onSide && pin.opener, onSide && pin.closer};
         state.message = std::string("pinned to ") + placeName(pin.place);
       }
       return Action::None;
@@ -331,11 +333,20 @@ bool splitInOrder(const State& state, const Context& context, std::vector<Place>
   for (int k = 0; k <= n; ++k) {
     for (int m = k; m <= n; ++m) {
       bool pinsHold = true;
+      int openers[2] = {0, 0}, closers[2] = {0, 0};
       for (int i = 0; i < n && pinsHold; ++i) {
         const Place pin = pinnedTo(i);
         if (pin == Place::SideA) pinsHold = i < k;
         if (pin == Place::SideB) pinsHold = i >= k && i < m;
+        // An opener or closer is recorded, one of each a side.
+        const Pin& end = state.lists.pins[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
+        if (pinsHold && (end.opener || end.closer)) {
+          pinsHold = i < m;
+          openers[i < k ? 0 : 1] += end.opener ? 1 : 0;
+          closers[i < k ? 0 : 1] += end.closer ? 1 : 0;
+        }
       }
+      pinsHold = pinsHold && openers[0] <= 1 && openers[1] <= 1 && closers[0] <= 1 && closers[1] <= 1;
       if (!pinsHold) continue;
       const int64_t a = tapeTime(0, k), b = tapeTime(k, m);
       const bool fits = (window.contains(a) && window.contains(b)) || (m == n && a <= window.upper && b <= window.upper);
@@ -387,42 +398,88 @@ void takePlaces(State& state, const std::vector<Place>& placed) {
 
 }  // namespace
 
-bool replan(State& state, const Context& context) {
-  const auto started = std::chrono::steady_clock::now();
-  if (context.keepOrder) {
-    std::vector<Place> placed;
-    const bool fits = splitInOrder(state, context, placed);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    if (!fits) {
-      state.message = "no split in the list's order fits the pins (" + std::to_string(took.count()) + " ms)";
-      return false;
-    }
-    takePlaces(state, placed);
-    state.message = "re-planned in the list's order in " + std::to_string(took.count()) + " ms";
-    return true;
-  }
+namespace {
+
+// The exact search with these pins (every opener and closer on its side):
+// each track's place, or false with the reason.
+bool placeExactly(const State& state, const Context& context, const std::vector<Pin>& pins, std::vector<Place>& placed,
+                  std::string& why) {
   // The plan the search sees: the tracks pinned to side A, then those pinned to
   // side B, then the free ones; skipped tracks are left out. -S's counts keep
-  // the first two groups on their sides.
-  std::vector<int> order;
+  // the first two groups on their sides. With --albums-whole an album's free
+  // tracks join its pinned ones' side, and the other albums' tracks stand as
+  // their units: a slot of the plan holds one track or one unit.
+  const int count = static_cast<int>(state.tracks.size());
+  const auto pinAt = [&](int t) -> const Pin& { return pins[static_cast<std::size_t>(t - 1)]; };
+  const bool albums = context.albumsWhole && context.albums.size() == state.tracks.size();
+  const auto albumOf = [&](int t) { return context.albums[static_cast<std::size_t>(t - 1)]; };
+  // Per track: the side its album is pinned to (A, B), or Unrecorded when free
+  // or pinned to both.
+  std::vector<Place> albumSide(state.tracks.size(), Place::Unrecorded);
+  if (albums) {
+    for (int t = 1; t <= count; ++t) {
+      if (pinAt(t).pinned) continue;
+      bool onSideA = false, onSideB = false;
+      for (int other = 1; other <= count; ++other) {
+        if (albumOf(other) != albumOf(t) || !pinAt(other).pinned) continue;
+        onSideA = onSideA || pinAt(other).place == Place::SideA;
+        onSideB = onSideB || pinAt(other).place == Place::SideB;
+      }
+      if (onSideA != onSideB) albumSide[static_cast<std::size_t>(t - 1)] = onSideA ? Place::SideA : Place::SideB;
+    }
+  }
+  std::vector<std::vector<int>> slots;  // each slot's tracks
+  std::vector<int32_t> slotSeconds;     // a unit's weight, or -1: its one track's own
   int onA = 0, onB = 0;
   for (const Place place : {Place::SideA, Place::SideB}) {
-    for (int t = 1; t <= static_cast<int>(state.tracks.size()); ++t) {
-      const Pin& pin = state.lists.pins[static_cast<std::size_t>(t - 1)];
-      if (pin.pinned && pin.place == place) {
-        order.push_back(t);
+    for (int t = 1; t <= count; ++t) {
+      const Pin& pin = pinAt(t);
+      if ((pin.pinned && pin.place == place) || (!pin.pinned && albumSide[static_cast<std::size_t>(t - 1)] == place)) {
+        slots.push_back({t});
+        slotSeconds.push_back(-1);
         ++(place == Place::SideA ? onA : onB);
       }
     }
   }
-  for (int t = 1; t <= static_cast<int>(state.tracks.size()); ++t) {
-    if (!state.lists.pins[static_cast<std::size_t>(t - 1)].pinned) order.push_back(t);
+  std::vector<int> free;
+  for (int t = 1; t <= count; ++t) {
+    if (!pinAt(t).pinned && albumSide[static_cast<std::size_t>(t - 1)] == Place::Unrecorded) free.push_back(t);
+  }
+  if (albums && context.albumUnits) {
+    std::vector<int32_t> seconds;
+    std::vector<int> groups;
+    for (int t : free) {
+      seconds.push_back(state.tracks[static_cast<std::size_t>(t - 1)].seconds);
+      // An album pinned to both sides: its free tracks one by one.
+      bool split = false;
+      for (int other = 1; other <= count; ++other) {
+        const Pin& pin = pinAt(other);
+        split = split || (albumOf(other) == albumOf(t) && pin.pinned && pin.place != Place::Unrecorded);
+      }
+      groups.push_back(split ? -t : albumOf(t));
+    }
+    const Context::Units units = context.albumUnits(seconds, groups);
+    for (std::size_t u = 0; u < units.tracks.size() && u < units.seconds.size(); ++u) {
+      std::vector<int> tracks;
+      for (int i : units.tracks[u]) {
+        if (i >= 0 && static_cast<std::size_t>(i) < free.size()) tracks.push_back(free[static_cast<std::size_t>(i)]);
+      }
+      if (tracks.empty()) continue;
+      slots.push_back(std::move(tracks));
+      slotSeconds.push_back(units.seconds[u]);
+    }
+  } else {
+    for (int t : free) {
+      slots.push_back({t});
+      slotSeconds.push_back(-1);
+    }
   }
   TapePlan plan{};
-  plan.trackCount = static_cast<int16_t>(order.size());
-  for (std::size_t slot = 0; slot < order.size(); ++slot) {
-    const int t = order[slot];
+  plan.trackCount = static_cast<int16_t>(std::min<std::size_t>(slots.size(), maxTracks));
+  for (std::size_t slot = 0; slot < slots.size() && slot < maxTracks; ++slot) {
+    const int t = slots[slot].front();
     plan.tracks[slot] = context.loaded.tracks[slotOf(t)];
+    if (slotSeconds[slot] >= 0) plan.tracks[slot].seconds = slotSeconds[slot];
     plan.entryOrder[slot] = context.loaded.entryOrder[slotOf(t)];
   }
   RunOptions options = context.options;
@@ -441,23 +498,100 @@ bool replan(State& state, const Context& context) {
     TapePlan work = plan;
     exact = planExactlyOnTape(search, work);
   }
+  if (exact.verdict != ExactVerdict::Fits) {
+    why = exact.verdict == ExactVerdict::NoneFits ? "no plan fits the pins" : exact.reason;
+    return false;
+  }
+  placed.assign(state.tracks.size(), Place::Unrecorded);
+  for (std::size_t slot = 0; slot < slots.size() && slot < maxTracks; ++slot) {
+    const ExactSide side = static_cast<int>(slot) < exact.trackCount ? exact.sides[slot] : ExactSide::Unrecorded;
+    for (int t : slots[slot]) {
+      placed[static_cast<std::size_t>(t - 1)] =
+          side == ExactSide::SideA ? Place::SideA : side == ExactSide::SideB ? Place::SideB : Place::Unrecorded;
+    }
+  }
+  return true;
+}
+
+// The ways an opener or closer whose side is free can stand: each such track
+// pinned to side A or B, no side with two openers or two closers. One way,
+// the pins as they are, when there is none.
+std::vector<std::vector<Pin>> endChoices(const std::vector<Pin>& pins) {
+  std::vector<std::vector<Pin>> choices{pins};
+  for (std::size_t i = 0; i < pins.size(); ++i) {
+    if (pins[i].pinned || !(pins[i].opener || pins[i].closer)) continue;
+    std::vector<std::vector<Pin>> next;
+    for (const std::vector<Pin>& choice : choices) {
+      for (const Place side : {Place::SideA, Place::SideB}) {
+        bool taken = false;
+        for (std::size_t j = 0; j < choice.size(); ++j) {
+          const Pin& other = choice[j];
+          if (j == i || !other.pinned || other.place != side) continue;
+          taken = taken || (pins[i].opener && other.opener) || (pins[i].closer && other.closer);
+        }
+        if (taken) continue;
+        next.push_back(choice);
+        next.back()[i].pinned = true;
+        next.back()[i].place = side;
+      }
+    }
+    choices = std::move(next);
+  }
+  return choices;
+}
+
+}  // namespace
+
+bool replan(State& state, const Context& context) {
+  const auto started = std::chrono::steady_clock::now();
+  if (context.keepOrder) {
+    std::vector<Place> placed;
+    const bool fits = splitInOrder(state, context, placed);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    if (!fits) {
+      state.message = "no split in the list's order fits the pins (" + std::to_string(took.count()) + " ms)";
+      return false;
+    }
+    takePlaces(state, placed);
+    state.message = "re-planned in the list's order in " + std::to_string(took.count()) + " ms";
+    return true;
+  }
+  // An opener or closer with no side pinned goes on the side that gives the
+  // better plan: the most music recorded, then the closer sides.
+  std::vector<Place> placed;
+  std::string why = "no plan fits the pins";
+  bool found = false;
+  int64_t bestMusic = -1, bestDifference = 0;
+  for (const std::vector<Pin>& pins : endChoices(state.lists.pins)) {
+    std::vector<Place> candidate;
+    std::string reason;
+    if (!placeExactly(state, context, pins, candidate, reason)) {
+      if (!found) why = reason;
+      continue;
+    }
+    int64_t a = 0, b = 0;
+    for (std::size_t i = 0; i < candidate.size(); ++i) {
+      if (candidate[i] == Place::SideA) a += state.tracks[i].seconds;
+      if (candidate[i] == Place::SideB) b += state.tracks[i].seconds;
+    }
+    const int64_t difference = a > b ? a - b : b - a;
+    if (!found || a + b > bestMusic || (a + b == bestMusic && difference < bestDifference)) {
+      found = true;
+      bestMusic = a + b;
+      bestDifference = difference;
+      placed = std::move(candidate);
+    }
+  }
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   const std::string time = std::to_string(took.count()) + " ms";
-  if (exact.verdict != ExactVerdict::Fits) {
-    state.message = exact.verdict == ExactVerdict::NoneFits ? "no plan fits the pins (" + time + ")"
-                                                            : exact.reason + " (" + time + ")";
+  if (!found) {
+    state.message = why + " (" + time + ")";
     return false;
   }
   Lists next = state.lists;
   next.sideA.clear();
   next.sideB.clear();
   next.unrecorded.clear();
-  std::vector<Place> placed(state.tracks.size(), Place::Unrecorded);
-  for (std::size_t slot = 0; slot < order.size(); ++slot) {
-    const ExactSide side = static_cast<int>(slot) < exact.trackCount ? exact.sides[slot] : ExactSide::Unrecorded;
-    placed[static_cast<std::size_t>(order[slot] - 1)] =
-        side == ExactSide::SideA ? Place::SideA : side == ExactSide::SideB ? Place::SideB : Place::Unrecorded;
-  }
   for (int t = 1; t <= static_cast<int>(placed.size()); ++t) {
     listRef(next, listOfPlace(placed[static_cast<std::size_t>(t - 1)])).push_back(t);
   }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ namespace edit {
 enum class Place : int8_t { SideA, SideB, Unrecorded };
 
 // Where a pinned track must stay. Pinned to Unrecorded is a skipped track;
-// an opener starts its side, a closer ends it.
+// an opener starts its side, a closer ends it; one not pinned (";@first"
+// with no ";@side") starts or ends the side a re-plan puts it on.
 struct Pin {
   bool pinned = false;
   Place place = Place::Unrecorded;
@@ -73,6 +75,17 @@ struct Context {
   RunOptions options;
   TapePlan loaded;
   bool keepOrder = false;  // --keep-order: a re-plan keeps the list's order
+  // --albums-whole: a re-plan keeps each album (albums[number - 1] its group)
+  // on one side; `albumUnits` cuts a run of free tracks (their seconds and
+  // groups) into the units the search places, each with its weight and its
+  // tracks by their place in the run (the run's own planner gives it).
+  bool albumsWhole = false;
+  std::vector<int> albums;
+  struct Units {
+    std::vector<int32_t> seconds;
+    std::vector<std::vector<int>> tracks;
+  };
+  std::function<Units(std::span<const int32_t>, std::span<const int>)> albumUnits;
   // Writes the list with these pins; false with the reason (UTF-8).
   std::function<bool(const Lists&, std::string&)> write;
 };
@@ -86,8 +99,12 @@ Action handleKey(State& state, Context& context, int key);
 
 // `r`: every track not pinned planned again by the exact search, the pinned
 // ones where they are pinned (with --keep-order: side A a run of the list from
-// its top, side B the run after it, skipped tracks left out, each pin on its side); the message says how long it took or why no
-// plan came. False when the lists stay as they were.
+// its top, side B the run after it, skipped tracks left out, each pin on its
+// side; with --albums-whole: an album with a track pinned to a side goes to
+// that side whole, one pinned to both sides is planned track by track, and
+// every other album is one unit the search places, cut as the run cuts it);
+// the message says how long it took or why no plan came. False when the lists
+// stay as they were.
 bool replan(State& state, const Context& context);
 
 // The figures of a side's bar on the run's tape model.

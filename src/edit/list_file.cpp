@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "tracklist/data_format.h"
+#include "tracklist/track_pins.h"
+#include "tracklist/track_sources.h"
 
 namespace edit {
 
@@ -26,16 +28,15 @@ bool isTrackLine(std::string_view text) {
   return std::count(data.begin(), data.end(), data_format::fieldSeparator) >= 3;
 }
 
-// The directives the editor writes, as found on a line (its blanks at the end cut).
-enum class Directive { None, SideA, SideB, First, Last, Skip };
-Directive directiveOf(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (text == ";@side A") return Directive::SideA;
-  if (text == ";@side B") return Directive::SideB;
-  if (text == ";@first") return Directive::First;
-  if (text == ";@last") return Directive::Last;
-  if (text == ";@skip") return Directive::Skip;
-  return Directive::None;
+// Whether the reader takes the line (its line end cut) as a pin's directive:
+// those are the lines the editor writes afresh.
+bool isPinDirective(std::string_view text) {
+  if (!text.starts_with(source_lines::mark)) return false;
+  text.remove_prefix(source_lines::mark.size());
+  const std::size_t blank = text.find(' ');
+  const std::string_view value = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+  TrackPin pin;
+  return pin_lines::readDirective(text.substr(0, blank), value, blank != std::string_view::npos, pin);
 }
 
 }  // namespace
@@ -79,29 +80,33 @@ ListFile readListFile(std::string_view bytes, int tracks) {
 }
 
 std::vector<Pin> pinsOf(const ListFile& file) {
+  // The lines above each track as the reader gathers them: a pin holds over
+  // source lines and is dropped at any other line that is not the track's.
+  source_lines::Collector collector;
+  TrackSources gathered;
+  std::size_t track = 0;
+  for (std::size_t i = 0; i < file.lines.size() && track < file.trackLines.size(); ++i) {
+    const std::string_view text = body(file.lines[i]);
+    if (file.trackLines[track] == static_cast<int>(i)) {
+      collector.trackLine(static_cast<int>(track++), gathered);
+    } else if (!collector.sourceLine(text)) {
+      collector.otherLine();
+    } else {
+      (void)collector.takeUnreadDirective();
+    }
+  }
   std::vector<Pin> pins(file.trackLines.size());
-  std::size_t from = 0;
-  for (std::size_t t = 0; t < file.trackLines.size(); ++t) {
-    Pin pin;
-    bool first = false, last = false;
-    const std::size_t to = static_cast<std::size_t>(file.trackLines[t]);
-    for (std::size_t i = from; i < to; ++i) {
-      switch (directiveOf(body(file.lines[i]))) {
-        case Directive::SideA: pin = {true, Place::SideA, false, false}; break;
-        case Directive::SideB: pin = {true, Place::SideB, false, false}; break;
-        case Directive::Skip: pin = {true, Place::Unrecorded, false, false}; break;
-        case Directive::First: first = true; break;
-        case Directive::Last: last = true; break;
-        case Directive::None: break;
-      }
+  for (std::size_t t = 0; t < pins.size() && t < gathered.pins.size(); ++t) {
+    const TrackPin& read = gathered.pins[t];
+    Pin& pin = pins[t];
+    if (read.skip) {
+      pin = {true, Place::Unrecorded, false, false};
+      continue;
     }
-    // An opener or closer needs its side.
-    if (pin.pinned && pin.place != Place::Unrecorded) {
-      pin.opener = first;
-      pin.closer = last && !first;
-    }
-    pins[t] = pin;
-    from = to + 1;
+    // An opener or closer with no side pinned opens or closes either side.
+    if (read.side != 0) pin = {true, read.side == 'A' ? Place::SideA : Place::SideB, false, false};
+    pin.opener = read.first;
+    pin.closer = read.last && !read.first;
   }
   return pins;
 }
@@ -119,7 +124,7 @@ std::string writtenList(const ListFile& file, const Lists& lists, std::string& r
   std::size_t track = 0;
   for (std::size_t i = 0; i < file.lines.size(); ++i) {
     const std::string& line = file.lines[i];
-    if (directiveOf(body(line)) != Directive::None) continue;  // written afresh below
+    if (isPinDirective(body(line))) continue;  // written afresh below
     const bool isTrack = track < file.trackLines.size() && file.trackLines[track] == static_cast<int>(i);
     if (isTrack) {
       const Pin& pin = lists.pins[track];
@@ -128,14 +133,12 @@ std::string writtenList(const ListFile& file, const Lists& lists, std::string& r
       std::string end(lineEnd(line));
       if (end.empty()) end = file.lines.size() > 1 ? std::string(lineEnd(file.lines.front())) : "\r\n";
       if (end.empty()) end = "\r\n";
-      if (pin.pinned) {
-        if (pin.place == Place::Unrecorded) {
-          out += ";@skip" + end;
-        } else {
-          out += (pin.place == Place::SideA ? ";@side A" : ";@side B") + end;
-          if (pin.opener) out += ";@first" + end;
-          if (pin.closer) out += ";@last" + end;
-        }
+      if (pin.pinned && pin.place == Place::Unrecorded) {
+        out += ";@skip" + end;
+      } else {
+        if (pin.pinned) out += (pin.place == Place::SideA ? ";@side A" : ";@side B") + end;
+        if (pin.opener) out += ";@first" + end;
+        if (pin.closer) out += ";@last" + end;
       }
       ++track;
     }

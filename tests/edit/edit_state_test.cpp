@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "album/album_units.h"
 #include "edit/list_file.h"
 #include "support/plans.h"
 #include "tape/tape_window.h"
@@ -32,15 +33,16 @@ std::string listText(const std::vector<int>& list) {
   return text;
 }
 
-// "2A 5B< 6-": the pinned tracks, their side (A, B, - for skipped), < opener, > closer.
+// "2A 5B< 6- 3?>": the pinned tracks, their side (A, B, - for skipped, ? for an
+// opener or closer with no side), < opener, > closer.
 std::string pinText(const Lists& lists) {
   std::string text;
   for (std::size_t i = 0; i < lists.pins.size(); ++i) {
     const edit::Pin& pin = lists.pins[i];
-    if (!pin.pinned) continue;
+    if (!pin.pinned && !pin.opener && !pin.closer) continue;
     if (!text.empty()) text += ' ';
     text += std::to_string(i + 1);
-    text += pin.place == edit::Place::SideA ? "A" : pin.place == edit::Place::SideB ? "B" : "-";
+    text += !pin.pinned ? "?" : pin.place == edit::Place::SideA ? "A" : pin.place == edit::Place::SideB ? "B" : "-";
     if (pin.opener) text += '<';
     if (pin.closer) text += '>';
   }
@@ -162,6 +164,45 @@ TEST(EditKeys, KeepOrderReplansInTheListsOrder) {
   }
 }
 
+// --albums-whole with a tolerance of 1:00: sides of 10:40 to 12:40, each
+// album one unit the search places (the run's own units, cut as it cuts them).
+TEST(EditKeys, AlbumsWholeReplansAroundThePins) {
+  const struct {
+    const char* name;
+    std::vector<int> albums;
+    const char* keys;
+    const char* sideA;
+    const char* sideB;
+    const char* unrecorded;
+    const char* pins;
+  } cases[] = {
+      {"each album on one side", {1, 1, 2, 3, 3, 4}, "r", "1 2 3", "4 5 6", "", ""},
+      {"a pinned track takes its album to its side", {1, 1, 2, 3, 3, 4}, "> v a r", "4 5 6", "1 2 3", "", "4A"},
+      {"an album pinned to both sides: its free track planned alone", {1, 1, 2, 2, 2, 3}, "> a > p r", "1 2 3",
+       "4 5 6", "", "3A 5B"},
+      {"an album longer than a side is cut in its own order", {1, 1, 1, 1, 1, 1}, "r", "1 2 3", "4 5 6", "", ""},
+      {"two albums pinned to one side: no plan, the lists stay", {1, 1, 1, 2, 2, 2}, "v p > a r", "1 2 4", "3 5",
+       "6", "2A 4A"},
+  };
+  for (const auto& row : cases) {
+    Editor run;
+    run.context.options.toleranceSeconds = 60;
+    run.context.albumsWhole = true;
+    run.context.albums = row.albums;
+    const SideWindow window = tapeWindow(run.context.options, run.context.loaded.targetSeconds);
+    const SideLimits limits{window.lower, window.upper, run.context.options.tape};
+    run.context.albumUnits = [limits](std::span<const int32_t> seconds, std::span<const int> groups) {
+      AlbumUnits units = albumUnits(seconds, groups, limits);
+      return edit::Context::Units{units.seconds, units.tracks};
+    };
+    for (int key : keysOf(row.keys)) edit::handleKey(run.state, run.context, key);
+    EXPECT_EQ(listText(run.state.lists.sideA), row.sideA) << row.name << ": " << run.state.message;
+    EXPECT_EQ(listText(run.state.lists.sideB), row.sideB) << row.name << ": " << run.state.message;
+    EXPECT_EQ(listText(run.state.lists.unrecorded), row.unrecorded) << row.name;
+    EXPECT_EQ(pinText(run.state.lists), row.pins) << row.name;
+  }
+}
+
 struct WriteCase {
   const char* name;
   std::string file;
@@ -210,6 +251,69 @@ TEST(EditWrite, PinsReadBackAsWritten) {
   const std::string text = edit::writtenList(run.file, run.state.lists, reason);
   const edit::ListFile again = edit::readListFile(text, 6);
   EXPECT_EQ(edit::pinsOf(again), run.state.lists.pins);
+}
+
+// The directive lines read as the data file's reader reads them.
+TEST(EditRead, PinsReadAsTheReaderDoes) {
+  const std::string tracks = "One,A,5:00,\nTwo,A,4:00,\n";
+  const struct {
+    const char* name;
+    std::string file;
+    const char* pins;
+  } cases[] = {
+      {";@first alone: an opener with no side", ";@first\n" + tracks, "1?<"},
+      {";@last alone: a closer with no side", "One,A,5:00,\n;@last\nTwo,A,4:00,\n", "2?>"},
+      {"a side in lower case, with its opener", ";@side b\n;@first\n" + tracks, "1B<"},
+      {"a pin holds over a source line", ";@side A\n;@title One full\n" + tracks, "1A"},
+      {"a comment line between drops it", ";@side A\n; a note\n" + tracks, ""},
+      {"a blank line between drops it", ";@skip\n\n" + tracks, ""},
+      {"a tab after the key is no pin", ";@first\t\n" + tracks, ""},
+  };
+  for (const auto& row : cases) {
+    const edit::ListFile file = edit::readListFile(row.file, 2);
+    Lists lists;
+    lists.pins = edit::pinsOf(file);
+    EXPECT_EQ(pinText(lists), row.pins) << row.name;
+  }
+}
+
+// ";@first" above track 6 (";@last" above track 3 with --keep-order): r puts
+// it on a side, first (last) there; w writes it back as it was.
+TEST(EditKeys, OpenerWithNoSideIsRecordedOnEitherSide) {
+  const struct {
+    const char* name;
+    bool keepOrder;
+    std::string file;
+    const char* keys;
+    const char* sideA;
+    const char* sideB;
+    const char* pins;
+  } cases[] = {
+      {"the exact search", false, listFile.substr(0, listFile.find("Six")) + ";@first\r\nSix,Artist,3:40,\r\n", "r",
+       "6 1 4", "2 3 5", "6?<"},
+      {"in the list's order", true, listFile.substr(0, listFile.find("Three")) + ";@last\r\n" +
+       listFile.substr(listFile.find("Three")), "r", "1 2 3", "4 5 6", "3?>"},
+      {"p pins it to its side, still first", false,
+       listFile.substr(0, listFile.find("Six")) + ";@first\r\nSix,Artist,3:40,\r\n", "r ^ p", "6 1 4", "2 3 5", "6A<"},
+  };
+  for (const auto& row : cases) {
+    Editor run;
+    run.context.keepOrder = row.keepOrder;
+    if (row.keepOrder) run.context.options.toleranceSeconds = 60;
+    run.file = edit::readListFile(row.file, 6);
+    run.state = edit::startState(run.context.loaded, run.planned, edit::pinsOf(run.file));
+    for (int key : keysOf(row.keys)) edit::handleKey(run.state, run.context, key);
+    EXPECT_EQ(listText(run.state.lists.sideA), row.sideA) << row.name << ": " << run.state.message;
+    EXPECT_EQ(listText(run.state.lists.sideB), row.sideB) << row.name;
+    EXPECT_EQ(listText(run.state.lists.unrecorded), "") << row.name;
+    EXPECT_EQ(pinText(run.state.lists), row.pins) << row.name;
+    std::string reason;
+    const std::string text = edit::writtenList(run.file, run.state.lists, reason);
+    if (row.pins[1] == '?') {
+      EXPECT_EQ(text, row.file) << row.name;
+    }
+    EXPECT_EQ(edit::pinsOf(edit::readListFile(text, 6)), run.state.lists.pins) << row.name;
+  }
 }
 
 TEST(EditBars, UsedFreeAndOver) {
