@@ -194,7 +194,7 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
   // Several tapes record what fits even when a track is left out.
   const bool make = code == exit_code::success || (album.recorded.severalTapes() && album.recordedSidesFit);
-  if (make && !finishSideEnds(run, album.recorded, console)) return exit_code::dataFileFailed;
+  if (make && !finishSideEnds(run, album.sources.pins, album.recorded, console)) return exit_code::dataFileFailed;
   if (make) {
     noteShorterTape(album.recorded, console);
     noteSidesPastTheTargetsTape(album.recorded, console);
@@ -265,7 +265,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   }
   if (code == exit_code::success && !run.asWritten) adviseOnLopsidedPlan(options, state.loadedPlan, arranged.plan, console);
   RecordedPlan recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &sources);
-  if (code == exit_code::success && !finishSideEnds(run, recorded, console)) return exit_code::dataFileFailed;
+  if (code == exit_code::success && !finishSideEnds(run, sources.pins, recorded, console)) return exit_code::dataFileFailed;
   if (code == exit_code::success) {
     noteShorterTape(recorded, console);
     noteSidesPastTheTargetsTape(recorded, console);

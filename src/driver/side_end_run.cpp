@@ -47,7 +47,14 @@ void anchorSource(ListedSource& source, const TrackSources& pool) {
   if (!error) source.file = whole.lexically_normal().string();
 }
 
-bool fillSides(const Invocation& run, RecordedPlan& plan, Console& console) {
+// The side ends with its pinned closer: its last track (never a filler) is pinned ;@last.
+bool endsWithCloser(const RecordedSide& side, const std::vector<TrackPin>& pins) {
+  if (side.tracks.empty() || side.tracks.back().filler) return false;
+  const int number = side.tracks.back().number;
+  return number >= 1 && static_cast<size_t>(number) <= pins.size() && pins[static_cast<size_t>(number) - 1].last;
+}
+
+bool fillSides(const Invocation& run, const std::vector<TrackPin>& pins, RecordedPlan& plan, Console& console) {
   TrackListRead pool;
   const DataFileArgument file{run.fillerPath, run.fillerPath, run.fillerPath};
   if (!readTrackList(console, file, run.inputEncoding, poolLimit, pool)) {
@@ -70,7 +77,7 @@ bool fillSides(const Invocation& run, RecordedPlan& plan, Console& console) {
       anchorSource(fillers.back().source, pool.sources);
     }
     const int64_t before = side.tapeTime;
-    side = withFillers(plan.tape, side, std::move(fillers));
+    side = withFillers(plan.tape, side, std::move(fillers), endsWithCloser(side, pins));
     for (const RecordedTrack& track : side.tracks) {
       if (!track.filler) continue;
       console.note("side %s: filler %d of the pool, %s / %s (%s), at %s", sides[s].name.c_str(), track.number,
@@ -110,10 +117,11 @@ void spreadSideGaps(const Invocation& run, RecordedPlan& plan, Console& console)
 
 }  // namespace
 
-bool finishSideEnds(const Invocation& run, RecordedPlan& plan, Console& console) {
+bool finishSideEnds(const Invocation& run, const std::vector<TrackPin>& pins, RecordedPlan& plan,
+                    Console& console) {
   // A list of no track plans no tape: there is no side to end.
   if (!plan.tape.hasTape() || tracksAsRead(plan).empty()) return true;
-  if (!run.fillerPath.empty() && !fillSides(run, plan, console)) return false;
+  if (!run.fillerPath.empty() && !fillSides(run, pins, plan, console)) return false;
   if (run.spreadGapsMax >= 0) spreadSideGaps(run, plan, console);
   return true;
 }

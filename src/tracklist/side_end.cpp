@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 int64_t fillerBudget(const TapeModel& tape, const RecordedSide& side) {
   if (!tape.hasTape()) return 0;
@@ -63,13 +64,30 @@ std::vector<std::vector<size_t>> chooseFillers(std::span<const int64_t> budgets,
   return sides;
 }
 
-RecordedSide withFillers(const TapeModel& tape, const RecordedSide& side, std::vector<RecordedTrack> fillers) {
+RecordedSide withFillers(const TapeModel& tape, const RecordedSide& side, std::vector<RecordedTrack> fillers,
+                         bool beforeCloser) {
   std::vector<RecordedTrack> tracks = side.tracks;
   std::vector<int32_t> gaps = side.gaps;
+  // The closer is taken off and put back after the fillers, with the gap it had
+  // before it (a side's own gaps are one fewer than its tracks); each filler takes the tape's gap.
+  std::optional<RecordedTrack> closer;
+  std::optional<int32_t> closerGap;
+  if (beforeCloser && !tracks.empty()) {
+    closer = std::move(tracks.back());
+    tracks.pop_back();
+    if (!gaps.empty()) {
+      closerGap = gaps.back();
+      gaps.pop_back();
+    }
+  }
   for (RecordedTrack& filler : fillers) {
     filler.filler = true;
-    if (!gaps.empty()) gaps.push_back(tape.gapSeconds);
+    if (!side.gaps.empty()) gaps.push_back(tape.gapSeconds);
     tracks.push_back(std::move(filler));
+  }
+  if (closer) {
+    if (closerGap) gaps.push_back(*closerGap);
+    tracks.push_back(std::move(*closer));
   }
   return recordedSide(tape, std::move(tracks), std::move(gaps));
 }

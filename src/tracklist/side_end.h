@@ -21,9 +21,12 @@ int64_t fillerBudget(const TapeModel& tape, const RecordedSide& side);
 // one side at most, the sides earlier in the order choosing first.
 std::vector<std::vector<size_t>> chooseFillers(std::span<const int64_t> budgets, std::span<const int64_t> steps);
 
-// The side with these fillers after its last track, marked as fillers and
-// placed on its clock (its own gaps, if any, kept for its first tracks).
-RecordedSide withFillers(const TapeModel& tape, const RecordedSide& side, std::vector<RecordedTrack> fillers);
+// The side with these fillers after its last track, or before it when that
+// track is the side's pinned closer (`beforeCloser`: the closer still ends the
+// side), marked as fillers and placed on its clock (its own gaps, if any, kept
+// for its planned tracks; a filler takes the tape's).
+RecordedSide withFillers(const TapeModel& tape, const RecordedSide& side, std::vector<RecordedTrack> fillers,
+                         bool beforeCloser = false);
 
 // --spread-gaps: the gaps of a side of `trackCount` tracks and this tape time
 // (at the tape's gap) lengthened evenly, in whole seconds with the remainder

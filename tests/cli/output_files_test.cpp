@@ -223,7 +223,7 @@ namespace {
 // on the sheet as fillers and in the side files after the planned ones, the
 // spread gaps in the sheet and as silence in the audio. Sides of 5 s: side A
 // holds t1 (2 s), side B t2 (3 s); the pool's f1 (3 s) tops side A up, f2
-// (2 s) side B.
+// (2 s) side B; a side's pinned closer still ends it, its fillers before it.
 TEST(OutputFiles, FillersAndSpreadGapsReachTheSheetAndTheSides) {
   const Album album;
   ASSERT_TRUE(album.made);
@@ -250,6 +250,23 @@ TEST(OutputFiles, FillersAndSpreadGapsReachTheSheetAndTheSides) {
   const test::ProcessRun overPool =
       test::runProcess(TAPLAN_EXE, with(plan, {"--filler=pool/POOL.TXT", "--sheet", "pool/f2.wav"}), album.dir.path());
   EXPECT_EQ(overPool.code, 73) << overPool.err;
+
+  // t1 pinned to close side A (t2 on side B): f1 goes before it, and t1 still ends the side.
+  const test::ProcessRun closed = test::runProcess(
+      TAPLAN_EXE, {"0", "LIST.TXT", "--side=0:05", "--last=1", "--pin=1:A", "--pin=2:B", "--filler=pool/POOL.TXT",
+                   "--sheet", "c.txt", "--render=cl", "--render-format=wav"}, album.dir.path());
+  ASSERT_EQ(closed.code, 0) << closed.err;
+  const std::string closedSheet = fileText(album.at("c.txt"));
+  const size_t fillerLine = closedSheet.find("0:00 -    0:03  1. filler 1: f1");
+  const size_t closerLine = closedSheet.find("0:03 -    0:05  2. track 1: t1");
+  ASSERT_NE(fillerLine, std::string::npos) << closedSheet;
+  ASSERT_NE(closerLine, std::string::npos) << closedSheet;
+  EXPECT_LT(fillerLine, closerLine) << closedSheet;
+  EXPECT_NE(closedSheet.find("0:05            stop, and turn"), std::string::npos) << closedSheet;
+  const test::Sound closedA = test::readSound(album.at("cl/A.wav"));
+  EXPECT_EQ(closedA.frames(), 5 * 44100);
+  EXPECT_NEAR(test::toneOf(closedA, 0, 3 * 44100), 880, 5) << "side A opens with f1";
+  EXPECT_NEAR(test::toneOf(closedA, 3 * 44100, 5 * 44100), 440, 5) << "side A ends with its closer t1";
 
   // Side A with both t1 and t2 (5 s) on a 0:09 side: the one gap spread to 4 s.
   const test::ProcessRun spread = test::runProcess(

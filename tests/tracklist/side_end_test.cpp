@@ -122,6 +122,35 @@ TEST(FillerChoice, BudgetAndPlaceOnTheSide) {
   EXPECT_EQ(filled.music, 576);
 }
 
+TEST(FillerChoice, FillersGoBeforeAPinnedCloser) {
+  // Capacity 590, lead-in 5, gap 3: tracks of 200 and 300 (the closer), fillers of 40 and 36.
+  const TapeModel tape = tapeOf(600, 5, 3, 10);
+  const RecordedSide side = recordedSide(tape, tracksOf({200, 300}));
+  const RecordedSide filled = withFillers(tape, side, {trackOf(7, 40), trackOf(2, 36)}, true);
+  ASSERT_EQ(filled.tracks.size(), 4u);
+  EXPECT_TRUE(filled.tracks[1].filler && filled.tracks[2].filler);
+  EXPECT_FALSE(filled.tracks[3].filler) << "the closer ends the side";
+  EXPECT_EQ(filled.tracks[3].entry.seconds, 300);
+  EXPECT_EQ(filled.tracks[1].start, 208);
+  EXPECT_EQ(filled.tracks[2].start, 251);
+  EXPECT_LT(filled.tracks[2].start, filled.tracks[3].start);
+  EXPECT_EQ(filled.tracks[3].start, 290);
+  EXPECT_EQ(filled.tracks[3].end, 590);
+  EXPECT_EQ(filled.tapeTime, 590);
+  // The closer alone on its side: the filler opens it.
+  const RecordedSide alone = withFillers(tape, recordedSide(tape, tracksOf({300})), {trackOf(4, 50)}, true);
+  ASSERT_EQ(alone.tracks.size(), 2u);
+  EXPECT_TRUE(alone.tracks[0].filler);
+  EXPECT_EQ(alone.tracks[0].start, 5);
+  EXPECT_EQ(alone.tracks[1].start, 58);
+  EXPECT_EQ(alone.tracks[1].end, alone.tapeTime);
+  // A side with its own gaps: the closer keeps the gap before it, the filler takes the tape's.
+  const RecordedSide own = withFillers(tape, recordedSide(tape, tracksOf({100, 100}), {7}), {trackOf(9, 50)}, true);
+  EXPECT_EQ(own.gaps, (std::vector<int32_t>{3, 7}));
+  EXPECT_EQ(own.tracks[2].start, 5 + 100 + 3 + 50 + 7);
+  EXPECT_EQ(own.tapeTime, 5 + 100 + 3 + 50 + 7 + 100);
+}
+
 TEST(SpreadGaps, SidesWorkedByHand) {
   struct Row {
     const char* name;
