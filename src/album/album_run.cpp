@@ -47,6 +47,15 @@ bool afterReading(Console& console, const AlbumRequest& request, bool read, bool
   return true;
 }
 
+// --a-longer on packed tapes: a tape whose side B is the longer has its sides
+// swapped. The evenness the packing ranks by looks at the sides' lengths
+// alone, so the swapped plan is as good, and the best that keeps the rule.
+void keepSideALonger(SeveralTapes& set) {
+  for (size_t a = 0; a + 1 < set.sides.size(); a += 2) {
+    if (set.sides[a + 1].tape > set.sides[a].tape) std::swap(set.sides[a], set.sides[a + 1]);
+  }
+}
+
 // What the sides must lie in, as the notes show it.
 std::string limitsText(const RunOptions& options, int32_t target, const SideLimits& limits) {
   if (options.tape.hasTape()) {
@@ -287,7 +296,11 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
     const auto plan = [&](std::span<const int32_t> items) {
       return request.keepOrder ? planTapesInOrder(items, limits, asked) : planTapesPacked(items, limits, asked);
     };
-    if (!request.albumsWhole) return plan(seconds);
+    if (!request.albumsWhole) {
+      SeveralTapes planned = plan(seconds);
+      if (on.aLonger && !request.keepOrder) keepSideALonger(planned);
+      return planned;
+    }
     // Albums as units: the fewest tapes with every album whole, a cut
     // album's pieces in its own order where they can be.
     const AlbumUnits units = albumUnits(seconds, albums, limits);

@@ -48,6 +48,7 @@ OrderSplit splitInAlbumOrder(std::span<const int32_t> seconds, const SideLimits&
     for (int k = 0; k <= m; ++k) {
       if (!forced.allows(k, m)) continue;
       const Sides s = sidesOf(sums, limits.tape, k, m);
+      if (limits.aLonger && s.b > s.a) continue;
       const bool inWindow = limits.fits(s.a) && limits.fits(s.b);
       const bool allRecorded = m == n && s.a <= limits.upper && s.b <= limits.upper;
       if (!inWindow && !allRecorded) continue;
@@ -83,6 +84,7 @@ int64_t smallestSplitTolerance(std::span<const int32_t> seconds, const RunOption
     for (int k = 0; k <= m; ++k) {
       if (!forced.allows(k, m)) continue;
       const Sides s = sidesOf(sums, tape, k, m);
+      if (options.aLonger && s.b > s.a) continue;
       const int64_t longer = std::max(s.a, s.b), shorter = std::min(s.a, s.b);
       // With a tape the capacity is the hard end whatever the tolerance.
       if (tape.hasTape() && longer > tape.capacity()) continue;

@@ -6,7 +6,8 @@
 // unrecorded and both sides are at most the upper end. The best fitting split
 // records the most music; then the smaller difference of the sides' tape
 // times; then the smaller k; then the larger m (a zero-second track at the end
-// is still recorded).
+// is still recorded). With --a-longer (the limits' aLonger, the options' for
+// the tolerance) only splits with side A's tape time at least side B's fit.
 //
 // With -S the first `sideA` tracks stay on side A and the next `sideB` on side
 // B: k is at least sideA, and when sideB is above 0, k is sideA and m at

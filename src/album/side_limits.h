@@ -13,6 +13,7 @@ struct SideLimits {
   int64_t lower = 0;  // a side fits from here ...
   int64_t upper = 0;  // ... up to here: the hard end
   TapeModel tape{};
+  bool aLonger = false;  // --a-longer: the split in album order keeps side A at least as long as side B
 
   bool fits(int64_t tapeSeconds) const { return lower <= tapeSeconds && tapeSeconds <= upper; }
   int64_t tapeTime(int64_t musicSeconds, int trackCount) const { return tape.tapeTime(musicSeconds, trackCount); }
@@ -23,7 +24,7 @@ struct SideLimits {
 // target) up to target + tolerance.
 inline SideLimits sideLimitsAt(const RunOptions& options, int32_t targetSeconds, int64_t tolerance) {
   const SideWindow window = sideWindow(options.tape, targetSeconds, tolerance, options.plusOnly);
-  return {window.lower, window.upper, options.tape};
+  return {window.lower, window.upper, options.tape, options.aLonger};
 }
 
 inline SideLimits sideLimitsOf(const RunOptions& options, int32_t targetSeconds) {

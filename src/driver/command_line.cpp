@@ -325,7 +325,10 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     std::string unused;
     if (asked.format != none.format) unused += "--master-format";
     if (asked.tone.on) unused += std::string(unused.empty() ? "" : ", ") + "--master-tone";
-    if (asked.aLonger) unused += std::string(unused.empty() ? "" : ", ") + "--a-longer";
+    // --exact, --keep-order on one tape and packed --tapes keep side A the longer in their plans.
+    const bool ruleKept = run.exact || (run.keepOrder && run.tapes < 0) ||
+                          (run.tapes >= 0 && !run.keepOrder && !run.albumsWhole);
+    if (asked.aLonger && !ruleKept) unused += std::string(unused.empty() ? "" : ", ") + "--a-longer";
     if (!unused.empty()) console.note("%s change nothing without --master", unused.c_str());
   }
   // --as-written searches nothing: the file's sides are the plan.

@@ -266,6 +266,7 @@ bool setMasterTone(std::string_view value, Invocation& options) {
 
 bool setALonger(std::string_view, Invocation& options) {
   options.master.aLonger = true;
+  options.plan.aLonger = true;
   return true;
 }
 

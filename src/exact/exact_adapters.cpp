@@ -9,6 +9,7 @@ ExactSettings exactSettingsOf(const RunOptions& options, int32_t targetSeconds) 
   settings.plusOnly = options.plusOnly;
   settings.fromTop = options.entryOrderFirst;
   settings.pins = options.pins;
+  settings.aLonger = options.aLonger;
   if (options.forceStart) {
     settings.forcedA = options.sideAStart;
     settings.forcedB = options.sideBStart;

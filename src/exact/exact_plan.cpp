@@ -26,6 +26,7 @@ struct Input {
   int64_t upper = 0;
   bool fromTop = false;
   bool plusOnly = false;
+  bool aLonger = false;  // side B no longer than side A
   int64_t total = 0;  // of every track
 };
 
@@ -46,6 +47,7 @@ bool readInput(const TapePlan& plan, const ExactSettings& settings, Input& in, s
   }
   in.target = settings.targetSeconds;
   in.plusOnly = settings.plusOnly;
+  in.aLonger = settings.aLonger;
   // The ordinary window, on music times: the tape search hands this search
   // its tape-time window already moved.
   const SideWindow window = sideWindow(TapeModel{}, in.target, settings.toleranceSeconds, settings.plusOnly);
@@ -105,6 +107,7 @@ void forEachPrefix(const Input& in, int64_t top, Visit visit) {
 bool inWindow(const Input& in, int64_t total) { return in.lower <= total && total <= in.upper; }
 
 bool fits(const Input& in, int32_t a, int32_t b, int64_t tracksTotal) {
+  if (in.aLonger && b > a) return false;
   if (inWindow(in, a) && inWindow(in, b)) return true;
   return a + int64_t{b} == tracksTotal && a <= in.upper && b <= in.upper;
 }
@@ -142,14 +145,14 @@ Best bestFitting(const PairTable& table, const Input& in, int64_t tracksTotal) {
   // In each row the highest side B total in the window is the row's best:
   // any other would record less.
   for (int32_t a = lo; a <= hi; ++a) {
-    const int32_t b = table.highestIn(a, lo, hi);
+    const int32_t b = table.highestIn(a, lo, in.aLonger ? a : hi);
     if (b >= 0) best.consider(a, b);
   }
   // Everything recorded, both sides under the top (the table holds no more).
   if (tracksTotal <= 2 * last) {
     const int32_t total = static_cast<int32_t>(tracksTotal);
     for (int32_t a = static_cast<int32_t>(std::max<int64_t>(0, tracksTotal - last)); a <= total && a <= last; ++a) {
-      if (table.has(a, total - a)) best.consider(a, total - a);
+      if (table.has(a, total - a) && !(in.aLonger && total - a > a)) best.consider(a, total - a);
     }
   }
   return best;
@@ -166,20 +169,21 @@ int64_t smallestToleranceIn(const PairTable& table, const Input& in, int64_t tra
       // Both sides at or above the target; the lowest side B total is the row's best.
       if (a < t) continue;
       const int32_t b = table.lowestFrom(a, static_cast<int32_t>(std::clamp<int64_t>(t, 0, last + int64_t{1})));
-      if (b >= 0) best = std::min(best, std::max<int64_t>(a, b) - t);
+      if (b >= 0 && !(in.aLonger && b > a)) best = std::min(best, std::max<int64_t>(a, b) - t);
     } else {
       // The side B totals nearest the target, from below and from above.
-      const int32_t below = table.highestIn(a, 0, static_cast<int32_t>(std::clamp<int64_t>(t, -1, last)));
+      const int64_t belowTop = in.aLonger ? std::min<int64_t>(t, a) : t;
+      const int32_t below = table.highestIn(a, 0, static_cast<int32_t>(std::clamp<int64_t>(belowTop, -1, last)));
       const int32_t above = table.lowestFrom(a, static_cast<int32_t>(std::clamp<int64_t>(t, 0, last + int64_t{1})));
       for (int32_t b : {below, above}) {
-        if (b >= 0) best = std::min(best, std::max(distance(a), distance(b)));
+        if (b >= 0 && !(in.aLonger && b > a)) best = std::min(best, std::max(distance(a), distance(b)));
       }
     }
   }
   if (tracksTotal <= 2 * int64_t{last}) {
     const int32_t total = static_cast<int32_t>(tracksTotal);
     for (int32_t a = static_cast<int32_t>(std::max<int64_t>(0, tracksTotal - last)); a <= total && a <= last; ++a) {
-      if (table.has(a, total - a)) best = std::min(best, std::max<int64_t>(0, std::max(a, total - a) - t));
+      if (table.has(a, total - a) && !(in.aLonger && total - a > a)) best = std::min(best, std::max<int64_t>(0, std::max(a, total - a) - t));
     }
   }
   return best;

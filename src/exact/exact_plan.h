@@ -42,6 +42,7 @@ struct ExactSettings {
   int32_t toleranceSeconds = 0;
   bool plusOnly = false;         // -+: the window is target .. target + tolerance
   bool fromTop = false;          // -T
+  bool aLonger = false;          // --a-longer: a plan fits only with side A at least as long as side B
   // -S: the first forcedA tracks stay on side A, the next forcedB on side B.
   // Clamped as the searches clamp them: forcedA to 0 .. tracks, forcedB to
   // 0 .. tracks - forcedA. Pass 0 for both without -S.

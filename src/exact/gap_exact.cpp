@@ -323,6 +323,7 @@ struct GapInput {
   int64_t offset = 0;  // a side's tape time is its steps + offset, when it holds a track
   SideWindow window{};
   int32_t side = 0;  // the tables' side: totals 0 .. side - 1
+  bool aLonger = false;  // --a-longer: side B's tape time no longer than side A's
 };
 
 Placement gapPlacementOf(const GapInput& in, int16_t slot) { return in.tracks.placementOf(slot); }
@@ -353,6 +354,7 @@ struct GapValue {
 
 bool fits(const GapInput& in, int64_t a, int64_t b, int64_t total) {
   const int64_t ta = tapeOf(in, a), tb = tapeOf(in, b);
+  if (in.aLonger && tb > ta) return false;
   return (in.window.contains(ta) && in.window.contains(tb)) ||
          (a + b == total && ta <= in.window.upper && tb <= in.window.upper);
 }
@@ -595,6 +597,7 @@ bool readGapInput(const TapePlan& plan, const RunOptions& options, GapInput& in,
   in.gap = tape.gapSeconds;
   in.offset = tape.sideOffset();
   in.window = tapeWindow(options, plan.targetSeconds);
+  in.aLonger = options.aLonger;
   int64_t placeable = 0;
   const int64_t top = in.window.upper - in.offset;  // the most steps a side may hold
   for (int16_t i = 0; i < in.count; ++i) {

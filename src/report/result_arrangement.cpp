@@ -141,7 +141,18 @@ void arrangePlan(const RunOptions& options, const TapePlan& loadedPlan, TapePlan
   const bool exchange = outcome != OptOutcome::SideBFailed && outcome != OptOutcome::Interrupted &&
                         !options.noSideASearch && workPlan.sideACount > 0 && workPlan.sideBCount > 0 &&
                         entryPositionOf(workPlan, workPlan.sideA[0]) > entryPositionOf(workPlan, workPlan.sideB[0]);
-  if (exchange) {
+  // --a-longer: never an exchange that leaves side B the longer.
+  const auto tapeOf = [&](const TrackList& side, int16_t count) {
+    int64_t music = 0;
+    for (int16_t i = 0; i < count; ++i) {
+      const int16_t t = side[toIndex(i)];
+      if (isTrackNumber(t)) music += workPlan.tracks[slotOf(t)].seconds;
+    }
+    return options.tape.tapeTime(music, count);
+  };
+  const bool keepsALonger = !options.aLonger || tapeOf(workPlan.sideA, workPlan.sideACount) <=
+                                                    tapeOf(workPlan.sideB, workPlan.sideBCount);
+  if (exchange && keepsALonger) {
     std::swap(workPlan.sideACount, workPlan.sideBCount);
     std::swap(workPlan.sideA, workPlan.sideB);
   }

@@ -25,6 +25,7 @@ struct RunOptions {
   int16_t sideAStart = 0;        // -A
   int16_t sideBStart = 0;        // -B
   TapeModel tape{};              // --tape, --side, --lead-in, --gap, --margin
+  bool aLonger = false;          // --a-longer: the exact planners keep side A at least as long as side B
   // Per slot: where the pins let the track go (all Free without pins); the
   // exact searches honour them, and -S's counts give way to them.
   std::array<Placement, maxTracks> pins{};

@@ -46,6 +46,7 @@ OrderSplit bruteForce(const std::vector<int32_t>& seconds, const SideLimits& lim
     for (int m = k; m <= n; ++m) {
       if (!keepsForced(k, m, n, forced)) continue;
       const int64_t a = tapeOf(0, k), b = tapeOf(k, m);
+      if (limits.aLonger && b > a) continue;  // --a-longer: side A at least as long as side B
       const bool fits = (limits.lower <= a && a <= limits.upper && limits.lower <= b && b <= limits.upper) ||
                         (m == n && a <= limits.upper && b <= limits.upper);
       if (!fits) continue;
@@ -113,13 +114,16 @@ TEST(AlbumOrder, MatchesEveryKAndMOnRandomLists) {
     const TapeModel& tape = tapes[round % 4];
     const RunOptions options = optionsOf(static_cast<int32_t>(random() % 200), random() % 3 == 0, tape);
     const int32_t target = static_cast<int32_t>(600 + random() % 900);
-    const SideLimits limits = sideLimitsOf(options, target);
+    SideLimits limits = sideLimitsOf(options, target);
     const ForcedTracks forced =
         round % 5 == 0 ? ForcedTracks{static_cast<int>(random() % 4), static_cast<int>(random() % 3)} : ForcedTracks{};
-    const OrderSplit got = splitInAlbumOrder(seconds, limits, forced);
-    const OrderSplit want = bruteForce(seconds, limits, forced);
-    ASSERT_EQ(text(got), text(want)) << "round " << round;
-    ASSERT_EQ(got.recordedMusic, want.recordedMusic) << "round " << round;
+    for (const bool aLonger : {false, true}) {  // each list also with side A kept the longer
+      limits.aLonger = aLonger;
+      const OrderSplit got = splitInAlbumOrder(seconds, limits, forced);
+      const OrderSplit want = bruteForce(seconds, limits, forced);
+      ASSERT_EQ(text(got), text(want)) << "round " << round << (aLonger ? ", --a-longer" : "");
+      ASSERT_EQ(got.recordedMusic, want.recordedMusic) << "round " << round << (aLonger ? ", --a-longer" : "");
+    }
   }
 }
 
@@ -135,12 +139,15 @@ TEST(AlbumOrder, SmallestToleranceIsTheFirstThatFits) {
     const int32_t target = static_cast<int32_t>(600 + random() % 900);
     const ForcedTracks forced =
         round % 4 == 0 ? ForcedTracks{static_cast<int>(random() % 3), static_cast<int>(random() % 3)} : ForcedTracks{};
-    const int64_t smallest = smallestSplitTolerance(seconds, options, target, forced);
-    int64_t first = -1;
-    for (int64_t tolerance = 0; tolerance <= 6000 && first < 0; ++tolerance) {
-      if (splitInAlbumOrder(seconds, sideLimitsAt(options, target, tolerance), forced).fits) first = tolerance;
+    for (const bool aLonger : {false, true}) {
+      options.aLonger = aLonger;
+      const int64_t smallest = smallestSplitTolerance(seconds, options, target, forced);
+      int64_t first = -1;
+      for (int64_t tolerance = 0; tolerance <= 6000 && first < 0; ++tolerance) {
+        if (splitInAlbumOrder(seconds, sideLimitsAt(options, target, tolerance), forced).fits) first = tolerance;
+      }
+      ASSERT_EQ(smallest, first) << "round " << round << (aLonger ? ", --a-longer" : "");
     }
-    ASSERT_EQ(smallest, first) << "round " << round;
   }
 }
 

@@ -68,7 +68,8 @@ std::vector<Assignment> everyAssignment(const std::vector<int32_t>& seconds, siz
   return all;
 }
 
-bool bruteFits(const Assignment& x, int64_t target, int64_t tolerance, bool plusOnly) {
+bool bruteFits(const Assignment& x, int64_t target, int64_t tolerance, bool plusOnly, bool aLonger) {
+  if (aLonger && x.b > x.a) return false;  // --a-longer: side A at least as long as side B
   const int64_t low = plusOnly ? target : target - tolerance;
   const int64_t high = target + tolerance;
   const bool inWindow = low <= x.a && x.a <= high && low <= x.b && x.b <= high;
@@ -86,7 +87,7 @@ struct Reference {
 bool bestOf(const std::vector<Assignment>& all, const ExactSettings& s, Assignment& best) {
   bool found = false;
   for (const Assignment& x : all) {
-    if (!bruteFits(x, s.targetSeconds, s.toleranceSeconds, s.plusOnly)) continue;
+    if (!bruteFits(x, s.targetSeconds, s.toleranceSeconds, s.plusOnly, s.aLonger)) continue;
     const int64_t diff = std::abs(x.a - x.b), bestDiff = std::abs(best.a - best.b);
     if (!found || x.a + x.b > best.a + best.b || (x.a + x.b == best.a + best.b && diff < bestDiff)) best = x;
     found = true;
@@ -115,7 +116,7 @@ Reference bruteForce(const std::vector<int32_t>& seconds, const ExactSettings& s
   const auto anyFits = [&](int64_t t) {
     for (const auto& list : lists) {
       for (const Assignment& x : list) {
-        if (bruteFits(x, s.targetSeconds, t, s.plusOnly)) return true;
+        if (bruteFits(x, s.targetSeconds, t, s.plusOnly, s.aLonger)) return true;
       }
     }
     return false;
@@ -149,7 +150,10 @@ void expectAsBruteForce(const std::vector<int32_t>& seconds, const ExactSettings
     ASSERT_EQ(exact.verdict, ExactVerdict::NoneFits) << exact.reason;
     EXPECT_EQ(check.verdict, ExactVerdict::NoneFits);
     if (exact.smallestTolerance < 0) {  // only past the sides the tables take
-      EXPECT_GT(s.targetSeconds + ref.smallestTolerance, maxExactSide) << exact.reason;
+      // or, with --a-longer, where -S forces side B past all side A can hold
+      if (ref.smallestTolerance >= 0) {
+        EXPECT_GT(s.targetSeconds + ref.smallestTolerance, maxExactSide) << exact.reason;
+      }
       return;
     }
     EXPECT_EQ(exact.smallestTolerance, ref.smallestTolerance) << exact.reason;
@@ -171,6 +175,7 @@ std::string describe(const std::vector<int32_t>& seconds, const ExactSettings& s
   text += "; target " + std::to_string(s.targetSeconds) + " tolerance " + std::to_string(s.toleranceSeconds);
   if (s.plusOnly) text += " -+";
   if (s.fromTop) text += " -T";
+  if (s.aLonger) text += " --a-longer";
   if (s.forcedA > 0 || s.forcedB > 0) text += " -S A" + std::to_string(s.forcedA) + " B" + std::to_string(s.forcedB);
   return text;
 }
@@ -293,9 +298,12 @@ TEST(ExactPlan, MatchesBruteForceOnGeneratedLists) {
       s.forcedA = static_cast<int16_t>(below(4));
       s.forcedB = static_cast<int16_t>(below(4));
     }
-    SCOPED_TRACE(describe(seconds, s));
-    expectAsBruteForce(seconds, s);
-    if (HasFailure()) return;  // one list in the log is enough to work from
+    for (const bool aLonger : {false, true}) {  // each list also with side A kept the longer
+      s.aLonger = aLonger;
+      SCOPED_TRACE(describe(seconds, s));
+      expectAsBruteForce(seconds, s);
+      if (HasFailure()) return;  // one list in the log is enough to work from
+    }
   }
 }
 
@@ -314,9 +322,12 @@ TEST(ExactPlan, MatchesBruteForceNearTheLimit) {
     s.plusOnly = below(4) == 0;
     s.fromTop = below(3) == 0;
     if (below(4) == 0) s.forcedA = static_cast<int16_t>(below(3));
-    SCOPED_TRACE(describe(seconds, s));
-    expectAsBruteForce(seconds, s);
-    if (HasFailure()) return;
+    for (const bool aLonger : {false, true}) {
+      s.aLonger = aLonger;
+      SCOPED_TRACE(describe(seconds, s));
+      expectAsBruteForce(seconds, s);
+      if (HasFailure()) return;
+    }
   }
 }
 
@@ -334,6 +345,10 @@ TEST(ExactPlan, MatchesBruteForceOnEqualTracks) {
       {{0, 0, 60, 0, 60, 60, 0}, {.targetSeconds = 60}},
       {{0, 0, 60, 0, 60, 60, 0}, {.targetSeconds = 60, .forcedA = 0, .forcedB = 2}},
       {{30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30}, {.targetSeconds = 100, .toleranceSeconds = 15}},
+      // --a-longer: the best plan by the rule alone has side B the longer
+      {{60, 60, 60, 60, 60, 60}, {.targetSeconds = 150, .toleranceSeconds = 40, .aLonger = true, .forcedA = 1,
+                                  .forcedB = 3}},
+      {{0, 0, 60, 0, 60, 60, 0}, {.targetSeconds = 90, .toleranceSeconds = 30, .aLonger = true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(describe(c.seconds, c.settings));

@@ -206,6 +206,7 @@ Best bestOfPrefix(const std::vector<int32_t>& seconds, size_t planned, const Run
     }
     if (!allowed) continue;
     const int64_t ta = tape.tapeTime(a, ka), tb = tape.tapeTime(b, kb);
+    if (options.aLonger && tb > ta) continue;  // --a-longer: side A's tape time at least side B's
     const bool fits = (window.contains(ta) && window.contains(tb)) || (all && ta <= window.upper && tb <= window.upper);
     if (!fits) continue;
     const int64_t music = a + b, difference = ta > tb ? ta - tb : tb - ta;
@@ -285,10 +286,14 @@ TEST(ExactOnTape, AsBruteForceWithLeadInMarginAndTape) {
     const int n = 1 + static_cast<int>(random() % 8);
     std::vector<int32_t> seconds;
     for (int i = 0; i < n; ++i) seconds.push_back(30 + static_cast<int32_t>(random() % 240));
-    const RunOptions options = drawnOptions(random, false);
-    SCOPED_TRACE(testing::Message() << "round " << round << ", side " << options.tape.sideSeconds << ", lead-in "
-                                    << options.tape.leadInSeconds << ", tolerance " << options.toleranceSeconds);
-    expectExactAsBruteForce(seconds, options);
+    RunOptions options = drawnOptions(random, false);
+    for (const bool aLonger : {false, true}) {  // each list also with side A kept the longer
+      options.aLonger = aLonger;
+      SCOPED_TRACE(testing::Message() << "round " << round << ", side " << options.tape.sideSeconds << ", lead-in "
+                                      << options.tape.leadInSeconds << ", tolerance " << options.toleranceSeconds
+                                      << (aLonger ? ", --a-longer" : ""));
+      expectExactAsBruteForce(seconds, options);
+    }
   }
 }
 
@@ -320,10 +325,14 @@ TEST(ExactOnTape, AsBruteForceWithGaps) {
     const int n = 1 + static_cast<int>(random() % 8);
     std::vector<int32_t> seconds;
     for (int i = 0; i < n; ++i) seconds.push_back(30 + static_cast<int32_t>(random() % 240));
-    const RunOptions options = drawnOptions(random, true);
-    SCOPED_TRACE(testing::Message() << "round " << round << ", side " << options.tape.sideSeconds << ", gap "
-                                    << options.tape.gapSeconds << ", tolerance " << options.toleranceSeconds);
-    expectExactAsBruteForce(seconds, options);
+    RunOptions options = drawnOptions(random, true);
+    for (const bool aLonger : {false, true}) {
+      options.aLonger = aLonger;
+      SCOPED_TRACE(testing::Message() << "round " << round << ", side " << options.tape.sideSeconds << ", gap "
+                                      << options.tape.gapSeconds << ", tolerance " << options.toleranceSeconds
+                                      << (aLonger ? ", --a-longer" : ""));
+      expectExactAsBruteForce(seconds, options);
+    }
   }
 }
 
