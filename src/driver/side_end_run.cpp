@@ -115,6 +115,7 @@ bool finishSideEnds(const Invocation& run, RecordedPlan& plan, Console& console)
   if (!plan.tape.hasTape() || tracksAsRead(plan).empty()) return true;
   if (!run.fillerPath.empty() && !fillSides(run, plan, console)) return false;
   if (run.spreadGapsMax >= 0) spreadSideGaps(run, plan, console);
+  fadeSideEnds(plan, run.render.fadeEnd);
   return true;
 }
 
