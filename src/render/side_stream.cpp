@@ -169,25 +169,31 @@ StreamStep readTrackFrames(const CheckedTrack& track, SideSink& hooks, std::stri
 StreamedSide streamSide(const SideSource& side, const std::vector<CheckedTrack>& tracks,
                         const std::vector<double>& gains, int rate, size_t first, SideSink& sink) {
   StreamedSide out;
+  int64_t at = 0;
   const auto stop = [&](StreamStep step, size_t t) {
     out.step = step;
     out.track = t;
+    out.frames = at;
+    return out;
+  };
+  const auto done = [&] {
+    out.frames = at;
     return out;
   };
   const SideCut cut = sideCutFrom(side, first, rate);
-  int64_t at = first == 0 ? silenceFrames(side.leadInSeconds, rate) : 0;
+  at = first == 0 ? silenceFrames(side.leadInSeconds, rate) : 0;
   if (cut.cuts()) at = std::min(at, cut.end);
   if (first == 0 && !writeSilence(sink, at, out.reason)) return stop(StreamStep::PutFailed, 0);
   for (size_t t = first; t < tracks.size(); ++t) {
     // The side's end before the track's music: the side ends in the silence.
-    if (cut.cuts() && at >= cut.end) return out;
+    if (cut.cuts() && at >= cut.end) return done();
     if (!sink.beforeTrack(t)) return stop(StreamStep::Cancelled, t);
     if (t > first) {
       int64_t gap = gapFramesBefore(side, t, rate);
       if (cut.cuts()) gap = std::min(gap, cut.end - at);
       if (!writeSilence(sink, gap, out.reason)) return stop(StreamStep::PutFailed, t);
       at += gap;
-      if (cut.cuts() && at >= cut.end) return out;
+      if (cut.cuts() && at >= cut.end) return done();
     }
     if (!sink.trackStarts(t, out.reason)) return stop(StreamStep::PutFailed, t);
     out.trackStarts.push_back(at);
@@ -200,8 +206,8 @@ StreamedSide streamSide(const SideSource& side, const std::vector<CheckedTrack>&
     if (step != StreamStep::Done) return stop(step, t);
     if (ended) {
       out.fadedTrack = t;
-      return out;
+      return done();
     }
   }
-  return out;
+  return done();
 }

@@ -50,6 +50,7 @@ struct StreamedSide {
   std::vector<int64_t> trackFrames;  // of each track streamed, from `first`
   std::vector<int64_t> trackStarts;  // where each one's music began, in frames from the stream's start
   std::optional<size_t> fadedTrack;  // --fade-end: the track the side's end faded out and cut
+  int64_t frames = 0;                // all that was put
 };
 
 // The side from its track `first` on: from the first, the lead-in comes

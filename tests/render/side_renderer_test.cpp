@@ -522,6 +522,11 @@ TEST(SideRenderer, FadeEndStopsTheSideAtItsEndFadingLinearly) {
     const int64_t end = framesOf(row.end, rate);
     const int64_t from = end - std::max<int64_t>(1, framesOf(row.fade, rate));
     ASSERT_EQ(sound.frames(), end) << "the side ends exactly at its end";
+    ASSERT_EQ(result.sides.size(), 1u);
+    EXPECT_EQ(result.sides[0].frames, end);
+    // The tracks it reached; the one cut is short of its listed time on purpose.
+    ASSERT_EQ(result.sides[0].tracks.size(), row.faded ? 2u : 1u);
+    for (const TrackReport& line : result.sides[0].tracks) EXPECT_FALSE(line.lengthDiffers) << line.title;
     expectSamples(sound, 0, reference, 0, from, "before the fade");
     // One 16-bit step: the fade is worked in floats, then rounded once.
     int64_t off = 0;
