@@ -4,14 +4,21 @@
 #include "driver/plan_files.h"
 #include "platform/atomic_file.h"
 #include "platform/console.h"
+#include "tracklist/time_text.h"
 
 namespace {
 
 std::vector<CardTrack> cardTracks(const std::vector<RecordedTrack>& tracks) {
   std::vector<CardTrack> list;
   for (const RecordedTrack& track : tracks) {
-    list.push_back({track.filler ? track.title + " (filler)" : track.title, track.artist, track.entry.seconds,
-                    track.start, track.end});
+    std::string title = track.filler ? track.title + " (filler)" : track.title;
+    // --fade-end: the side's last track, cut at the capacity, plays to its end.
+    if (track.fadeOutSeconds > 0) {
+      title += " (fades out at " + clockText(track.end - track.fadeOutSeconds) + ")";
+      list.push_back({title, track.artist, static_cast<int32_t>(track.end - track.start), track.start, track.end});
+      continue;
+    }
+    list.push_back({title, track.artist, track.entry.seconds, track.start, track.end});
   }
   return list;
 }

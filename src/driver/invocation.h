@@ -41,6 +41,7 @@ struct SideAudioRequest {
   std::string folder;                        // empty: no side files
   RenderFormat format = RenderFormat::Flac;  // --render-format
   bool normalize = false;                    // --normalize
+  int fadeEnd = 0;  // --fade-end: seconds a side's last track fades out over to end at the capacity (0: none)
 };
 
 // --play and its options.

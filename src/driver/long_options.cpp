@@ -196,6 +196,10 @@ bool setCountdown(std::string_view value, Invocation& options) {
   return readCount(value, 0, 60, options.play.countdown);
 }
 
+bool setFadeEnd(std::string_view value, Invocation& options) {
+  return readCount(value, 1, 60, options.render.fadeEnd);
+}
+
 // --tone: 1000 Hz at -14 dBFS; --tone=400:-10, --tone=10k:-20.
 bool setTone(std::string_view value, Invocation& options) {
   options.play.tone = true;
@@ -462,6 +466,8 @@ constexpr LongOption longOptions[] = {
      setPlayDevice},
     {"countdown", Value::Required, "--countdown=SECONDS", "the count before a side plays (default 5, 0 .. 60)",
      setCountdown},
+    {"fade-end", Value::Required, "--fade-end=SECONDS", "a side's last track fades out to end at the capacity",
+     setFadeEnd},
     {"tone", Value::Optional, "--tone[=FREQ:LEVEL]", "the line-up tone before each side (1000:-14), or tone.flac",
      setTone},
     {"levels", Value::None, "--levels", "where each side is loudest, to set the deck's level by",

@@ -39,6 +39,11 @@ SideSource sideOf(const std::string& name, const TapeModel& tape, const Recorded
     side.tracks.push_back(sourceOf(recorded.tracks[i]));
     // A side with its own gaps (--spread-gaps) carries each one.
     if (!recorded.gaps.empty()) side.tracks.back().gapBeforeSeconds = recorded.gapBefore(i, tape);
+    // --fade-end: the side stops at its last track's cut, faded out before it.
+    if (recorded.tracks[i].fadeOutSeconds > 0) {
+      side.endSeconds = static_cast<double>(recorded.tracks[i].end);
+      side.fadeSeconds = recorded.tracks[i].fadeOutSeconds;
+    }
   }
   return side;
 }

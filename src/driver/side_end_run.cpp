@@ -123,6 +123,7 @@ bool finishSideEnds(const Invocation& run, const std::vector<TrackPin>& pins, Re
   if (!plan.tape.hasTape() || tracksAsRead(plan).empty()) return true;
   if (!run.fillerPath.empty() && !fillSides(run, pins, plan, console)) return false;
   if (run.spreadGapsMax >= 0) spreadSideGaps(run, plan, console);
+  fadeSideEnds(plan, run.render.fadeEnd);
   return true;
 }
 

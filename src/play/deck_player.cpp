@@ -1,5 +1,6 @@
 #include "play/deck_player.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -122,6 +123,8 @@ std::vector<int64_t> DeckPlayer::trackStarts(int side, int64_t& sideLength) cons
     at += static_cast<int64_t>(std::llround(static_cast<double>(track.end - track.first) * rate /
                                             std::max(track.info.sampleRate, 1)));
   }
+  // --fade-end: the side stops at its end.
+  if (source.endSeconds > 0) at = std::min(at, silenceFrames(source.endSeconds, rate));
   starts.push_back(at);
   sideLength = at;
   return starts;

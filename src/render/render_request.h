@@ -33,6 +33,11 @@ struct SideSource {
   std::vector<TrackSource> tracks;
   double leadInSeconds = 0;
   double gapSeconds = 0;
+  // --fade-end: the side ends at `endSeconds` on its clock (its capacity): the
+  // track playing there fades out linearly over the last `fadeSeconds` before
+  // it and stops, and nothing after it is played. 0: the side plays whole.
+  double endSeconds = 0;
+  double fadeSeconds = 0;
 };
 
 enum class RenderFormat { Flac, Wav };

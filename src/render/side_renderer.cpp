@@ -173,7 +173,8 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
   const StreamedSide streamed = streamSide(side, tracks, gains, rate, 0, sink);
   if (const Stop stop = streamStop(streamed, side, report.audioPath); stop.stopped()) return stop;
   std::vector<PlaylistEntry> entries;
-  for (size_t t = 0; t < tracks.size(); ++t) {
+  // A side ended at its capacity (--fade-end) holds only the tracks it reached.
+  for (size_t t = 0; t < tracks.size() && t < streamed.trackFrames.size(); ++t) {
     const TrackSource& source = side.tracks[t];
     const CheckedTrack& track = tracks[t];
     const int64_t trackFrames = streamed.trackFrames[t];
@@ -182,7 +183,8 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
     line.title = source.title;
     line.listedSeconds = source.listedSeconds;
     line.realSeconds = static_cast<double>(trackFrames) / rate;
-    line.lengthDiffers = std::abs(line.realSeconds - line.listedSeconds) > 1.0;
+    // The track cut at the capacity is meant to be short of its listed time.
+    line.lengthDiffers = streamed.fadedTrack != t && std::abs(line.realSeconds - line.listedSeconds) > 1.0;
     line.gainDb = gains[t];
     report.tracks.push_back(line);
     const double fileRate = track.info.sampleRate;
@@ -191,8 +193,7 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
                        source.endFrame ? static_cast<double>(track.end) / fileRate : -1});
   }
   if (!writer.finish(reason)) return writeStop(report.audioPath, reason);
-  report.frames = streamed.trackStarts.empty() ? silenceFrames(side.leadInSeconds, rate)
-                                               : streamed.trackStarts.back() + streamed.trackFrames.back();
+  report.frames = streamed.frames;
   report.seconds = static_cast<double>(report.frames) / rate;
 
   const int playlist = files.add(report.playlistPath, rules, status, reason);

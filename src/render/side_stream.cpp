@@ -30,9 +30,17 @@ void toStereo(const float* in, int channels, int64_t frames, float* out) {
   }
 }
 
-// The track onto the side at `rate`, with `gainDb`; `written` counts its frames.
-StreamStep streamTrack(const CheckedTrack& track, int rate, double gainDb, SideSink& sink, int64_t& written,
-                       std::string& reason) {
+// Where the side's end cuts it, in frames of the stream: the fade starts at
+// `from` and the stream stops at `end`; none when `end` is negative.
+struct SideCut {
+  int64_t from = 0, end = -1;
+  bool cuts() const { return end >= 0; }
+};
+
+// The track onto the side at `rate`, with `gainDb`, its first frame at `at` in
+// the stream; `written` counts its frames, `cut` says the side's end came in it.
+StreamStep streamTrack(const CheckedTrack& track, int rate, double gainDb, const SideCut& sideCut, int64_t at,
+                       SideSink& sink, int64_t& written, bool& cut, std::string& reason) {
   Resampler resampler;
   const bool resampling = track.info.sampleRate != rate;
   if (resampling && !resampler.open(track.info.sampleRate, rate, reason)) return StreamStep::Failed;
@@ -43,9 +51,24 @@ StreamStep streamTrack(const CheckedTrack& track, int rate, double gainDb, SideS
     if (gainDb != 0) {
       for (size_t i = 0; i < static_cast<size_t>(frames) * 2; ++i) stereo[i] *= gain;
     }
+    if (sideCut.cuts()) {
+      const int64_t here = at + written;
+      if (here + frames >= sideCut.end) {
+        frames = std::max<int64_t>(0, sideCut.end - here);
+        cut = true;
+      }
+      // Linear to silence: the frame at p has (end - p) / length of its level,
+      // so the last one kept has one step of it and the end is silence.
+      const auto length = static_cast<double>(sideCut.end - sideCut.from);
+      for (int64_t f = std::max<int64_t>(0, sideCut.from - here); f < frames; ++f) {
+        const auto level = static_cast<float>(static_cast<double>(sideCut.end - (here + f)) / length);
+        stereo[2 * f] *= level;
+        stereo[2 * f + 1] *= level;
+      }
+    }
     written += frames;
-    putFailed = !sink.put(stereo, frames, reason);
-    return !putFailed;
+    putFailed = frames > 0 && !sink.put(stereo, frames, reason);
+    return !putFailed && !cut;
   };
   const StreamStep step = readTrackFrames(track, sink, reason, [&](float* stereo, int64_t frames) {
     if (!resampling) return put(stereo, frames);
@@ -53,6 +76,7 @@ StreamStep streamTrack(const CheckedTrack& track, int rate, double gainDb, SideS
     return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2));
   });
   if (putFailed) return StreamStep::PutFailed;
+  if (cut) return StreamStep::Done;
   if (step != StreamStep::Done || !resampling) return step;
   if (!resampler.finish(resampled, reason)) return StreamStep::Failed;
   return put(resampled.data(), static_cast<int64_t>(resampled.size() / 2)) ? StreamStep::Done : StreamStep::PutFailed;
@@ -70,6 +94,31 @@ int64_t gapFramesBefore(const SideSource& side, size_t t, int rate) {
   const double own = t < side.tracks.size() ? side.tracks[t].gapBeforeSeconds : -1;
   return silenceFrames(own >= 0 ? own : side.gapSeconds, rate);
 }
+
+namespace {
+
+// The side's end in frames of a stream that begins at track `first`: from the
+// lead-in for the first; from a later one, its start taken where the list's
+// times put it (the lead-in, the times before it and their gaps), as the
+// plan's clock does.
+SideCut sideCutFrom(const SideSource& side, size_t first, int rate) {
+  SideCut cut;
+  if (!std::isfinite(side.endSeconds) || side.endSeconds <= 0) return cut;
+  int64_t before = 0;
+  if (first > 0) {
+    before = silenceFrames(side.leadInSeconds, rate);
+    for (size_t t = 0; t < first && t < side.tracks.size(); ++t) {
+      before += silenceFrames(side.tracks[t].listedSeconds, rate) + gapFramesBefore(side, t, rate);
+    }
+    before += gapFramesBefore(side, first, rate);
+  }
+  const int64_t end = silenceFrames(side.endSeconds, rate) - before;
+  cut.end = std::max<int64_t>(0, end);
+  cut.from = std::max<int64_t>(0, cut.end - std::max<int64_t>(1, silenceFrames(side.fadeSeconds, rate)));
+  return cut;
+}
+
+}  // namespace
 
 bool writeSilence(SideSink& sink, int64_t frames, std::string& reason) {
   static const std::vector<float> zeros(static_cast<size_t>(kBlock) * 2, 0.0f);
@@ -120,27 +169,45 @@ StreamStep readTrackFrames(const CheckedTrack& track, SideSink& hooks, std::stri
 StreamedSide streamSide(const SideSource& side, const std::vector<CheckedTrack>& tracks,
                         const std::vector<double>& gains, int rate, size_t first, SideSink& sink) {
   StreamedSide out;
+  int64_t at = 0;
   const auto stop = [&](StreamStep step, size_t t) {
     out.step = step;
     out.track = t;
+    out.frames = at;
     return out;
   };
-  int64_t at = first == 0 ? silenceFrames(side.leadInSeconds, rate) : 0;
+  const auto done = [&] {
+    out.frames = at;
+    return out;
+  };
+  const SideCut cut = sideCutFrom(side, first, rate);
+  at = first == 0 ? silenceFrames(side.leadInSeconds, rate) : 0;
+  if (cut.cuts()) at = std::min(at, cut.end);
   if (first == 0 && !writeSilence(sink, at, out.reason)) return stop(StreamStep::PutFailed, 0);
   for (size_t t = first; t < tracks.size(); ++t) {
+    // The side's end before the track's music: the side ends in the silence.
+    if (cut.cuts() && at >= cut.end) return done();
     if (!sink.beforeTrack(t)) return stop(StreamStep::Cancelled, t);
     if (t > first) {
-      const int64_t gap = gapFramesBefore(side, t, rate);
+      int64_t gap = gapFramesBefore(side, t, rate);
+      if (cut.cuts()) gap = std::min(gap, cut.end - at);
       if (!writeSilence(sink, gap, out.reason)) return stop(StreamStep::PutFailed, t);
       at += gap;
+      if (cut.cuts() && at >= cut.end) return done();
     }
     if (!sink.trackStarts(t, out.reason)) return stop(StreamStep::PutFailed, t);
     out.trackStarts.push_back(at);
     int64_t frames = 0;
-    const StreamStep step = streamTrack(tracks[t], rate, t < gains.size() ? gains[t] : 0.0, sink, frames, out.reason);
+    bool ended = false;
+    const StreamStep step = streamTrack(tracks[t], rate, t < gains.size() ? gains[t] : 0.0, cut, at, sink, frames,
+                                        ended, out.reason);
     out.trackFrames.push_back(frames);
     at += frames;
     if (step != StreamStep::Done) return stop(step, t);
+    if (ended) {
+      out.fadedTrack = t;
+      return done();
+    }
   }
-  return out;
+  return done();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,15 @@ struct StreamedSide {
   std::string reason;                // why, when not Done
   std::vector<int64_t> trackFrames;  // of each track streamed, from `first`
   std::vector<int64_t> trackStarts;  // where each one's music began, in frames from the stream's start
+  std::optional<size_t> fadedTrack;  // --fade-end: the track the side's end faded out and cut
+  int64_t frames = 0;                // all that was put
 };
 
 // The side from its track `first` on: from the first, the lead-in comes
 // first; from a later one, that track comes at once, with no gap before it.
-// `gains[t]` in dB (empty: none).
+// `gains[t]` in dB (empty: none). With the side's end set (--fade-end) the
+// stream stops exactly there, the track playing then faded out linearly over
+// the side's fade before it.
 StreamedSide streamSide(const SideSource& side, const std::vector<CheckedTrack>& tracks,
                         const std::vector<double>& gains, int rate, size_t first, SideSink& sink);
 

@@ -60,7 +60,8 @@ void appendSideText(std::string& out, const TapeModel& tape, const std::string& 
       const int32_t gap = side.gapBefore(static_cast<size_t>(position), tape);
       if (position > 0 && gap > 0) out += clockColumn(clock) + "            gap " + clockText(gap) + "\n";
       out += clockColumn(track.start) + " - " + clockColumn(track.end) + "  " + std::to_string(++position) + ". " +
-             trackText(track) + "\n";
+             trackText(track) +
+             (track.fadeOutSeconds > 0 ? ", fades out at " + clockText(track.end - track.fadeOutSeconds) : "") + "\n";
       clock = track.end;
     }
     out += clockColumn(side.tapeTime) + "            stop" + stop + "\n";

@@ -92,6 +92,31 @@ RecordedPlan recordArrangedPlan(const RunOptions& options, const TapePlan& arran
   return plan;
 }
 
+void fadeSideEnds(RecordedPlan& plan, int32_t fadeSeconds) {
+  if (fadeSeconds <= 0 || !plan.tape.hasTape()) return;
+  const int64_t capacity = plan.tape.capacity();
+  for (RecordedTape& tape : plan.tapes) {
+    for (RecordedSide* side : {&tape.sideA, &tape.sideB}) {
+      const bool empty = side->tracks.empty();
+      const int64_t start = empty ? plan.tape.leadInSeconds : side->tapeTime + plan.tape.gapSeconds;
+      if (start + fadeSeconds > capacity) continue;
+      const auto cut = std::find_if(plan.unrecorded.begin(), plan.unrecorded.end(), [&](const RecordedTrack& track) {
+        return start + track.entry.seconds > capacity;
+      });
+      if (cut == plan.unrecorded.end()) continue;
+      RecordedTrack track = *cut;
+      plan.unrecorded.erase(cut);
+      track.start = start;
+      track.end = capacity;
+      track.fadeOutSeconds = fadeSeconds;
+      if (!side->gaps.empty()) side->gaps.push_back(plan.tape.gapSeconds);
+      side->music += capacity - start;
+      side->tapeTime = capacity;
+      side->tracks.push_back(std::move(track));
+    }
+  }
+}
+
 std::vector<const RecordedTrack*> tracksAsRead(const RecordedPlan& plan) {
   std::vector<const RecordedTrack*> tracks;
   for (const RecordedTape& tape : plan.tapes) {

@@ -26,6 +26,9 @@ struct RecordedTrack {
   int64_t start = 0;          // on its side's clock; 0 for an unrecorded track
   int64_t end = 0;
   bool filler = false;        // --filler: from the pool (its number is the pool's line), after the plan
+  // --fade-end: the side's last track, cut at the capacity (its `end`) and
+  // faded out over this many seconds before it; 0: played whole.
+  int32_t fadeOutSeconds = 0;
 };
 
 struct RecordedSide {
@@ -85,6 +88,14 @@ RecordedSide recordedSide(const TapeModel& tape, std::vector<RecordedTrack> trac
 // in the order the report showed them).
 RecordedPlan recordArrangedPlan(const RunOptions& options, const TapePlan& arranged, const PlanOrigin& origin,
                                 const TrackSources* sources);
+
+// --fade-end: each side (of each tape, A then B) whose next track would start
+// at least `fadeSeconds` before the capacity takes the first unrecorded track,
+// in the data file's order, that would run past it: that track goes on the
+// side's end, cut at the capacity and faded out over `fadeSeconds`, and leaves
+// the unrecorded list. A track that would fit whole is left where the planner
+// put it. Nothing without a tape.
+void fadeSideEnds(RecordedPlan& plan, int32_t fadeSeconds);
 
 // Every track of the plan, sides and unrecorded, by their line in the data
 // file; fillers are the pool's, not the data file's, and are left out.

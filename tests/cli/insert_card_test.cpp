@@ -157,6 +157,27 @@ TEST(InsertCard, TheRunsTapeNamesTheTapeAndTimesTheSides) {
   }
 }
 
+// --fade-end: the track cut at the side's capacity says where it fades out
+// and counts the time it plays.
+TEST(InsertCard, AFadedLastTrackSaysWhereItFadesOut) {
+  Invocation run;
+  run.plan.tape.tapeMinutes = 20;
+  run.plan.tape.sideSeconds = 600;
+  run.plan.tape.gapSeconds = 3;
+  TapePlan arranged = test::planOf({100, 200, 300, 400});
+  test::setLists(arranged, {1, 3}, {2}, {4});
+  RecordedPlan plan = recordArrangedPlan(run.plan, arranged, {}, nullptr);
+  fadeSideEnds(plan, 10);
+  const std::vector<CardContent> pages = cardPages(run, plan);
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(pages[0].sideA.size(), 3u);
+  const CardTrack& faded = pages[0].sideA.back();
+  EXPECT_EQ(faded.title, "T4 (fades out at 9:50)");
+  EXPECT_EQ(faded.seconds, 600 - 406);
+  EXPECT_EQ(faded.end, 600);
+  EXPECT_EQ(pages[0].sideA[1].title, "T3");
+}
+
 TEST(InsertCard, AnUnwritablePathIs73AndLeavesNothing) {
   test::TempDir dir;
   dir.write("CDDATA.TXT", "a,b,100,x\r\nc,d,100,y\r\n");

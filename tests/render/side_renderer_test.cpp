@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "render/loudness.h"
 #include "render/render_fixtures.h"
@@ -486,6 +488,74 @@ TEST(SideStream, EachTracksStartHonoursItsOwnGapAndTheSinkIsToldThere) {
   // Without a track's own gap, the side's.
   source.tracks[2].gapBeforeSeconds = -1;
   EXPECT_EQ(gapFramesBefore(source, 2, rate), framesOf(2, rate));
+}
+
+
+// --- --fade-end: the side ends exactly at its capacity, faded out ---------
+
+TEST(SideRenderer, FadeEndStopsTheSideAtItsEndFadingLinearly) {
+  const std::string dir = test::renderSources();
+  ASSERT_FALSE(dir.empty());
+  constexpr int rate = 44100;
+  // Lead-in 0.5 s, t440 2.25 s, a gap of 1 s, t600 1.1 s: the side whole is 4.85 s.
+  const SideSource whole = side("A", {track("t440.flac", 1, 2.25), track("t600.aiff", 2, 1.1)}, 0.5, 1);
+  test::TempDir wholeOut;
+  const RenderResult wholeResult = renderSides(requestFor(wholeOut.path(), {whole}), {});
+  ASSERT_EQ(wholeResult.status, RenderResult::Status::Written) << wholeResult.error;
+  const Sound reference = readSound(wholeOut.path() + "/A.flac");
+  ASSERT_EQ(reference.frames(), framesOf(4.85, rate));
+  struct Row {
+    const char* name;
+    double end, fade;
+    std::optional<size_t> faded;  // the track cut
+  };
+  for (const Row& row : {Row{"in the last track", 4.35, 0.4, 1}, Row{"a fade reaching back over the gap", 4.35, 1.5, 1},
+                         Row{"a fade of a single frame", 4.35, 0, 1}, Row{"in the gap", 3.25, 0.5, std::nullopt}}) {
+    SCOPED_TRACE(row.name);
+    SideSource cut = whole;
+    cut.endSeconds = row.end;
+    cut.fadeSeconds = row.fade;
+    test::TempDir out;
+    const RenderResult result = renderSides(requestFor(out.path(), {cut}), {});
+    ASSERT_EQ(result.status, RenderResult::Status::Written) << result.error;
+    const Sound sound = readSound(out.path() + "/A.flac");
+    const int64_t end = framesOf(row.end, rate);
+    const int64_t from = end - std::max<int64_t>(1, framesOf(row.fade, rate));
+    ASSERT_EQ(sound.frames(), end) << "the side ends exactly at its end";
+    ASSERT_EQ(result.sides.size(), 1u);
+    EXPECT_EQ(result.sides[0].frames, end);
+    // The tracks it reached; the one cut is short of its listed time on purpose.
+    ASSERT_EQ(result.sides[0].tracks.size(), row.faded ? 2u : 1u);
+    for (const TrackReport& line : result.sides[0].tracks) EXPECT_FALSE(line.lengthDiffers) << line.title;
+    expectSamples(sound, 0, reference, 0, from, "before the fade");
+    // One 16-bit step: the fade is worked in floats, then rounded once.
+    int64_t off = 0;
+    for (int64_t p = from; p < end && off < 3; ++p) {
+      for (int c = 0; c < 2; ++c) {
+        const double want = reference.at(p, c) * static_cast<double>(end - p) / static_cast<double>(end - from);
+        if (std::abs(sound.at(p, c) - want) > 1.0 / 32768) {
+          ADD_FAILURE() << "frame " << p << " channel " << c << " is " << sound.at(p, c) << ", not " << want;
+          ++off;
+        }
+      }
+    }
+    // Through the stream, from the start and from the last track (its start
+    // where the listed times put it).
+    CountingSink sink;
+    std::vector<TrackProblem> problems;
+    const auto checked = checkSources(requestFor("", {cut}), problems);
+    ASSERT_TRUE(problems.empty());
+    const StreamedSide streamed = streamSide(cut, checked[0], {}, rate, 0, sink);
+    EXPECT_EQ(streamed.step, StreamStep::Done);
+    EXPECT_EQ(streamed.fadedTrack, row.faded);
+    EXPECT_EQ(sink.put_, end);
+    if (row.faded) {
+      CountingSink later;
+      const StreamedSide fromLast = streamSide(cut, checked[0], {}, rate, 1, later);
+      EXPECT_EQ(fromLast.fadedTrack, row.faded);
+      EXPECT_EQ(later.put_, end - framesOf(3.75, rate));
+    }
+  }
 }
 
 }  // namespace

@@ -106,6 +106,54 @@ TEST(RecordingSheet, TextNamesTheTapeTheTurnAndTheTapeLeft) {
   }
 }
 
+// --fade-end: the first unrecorded track that would run past a side's
+// capacity goes on that side's end, cut there, and the sheet says where it
+// fades out; a track that fits whole, or a side with too little room left
+// for the fade, is left alone.
+TEST(RecordingSheet, FadeEndCutsTheFirstTrackThatRunsPastTheCapacity) {
+  TapePlan plan = test::planOf({100, 200, 300, 400, 250});
+  test::setLists(plan, {1, 3}, {2}, {4, 5});
+  RunOptions options;
+  options.tape.tapeMinutes = 20;
+  options.tape.sideSeconds = 600;
+  options.tape.gapSeconds = 3;
+  struct Case {
+    const char* name;
+    int32_t fade;
+    std::vector<int> sideA, sideB, unrecorded;  // track numbers
+    const char* line;                           // the faded track's on the sheet
+  };
+  for (const Case& row :
+       {Case{"side A's room takes track 4; track 5 would fit side B whole", 10, {1, 3, 4}, {2}, {5},
+            "   6:46 -   10:00  3. track 4: T4 /  (6:40), fades out at 9:50\n"},
+        Case{"side A has no room for the fade; side B takes track 4", 200, {1, 3}, {2, 4}, {5},
+            "   3:23 -   10:00  2. track 4: T4 /  (6:40), fades out at 6:40\n"}}) {
+    SCOPED_TRACE(row.name);
+    RecordedPlan recorded = recordArrangedPlan(options, plan, {}, nullptr);
+    fadeSideEnds(recorded, row.fade);
+    const auto numbers = [](const std::vector<RecordedTrack>& tracks) {
+      std::vector<int> out;
+      for (const RecordedTrack& track : tracks) out.push_back(track.number);
+      return out;
+    };
+    const RecordedTape& tape = recorded.tapes[0];
+    EXPECT_EQ(numbers(tape.sideA.tracks), row.sideA);
+    EXPECT_EQ(numbers(tape.sideB.tracks), row.sideB);
+    EXPECT_EQ(numbers(recorded.unrecorded), row.unrecorded);
+    const RecordedSide& faded = row.sideA.size() == 3 ? tape.sideA : tape.sideB;
+    EXPECT_EQ(faded.tracks.back().end, 600);
+    EXPECT_EQ(faded.tracks.back().fadeOutSeconds, row.fade);
+    EXPECT_EQ(faded.tapeTime, 600);
+    const std::string text = sheetText(recorded, "LIST.TXT");
+    EXPECT_NE(text.find(row.line), std::string::npos) << text;
+    EXPECT_NE(text.find("  10:00            stop"), std::string::npos) << text;
+  }
+  // Without a tape, or without the option, nothing moves.
+  RecordedPlan untouched = recordArrangedPlan(options, plan, {}, nullptr);
+  fadeSideEnds(untouched, 0);
+  EXPECT_EQ(untouched.unrecorded.size(), 2u);
+}
+
 // --- Through the program ---------------------------------------------------------
 
 const char* const dataFile =
