@@ -201,12 +201,7 @@ void givePinsTheRun(Invocation& run, Console& console) {
   if (run.bestSeeds > 0) add("--best");
   if (!run.exact) console.note("%s", "the tracks are pinned: the plan is the exact search's, the best that keeps every pin");
   if (!ignored.empty()) console.note("%s not taken: the pins decide where tracks go", ignored.c_str());
-  options.noOptimize = false;
-  options.entryOrderFirst = false;
-  options.noSideASearch = false;
-  options.forceStart = false;
-  options.sideAStart = 0;
-  options.sideBStart = 0;
+  clearSearchSteering(options);
   run.bestSeeds = 0;
   run.exact = true;
 }

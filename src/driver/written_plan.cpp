@@ -56,12 +56,7 @@ void noteAsWrittenOptions(Invocation& run, Console& console) {
   add(run.exact, "--exact");
   add(run.bestSeeds > 0, "--best");
   if (!ignored.empty()) console.note("--as-written searches nothing: %s not taken", ignored.c_str());
-  options.noOptimize = false;
-  options.entryOrderFirst = false;
-  options.noSideASearch = false;
-  options.forceStart = false;
-  options.sideAStart = 0;
-  options.sideBStart = 0;
+  clearSearchSteering(options);
   run.exact = false;
   run.bestSeeds = 0;
 }

@@ -108,19 +108,10 @@ std::string masterTrackFileName(const std::string& side, int position, const std
 
 std::string masterTrackListText(const MasterSheet& sheet) {
   const RecordedPlan& plan = sheet.plan;
-  const TapeModel& tape = plan.tape;
   std::string out = "Master of " + sheet.dataFileName;
   if (plan.severalTapes()) out += ", tape " + std::to_string(sheet.tape + 1) + " of " + std::to_string(plan.tapes.size());
   out += "\n";
-  if (tape.hasTape()) {
-    out += "Tape: " + tapeName(tape) + ", side length " + clockText(tape.sideSeconds);
-    if (tape.marginSeconds != 0) out += ", margin " + clockText(tape.marginSeconds);
-    out += "\n";
-  } else {
-    out += "Tape: no length given\n";
-  }
-  out += "Plan: " + sheetPlanLine(plan) + "\n";
-  out += "Lead-in " + clockText(tape.leadInSeconds) + ", gap between tracks " + clockText(tape.gapSeconds) + "\n";
+  out += sheetTapeLines(plan);
   out += "Audio: " + sheet.audioForm + "; a file per side (A" + sheet.extension + ", B" + sheet.extension +
          ") and per track (tracks/)\n";
   if (sheet.tone.empty()) {

@@ -31,18 +31,8 @@ std::string tapesText(int count) { return std::to_string(count) + (count == 1 ? 
 
 // The title, the tape, the plan, the lead-in and the gap.
 void appendHeading(std::string& out, const RecordedPlan& plan, const std::string& dataFileName) {
-  const TapeModel& tape = plan.tape;
   out += "Recording sheet for " + dataFileName + "\n";
-  if (tape.hasTape()) {
-    out += "Tape: " + tapeName(tape) + ", side length " + clockText(tape.sideSeconds);
-    if (tape.marginSeconds != 0) out += ", margin " + clockText(tape.marginSeconds);
-    out += "\n";
-  } else {
-    out += "Tape: no length given\n";
-  }
-  out += "Plan: " + sheetPlanLine(plan) + "\n";
-  out += "Lead-in " + clockText(tape.leadInSeconds) + ", gap between tracks " + clockText(tape.gapSeconds) +
-         "; times from the start of the side\n";
+  out += sheetTapeLines(plan, "; times from the start of the side");
 }
 
 // "Side A", each track on the side's clock with the lead-in and the gaps, the
@@ -108,6 +98,22 @@ SheetForm sheetFormOf(const std::string& path) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return end == ".csv" ? SheetForm::Csv : SheetForm::Text;
+}
+
+std::string sheetTapeLines(const RecordedPlan& plan, const std::string& gapLineEnd) {
+  const TapeModel& tape = plan.tape;
+  std::string out;
+  if (tape.hasTape()) {
+    out += "Tape: " + tapeName(tape) + ", side length " + clockText(tape.sideSeconds);
+    if (tape.marginSeconds != 0) out += ", margin " + clockText(tape.marginSeconds);
+    out += "\n";
+  } else {
+    out += "Tape: no length given\n";
+  }
+  out += "Plan: " + sheetPlanLine(plan) + "\n";
+  out += "Lead-in " + clockText(tape.leadInSeconds) + ", gap between tracks " + clockText(tape.gapSeconds) +
+         gapLineEnd + "\n";
+  return out;
 }
 
 std::string sheetPlanLine(const RecordedPlan& plan) {

@@ -27,6 +27,10 @@ std::string csvTextCell(const std::string& text);
 // "3 tapes in album order", "3 tapes as asked").
 std::string sheetPlanLine(const RecordedPlan& plan);
 
+// The tape's lines of a sheet's heading: the tape and its side, the plan, the
+// lead-in and the gap (that line ended with `gapLineEnd`).
+std::string sheetTapeLines(const RecordedPlan& plan, const std::string& gapLineEnd = "");
+
 std::string sheetText(const RecordedPlan& plan, const std::string& dataFileName);
 std::string sheetCsv(const RecordedPlan& plan);
 

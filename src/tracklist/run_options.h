@@ -31,3 +31,15 @@ struct RunOptions {
   std::array<Placement, maxTracks> pins{};
 };
 
+
+// The switches that steer only how a plan is searched for (-N, -T, -P, -S with
+// -A and -B), cleared: for a plan decided another way (pins, a plan as
+// written), which leaves them unused.
+inline void clearSearchSteering(RunOptions& options) {
+  options.noOptimize = false;
+  options.entryOrderFirst = false;
+  options.noSideASearch = false;
+  options.forceStart = false;
+  options.sideAStart = 0;
+  options.sideBStart = 0;
+}
