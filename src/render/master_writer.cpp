@@ -30,11 +30,11 @@ std::string inTape(const std::string& path, const std::string& folder) { return 
 // file and to the track being cut; a track's music starting closes the one
 // before it, so the tone and the lead-in go with the first track, each gap
 // with the track before it, and side A's padding with its last.
-class MasterSink : public SideSink {
+class MasterSink : public JobSideSink {
  public:
   MasterSink(FolderBatch& folder, const MasterRequest& request, const MasterSide& side, const std::string& tapeFolder,
              std::string& sums, RenderJob& job)
-      : folder_(folder), request_(request), side_(side), tapeFolder_(tapeFolder), sums_(sums), job_(job) {}
+      : JobSideSink(job), folder_(folder), request_(request), side_(side), tapeFolder_(tapeFolder), sums_(sums) {}
 
   bool open(std::string& reason) {
     if (!openFile(side_.audioPath, sideFile_, sideWriter_, reason)) return false;
@@ -48,16 +48,6 @@ class MasterSink : public SideSink {
     trackFrames_ += frames;
     return true;
   }
-
-  bool beforeTrack(size_t t) override {
-    job_.progress.track = static_cast<int>(t);
-    return true;
-  }
-  void read(int64_t frames) override {
-    job_.progress.doneFrames += frames;
-    job_.report();
-  }
-  bool cancelled() const override { return job_.cancelled(); }
 
   bool trackStarts(size_t index, std::string& reason) override {
     if (index == 0 || index >= side_.trackPaths.size()) return true;
@@ -114,7 +104,6 @@ class MasterSink : public SideSink {
   const MasterSide& side_;
   const std::string& tapeFolder_;
   std::string& sums_;
-  RenderJob& job_;
   OpenFile sideFile_, trackFile_;
   std::unique_ptr<SoundWriter> sideWriter_, trackWriter_;
   int64_t written_ = 0, trackFrames_ = 0;

@@ -25,24 +25,14 @@ using Job = RenderJob;
 
 // The job's progress and cancel as a stream sees them; what is streamed goes
 // to `writer` (none: the loudness pass, which only reads).
-class JobSink final : public SideSink {
+class JobSink final : public JobSideSink {
  public:
-  JobSink(Job& job, SoundWriter* writer) : job_(job), writer_(writer) {}
+  JobSink(Job& job, SoundWriter* writer) : JobSideSink(job), writer_(writer) {}
   bool put(const float* stereo, int64_t frames, std::string& reason) override {
     return writer_ == nullptr || writer_->write(stereo, frames, reason);
   }
-  bool beforeTrack(size_t t) override {
-    job_.progress.track = static_cast<int>(t);
-    return true;
-  }
-  void read(int64_t frames) override {
-    job_.progress.doneFrames += frames;
-    job_.report();
-  }
-  bool cancelled() const override { return job_.cancelled(); }
 
  private:
-  Job& job_;
   SoundWriter* writer_;
 };
 

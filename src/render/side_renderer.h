@@ -25,6 +25,25 @@ struct RenderJob {
   }
 };
 
+// A sink that tells the job how far the stream has come and asks it whether
+// to stop; what the frames become is the deriving sink's.
+class JobSideSink : public SideSink {
+ public:
+  explicit JobSideSink(RenderJob& job) : job_(job) {}
+  bool beforeTrack(size_t t) override {
+    job_.progress.track = static_cast<int>(t);
+    return true;
+  }
+  void read(int64_t frames) override {
+    job_.progress.doneFrames += frames;
+    job_.report();
+  }
+  bool cancelled() const override { return job_.cancelled(); }
+
+ protected:
+  RenderJob& job_;
+};
+
 // How a side ended, when it did not end written.
 struct SideStop {
   RenderResult::Status status = RenderResult::Status::Written;
