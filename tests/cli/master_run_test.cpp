@@ -36,10 +36,7 @@ rm music/t1.wav music/t3.wav music/t4.wav
 
 const std::vector<std::string> kPlan = {"0", "8", "LIST.TXT", "-N", "-A2"};
 
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
+using test::with;
 
 bool makeAlbum(const test::TempDir& dir) {
   const std::string script = dir.write("make.sh", kMake);

@@ -57,10 +57,7 @@ void expectNoHiddenFile(const std::string& folder, const std::string& row) {
 // -N -A1: one track a side, a plan that always fits.
 const std::vector<std::string> kPlan = {"0", "3", "LIST.TXT", "-N", "-A1"};
 
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
+using test::with;
 
 // Every file the run reads is an input under any name, and two outputs may
 // not be one file: refused, exit 73, before anything is written.

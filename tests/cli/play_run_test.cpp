@@ -35,12 +35,9 @@ tone 48000 2 music/t4.wav 2 330
 // -N -A3: the first three tracks on side A, the last on side B; a lead-in and gaps.
 const std::vector<std::string> kPlan = {"0", "8", "LIST.TXT", "-N", "-A3", "--lead-in=1", "--gap=2"};
 
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
+using test::with;
 
-std::string afterCommandLine(const std::string& out) { return out.substr(out.find('\n') + 1); }
+using test::afterCommandLine;
 
 // The album in `dir`, imported into dir/LIST.TXT, and the deck: an ALSA
 // device "deck" whose every sample is appended to dir/deck.raw.

@@ -60,12 +60,9 @@ std::string fileText(const std::string& path) {
 }
 
 // Standard output after its first line, which echoes the command line.
-std::string afterCommandLine(const std::string& out) { return out.substr(out.find('\n') + 1); }
+using test::afterCommandLine;
 
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
+using test::with;
 
 // The album in `dir`, imported into dir/LIST.TXT.
 bool makeAlbum(const test::TempDir& dir) {

@@ -96,4 +96,13 @@ class WorkingDirectory {
   std::string previous_;
 };
 
+// `args` with `more` after them: a run's arguments and one test's additions.
+inline std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// Standard output after its first line, the echo of the command line.
+inline std::string afterCommandLine(const std::string& out) { return out.substr(out.find('\n') + 1); }
+
 }  // namespace test
