@@ -1,7 +1,7 @@
 // card_content.h - what the insert card shows: the plan's sides and the
 // unrecorded tracks to list as UTF-8 texts, the tape they are recorded on, the
 // user's note, where the plan came from and which tape of a set it is; and how
-// the cards are printed (sheet, cards a sheet, form, dpi, bleed). Plain values
+// the cards are printed (sheet, cards a sheet, form, dpi, bleed, layout). Plain values
 // the caller fills in; they know nothing of the plan record or of drawing.
 #pragma once
 
@@ -28,6 +28,11 @@ enum class CardSheet { Card, A4, Letter };
 // The file's form: a PDF (a page a sheet), an SVG or a PNG (one sheet each).
 enum class CardFormat { Pdf, Svg, Png };
 
+// The card's layout (card_layout.h holds each one's panels): the J-card of
+// three panels; a long card of four panels (a flap for the track list) or five
+// (and one for the note), Long choosing; the U-card of a shell without flap.
+enum class CardLayoutKind { J, Long, Long4, Long5, U };
+
 // How the cards are printed: on which sheet, how many a sheet (two only on
 // A4 or Letter: a sheet per tape pair, or a lone tape twice), in which form,
 // and a PNG's pixels an inch.
@@ -39,6 +44,7 @@ struct CardPrint {
   // For a print shop: the trim's bleed all round, in mm (0: none). The card
   // alone then gets a page with room for its crop marks outside the bleed.
   double bleedMm = 0;
+  CardLayoutKind layout = CardLayoutKind::J;
 };
 
 struct CardContent {

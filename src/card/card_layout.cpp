@@ -19,6 +19,7 @@ constexpr double sheetCardTopMm = 40.0;  // room above for the marks, below for 
 constexpr double twoUpTopMm = 16.0;
 constexpr double twoUpGapMm = 20.0;
 constexpr double rulerBelowMm = 20.0;  // from the last card's foot
+constexpr double rulerTextMm = 14.0;   // the ruler's figures and its two lines under it
 
 CardRect inset(const CardRect& r, double by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
 
@@ -32,15 +33,54 @@ double largestFitting(double largest, double smallest, Fits fits) {
 
 }  // namespace
 
-CardPage cardPage(CardSheet sheet, int slot, int up, double bleedMm) {
+const CardLayoutSpec& cardLayout(CardLayoutKind kind) {
+  if (kind == CardLayoutKind::Long) kind = CardLayoutKind::Long4;
+  for (const CardLayoutSpec& layout : cardLayouts)
+    if (layout.kind == kind) return layout;
+  return cardLayouts[0];
+}
+
+CardLayoutKind chosenLayout(CardLayoutKind kind, int up, bool noteOrUnrecorded) {
+  if (kind != CardLayoutKind::Long) return kind;
+  return noteOrUnrecorded && up != 2 ? CardLayoutKind::Long5 : CardLayoutKind::Long4;
+}
+
+namespace {
+
+struct SheetSize {
+  double widthMm, heightMm;
+};
+
+SheetSize portraitSize(CardSheet sheet) {
+  return sheet == CardSheet::A4 ? SheetSize{a4WidthMm, a4HeightMm} : SheetSize{letterWidthMm, letterHeightMm};
+}
+
+// The width a card takes on a sheet with its crop marks either side.
+double markedWidthMm(const CardLayoutSpec& layout, double bleedMm) {
+  return layout.widthMm() + 2 * (markStartMm(bleedMm) + markLengthMm);
+}
+
+}  // namespace
+
+bool twoUpFits(CardSheet sheet, CardLayoutKind layout, double bleedMm) {
+  if (sheet == CardSheet::Card) return false;
+  const CardLayoutSpec& spec = cardLayout(layout);
+  const SheetSize size = portraitSize(sheet);
+  return markedWidthMm(spec, bleedMm) <= size.widthMm &&
+         twoUpTopMm + 2 * spec.heightMm + twoUpGapMm + rulerBelowMm + rulerTextMm <= size.heightMm;
+}
+
+CardPage cardPage(CardSheet sheet, int slot, int up, double bleedMm, CardLayoutKind layoutKind) {
+  const CardLayoutSpec& layout = cardLayout(layoutKind);
   CardPage page;
-  const double cardWidth = cardWidthMm * pointsPerMm;
-  const double cardHeight = cardHeightMm * pointsPerMm;
+  const double cardWidth = layout.widthMm() * pointsPerMm;
+  const double cardHeight = layout.heightMm * pointsPerMm;
   if (sheet == CardSheet::A4 || sheet == CardSheet::Letter) {
-    const bool a4 = sheet == CardSheet::A4;
-    page.width = (a4 ? a4WidthMm : letterWidthMm) * pointsPerMm;
-    page.height = (a4 ? a4HeightMm : letterHeightMm) * pointsPerMm;
-    const double top = up == 2 ? (twoUpTopMm + slot * (cardHeightMm + twoUpGapMm)) * pointsPerMm
+    SheetSize size = portraitSize(sheet);
+    if (markedWidthMm(layout, bleedMm) > size.widthMm) size = {size.heightMm, size.widthMm};
+    page.width = size.widthMm * pointsPerMm;
+    page.height = size.heightMm * pointsPerMm;
+    const double top = up == 2 ? (twoUpTopMm + slot * (layout.heightMm + twoUpGapMm)) * pointsPerMm
                                : sheetCardTopMm * pointsPerMm;
     page.card = {(page.width - cardWidth) / 2, top, cardWidth, cardHeight};
   } else {
@@ -50,13 +90,29 @@ CardPage cardPage(CardSheet sheet, int slot, int up, double bleedMm) {
     page.card = {around, around, cardWidth, cardHeight};
   }
   const CardRect& c = page.card;
-  page.front = {c.x, c.y, frontWidthMm * pointsPerMm, c.height};
-  page.spine = {page.front.right(), c.y, spineWidthMm * pointsPerMm, c.height};
-  page.flap = {page.spine.right(), c.y, flapWidthMm * pointsPerMm, c.height};
   const double margin = panelMarginMm * pointsPerMm;
-  page.frontText = inset(page.front, margin);
-  page.spineText = inset(page.spine, margin);
-  page.flapText = inset(page.flap, margin);
+  for (CardRect* absent : {&page.front, &page.spine, &page.flap, &page.list, &page.note}) *absent = {c.x, c.y, 0, 0};
+  double x = c.x;
+  for (int i = 0; i < layout.panelCount; ++i) {
+    const PanelSpec& spec = layout.panels[i];
+    const CardRect rect{x, c.y, spec.widthMm * pointsPerMm, c.height};
+    if (i > 0) page.folds.push_back(x);
+    page.panels.push_back({spec.part, rect, inset(rect, margin)});
+    x = rect.right();
+    switch (spec.part) {
+      case PanelPart::Front: page.front = rect; break;
+      case PanelPart::Spine: page.spine = rect; break;
+      case PanelPart::Flap: page.flap = rect; break;
+      case PanelPart::List: page.list = rect; break;
+      case PanelPart::Note: page.note = rect; break;
+    }
+  }
+  const auto text = [&](const CardRect& r) { return r.width > 0 ? inset(r, margin) : r; };
+  page.frontText = text(page.front);
+  page.spineText = text(page.spine);
+  page.flapText = text(page.flap);
+  page.listText = text(page.list);
+  page.noteText = text(page.note);
   return page;
 }
 
@@ -68,8 +124,8 @@ CardRect labelRect(const LabelSheet& sheet, int index) {
           sheet.labelHeightMm * pointsPerMm};
 }
 
-RulerPlace rulerPlace(CardSheet sheet, int up, double bleedMm) {
-  const CardPage last = cardPage(sheet, up - 1, up, bleedMm);
+RulerPlace rulerPlace(CardSheet sheet, int up, double bleedMm, CardLayoutKind layout) {
+  const CardPage last = cardPage(sheet, up - 1, up, bleedMm, layout);
   return {last.card.x, last.card.bottom() + rulerBelowMm * pointsPerMm};
 }
 

@@ -1,6 +1,7 @@
-// card_layout.h - the insert card's geometry and fitting rules, in points: where
-// the panels lie on each sheet, which tape the card names, the sides' times
-// and bars, and the type size a list gets. Measures and draws nothing itself.
+// card_layout.h - the insert card's geometry and fitting rules, in points: its
+// layouts' panels (one table), where they lie on each sheet, which tape the
+// card names, the sides' times and bars, and the type size a list gets.
+// Measures and draws nothing itself.
 #pragma once
 
 #include <cstdint>
@@ -13,18 +14,84 @@
 
 inline constexpr double pointsPerMm = 72.0 / 25.4;
 
-// The card's size: 101.6 mm high; from the fold, the front panel 63.5 mm,
+// The bleed a card may have, and the crop and fold marks beyond it: from a
+// millimetre past the bleed (or 2 mm past the trim without one) to the
+// mark's end.
+inline constexpr double maxBleedMm = 3.5;
+inline constexpr double markLengthMm = 5.0;
+inline double markStartMm(double bleedMm) { return bleedMm > 0 ? bleedMm + 1 : 2; }
+
+// The J-card's size: 101.6 mm high; from the fold, the front panel 63.5 mm,
 // the spine 12.7 mm and the back flap 15 mm wide.
 inline constexpr double cardHeightMm = 101.6;
 inline constexpr double frontWidthMm = 63.5;
 inline constexpr double spineWidthMm = 12.7;
 inline constexpr double flapWidthMm = 15.0;
 inline constexpr double cardWidthMm = frontWidthMm + spineWidthMm + flapWidthMm;
+// A panel folded inside, behind the front (or behind another such panel), a
+// millimetre narrower than the front so it clears the fold.
+inline constexpr double insideWidthMm = 62.5;
 // Text keeps this far from every panel edge, the folds included.
 inline constexpr double panelMarginMm = 2.0;
 // The card alone marks each corner with an L whose arms run this far along
 // the edges, inside the margin.
 inline constexpr double cornerMarkMm = 3.0;
+
+// What a panel holds: the front (the title and the sides' lists; on a long
+// card the title alone, the list on its own panel), the spine, the back flap
+// (the note, the unrecorded and the origin, set along the flap), the track
+// list's panel of a long card, and the note's panel (of a long card, or the
+// U-card's back), set upright.
+enum class PanelPart { Front, Spine, Flap, List, Note };
+
+struct PanelSpec {
+  PanelPart part;
+  double widthMm;
+};
+
+// One layout: its panels from left to right as printed, folds between them,
+// all as high as the card. One row of cardLayouts is one layout.
+struct CardLayoutSpec {
+  CardLayoutKind kind;
+  const char* name;  // as --card-layout names it
+  double heightMm;
+  int panelCount;
+  PanelSpec panels[5];
+  double widthMm() const {
+    double width = 0;
+    for (int i = 0; i < panelCount; ++i) width += panels[i].widthMm;
+    return width;
+  }
+};
+
+// The J-card; the long cards of four and five panels, their inside panels
+// folding behind the front, as duplication plants print them; the U-card,
+// whose back is a second full panel round the shell.
+inline constexpr CardLayoutSpec cardLayouts[] = {
+    {CardLayoutKind::J, "j", cardHeightMm, 3,
+     {{PanelPart::Front, frontWidthMm}, {PanelPart::Spine, spineWidthMm}, {PanelPart::Flap, flapWidthMm}}},
+    {CardLayoutKind::Long4, "long4", cardHeightMm, 4,
+     {{PanelPart::List, insideWidthMm},
+      {PanelPart::Front, frontWidthMm},
+      {PanelPart::Spine, spineWidthMm},
+      {PanelPart::Flap, flapWidthMm}}},
+    {CardLayoutKind::Long5, "long5", cardHeightMm, 5,
+     {{PanelPart::Note, insideWidthMm},
+      {PanelPart::List, insideWidthMm},
+      {PanelPart::Front, frontWidthMm},
+      {PanelPart::Spine, spineWidthMm},
+      {PanelPart::Flap, flapWidthMm}}},
+    {CardLayoutKind::U, "u", cardHeightMm, 3,
+     {{PanelPart::Front, frontWidthMm}, {PanelPart::Spine, spineWidthMm}, {PanelPart::Note, frontWidthMm}}},
+};
+
+// The row of a layout; Long is chosen first (chosenLayout), and reads as Long4.
+const CardLayoutSpec& cardLayout(CardLayoutKind kind);
+
+// What Long stands for: five panels when a card has a note or an unrecorded
+// list to hold and the card is alone on its sheet (two of five panels fit no
+// A4 or Letter sheet), else four. Any other layout stands for itself.
+CardLayoutKind chosenLayout(CardLayoutKind kind, int up, bool noteOrUnrecorded);
 
 struct CardRect {
   double x = 0;
@@ -35,36 +102,44 @@ struct CardRect {
   double bottom() const { return y + height; }
 };
 
+struct CardPanel {
+  PanelPart part;
+  CardRect rect;
+  CardRect text;  // the panel less its margins
+};
+
 // One page of the card, in points from the page's top left corner. The panels
-// lie side by side, front, spine, flap from left to right, as the card is
-// printed; the spine's and the flap's texts run from top to bottom.
+// lie side by side as the layout's row lists them, as the card is printed; the
+// spine's and the flap's texts run from top to bottom. A panel the layout has
+// not is empty, at the card's corner.
 struct CardPage {
   double width = 0;
   double height = 0;
   CardRect card;
-  CardRect front, spine, flap;
-  CardRect frontText, spineText, flapText;  // each panel less its margins
+  CardRect front, spine, flap, list, note;
+  CardRect frontText, spineText, flapText, listText, noteText;  // each panel less its margins
+  std::vector<CardPanel> panels;  // left to right
+  std::vector<double> folds;      // where one panel meets the next, from the left
 };
 
 // The card in place `slot` (0 or 1, from the top) of a sheet holding `up`
 // cards (1 or 2; two only on A4 or Letter, one above the other). With a bleed
 // of `bleedMm` the card alone lies on a page larger by the bleed and its
-// marks' room on each side; A4 and Letter keep their place for it.
-CardPage cardPage(CardSheet sheet, int slot = 0, int up = 1, double bleedMm = 0);
+// marks' room on each side; A4 and Letter keep their place for it. A card
+// wider than a portrait sheet holds with its marks lies on it landscape.
+CardPage cardPage(CardSheet sheet, int slot = 0, int up = 1, double bleedMm = 0,
+                  CardLayoutKind layout = CardLayoutKind::J);
 
-// The bleed a card may have, and the crop and fold marks beyond it: from a
-// millimetre past the bleed (or 2 mm past the trim without one) to the
-// mark's end.
-inline constexpr double maxBleedMm = 3.5;
-inline constexpr double markLengthMm = 5.0;
-inline double markStartMm(double bleedMm) { return bleedMm > 0 ? bleedMm + 1 : 2; }
+// Whether two cards of the layout fit the sheet, one above the other.
+bool twoUpFits(CardSheet sheet, CardLayoutKind layout, double bleedMm = 0);
+
 
 // Where the sheet's 100 mm ruler starts, under its last card.
 struct RulerPlace {
   double x = 0;
   double y = 0;
 };
-RulerPlace rulerPlace(CardSheet sheet, int up, double bleedMm = 0);
+RulerPlace rulerPlace(CardSheet sheet, int up, double bleedMm = 0, CardLayoutKind layout = CardLayoutKind::J);
 
 // --- Shell labels ---
 

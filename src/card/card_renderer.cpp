@@ -485,8 +485,13 @@ constexpr double originGrey = 0.35;
 // an ellipsis) however long the note is. All at one size never larger than the
 // front list's; the plan's origin at the smallest size on the flap's last line.
 // What does not fit at the smallest size is shortened, the unrecorded tracks
-// before the note, and the setter notes each of the two it shortened.
-void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardContent& content, double largest) {
+// before the note, and the setter notes each of the two it shortened. The
+// back flap is set along its length; a panel of the note (a long card's, the
+// U-card's back) upright, as a page.
+enum class FlapSetting { Turned, Upright };
+
+void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardContent& content, double largest,
+              FlapSetting setting = FlapSetting::Turned, bool withOrigin = true) {
   std::vector<std::string> note;
   // A line break of any kind, CR LF as one, starts a line: Pango would show a
   // lone carriage return as a character.
@@ -509,8 +514,8 @@ void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardCon
     return p.empty() ? 1 : text.wrappedLines(p, length, s);
   };
   const std::string origin = content.origin.empty() ? "taplan" : "taplan · " + content.origin;
-  turned(cr, area, [&](double length, double depth) {
-    const double originTop = depth - linePitch * smallestTypeSize;
+  const auto set = [&](double length, double depth) {
+    const double originTop = withOrigin ? depth - linePitch * smallestTypeSize : depth;
     double size = smallestTypeSize;
     for (double s = largest; s >= smallestTypeSize; s -= 0.5) {
       int lines = list.empty() ? 0 : linesOf(list, length, s);
@@ -551,10 +556,66 @@ void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardCon
                                " unrecorded tracks: shortened with an ellipsis");
       }
     }
+    if (!withOrigin) return;
     cairo_set_source_rgb(cr, originGrey, originGrey, originGrey);
     text.line(origin, 0, originTop, length, smallestTypeSize);
     cairo_set_source_rgb(cr, 0, 0, 0);
-  });
+  };
+  if (setting == FlapSetting::Turned) {
+    turned(cr, area, set);
+    return;
+  }
+  cairo_save(cr);
+  cairo_translate(cr, area.x, area.y);
+  set(area.width, area.height);
+  cairo_restore(cr);
+}
+
+// A long card's front, its list on a panel of its own: the title large, on up
+// to two lines, the tape's one artist, and the tape line with the tape's
+// number in a set, from the panel's top.
+constexpr double coverTitleSize = 12.0;  // a list size: the title up to 1.5 times it
+
+void drawCover(TextSetter& text, const CardRect& area, const CardContent& content) {
+  const TitleFit title = fitTitle(text.naturalWidth(content.title), area.width, coverTitleSize);
+  text.paragraph(content.title, area.x, area.y, area.width, title.size, title.lines);
+  double y = area.y + title.lines * linePitch * title.size;
+  const double size = largestListSize;
+  std::vector<CardTrack> all = content.sideA;
+  all.insert(all.end(), content.sideB.begin(), content.sideB.end());
+  if (const std::string artist = oneArtist(all); !artist.empty()) {
+    const double artistSize = fitSize(text.naturalWidth(artist), area.width, coverTitleSize, smallestTypeSize);
+    text.line(artist, area.x, y, area.width, artistSize);
+    y += linePitch * artistSize;
+  }
+  const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
+  std::string tape = tapeLine(content.tape, content.targetSeconds, longest, content.english);
+  if (!content.pageLabel.empty()) tape += (tape.empty() ? "" : "  ") + content.pageLabel;
+  text.line(tape, area.x, y, area.width, size);
+}
+
+// One card on its page, each panel the layout has; returns the list's type
+// size. A long card's list has its panel and the front the title; a note's
+// panel takes the note and the unrecorded, and leaves the back flap (when
+// there is one) the tape line and the origin.
+double drawCard(cairo_t* cr, TextSetter& text, const CardPage& page, const CardContent& content) {
+  const bool listApart = page.list.width > 0;
+  const double listSize = FrontPanel(cr, text, listApart ? page.listText : page.frontText).draw(content);
+  if (listApart) drawCover(text, page.frontText, content);
+  drawSpine(cr, text, page.spineText, content.title, content.pageLabel);
+  const bool noteApart = page.note.width > 0;
+  const bool flap = page.flap.width > 0;
+  if (noteApart) drawFlap(cr, text, page.noteText, content, largestListSize, FlapSetting::Upright, !flap);
+  if (flap && !noteApart) drawFlap(cr, text, page.flapText, content, listSize);
+  if (flap && noteApart) {
+    CardContent back;
+    const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
+    back.note = tapeLine(content.tape, content.targetSeconds, longest, content.english);
+    if (!content.pageLabel.empty()) back.note += (back.note.empty() ? "" : "  ") + content.pageLabel;
+    back.origin = content.origin;
+    drawFlap(cr, text, page.flapText, back, listSize);
+  }
+  return listSize;
 }
 
 // --- Marks ---
@@ -591,7 +652,7 @@ void drawCardMarks(cairo_t* cr, const CardPage& page) {
   cairo_set_line_width(cr, 0.25);
   const double dash[] = {1 * mm, 0.7 * mm};
   cairo_set_dash(cr, dash, 2, 0);
-  for (double x : {page.front.right(), page.spine.right()}) stroke(cr, x, c.y, x, c.bottom());
+  for (const double x : page.folds) stroke(cr, x, c.y, x, c.bottom());
   cairo_restore(cr);
 }
 
@@ -617,7 +678,7 @@ void drawSheetMarks(cairo_t* cr, const CardPage& page, double bleedMm) {
   // Fold marks, dashed, above and below each fold.
   const double dash[] = {1 * mm, 0.7 * mm};
   cairo_set_dash(cr, dash, 2, 0);
-  for (double x : {page.front.right(), page.spine.right()}) {
+  for (const double x : page.folds) {
     stroke(cr, x, c.y - from, x, c.y - to);
     stroke(cr, x, c.bottom() + from, x, c.bottom() + to);
   }
@@ -848,25 +909,32 @@ bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, 
     reason = "a card's bleed is 0 to 3.5 mm";
     return false;
   }
-  const CardPage first = cardPage(print.sheet, 0, up, print.bleedMm);
+  const bool noteOrUnrecorded = std::any_of(cards.begin(), cards.end(), [](const CardContent& card) {
+    return !card.note.empty() || !card.unrecorded.empty();
+  });
+  const CardLayoutKind layout = chosenLayout(print.layout, up, noteOrUnrecorded);
+  if (up == 2 && !twoUpFits(print.sheet, layout, print.bleedMm)) {
+    reason = std::string("two cards of the ") + cardLayout(layout).name +
+             " layout do not fit an A4 or Letter sheet: one a sheet, or a narrower layout";
+    return false;
+  }
+  const CardPage first = cardPage(print.sheet, 0, up, print.bleedMm, layout);
   CardFitReport report;
   const bool drawn = drawSheets(
       print, first.width, first.height, sheets, cards.front().title, fontFamily, bytes, reason, report,
       [&](cairo_t* cr, TextSetter& text, std::size_t sheet) {
         for (std::size_t slot = 0; slot < perSheet && sheet * perSheet + slot < placed.size(); ++slot) {
           const CardContent& content = placed[sheet * perSheet + slot];
-          const CardPage page = cardPage(print.sheet, static_cast<int>(slot), up, print.bleedMm);
+          const CardPage page = cardPage(print.sheet, static_cast<int>(slot), up, print.bleedMm, layout);
           cairo_set_source_rgb(cr, 0, 0, 0);
-          const double listSize = FrontPanel(cr, text, page.frontText).draw(content);
+          const double listSize = drawCard(cr, text, page, content);
           report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);
-          drawSpine(cr, text, page.spineText, content.title, content.pageLabel);
-          drawFlap(cr, text, page.flapText, content, listSize);
           // The card alone marks its edges inside them; with a bleed they
           // are no cut, and the marks stand outside it, as on a sheet.
           if (print.sheet == CardSheet::Card && print.bleedMm == 0) drawCardMarks(cr, page);
           else drawSheetMarks(cr, page, print.bleedMm);
         }
-        if (print.sheet != CardSheet::Card) drawRuler(cr, text, rulerPlace(print.sheet, up, print.bleedMm));
+        if (print.sheet != CardSheet::Card) drawRuler(cr, text, rulerPlace(print.sheet, up, print.bleedMm, layout));
       });
   if (drawn && fit != nullptr) *fit = std::move(report);
   return drawn;
