@@ -79,6 +79,7 @@ CardPrint cardPrint(const CardRequest& card) {
   print.format = cardFormatFor(card.path);
   print.dpi = card.dpi;
   print.bleedMm = card.bleedMm;
+  print.layout = card.layout;
   return print;
 }
 

@@ -28,6 +28,7 @@ struct CardRequest {
   CardSheet sheet = CardSheet::Card;  // --card-size
   bool sheetGiven = false;
   int up = 1;                         // --card-up: cards a sheet
+  CardLayoutKind layout = CardLayoutKind::J;  // --card-layout
   int dpi = 300;                      // --card-dpi: a PNG's pixels an inch
   double bleedMm = 0;                 // --card-bleed
   std::string note;                   // --card-note, UTF-8

@@ -80,6 +80,16 @@ bool setCardUp(std::string_view value, Invocation& options) {
   return true;
 }
 
+bool setCardLayout(std::string_view value, Invocation& options) {
+  if (value == "j") options.card.layout = CardLayoutKind::J;
+  else if (value == "long") options.card.layout = CardLayoutKind::Long;
+  else if (value == "long4") options.card.layout = CardLayoutKind::Long4;
+  else if (value == "long5") options.card.layout = CardLayoutKind::Long5;
+  else if (value == "u") options.card.layout = CardLayoutKind::U;
+  else return false;
+  return true;
+}
+
 bool setCardDpi(std::string_view value, Invocation& options) {
   int dpi = 0;
   for (const char c : value) {
@@ -433,6 +443,8 @@ constexpr LongOption longOptions[] = {
      setCardSize},
     {"card-up", Value::Required, "--card-up=1|2", "two cards on the A4 or Letter sheet: a tape each, or two copies",
      setCardUp},
+    {"card-layout", Value::Required, "--card-layout=j|long|u", "the J-card, a long card of 4 or 5 panels, or a U-card",
+     setCardLayout},
     {"card-dpi", Value::Required, "--card-dpi=N", "a PNG card's resolution, 72 .. 600 (default 300)", setCardDpi},
     {"card-bleed", Value::Required, "--card-bleed=MM", "a print shop's bleed round the card, 0 .. 3.5 mm, marks outside",
      setCardBleed},
