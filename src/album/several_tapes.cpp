@@ -40,5 +40,6 @@ RecordedPlan recordTapeSet(const RunOptions& options, const std::vector<TrackEnt
     plan.tapes.push_back(std::move(tape));
   }
   plan.unrecorded = listOf(set.unrecorded);
+  if (sources != nullptr) plan.album = sources->album;
   return plan;
 }

@@ -53,6 +53,7 @@ RecordedPlan recordedPlanOf(const edit::State& state, const edit::Context& conte
   plan.tapes.push_back({recordedSide(plan.tape, tracks(state.lists.sideA)),
                         recordedSide(plan.tape, tracks(state.lists.sideB))});
   plan.unrecorded = tracks(state.lists.unrecorded);
+  plan.album = sources.album;
   return plan;
 }
 

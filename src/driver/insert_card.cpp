@@ -43,7 +43,9 @@ std::vector<CardContent> cardPages(const Invocation& run, const RecordedPlan& pl
   std::vector<CardContent> pages;
   for (size_t t = 0; t < count; ++t) {
     CardContent content;
-    content.title = card.titleGiven ? card.title : defaultCardTitle(run.dataFile.typed);
+    content.title = card.titleGiven         ? card.title
+                    : !plan.album.empty() ? plan.album
+                                          : defaultCardTitle(run.dataFile.typed);
     content.sideA = cardTracks(plan.tapes[t].sideA.tracks);
     content.sideB = cardTracks(plan.tapes[t].sideB.tracks);
     if (card.unrecorded && t + 1 == count) content.unrecorded = cardTracks(plan.unrecorded);

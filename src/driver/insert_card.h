@@ -16,6 +16,8 @@ class Console;
 
 // The card's pages: titles and artists in full, as the recorded plan holds
 // them; with --card-unrecorded the unrecorded tracks on the last page's flap.
+// The title is --card-title's, else the one album the list names, else
+// (none, or several albums) the data file's name.
 std::vector<CardContent> cardPages(const Invocation& run, const RecordedPlan& plan);
 
 // After the report. False, said on standard error, when the card could not be

@@ -142,6 +142,7 @@ std::optional<AudioFacts> readAudioFile(const InputFile& file, const std::string
   if (const TagLib::Tag* tag = ref.tag()) {
     facts.title = tag->title().to8Bit(true);
     facts.artist = tag->artist().to8Bit(true);
+    facts.album = tag->album().to8Bit(true);
     facts.track = static_cast<int>(tag->track());
     if (tag->year() != 0) facts.date = std::to_string(tag->year());
   }

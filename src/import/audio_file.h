@@ -17,6 +17,7 @@ struct AudioFacts {
   std::string title;  // UTF-8; empty when the tags have none
   std::string artist;
   std::string albumArtist;
+  std::string album;
   std::string date;  // as tagged: DATE, else ORIGINALDATE, else the year
   int disc = 0;      // 0 when untagged
   int track = 0;

@@ -95,6 +95,7 @@ std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::str
   track.file = path;
   track.title = facts->title.empty() ? fileStem(path) : facts->title;
   track.artist = facts->artist.empty() ? facts->albumArtist : facts->artist;
+  track.album = facts->album;
   track.date = releaseDate(facts->date);
   if (track.date.empty() && !facts->date.empty()) {
     log.note(shown, "date '" + facts->date + "' is neither YYYY-MM-DD nor YYYY: left out");

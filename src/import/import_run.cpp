@@ -134,6 +134,7 @@ struct Place {
   std::string album;
   std::string albumName;  // for the comment
   int disc = 0;
+  bool named = false;  // albumName is the folder's name
 };
 
 // The disc a folder's name gives ("Disc 2", "CD1", "disk 02 - Live"); 0 when
@@ -170,7 +171,21 @@ Place placeOf(const ImportedTrack& track, std::size_t input, const std::string& 
     folder = folder.parent_path();
     name = folder.filename().string();
   }
-  return {"folder " + folder.string(), name.empty() || name == "." ? shownInput : name, disc};
+  const bool named = !name.empty() && name != ".";
+  return {"folder " + folder.string(), named ? name : shownInput, disc, named};
+}
+
+// The name of the one album the tracks are, for the line that heads the list
+// ("album 1: NAME"), as the planner reads it: their album tag when they share
+// one, else, untagged, their folder's name; "" for several albums or none.
+std::string oneAlbumName(const std::vector<ImportedTrack>& tracks, const std::vector<Place>& places) {
+  if (tracks.empty()) return "";
+  for (const Place& place : places)
+    if (place.album != places.front().album) return "";
+  const std::string& tag = tracks.front().album;
+  for (const ImportedTrack& track : tracks)
+    if (track.album != tag) return "";
+  return !tag.empty() ? tag : places.front().named ? places.front().albumName : "";
 }
 
 // A comment before the first track of each album when there are several
@@ -386,6 +401,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   }
   tracks = std::move(kept);
   if (options->all) markDiscs(tracks, keptPlaces);
+  if (const std::string album = oneAlbumName(tracks, keptPlaces); !album.empty()) comments.push_back("album 1: " + album);
   if (tracks.empty()) {
     errors << "taplan-import: " << translatedNote(N_("no tracks left: nothing written")) << "\n";
     return {exit_code::import::noTracks, {}};

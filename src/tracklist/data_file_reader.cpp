@@ -367,6 +367,25 @@ bool startsAlbum(std::string_view line) {
   return startsWith("; no disc tag");
 }
 
+std::string albumNameOf(std::string_view line) {
+  const auto trimmed = [](std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return cp932ToUtf8(text);
+  };
+  if (line.substr(0, 8) == ";@album ") return trimmed(line.substr(8));
+  if (line.substr(0, 8) != "; album " || !startsAlbum(line)) return "";
+  std::string_view name = line.substr(line.find(':') + 1);
+  // The importer names the album's first disc after it: ", disc 1", ", no disc tag".
+  if (const size_t at = name.rfind(", no disc tag"); at != std::string_view::npos) {
+    name = name.substr(0, at);
+  } else if (const size_t disc = name.rfind(", disc "); disc != std::string_view::npos) {
+    const size_t digits = disc + 7;
+    if (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') name = name.substr(0, disc);
+  }
+  return trimmed(name);
+}
+
 namespace {
 
 // The piece as a line of text, without its line break.
@@ -396,7 +415,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   const std::string& fileName = argument.shown;
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
-  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path), {}, {}}, false, {}};
+  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path), {}, {}, {}}, false, {}};
   const DataFile::Open opened = file.open(path, encoding, data_format::lineSyntax, console.notes(), fileName);
   const std::string label = noteText(fileName);
   if (opened == DataFile::Open::Failed) {
@@ -414,6 +433,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   LineWatch watch(console, fileName);
   source_lines::Collector collector;
   int album = 0;
+  std::vector<std::string> names;  // of the albums, as their lines name them
   for (;; watch.next()) {
     const DataFile::Read read = file.readPiece(piece);
     if (read == DataFile::Read::End) break;
@@ -431,7 +451,10 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
       break;
     }
     watch.look(piece, file.lastPieceLength());
-    if (watch.wholeLine(file.lastPieceLength()) && startsAlbum(lineOf(piece))) ++album;
+    if (watch.wholeLine(file.lastPieceLength()) && startsAlbum(lineOf(piece))) {
+      ++album;
+      if (std::string name = albumNameOf(lineOf(piece)); !name.empty()) names.push_back(std::move(name));
+    }
     if (watch.wholeLine(file.lastPieceLength()) && collector.sourceLine(lineOf(piece))) {
       if (collector.takeUnreadDirective()) {
         console.note("%s%s is no pin (;@side A, ;@side B, ;@first, ;@last, ;@skip): read as a comment",
@@ -469,6 +492,8 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   }
   list.sources.tracks.resize(list.tracks.size());
   list.albums.resize(list.tracks.size());
+  if (!names.empty() && std::all_of(names.begin(), names.end(), [&](const std::string& n) { return n == names[0]; }))
+    list.sources.album = names[0];
   list.sources.written.resize(list.tracks.size());
   if (!file.close()) {
     console.emitLine(Mark::Commentable, texts::fileCloseError, fileName.c_str());

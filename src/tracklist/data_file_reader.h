@@ -54,6 +54,12 @@ struct TrackListRead {
 // Whether a whole line (code page 932, no line break) starts an album's group.
 bool startsAlbum(std::string_view line);
 
+// The name such a line gives its album, in UTF-8: NAME of ";@album NAME", and
+// of the importer's "; album N: NAME" without the ", disc N" or ", no disc
+// tag" it ends in for an album of several discs; "" for a disc's line and
+// any other.
+std::string albumNameOf(std::string_view line);
+
 // The same for a name that is shown as it is opened, its encoding found.
 [[nodiscard]] bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan);
 

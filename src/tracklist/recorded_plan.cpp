@@ -89,6 +89,7 @@ RecordedPlan recordArrangedPlan(const RunOptions& options, const TapePlan& arran
   tape.sideB = recordedSide(options.tape, listOf(arranged, arranged.sideB, arranged.sideBCount, sources));
   plan.tapes.push_back(std::move(tape));
   plan.unrecorded = listOf(arranged, arranged.leftover, arranged.leftoverCount, sources);
+  if (sources != nullptr) plan.album = sources->album;
   return plan;
 }
 

@@ -66,6 +66,7 @@ struct RecordedPlan {
   std::vector<RecordedTape> tapes;        // one, or with --tapes as many as were planned
   std::vector<RecordedTrack> unrecorded;  // in data file order
   std::optional<SetCount> set;            // --tapes: the outputs number the tapes
+  std::string album;  // UTF-8: the one album the list names (TrackSources::album); "" for none
 
   bool severalTapes() const { return set.has_value(); }
 };

@@ -35,6 +35,9 @@ struct TrackSources {
   // The heading of the data form (;A面, ;B面, ;未収録) each track stands under:
   // 'A', 'B', 'U', or 0 under none. As long as tracks.
   std::vector<char> written;
+  // The album the list names (UTF-8): the name its album lines give, when
+  // they give one and the same; "" for none, or for several albums.
+  std::string album;
   const ListedSource* of(int entryPosition) const;
   // The folder relative files are taken from, with its '/', or "" for the
   // working folder: the data file's, unless the reader found it elsewhere.
