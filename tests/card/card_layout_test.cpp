@@ -101,6 +101,74 @@ TEST(CardPageTest, TwoCardsASheetStandApartWithTheRulerUnderThem) {
   }
 }
 
+// Each layout's row: its panels side by side from the card's left edge, as
+// wide as the row says and as high as the card, a fold where two meet, each
+// text area 2 mm in; on A4 a card too wide for the portrait sheet with its
+// marks lies on it landscape, centred across, and two of it do not fit.
+TEST(CardLayoutTest, EachRowsPanelsTileItsCardAndTheWidestTurnsTheSheet) {
+  struct Row {
+    CardLayoutKind layout;
+    const char* name;
+    std::vector<PanelPart> parts;
+    double width;  // mm
+    bool landscape;
+  };
+  using P = PanelPart;
+  const std::vector<Row> rows = {
+      {CardLayoutKind::J, "j", {P::Front, P::Spine, P::Flap}, 91.2, false},
+      {CardLayoutKind::Long4, "long4", {P::List, P::Front, P::Spine, P::Flap}, 153.7, false},
+      {CardLayoutKind::Long5, "long5", {P::Note, P::List, P::Front, P::Spine, P::Flap}, 216.2, true},
+      {CardLayoutKind::U, "u", {P::Front, P::Spine, P::Note}, 139.7, false},
+  };
+  ASSERT_EQ(std::size(cardLayouts), rows.size());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_STREQ(cardLayout(row.layout).name, row.name);
+    EXPECT_NEAR(cardLayout(row.layout).widthMm(), row.width, 1e-9);
+    for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4, CardSheet::Letter}) {
+      const CardPage page = cardPage(sheet, 0, 1, 0, row.layout);
+      EXPECT_NEAR(page.card.width / mm, row.width, 1e-9);
+      EXPECT_NEAR(page.card.height / mm, 101.6, 1e-9);
+      ASSERT_EQ(page.panels.size(), row.parts.size());
+      ASSERT_EQ(page.folds.size(), row.parts.size() - 1);
+      double x = page.card.x;
+      for (std::size_t i = 0; i < page.panels.size(); ++i) {
+        const CardPanel& panel = page.panels[i];
+        EXPECT_EQ(panel.part, row.parts[i]) << i;
+        EXPECT_NEAR(panel.rect.x, x, 1e-9) << i;
+        if (i > 0) {
+          EXPECT_NEAR(page.folds[i - 1], x, 1e-9) << i;
+        }
+        EXPECT_DOUBLE_EQ(panel.rect.y, page.card.y);
+        EXPECT_DOUBLE_EQ(panel.rect.height, page.card.height);
+        expectRect(panel.text, (panel.rect.x / mm) + 2, page.card.y / mm + 2, panel.rect.width / mm - 4, 97.6);
+        x = panel.rect.right();
+      }
+      EXPECT_NEAR(x, page.card.right(), 1e-9);
+      if (sheet == CardSheet::Card) continue;
+      const bool a4 = sheet == CardSheet::A4;
+      const double shortSide = a4 ? 210 : 215.9, longSide = a4 ? 297 : 279.4;
+      EXPECT_NEAR(page.width / mm, row.landscape ? longSide : shortSide, 1e-9);
+      EXPECT_NEAR(page.height / mm, row.landscape ? shortSide : longSide, 1e-9);
+      EXPECT_NEAR(page.card.x + page.card.width / 2, page.width / 2, 1e-9);
+      EXPECT_EQ(twoUpFits(sheet, row.layout), !row.landscape);
+      // The ruler and its lines stay on the sheet.
+      EXPECT_LE(rulerPlace(sheet, 1, 0, row.layout).y + 14 * mm, page.height);
+    }
+  }
+  EXPECT_FALSE(twoUpFits(CardSheet::Card, CardLayoutKind::J));
+}
+
+// "long" stands for five panels when there is a note or an unrecorded list
+// to hold and the card is alone on its sheet, else for four.
+TEST(CardLayoutTest, LongTakesFivePanelsForANoteAloneOnItsSheet) {
+  EXPECT_EQ(chosenLayout(CardLayoutKind::Long, 1, true), CardLayoutKind::Long5);
+  EXPECT_EQ(chosenLayout(CardLayoutKind::Long, 1, false), CardLayoutKind::Long4);
+  EXPECT_EQ(chosenLayout(CardLayoutKind::Long, 2, true), CardLayoutKind::Long4);
+  for (const CardLayoutKind kind : {CardLayoutKind::J, CardLayoutKind::Long4, CardLayoutKind::Long5, CardLayoutKind::U})
+    EXPECT_EQ(chosenLayout(kind, 2, true), kind);
+}
+
 TEST(TapeNameTest, ShortestTapeOnSaleWhoseSideHoldsTheTarget) {
   struct Row {
     int32_t target;

@@ -1058,3 +1058,220 @@ TEST_F(CardRendererTest, APageLabelKeepsTheTitleOnTheSpineAndNoPagesIsNoCard) {
 }
 
 }  // namespace
+
+// --- Layouts ---
+
+namespace {
+
+struct LayoutRow {
+  const char* name;
+  CardLayoutKind layout;
+};
+
+const std::vector<LayoutRow>& layouts() {
+  static const std::vector<LayoutRow> all = {{"j", CardLayoutKind::J},
+                                             {"long4", CardLayoutKind::Long4},
+                                             {"long5", CardLayoutKind::Long5},
+                                             {"u", CardLayoutKind::U}};
+  return all;
+}
+
+CardPrint printIn(CardLayoutKind layout, CardSheet sheet, int up = 1, CardFormat format = CardFormat::Pdf,
+                  int dpi = 300) {
+  CardPrint print = printOn(sheet, up, format, dpi);
+  print.layout = layout;
+  return print;
+}
+
+// Where a layout's list stands: its own panel, else the front.
+CardRect listPanel(const CardPage& page) { return page.list.width > 0 ? page.list : page.front; }
+
+}  // namespace
+
+// Each layout's files, measured (pdfinfo, the SVG's width and height, the
+// PNG's pixels at its dpi), against the layout's row of the table within
+// 0.2 mm: the card alone, with a 3 mm bleed, and on A4 and Letter (the card
+// of five panels landscape).
+TEST_F(CardRendererTest, EachLayoutsFilesMeasureItsTableRow) {
+  struct Sheet {
+    const char* name;
+    CardSheet sheet;
+    double bleedMm;
+  };
+  const std::vector<Sheet> sheets = {{"card", CardSheet::Card, 0},
+                                     {"card with a bleed", CardSheet::Card, 3},
+                                     {"A4", CardSheet::A4, 0},
+                                     {"letter", CardSheet::Letter, 0}};
+  const std::vector<CardContent> cards = {withNote(test::measuredTape())};
+  for (const LayoutRow& layout : layouts()) {
+    const CardLayoutSpec& row = cardLayout(layout.layout);
+    for (const Sheet& sheet : sheets) {
+      SCOPED_TRACE(testing::Message() << layout.name << " on " << sheet.name);
+      double width = row.widthMm(), height = row.heightMm;
+      if (sheet.sheet == CardSheet::Card) {
+        const double around = sheet.bleedMm > 0 ? 2 * (sheet.bleedMm + 1 + markLengthMm) : 0;
+        width += around;
+        height += around;
+      } else {
+        const bool a4 = sheet.sheet == CardSheet::A4;
+        const bool landscape = row.widthMm() + 2 * (markStartMm(0) + markLengthMm) > (a4 ? 210 : 215.9);
+        const double shortSide = a4 ? 210 : 215.9, longSide = a4 ? 297 : 279.4;
+        width = landscape ? longSide : shortSide;
+        height = landscape ? shortSide : longSide;
+      }
+      CardPrint print = printIn(layout.layout, sheet.sheet);
+      print.bleedMm = sheet.bleedMm;
+      const std::string pdf = renderPrint(cards, print);
+      const std::string info = test::runCommand("pdfinfo " + test::shellWord(pdf)).text;
+      double pdfWidth = 0, pdfHeight = 0;
+      std::string by;
+      std::istringstream(info.substr(info.find("Page size:") + 10)) >> pdfWidth >> by >> pdfHeight;
+      EXPECT_NEAR(pdfWidth / mm, width, 0.2);
+      EXPECT_NEAR(pdfHeight / mm, height, 0.2);
+      EXPECT_EQ(pageCount(pdf), 1);
+
+      std::string svg, reason;
+      print.format = CardFormat::Svg;
+      ASSERT_TRUE(renderCards(cards, print, svg, reason)) << reason;
+      EXPECT_NEAR(svgLength(svg, "width") / mm, width, 0.2);
+      EXPECT_NEAR(svgLength(svg, "height") / mm, height, 0.2);
+
+      std::string png;
+      print.format = CardFormat::Png;
+      print.dpi = 150;
+      ASSERT_TRUE(renderCards(cards, print, png, reason)) << reason;
+      const test::GreyImage image = test::pngGrey(png);
+      EXPECT_NEAR(image.width / (150 / 25.4), width, 0.2);
+      EXPECT_NEAR(image.height / (150 / 25.4), height, 0.2);
+    }
+  }
+}
+
+// In every layout, at 150 dpi, every dark pixel of the card lies inside one
+// panel's text area and every text area has some: long titles in full, a
+// side of 40 of them on tape 333 of a set of 999, the flap's long lists, each
+// with a note; on the card alone, on A4, and as the second of two on Letter
+// where two fit.
+TEST_F(CardRendererTest, NoInkOutsideThePanelsTextAreasInEveryLayout) {
+  constexpr int dpi = 150;
+  const double pixelsPerPoint = dpi / 72.0;
+  std::vector<Plan> all = wrappedPlans();
+  all.push_back({"40 long titles on side A of tape 333 of 999", longSideOfASet(), false});
+  all.push_back({"20 unrecorded", test::mostlyUnrecorded(), false});
+  all.push_back({"30 tracks of 26-byte titles", test::fullPlan(), true});
+  for (const LayoutRow& layout : layouts()) {
+    if (layout.layout == CardLayoutKind::J) continue;  // as NoInkOutsideThePanelsTextAreas
+    std::vector<std::tuple<CardSheet, int, int>> places = {{CardSheet::Card, 1, 0}, {CardSheet::A4, 1, 0}};
+    if (twoUpFits(CardSheet::Letter, layout.layout)) places.emplace_back(CardSheet::Letter, 2, 1);
+    for (const auto& [sheetOf, up, slot] : places) {
+      const CardSheet sheet = sheetOf;  // a binding no lambda may capture
+      const CardPage page = cardPage(sheet, slot, up, 0, layout.layout);
+      const CardRect& c = page.card;
+      const auto onCardMarks = [&](double px, double py) {
+        if (sheet != CardSheet::Card) return false;
+        for (const double fold : page.folds)
+          if (std::abs(px - fold) < 0.5 * mm) return true;
+        const double edgeX = std::min(px - c.x, c.right() - px);
+        const double edgeY = std::min(py - c.y, c.bottom() - py);
+        const double arm = (cornerMarkMm + 0.5) * mm;
+        return (edgeX < 0.5 * mm && edgeY < arm) || (edgeY < 0.5 * mm && edgeX < arm);
+      };
+      for (const Plan& plan : all) {
+        SCOPED_TRACE(testing::Message() << layout.name << ", " << plan.name << " on sheet " << static_cast<int>(sheet)
+                                        << ", card " << slot + 1 << " of " << up);
+        const test::GreyImage image =
+            test::renderGrey(renderPrint({withNote(plan.content)}, printIn(layout.layout, sheet, up)), dpi);
+        std::vector<int> inkIn(page.panels.size(), 0);
+        int stray = 0;
+        std::string firstStray;
+        for (int y = 0; y < image.height; ++y) {
+          for (int x = 0; x < image.width; ++x) {
+            if (image.at(x, y) >= 192) continue;
+            const double px = (x + 0.5) / pixelsPerPoint;
+            const double py = (y + 0.5) / pixelsPerPoint;
+            if (px < c.x - mm || px > c.right() + mm || py < c.y - mm || py > c.bottom() + mm) continue;
+            if (onCardMarks(px, py)) continue;
+            const double slack = 1 / pixelsPerPoint;  // antialiasing reaches one pixel on
+            bool inside = false;
+            for (std::size_t i = 0; i < page.panels.size(); ++i) {
+              const CardRect& a = page.panels[i].text;
+              if (px >= a.x - slack && px <= a.right() + slack && py >= a.y - slack && py <= a.bottom() + slack) {
+                ++inkIn[i];
+                inside = true;
+              }
+            }
+            if (!inside && stray++ == 0) firstStray = std::to_string(px / mm) + " mm, " + std::to_string(py / mm) + " mm";
+          }
+        }
+        EXPECT_EQ(stray, 0) << "first at " << firstStray;
+        for (std::size_t i = 0; i < page.panels.size(); ++i) EXPECT_GT(inkIn[i], 0) << "panel " << i;
+      }
+    }
+  }
+}
+
+// Every track's title (its words in order) and time, read back with
+// pdftotext from the panel that lists them, in each layout; a long card's front has the title, the U-card's
+// back and the fifth panel the note and the unrecorded tracks.
+TEST_F(CardRendererTest, EveryTrackIsInThePdfOfEachLayout) {
+  for (const LayoutRow& layout : layouts()) {
+    for (const Plan& plan : plans()) {
+      SCOPED_TRACE(testing::Message() << layout.name << ", " << plan.name);
+      const CardContent content = withNote(plan.content);
+      const std::string pdf = renderPrint({content}, printIn(layout.layout, CardSheet::Card));
+      const CardPage page = cardPage(CardSheet::Card, 0, 1, 0, layout.layout);
+      const std::string list = unspaced(textIn(pdf, listPanel(page)));
+      for (const std::vector<CardTrack>* side : {&content.sideA, &content.sideB})
+        for (const CardTrack& track : *side) {
+          // A title on two lines has the artist's first line between its own.
+          std::size_t at = 0;
+          std::istringstream words(track.title);
+          for (std::string word; words >> word && at != std::string::npos;) {
+            at = list.find(word, at);
+            if (at != std::string::npos) at += word.size();
+          }
+          EXPECT_NE(at, std::string::npos) << track.title << " in\n" << list;
+          EXPECT_NE(list.find(clockText(track.seconds)), std::string::npos) << track.title;
+        }
+      EXPECT_NE(unspaced(textIn(pdf, page.front)).find(unspaced(content.title)), std::string::npos);
+      if (page.note.width > 0) {
+        const std::string note = unspaced(textIn(pdf, page.note));
+        EXPECT_NE(note.find(unspaced(content.note)), std::string::npos) << note;
+        if (plan.flapWhole && !content.unrecorded.empty()) {
+          EXPECT_NE(note.find(unspaced(content.unrecorded.back().title)), std::string::npos) << note;
+        }
+      }
+    }
+  }
+}
+
+// Two a sheet where two fit: on A4 the J-card, the four-panel and the U-card,
+// each copy's list on its panel; five panels are refused with a reason and
+// no bytes, and "long" takes four.
+TEST_F(CardRendererTest, TwoCardsASheetInEachLayoutThatTakesThem) {
+  for (const LayoutRow& layout : layouts()) {
+    SCOPED_TRACE(layout.name);
+    const std::vector<CardContent> cards = {test::japaneseTitle()};
+    if (layout.layout == CardLayoutKind::Long5) {
+      std::string bytes = "untouched", reason;
+      EXPECT_FALSE(renderCards(cards, printIn(layout.layout, CardSheet::A4, 2), bytes, reason));
+      EXPECT_EQ(bytes, "untouched");
+      EXPECT_NE(reason.find("do not fit"), std::string::npos) << reason;
+      continue;
+    }
+    const std::string pdf = renderPrint(cards, printIn(layout.layout, CardSheet::A4, 2));
+    EXPECT_EQ(pageCount(pdf), 1);
+    for (int slot = 0; slot < 2; ++slot) {
+      const std::string list = unspaced(textIn(pdf, listPanel(cardPage(CardSheet::A4, slot, 2, 0, layout.layout))));
+      EXPECT_NE(list.find("真夜中のドア"), std::string::npos) << "copy " << slot << ":\n" << list;
+    }
+  }
+  CardContent noted = withNote(test::japaneseTitle());
+  const std::string pdf = renderPrint({noted}, printIn(CardLayoutKind::Long, CardSheet::A4, 2));
+  const std::string list = unspaced(textIn(pdf, cardPage(CardSheet::A4, 1, 2, 0, CardLayoutKind::Long4).list));
+  EXPECT_NE(list.find("真夜中のドア"), std::string::npos) << list;
+  // Alone on its sheet, "long" gives the note a panel of its own.
+  const std::string alone = renderPrint({noted}, printIn(CardLayoutKind::Long, CardSheet::Card));
+  const std::string note = unspaced(textIn(alone, cardPage(CardSheet::Card, 0, 1, 0, CardLayoutKind::Long5).note));
+  EXPECT_NE(note.find(unspaced(noted.note)), std::string::npos) << note;
+}
