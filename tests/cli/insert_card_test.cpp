@@ -347,6 +347,19 @@ TEST(InsertCard, TheNameChoosesTheFormAndTwoASheetHalveThePages) {
       {"two tapes, two PNG sheets", {"--tapes=2"}, "tapes.png", 73, "", 0, "", 0, "write a PDF"},
       {"two on the card alone", {"--card-up=2", "--card-size=card"}, "tapes.pdf", 73, "", 0, "", 0,
        "two cards a sheet need an A4 or Letter sheet"},
+      // The layouts at 150 dpi: 153.7 mm is 907.7 pixels, 139.7 mm 825.0,
+      // 216.2 mm 1276.8; "long" without a note four panels, with one five.
+      {"a long card", {"--card-layout=long", "--card-dpi=150"}, "tape.png", 0, "\x89PNG", 0, "", 908},
+      {"a long card with a note", {"--card-layout=long", "--card-dpi=150", "--card-note", "TDK AD"}, "tape.png", 0,
+       "\x89PNG", 0, "", 1277},
+      {"a U-card", {"--card-layout=u", "--card-dpi=150"}, "tape.png", 0, "\x89PNG", 0, "", 825},
+      {"five panels on A4, landscape", {"--tapes=2", "--keep-order", "--card-layout=long5", "--card-size=A4"},
+       "tapes.pdf", 0, "%PDF-", 2, "841.89 x 595.276 pts (A4)"},
+      {"two of five panels a sheet", {"--card-layout=long5", "--card-up=2"}, "tapes.pdf", 73, "", 0, "", 0,
+       "two cards of the long5 layout do not fit an A4 or Letter sheet"},
+      {"two long cards a sheet take four panels",
+       {"--tapes=2", "--keep-order", "--card-layout=long", "--card-up=2", "--card-note", "TDK"}, "tapes.pdf", 0,
+       "%PDF-", 1, "595.276 x 841.89 pts (A4)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -375,6 +388,52 @@ TEST(InsertCard, TheNameChoosesTheFormAndTwoASheetHalveThePages) {
     if (row.pngWidth > 0) {
       EXPECT_EQ(pngSize(bytes).first, row.pngWidth);
     }
+  }
+}
+
+// The card's title: --card-title's, else the one album the list names
+// (a ";@album NAME" line, or the importer's "; album N: NAME" lines naming
+// one album, its discs after it), else, for none or several, the data file's
+// name; the same on every page of a set. The album lines are comments: the
+// listing is that of the list without them.
+TEST(InsertCard, TheTitleIsTheAlbumTheListNamesElseTheFilesName) {
+  const std::string two = "T1,a,5:00,x\r\nT2,a,5:00,x\r\n";
+  struct Row {
+    const char* name;
+    std::string list;
+    std::vector<std::string> options;
+    const char* title;
+  };
+  const std::vector<Row> rows = {
+      {"no album", two + two, {}, "list"},
+      {"a hand-written album", ";@album Midnight Motorway\r\n" + two + two, {}, "Midnight Motorway"},
+      {"the importer's one album", "; album 1: 夏のアルバム\r\n" + two + two, {}, "夏のアルバム"},
+      {"one album of two discs", "; album 1: First, disc 1\r\n" + two + "; disc 2\r\n" + two, {}, "First"},
+      {"two albums", "; album 1: First\r\n" + two + "; album 2: Second\r\n" + two, {}, "list"},
+      {"the album on each tape of a set", ";@album Box\r\n" + two + two, {"--tapes=2", "--keep-order"}, "Box"},
+      {"--card-title wins", ";@album Box\r\n" + two + two, {"--card-title", "Mine"}, "Mine"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    test::TempDir dir, plainDir;
+    dir.write("LIST.TXT", test::sjis(row.list));
+    plainDir.write("LIST.TXT", test::sjis(two + two));
+    std::vector<std::string> args = {"0", "10:00", "list.txt"};
+    args.insert(args.end(), row.options.begin(), row.options.end());
+    const test::ProcessRun listed = test::runProcess(TAPLAN_EXE, args, dir.path());
+    const test::ProcessRun plain = test::runProcess(TAPLAN_EXE, args, plainDir.path());
+    EXPECT_EQ(listed.out, plain.out);
+    EXPECT_EQ(listed.code, plain.code);
+    args.insert(args.end(), {"--card", "tape.pdf"});
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string path = dir.path() + "/tape.pdf";
+    EXPECT_NE(pdfInfo(path).find(std::string("Title:           ") + row.title + "\n"), std::string::npos)
+        << pdfInfo(path);
+    const std::string text = pdfText(path);
+    std::size_t pages = 0;
+    for (std::size_t at = 0; (at = text.find(row.title, at)) != std::string::npos; at += 1) ++pages;
+    EXPECT_GE(pages, static_cast<std::size_t>(pdfPages(path))) << text;
   }
 }
 
@@ -411,11 +470,12 @@ TEST(InsertCard, LabelsGiveEachTapeItsSideLabels) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "/one.pdf"));
 }
 
-TEST(InsertCard, ACardDpiUpOrBleedOutOfRangeIsAUsageError) {
+TEST(InsertCard, ACardDpiUpBleedOrLayoutOutOfRangeIsAUsageError) {
   test::TempDir dir;
   dir.write("LIST.TXT", eightTracks);
   for (const char* option : {"--card-dpi=71", "--card-dpi=601", "--card-dpi=3x", "--card-up=3", "--card-bleed=4mm",
-                             "--card-bleed=0.25", "--card-bleed=3cm", "--card-bleed=mm"}) {
+                             "--card-bleed=0.25", "--card-bleed=3cm", "--card-bleed=mm", "--card-layout=J",
+                             "--card-layout=long6", "--card-layout="}) {
     SCOPED_TRACE(option);
     const test::ProcessRun run =
         test::runProcess(TAPLAN_EXE, {"0", "10:00", "list.txt", "--card", "tape.png", option}, dir.path());

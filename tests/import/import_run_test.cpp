@@ -546,6 +546,52 @@ TEST(ImportRun, AllKeepsDiscOrderMarksEachDiscAndThePlannerReadsIt) {
   }
 }
 
+// A list of one album is headed by its name, as the planner reads an album's
+// line (the card's title): the album tag the tracks share, else an untagged
+// folder's name; tracks of several albums, by tag or by folder, get none.
+TEST(ImportRun, OneAlbumHeadsTheListWithItsName) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // folder under the input, album tag
+    std::string album;                                       // "" for no album line
+  };
+  const Case cases[] = {
+      {"tagged", {{"rip", "Midnight Motorway"}, {"rip", "Midnight Motorway"}}, "Midnight Motorway"},
+      {"untagged, in its folder", {{"Kissaten Tape", ""}, {"Kissaten Tape", ""}}, "Kissaten Tape"},
+      {"two albums' tags in one folder", {{"mix", "First"}, {"mix", "Second"}}, ""},
+      {"two folders", {{"First", ""}, {"Second", ""}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::TempDir dir;
+    const std::string input = dir.path() + "/in";
+    int n = 0;
+    for (const auto& [folder, tag] : c.files) {
+      ++n;
+      const std::string tags = tag.empty() ? "" : " --comment 'ALBUM=" + tag + "' --add-comment TITLE=Song" + std::to_string(n);
+      ASSERT_TRUE(test::shell("mkdir -p '" + input + "/" + folder + "' && sox -n -r 8000 -c 1" + tags + " '" + input +
+                              "/" + folder + "/" + std::to_string(n) + ".flac' synth 3 sine 440"));
+    }
+    const std::string list = dir.path() + "/LIST.TXT";
+    const Outcome imported = importRun({"-r", "-o", list, input});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    const std::string data = fileText(list);
+    std::vector<std::string> albumLines;
+    std::istringstream in(data);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("; album", 0) == 0) albumLines.push_back(line);
+    if (c.album.empty()) {
+      EXPECT_TRUE(albumLines.empty()) << data;
+      continue;
+    }
+    EXPECT_EQ(albumLines, std::vector<std::string>{"; album 1: " + c.album}) << data;
+    EXPECT_EQ(albumNameOf(albumLines.front()), c.album);
+    const Outcome plan = programRun(dir.path(), std::string("'") + TAPLAN_EXE + "' 0 1:00 LIST.TXT");
+    EXPECT_EQ(plan.code, 0) << plan.err;
+    EXPECT_EQ(plan.err, "");
+  }
+}
+
 }  // namespace
 
 namespace {

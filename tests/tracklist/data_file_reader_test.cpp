@@ -403,6 +403,7 @@ TEST(ReadTrackList, GivesEachTrackItsAlbum) {
     const char* name;
     std::string text;
     std::vector<int> albums;
+    std::string album = "";  // the one the list names
   };
   const std::string t = "\"T\",\"A\",1:00,\r\n";
   const Row rows[] = {
@@ -410,9 +411,12 @@ TEST(ReadTrackList, GivesEachTrackItsAlbum) {
       {"the importer's albums", "; album 1: First\r\n" + t + t + "; album 2: Second, disc 1\r\n" + t, {1, 1, 2}},
       {"discs of one album", "; disc 1\r\n" + t + "; disc 2 - a note\r\n" + t + t, {1, 2, 2}},
       {"a hand-written album before its first track, source lines between", t + ";@album Live\r\n;@file a.flac\r\n" + t,
-       {0, 1}},
+       {0, 1}, "Live"},
       {"other comments start none", "; album notes\r\n" + t + "; discography\r\n" + t + "; album x: no number\r\n" + t,
        {0, 0, 0}},
+      {"the importer's one album, of two discs", "; album 1: First, disc 1\r\n" + t + "; disc 2\r\n" + t, {1, 2},
+       "First"},
+      {"one album named twice", ";@album Live\r\n" + t + ";@album Live\r\n" + t, {1, 2}, "Live"},
   };
   for (const Row& row : rows) {
     const test::TempDir dir;
@@ -421,7 +425,27 @@ TEST(ReadTrackList, GivesEachTrackItsAlbum) {
     TrackListRead list;
     ASSERT_TRUE(readTrackList(capture.console, {path, path, path}, InputEncoding::Auto, 999, list)) << row.name;
     EXPECT_EQ(list.albums, row.albums) << row.name;
+    EXPECT_EQ(list.sources.album, row.album) << row.name;
   }
+}
+
+// The name an album's line gives, as the card's title takes it.
+TEST(AlbumName, IsTheLinesNameWithoutTheImportersDisc) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {";@album Midnight Motorway", "Midnight Motorway"},
+      {";@album   Live  ", "Live"},
+      {";@album", ""},
+      {"; album 1: First", "First"},
+      {"; album 2: Second, disc 1", "Second"},
+      {"; album 2: Second, no disc tag", "Second"},
+      {"; album 3: Tokyo, discotheque", "Tokyo, discotheque"},
+      {"; album 1: Artist - Album", "Artist - Album"},
+      {"; album 1: " + test::sjis("夏のアルバム"), "夏のアルバム"},
+      {"; disc 2", ""},
+      {"; album notes", ""},
+      {"; album x: no number", ""},
+  };
+  for (const auto& [line, name] : rows) EXPECT_EQ(albumNameOf(line), name) << line;
 }
 
 }  // namespace
