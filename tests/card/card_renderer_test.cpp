@@ -931,39 +931,43 @@ TEST_F(CardRendererTest, PdfSvgAndPngAreTheSameDrawingAtTheSheetsSize) {
 
 // A bleed of 3 mm: the page grows by it and the marks' room, nothing is drawn
 // in the bleed round the card, and the crop marks stand beyond it, at each
-// corner, on the card's edges continued; on A4 the same.
+// corner, on the card's edges continued; on A4 the same; in every layout.
 TEST_F(CardRendererTest, ABleedKeepsTheMarksOutsideIt) {
   constexpr int dpi = 254;  // 10 pixels a millimetre
-  for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4}) {
-    SCOPED_TRACE(sheet == CardSheet::Card ? "card" : "A4");
-    CardPrint print = printOn(sheet);
-    print.bleedMm = 3;
-    const CardPage page = cardPage(sheet, 0, 1, 3);
-    const test::GreyImage image = test::renderGrey(renderPrint({test::fullPlan()}, print), dpi);
-    EXPECT_NEAR(image.width / 10.0, page.width / mm, 0.2);
-    EXPECT_NEAR(image.height / 10.0, page.height / mm, 0.2);
-    const CardRect& c = page.card;
-    const auto pixel = [](double points) { return static_cast<int>(std::lround(points / mm * 10)); };
-    // The bleed's ring, less the antialiasing of the card's own edge: blank.
-    int inked = 0;
-    for (int y = pixel(c.y) - 30; y <= pixel(c.bottom()) + 30; ++y)
-      for (int x = pixel(c.x) - 30; x <= pixel(c.right()) + 30; ++x) {
-        const bool ring = x < pixel(c.x) - 2 || x > pixel(c.right()) + 2 || y < pixel(c.y) - 2 || y > pixel(c.bottom()) + 2;
-        if (ring && image.at(x, y) < 200) ++inked;
-      }
-    EXPECT_EQ(inked, 0);
-    for (double x : {c.x, c.right()})
-      for (double y : {c.y, c.bottom()}) {
-        const int out = x == c.x ? -1 : 1;
-        const int down = y == c.y ? -1 : 1;
-        // 6.5 mm out: on the mark, which runs from 4 to 9 mm.
-        int dark = 255;
-        for (int d = -2; d <= 2; ++d) dark = std::min<int>(dark, image.at(pixel(x) + out * 65, pixel(y) + d));
-        EXPECT_LT(dark, 160) << "across at " << x / mm << ", " << y / mm;
-        dark = 255;
-        for (int d = -2; d <= 2; ++d) dark = std::min<int>(dark, image.at(pixel(x) + d, pixel(y) + down * 65));
-        EXPECT_LT(dark, 160) << "down at " << x / mm << ", " << y / mm;
-      }
+  for (const CardLayoutKind layout :
+       {CardLayoutKind::J, CardLayoutKind::Long4, CardLayoutKind::Long5, CardLayoutKind::U}) {
+    for (const CardSheet sheet : {CardSheet::Card, CardSheet::A4}) {
+      SCOPED_TRACE(testing::Message() << cardLayout(layout).name << (sheet == CardSheet::Card ? ", card" : ", A4"));
+      CardPrint print = printOn(sheet);
+      print.bleedMm = 3;
+      print.layout = layout;
+      const CardPage page = cardPage(sheet, 0, 1, 3, layout);
+      const test::GreyImage image = test::renderGrey(renderPrint({test::fullPlan()}, print), dpi);
+      EXPECT_NEAR(image.width / 10.0, page.width / mm, 0.2);
+      EXPECT_NEAR(image.height / 10.0, page.height / mm, 0.2);
+      const CardRect& c = page.card;
+      const auto pixel = [](double points) { return static_cast<int>(std::lround(points / mm * 10)); };
+      // The bleed's ring, less the antialiasing of the card's own edge: blank.
+      int inked = 0;
+      for (int y = pixel(c.y) - 30; y <= pixel(c.bottom()) + 30; ++y)
+        for (int x = pixel(c.x) - 30; x <= pixel(c.right()) + 30; ++x) {
+          const bool ring = x < pixel(c.x) - 2 || x > pixel(c.right()) + 2 || y < pixel(c.y) - 2 || y > pixel(c.bottom()) + 2;
+          if (ring && image.at(x, y) < 200) ++inked;
+        }
+      EXPECT_EQ(inked, 0);
+      for (double x : {c.x, c.right()})
+        for (double y : {c.y, c.bottom()}) {
+          const int out = x == c.x ? -1 : 1;
+          const int down = y == c.y ? -1 : 1;
+          // 6.5 mm out: on the mark, which runs from 4 to 9 mm.
+          int dark = 255;
+          for (int d = -2; d <= 2; ++d) dark = std::min<int>(dark, image.at(pixel(x) + out * 65, pixel(y) + d));
+          EXPECT_LT(dark, 160) << "across at " << x / mm << ", " << y / mm;
+          dark = 255;
+          for (int d = -2; d <= 2; ++d) dark = std::min<int>(dark, image.at(pixel(x) + d, pixel(y) + down * 65));
+          EXPECT_LT(dark, 160) << "down at " << x / mm << ", " << y / mm;
+        }
+    }
   }
 }
 
