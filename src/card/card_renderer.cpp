@@ -571,6 +571,15 @@ void drawFlap(cairo_t* cr, TextSetter& text, const CardRect& area, const CardCon
   cairo_restore(cr);
 }
 
+// The tape line with the tape's number in a set ("C-60  2/3"), for a panel
+// that says it without the front's columns.
+std::string tapeAndNumber(const CardContent& content) {
+  const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
+  std::string tape = tapeLine(content.tape, content.targetSeconds, longest, content.english);
+  if (!content.pageLabel.empty()) tape += (tape.empty() ? "" : "  ") + content.pageLabel;
+  return tape;
+}
+
 // A long card's front, its list on a panel of its own: the title large, on up
 // to two lines, the tape's one artist, and the tape line with the tape's
 // number in a set, from the panel's top.
@@ -580,7 +589,6 @@ void drawCover(TextSetter& text, const CardRect& area, const CardContent& conten
   const TitleFit title = fitTitle(text.naturalWidth(content.title), area.width, coverTitleSize);
   text.paragraph(content.title, area.x, area.y, area.width, title.size, title.lines);
   double y = area.y + title.lines * linePitch * title.size;
-  const double size = largestListSize;
   std::vector<CardTrack> all = content.sideA;
   all.insert(all.end(), content.sideB.begin(), content.sideB.end());
   if (const std::string artist = oneArtist(all); !artist.empty()) {
@@ -588,10 +596,7 @@ void drawCover(TextSetter& text, const CardRect& area, const CardContent& conten
     text.line(artist, area.x, y, area.width, artistSize);
     y += linePitch * artistSize;
   }
-  const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
-  std::string tape = tapeLine(content.tape, content.targetSeconds, longest, content.english);
-  if (!content.pageLabel.empty()) tape += (tape.empty() ? "" : "  ") + content.pageLabel;
-  text.line(tape, area.x, y, area.width, size);
+  text.line(tapeAndNumber(content), area.x, y, area.width, largestListSize);
 }
 
 // One card on its page, each panel the layout has; returns the list's type
@@ -609,9 +614,7 @@ double drawCard(cairo_t* cr, TextSetter& text, const CardPage& page, const CardC
   if (flap && !noteApart) drawFlap(cr, text, page.flapText, content, listSize);
   if (flap && noteApart) {
     CardContent back;
-    const int64_t longest = std::max(sideTotal(content.sideA, content.tape), sideTotal(content.sideB, content.tape));
-    back.note = tapeLine(content.tape, content.targetSeconds, longest, content.english);
-    if (!content.pageLabel.empty()) back.note += (back.note.empty() ? "" : "  ") + content.pageLabel;
+    back.note = tapeAndNumber(content);
     back.origin = content.origin;
     drawFlap(cr, text, page.flapText, back, listSize);
   }
