@@ -581,18 +581,27 @@ std::string tapeAndNumber(const CardContent& content) {
 }
 
 // A long card's front, its list on a panel of its own: the title large, on up
-// to two lines, the tape's one artist, and the tape line with the tape's
-// number in a set, from the panel's top.
-constexpr double coverTitleSize = 12.0;  // a list size: the title up to 1.5 times it
+// to four lines, the tape's one artist no larger, and the tape line with the
+// tape's number in a set, from the panel's top.
+constexpr double largestCoverSize = 18.0;
+constexpr int coverTitleLines = 4;
 
 void drawCover(TextSetter& text, const CardRect& area, const CardContent& content) {
-  const TitleFit title = fitTitle(text.naturalWidth(content.title), area.width, coverTitleSize);
-  text.paragraph(content.title, area.x, area.y, area.width, title.size, title.lines);
-  double y = area.y + title.lines * linePitch * title.size;
+  double size = smallestTypeSize;
+  for (double s = largestCoverSize; s >= smallestTypeSize; s -= 0.5) {
+    if (text.wrappedLines(content.title, area.width, s) <= coverTitleLines) {
+      size = s;
+      break;
+    }
+  }
+  const int lines = std::min(coverTitleLines, text.wrappedLines(content.title, area.width, size));
+  text.paragraph(content.title, area.x, area.y, area.width, size, coverTitleLines);
+  double y = area.y + lines * linePitch * size;
   std::vector<CardTrack> all = content.sideA;
   all.insert(all.end(), content.sideB.begin(), content.sideB.end());
   if (const std::string artist = oneArtist(all); !artist.empty()) {
-    const double artistSize = fitSize(text.naturalWidth(artist), area.width, coverTitleSize, smallestTypeSize);
+    const double artistSize =
+        fitSize(text.naturalWidth(artist), area.width, std::min(2 * largestCoverSize / 3, size), smallestTypeSize);
     text.line(artist, area.x, y, area.width, artistSize);
     y += linePitch * artistSize;
   }
