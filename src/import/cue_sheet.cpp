@@ -138,6 +138,7 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
     for (char& c : slashed) c = c == '\\' ? '/' : c;
     track.title = t.title.empty() ? twoDigits(t.number) + " " + fileStem(slashed) : t.title;
     track.artist = t.performer.empty() ? sheet->performer : t.performer;
+    track.album = sheet->title;
     track.date = releaseDate(sheet->date);
     track.seconds = static_cast<int32_t>(seconds);
     track.startFrame = t.start;

@@ -42,6 +42,7 @@ std::vector<ImportedTrack> discTracks(const Disc& disc, const std::string& shown
     track.source = name;
     track.title = own.title.empty() ? "Track " + twoDigits(t.number) : own.title;
     track.artist = own.performer.empty() ? whole.performer : own.performer;
+    track.album = whole.title;
     track.date = releaseDate(disc.date);
     track.seconds = static_cast<int32_t>(seconds);
     track.discTrack = t.number;

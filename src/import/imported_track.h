@@ -12,7 +12,7 @@ struct ImportedTrack {
   std::string title;   // UTF-8, as found (still to be fitted)
   std::string artist;
   std::string date;    // YYYY-MM-DD, YYYY or empty
-  std::string album;   // UTF-8: an audio file's album tag; empty for none
+  std::string album;   // UTF-8: the album as its tag, cue sheet, CD-TEXT or release names it; empty for none
   int32_t seconds = 0;
   std::string comment; // a comment line of its own before the track (a side's or disc's heading)
   int disc = 0;        // the disc its tags name, 0 when untagged: where --all marks a new disc

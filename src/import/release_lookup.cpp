@@ -84,6 +84,7 @@ std::string describe(const Release& release, std::size_t tracks) {
 void nameTrack(ImportedTrack& track, const ReleaseTrack& named, const Release& release) {
   if (!named.title.empty()) track.title = named.title;
   if (!named.artist.empty()) track.artist = named.artist;
+  if (!release.title.empty()) track.album = release.title;
   const std::string date = releaseDate(release.date);
   if (!date.empty()) track.date = date;
 }

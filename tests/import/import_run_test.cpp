@@ -547,8 +547,9 @@ TEST(ImportRun, AllKeepsDiscOrderMarksEachDiscAndThePlannerReadsIt) {
 }
 
 // A list of one album is headed by its name, as the planner reads an album's
-// line (the card's title): the album tag the tracks share, else an untagged
-// folder's name; tracks of several albums, by tag or by folder, get none.
+// line (the card's title): the album tag the tracks share (a cue sheet's
+// TITLE alike), else an untagged folder's name; tracks of several albums, by
+// tag or by folder, get none.
 TEST(ImportRun, OneAlbumHeadsTheListWithItsName) {
   struct Case {
     const char* name;
@@ -590,6 +591,16 @@ TEST(ImportRun, OneAlbumHeadsTheListWithItsName) {
     EXPECT_EQ(plan.code, 0) << plan.err;
     EXPECT_EQ(plan.err, "");
   }
+  // A cue sheet's TITLE names its album.
+  const test::TempDir dir;
+  ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && sox -n -r 44100 -c 2 -b 16 live.wav synth 6 sine 440"));
+  dir.write("live.cue", "PERFORMER \"Band\"\nTITLE \"Live at the Harbour\"\nFILE \"live.wav\" WAVE\n"
+                        "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+                        "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 00:03:00\n");
+  const Outcome imported = importRun({"-o", dir.path() + "/LIST.TXT", dir.path() + "/live.cue"});
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  EXPECT_NE(fileText(dir.path() + "/LIST.TXT").find("\n; album 1: Live at the Harbour\n"), std::string::npos)
+      << fileText(dir.path() + "/LIST.TXT");
 }
 
 }  // namespace
