@@ -41,6 +41,13 @@ struct CardPrint {
   double bleedMm = 0;
 };
 
+// The picture on the front panel (--card-cover): a JPEG's or PNG's bytes as
+// read, and its name for the notes. No bytes: no cover.
+struct CardCover {
+  std::string name;
+  std::string bytes;
+};
+
 struct CardContent {
   std::string title;  // UTF-8; the front panel and the spine
   std::vector<CardTrack> sideA, sideB;
@@ -56,4 +63,5 @@ struct CardContent {
   // One tape of several: "1/3" on the front and the spine; "" for a lone tape.
   std::string pageLabel;
   bool english = false;  // --lang=en: the card's own words in English
+  CardCover cover;
 };

@@ -18,6 +18,7 @@
 #include <numbers>
 #include <vector>
 
+#include "card/card_cover.h"
 #include "card/card_layout.h"
 #include "texts.h"
 
@@ -829,6 +830,26 @@ bool renderLabels(const std::vector<CardContent>& tapes, const CardPrint& print,
                     });
 }
 
+namespace {
+
+// The cover fills the front panel and, with a bleed, the bleed at its three
+// outer edges; the list is set over it on a wash.
+void drawFrontCover(cairo_t* cr, const CardCover& cover, const CardPage& page, double bleedMm, CardFitReport& report) {
+  const double bleed = bleedMm * pointsPerMm;
+  const CardRect area{page.front.x - bleed, page.front.y - bleed, page.front.width + bleed,
+                      page.front.height + 2 * bleed};
+  double ppi = 0;
+  std::string problem;
+  if (!drawCover(cr, cover, area, ppi, problem)) {
+    if (report.coverProblem.empty()) report.coverProblem = problem;
+    return;
+  }
+  washForText(cr, page.frontText);
+  report.coverPpi = report.coverPpi == 0 ? ppi : std::min(report.coverPpi, ppi);
+}
+
+}  // namespace
+
 bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, std::string& bytes,
                  std::string& reason, CardFitReport* fit, const std::string& fontFamily) {
   if (cards.empty()) {
@@ -856,6 +877,7 @@ bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, 
         for (std::size_t slot = 0; slot < perSheet && sheet * perSheet + slot < placed.size(); ++slot) {
           const CardContent& content = placed[sheet * perSheet + slot];
           const CardPage page = cardPage(print.sheet, static_cast<int>(slot), up, print.bleedMm);
+          if (!content.cover.bytes.empty()) drawFrontCover(cr, content.cover, page, print.bleedMm, report);
           cairo_set_source_rgb(cr, 0, 0, 0);
           const double listSize = FrontPanel(cr, text, page.frontText).draw(content);
           report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);

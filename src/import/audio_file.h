@@ -20,6 +20,11 @@ struct AudioFacts {
   std::string date;  // as tagged: DATE, else ORIGINALDATE, else the year
   int disc = 0;      // 0 when untagged
   int track = 0;
+  // The picture the tags hold (an ID3v2 APIC frame, a FLAC PICTURE block, an
+  // MP4 covr atom, a Vorbis or Opus METADATA_BLOCK_PICTURE): its bytes, the
+  // front cover before any other. Only a JPEG or a PNG counts, as the card
+  // draws no other; empty when the file holds none.
+  std::string picture;
 };
 
 // Nothing (and `reason` says why) when the file is not audio TagLib can read.

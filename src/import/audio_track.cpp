@@ -87,7 +87,7 @@ std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::str
 
 std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
                                          MpegTiming timing, std::string& fault) {
-  const std::optional<AudioFacts> facts = readFacts(path, timing, fault);
+  std::optional<AudioFacts> facts = readFacts(path, timing, fault);
   if (!facts) return std::nullopt;
   AudioTrack audio;
   ImportedTrack& track = audio.track;
@@ -110,6 +110,7 @@ std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::str
   track.disc = facts->disc;
   audio.number = facts->track;
   audio.titleTagged = !facts->title.empty();
+  if (!facts->picture.empty()) track.picture = std::make_shared<const std::string>(std::move(facts->picture));
   return audio;
 }
 
