@@ -48,6 +48,9 @@ struct CardCover {
   std::string bytes;
 };
 
+// What a print asks of a cover, in pixels an inch: below this its pixels show.
+inline constexpr int coverWantedDpi = 300;
+
 struct CardContent {
   std::string title;  // UTF-8; the front panel and the spine
   std::vector<CardTrack> sideA, sideB;

@@ -11,9 +11,6 @@
 #include "card/card_content.h"
 #include "card/card_layout.h"
 
-// What a print asks of a picture: below this its pixels show.
-inline constexpr double coverWantedPpi = 300;
-
 // Draws the cover over `area` (points) and gives its pixels an inch there.
 // False, with `reason` a lower-case English phrase, when the bytes are no
 // JPEG or PNG the card reads; nothing is drawn then.

@@ -29,7 +29,6 @@ std::vector<CardTrack> cardTracks(const std::vector<RecordedTrack>& tracks) {
 
 // A picture larger than this is no cover: a print needs a few megabytes.
 constexpr std::uintmax_t kMostCoverBytes = std::uintmax_t{64} << 20;
-constexpr int kWantedCoverDpi = 300;
 
 // What the card had to cut that the user should know before printing it,
 // and what became of its cover.
@@ -37,9 +36,9 @@ void noteCardFit(const CardFitReport& fit, const CardCover& cover, Console& cons
   for (const std::string& note : fit.notes) console.note("%s", note.c_str());
   if (!fit.coverProblem.empty()) {
     console.note("the cover '%s' is %s: the card is made without it", cover.name.c_str(), fit.coverProblem.c_str());
-  } else if (fit.coverPpi > 0 && std::lround(std::floor(fit.coverPpi)) < kWantedCoverDpi) {
+  } else if (fit.coverPpi > 0 && std::lround(fit.coverPpi) < coverWantedDpi) {
     console.note("the cover '%s' gives %ld dpi on the card's front panel, under the %d a print wants: it may print soft",
-                 cover.name.c_str(), std::lround(std::floor(fit.coverPpi)), kWantedCoverDpi);
+                 cover.name.c_str(), std::lround(fit.coverPpi), coverWantedDpi);
   }
 }
 
