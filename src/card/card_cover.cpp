@@ -1,6 +1,7 @@
 #include "card/card_cover.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -64,6 +65,17 @@ Surface pictureSurface(const std::string& bytes, std::string& reason) {
   if (isJpeg(bytes)) return jpegSurface(bytes, reason);
   if (!isPng(bytes)) {
     reason = "neither a JPEG nor a PNG";
+    return nullptr;
+  }
+  // The size its header gives, before any pixel is held for it.
+  const auto word = [&](std::size_t at) {
+    uint64_t value = 0;
+    for (std::size_t i = at; i < at + 4 && i < bytes.size(); ++i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+  };
+  if (bytes.size() >= 24 && word(16) * word(20) > static_cast<uint64_t>(maxPicturePixels)) {
+    reason = "a picture of " + std::to_string(word(16)) + " x " + std::to_string(word(20)) +
+             " pixels, more than the card reads";
     return nullptr;
   }
   PngReader reader{bytes};

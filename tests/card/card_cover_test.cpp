@@ -134,8 +134,12 @@ TEST_F(CardCoverTest, APictureTheCardCannotReadLeavesTheCardWithoutOne) {
   };
   const std::string jpeg = picture(30, 30, "jpg");
   const std::string png = picture(30, 30, "png");
+  // A header that asks for ten billion pixels: refused before any is held.
+  std::string huge = png;
+  for (const std::size_t at : {16u, 20u}) huge.replace(at, 4, std::string("\x00\x01\x86\xA0", 4));
   const Row rows[] = {
       {"neither JPEG nor PNG", "GIF89a and more", "neither a JPEG nor a PNG"},
+      {"a PNG too large", huge, "a picture of 100000 x 100000 pixels, more than the card reads"},
       {"a JPEG cut short", jpeg.substr(0, 40), "not a JPEG this card reads"},
       {"a PNG cut short", png.substr(0, 40), "not a PNG this card reads"},
   };
