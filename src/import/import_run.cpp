@@ -485,6 +485,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   }
   std::string madeCover;
   const std::string cover = placedCover(listCover(tracks, keptPlaces, left, names), *options, rules, log, madeCover);
+  if (!cover.empty()) rules.inputs.push_back(cover);
   const std::string data =
       composeDataFile(comments, lines, options->sjis, cover.empty() ? "" : listedPath(cover, folder));
 

@@ -188,6 +188,15 @@ TEST(AlbumCover, WhereThePictureGoesAndWhenItIsNotWritten) {
     EXPECT_FALSE(fs::exists(run.path() + "/out/tape.cover.jpg"));
   }
   {
+    SCOPED_TRACE("the list never over the folder's cover file");
+    const test::TempDir run;
+    ASSERT_TRUE(makeAlbum(run.path() + "/album", "flac", ""));
+    fs::copy_file(jpeg, run.path() + "/album/cover.jpg");
+    const Imported r = importIn(run.path(), "album -f -o album/cover.jpg");
+    EXPECT_EQ(r.code, 5) << r.err;
+    EXPECT_EQ(fileText(run.path() + "/album/cover.jpg"), picture);
+  }
+  {
     SCOPED_TRACE("two albums: no one cover");
     const test::TempDir run;
     ASSERT_TRUE(makeAlbum(run.path() + "/one", "flac", jpeg));
