@@ -66,6 +66,10 @@ CoverPicture albumCover(const std::vector<ImportedTrack>& tracks, const std::vec
   return {};
 }
 
+Picture PictureThinner::wanted(const std::string& audioFile) const {
+  return folders_.count(fs::path(audioFile).parent_path().string()) != 0 ? Picture::Skipped : Picture::Kept;
+}
+
 void PictureThinner::thin(ImportedTrack& track) {
   if (!track.picture) return;
   if (!folders_.insert(fs::path(track.file).parent_path().string()).second) track.picture.reset();

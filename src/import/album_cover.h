@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "import/audio_track.h"
 #include "import/imported_track.h"
 
 struct CoverPicture {
@@ -35,6 +36,8 @@ CoverPicture albumCover(const std::vector<ImportedTrack>& tracks, const std::vec
 // would hold the memory of a thousand.
 class PictureThinner {
  public:
+  // Whether a track of this file should read its picture: none kept for its folder yet.
+  Picture wanted(const std::string& audioFile) const;
   void thin(ImportedTrack& track);
 
  private:

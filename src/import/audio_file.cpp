@@ -199,7 +199,8 @@ std::string audioFormatOfContent(const InputFile& file) {
   return tagged ? "mp3" : "";
 }
 
-std::optional<AudioFacts> readAudioFile(const InputFile& file, const std::string& path, std::string& reason) {
+std::optional<AudioFacts> readAudioFile(const InputFile& file, const std::string& path, std::string& reason,
+                                        bool withPicture) {
   silenceTagLib();
   // TagLib picks its reader by the stream's name: given the format the bytes
   // show, a FLAC file named .mp3 is read as FLAC.
@@ -231,7 +232,7 @@ std::optional<AudioFacts> readAudioFile(const InputFile& file, const std::string
   }
   facts.disc = leadingNumber(firstValue(map, "DISCNUMBER"));
   if (facts.track == 0) facts.track = leadingNumber(firstValue(map, "TRACKNUMBER"));
-  facts.picture = embeddedPicture(ref.file());
+  if (withPicture) facts.picture = embeddedPicture(ref.file());
   return facts;
 }
 

@@ -99,7 +99,7 @@ void importFolder(const std::string& folder, bool recursive, MpegTiming timing, 
   PictureThinner pictures;
   for (const std::string& name : files) {
     const std::string path = joined(folder, name);
-    if (std::optional<AudioTrack> audio = readAudioTrack(path, path, log, timing)) {
+    if (std::optional<AudioTrack> audio = readAudioTrack(path, path, log, timing, pictures.wanted(path))) {
       pictures.thin(audio->track);
       found.push_back({audio->disc, audio->number, name, {audio->track}});
     }

@@ -149,7 +149,7 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
         for (char& c : file) c = c == '\\' ? '/' : c;  // written on Windows
       }
       if (canOpen(file, why)) {
-        audio = readAudioTrack(file, name + ": '" + entry.location + "'", log, timing, why);
+        audio = readAudioTrack(file, name + ": '" + entry.location + "'", log, timing, why, pictures.wanted(file));
         damaged = !audio;
       }
     }
