@@ -49,7 +49,8 @@ std::string folderCoverFile(const std::string& folder) {
   return "";
 }
 
-CoverPicture albumCover(const std::vector<ImportedTrack>& tracks, const std::vector<ImportedTrack>& others) {
+CoverPicture albumCover(const std::vector<ImportedTrack>& tracks, const std::vector<ImportedTrack>& others,
+                        const std::string& albumFolder) {
   std::string lastFolder = "\n";  // no folder's name
   for (const ImportedTrack& track : tracks) {
     if (track.file.empty()) continue;
@@ -57,6 +58,9 @@ CoverPicture albumCover(const std::vector<ImportedTrack>& tracks, const std::vec
     if (folder == lastFolder) continue;
     lastFolder = folder;
     if (std::string cover = folderCoverFile(folder); !cover.empty()) return {cover, "", track.source};
+  }
+  if (!albumFolder.empty() && !tracks.empty()) {
+    if (std::string cover = folderCoverFile(albumFolder); !cover.empty()) return {cover, "", tracks.front().source};
   }
   for (const std::vector<ImportedTrack>* list : {&tracks, &others}) {
     for (const ImportedTrack& track : *list) {

@@ -26,10 +26,13 @@ std::string pictureExtension(const std::string& bytes);
 // The folder's cover file (an absolute or relative path within it); "" for none.
 std::string folderCoverFile(const std::string& folder);
 
-// The album's picture, from its tracks in order: the first folder's cover
-// file, else the first picture a track's file embeds, of `tracks` or else
-// of `others` (the album's tracks read but not kept); none found: empty.
-CoverPicture albumCover(const std::vector<ImportedTrack>& tracks, const std::vector<ImportedTrack>& others = {});
+// The album's picture, from its tracks in order: the first of their
+// folders' cover files, else that of `albumFolder` (the folder holding a rip's
+// Disc 1, Disc 2 folders), else the first picture a track's file embeds, of
+// `tracks` or else of `others` (the album's tracks read but not kept); none
+// found: empty.
+CoverPicture albumCover(const std::vector<ImportedTrack>& tracks, const std::vector<ImportedTrack>& others = {},
+                        const std::string& albumFolder = "");
 
 // As the tracks are read, a folder's first picture is kept and the others
 // let go: an album's files mostly embed the same one, and a thousand copies

@@ -139,6 +139,7 @@ struct Place {
   std::string album;
   std::string albumName;  // for the comment
   int disc = 0;
+  std::string folder;  // the album's folder; empty for a disc or a pasted list
 };
 
 // The disc a folder's name gives ("Disc 2", "CD1", "disk 02 - Live"); 0 when
@@ -164,7 +165,7 @@ int discOfFolder(const std::string& name) {
 }
 
 Place placeOf(const ImportedTrack& track, std::size_t input, const std::string& shownInput) {
-  if (track.file.empty()) return {"input " + std::to_string(input), shownInput, track.disc};
+  if (track.file.empty()) return {"input " + std::to_string(input), shownInput, track.disc, ""};
   std::filesystem::path folder = std::filesystem::path(track.file).parent_path();
   std::string name = folder.filename().string();
   // A rip in Disc 1, Disc 2 folders is one album, its folder's: each folder a
@@ -175,7 +176,7 @@ Place placeOf(const ImportedTrack& track, std::size_t input, const std::string& 
     folder = folder.parent_path();
     name = folder.filename().string();
   }
-  return {"folder " + folder.string(), name.empty() || name == "." ? shownInput : name, disc};
+  return {"folder " + folder.string(), name.empty() || name == "." ? shownInput : name, disc, folder.string()};
 }
 
 // A comment before the first track of each album when there are several
@@ -250,7 +251,7 @@ CoverPicture listCover(const std::vector<ImportedTrack>& tracks, const std::vect
   for (const Place& place : places) {
     if (place.album != places.front().album) return {};  // a mix names no one album's picture
   }
-  CoverPicture cover = albumCover(tracks, left);
+  CoverPicture cover = albumCover(tracks, left, places.empty() ? "" : places.front().folder);
   if (cover.empty()) cover = {"", names.frontCover(), "the release's front cover"};
   return cover;
 }

@@ -197,6 +197,16 @@ TEST(AlbumCover, WhereThePictureGoesAndWhenItIsNotWritten) {
     EXPECT_EQ(fileText(run.path() + "/album/cover.jpg"), picture);
   }
   {
+    SCOPED_TRACE("a rip in Disc 1, Disc 2 folders: one album, its folder's cover file");
+    const test::TempDir run;
+    ASSERT_TRUE(makeAlbum(run.path() + "/rip/Disc 1", "flac", ""));
+    ASSERT_TRUE(makeAlbum(run.path() + "/rip/Disc 2", "flac", ""));
+    fs::copy_file(jpeg, run.path() + "/rip/Folder.jpg");
+    const Imported r = importIn(run.path(), "-r rip -o tape.txt");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(coverLine(fileText(run.path() + "/tape.txt")), "rip/Folder.jpg");
+  }
+  {
     SCOPED_TRACE("two albums: no one cover");
     const test::TempDir run;
     ASSERT_TRUE(makeAlbum(run.path() + "/one", "flac", jpeg));
