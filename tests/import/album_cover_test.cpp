@@ -1,7 +1,7 @@
 // The list's cover: which picture taplan-import names on its ;@cover line,
 // and where a picture that is no file yet is written. The audio and the
-// pictures are made here with sox, flac, metaflac, lame, oggenc, vorbiscomment
-// and cjpeg.
+// pictures are made here with sox, flac, metaflac, lame, oggenc, vorbiscomment,
+// opusenc and cjpeg.
 #include "import/album_cover.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ std::string coverLine(const std::string& list) {
 
 // An album folder of two tracks made from one tone, in `format`: "flac",
 // "mp3", "ogg"; with `picture` (a file) embedded in the second only, as a
-// picture that is in one file of an album is still the album's.
+// picture that is in one file of an album is still the album's; also "opus".
 bool makeAlbum(const std::string& folder, const std::string& format, const std::string& picture) {
   fs::create_directories(folder);
   const std::string f = "'" + folder + "'";
@@ -54,6 +54,9 @@ bool makeAlbum(const std::string& folder, const std::string& format, const std::
     if (!picture.empty()) make += " && metaflac --import-picture-from='" + picture + "' 2.flac";
   } else if (format == "mp3") {
     make += "lame --quiet t.wav 1.mp3 && lame --quiet " + (picture.empty() ? "" : "--ti '" + picture + "' ") + "t.wav 2.mp3";
+  } else if (format == "opus") {
+    make += "opusenc --quiet t.wav 1.opus && opusenc --quiet " + (picture.empty() ? "" : "--picture '" + picture + "' ") +
+            "t.wav 2.opus";
   } else {
     make += "oggenc -Q t.wav -o 1.ogg && oggenc -Q t.wav -o 2.ogg";
     if (!picture.empty()) {
@@ -82,6 +85,7 @@ TEST(AlbumCover, ThePictureTheAlbumsFilesEmbedIsWrittenBesideTheList) {
       {"a PNG in FLAC", "flac", png, "tape.cover.png"},
       {"ID3v2 APIC", "mp3", jpeg, "tape.cover.jpg"},
       {"Vorbis METADATA_BLOCK_PICTURE", "ogg", jpeg, "tape.cover.jpg"},
+      {"Opus METADATA_BLOCK_PICTURE", "opus", png, "tape.cover.png"},
       {"none", "flac", "", ""},
   };
   for (const Row& row : rows) {
