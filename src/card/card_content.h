@@ -47,6 +47,16 @@ struct CardPrint {
   CardLayoutKind layout = CardLayoutKind::J;
 };
 
+// The picture on the front panel (--card-cover): a JPEG's or PNG's bytes as
+// read, and its name for the notes. No bytes: no cover.
+struct CardCover {
+  std::string name;
+  std::string bytes;
+};
+
+// What a print asks of a cover, in pixels an inch: below this its pixels show.
+inline constexpr int coverWantedDpi = 300;
+
 struct CardContent {
   std::string title;  // UTF-8; the front panel and the spine
   std::vector<CardTrack> sideA, sideB;
@@ -62,4 +72,5 @@ struct CardContent {
   // One tape of several: "1/3" on the front and the spine; "" for a lone tape.
   std::string pageLabel;
   bool english = false;  // --lang=en: the card's own words in English
+  CardCover cover;
 };

@@ -18,6 +18,7 @@
 #include <numbers>
 #include <vector>
 
+#include "card/card_cover.h"
 #include "card/card_layout.h"
 #include "texts.h"
 
@@ -902,6 +903,30 @@ bool renderLabels(const std::vector<CardContent>& tapes, const CardPrint& print,
                     });
 }
 
+namespace {
+
+// The cover fills the front panel and, with a bleed, the bleed at its three
+// outer edges; the list is set over it on a wash.
+void drawFrontCover(cairo_t* cr, const CardCover& cover, const CardPage& page, double bleedMm, CardFitReport& report) {
+  const double bleed = bleedMm * pointsPerMm;
+  // The picture runs into the bleed only at the card's own edges: a long
+  // card's front has a flap beside it on the left.
+  const double left = page.front.x <= page.card.x + 0.01 ? bleed : 0;
+  const double right = page.front.x + page.front.width >= page.card.x + page.card.width - 0.01 ? bleed : 0;
+  const CardRect area{page.front.x - left, page.front.y - bleed, page.front.width + left + right,
+                      page.front.height + 2 * bleed};
+  double ppi = 0;
+  std::string problem;
+  if (!drawCover(cr, cover, area, ppi, problem)) {
+    if (report.coverProblem.empty()) report.coverProblem = problem;
+    return;
+  }
+  washForText(cr, page.frontText);
+  report.coverPpi = report.coverPpi == 0 ? ppi : std::min(report.coverPpi, ppi);
+}
+
+}  // namespace
+
 bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, std::string& bytes,
                  std::string& reason, CardFitReport* fit, const std::string& fontFamily) {
   if (cards.empty()) {
@@ -938,6 +963,7 @@ bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, 
         for (std::size_t slot = 0; slot < perSheet && sheet * perSheet + slot < placed.size(); ++slot) {
           const CardContent& content = placed[sheet * perSheet + slot];
           const CardPage page = cardPage(print.sheet, static_cast<int>(slot), up, print.bleedMm, layout);
+          if (!content.cover.bytes.empty()) drawFrontCover(cr, content.cover, page, print.bleedMm, report);
           cairo_set_source_rgb(cr, 0, 0, 0);
           const double listSize = drawCard(cr, text, page, content);
           report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);

@@ -22,6 +22,10 @@ struct CardFitReport {
   double listSize = 0;
   std::vector<std::string> shortened;
   std::vector<std::string> notes;
+  // The cover's pixels an inch on the front panel, the least of the pages'
+  // (0: none drawn); why a cover given could not be drawn ("" when it was).
+  double coverPpi = 0;
+  std::string coverProblem;
 };
 
 // Renders the card of one tape as a one-page PDF into `pdf`. False when rendering failed,

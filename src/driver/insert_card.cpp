@@ -1,9 +1,13 @@
 #include "driver/insert_card.h"
 
+#include <cmath>
+#include <filesystem>
+
 #include "driver/card_loader.h"
 #include "driver/plan_files.h"
 #include "platform/atomic_file.h"
 #include "platform/console.h"
+#include "platform/input_file.h"
 #include "tracklist/time_text.h"
 
 namespace {
@@ -23,9 +27,19 @@ std::vector<CardTrack> cardTracks(const std::vector<RecordedTrack>& tracks) {
   return list;
 }
 
-// What the card had to cut that the user should know before printing it.
-void noteCardFit(const CardFitReport& fit, Console& console) {
+// A picture larger than this is no cover: a print needs a few megabytes.
+constexpr std::uintmax_t kMostCoverBytes = std::uintmax_t{64} << 20;
+
+// What the card had to cut that the user should know before printing it,
+// and what became of its cover.
+void noteCardFit(const CardFitReport& fit, const CardCover& cover, Console& console) {
   for (const std::string& note : fit.notes) console.note("%s", note.c_str());
+  if (!fit.coverProblem.empty()) {
+    console.note("the cover '%s' is %s: the card is made without it", cover.name.c_str(), fit.coverProblem.c_str());
+  } else if (fit.coverPpi > 0 && std::lround(fit.coverPpi) < coverWantedDpi) {
+    console.note("the cover '%s' gives %ld dpi on the card's front panel, under the %d a print wants: it may print soft",
+                 cover.name.c_str(), std::lround(fit.coverPpi), coverWantedDpi);
+  }
 }
 
 }  // namespace
@@ -85,22 +99,54 @@ CardPrint cardPrint(const CardRequest& card) {
   return print;
 }
 
-bool writeInsertCard(const Invocation& run, const RecordedPlan& plan, Console& console) {
+CardCover cardCover(const CardRequest& card, const TrackSources& sources, Console& console) {
+  if (!card.cover) return {};
+  std::string path = card.coverFile;
+  if (path.empty()) {
+    if (sources.cover.empty()) {
+      console.note("--card-cover: the list names no cover (;@cover) and no --card-cover=FILE is given: the card is "
+                   "made without one");
+      return {};
+    }
+    path = sources.cover.front() == '/' ? sources.cover : sources.folder() + sources.cover;
+  }
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  std::string reason;
+  std::optional<std::string> bytes;
+  if (!error && size > kMostCoverBytes) reason = "larger than any cover (64 MB)";
+  else bytes = readWholeFile(path, reason);
+  if (!bytes) {
+    console.note("cannot read the cover '%s': %s: the card is made without it", path.c_str(), reason.c_str());
+    return {};
+  }
+  return {path, std::move(*bytes)};
+}
+
+bool writeInsertCard(const Invocation& run, const RecordedPlan& plan, const TrackSources& sources, Console& console) {
   std::string pdf, reason;
-  const std::vector<CardContent> pages = cardPages(run, plan);
+  std::vector<CardContent> pages = cardPages(run, plan);
+  const CardCover cover = cardCover(run.card, sources, console);
+  for (CardContent& page : pages) page.cover = cover;
   CardFitReport fit;
   if (!renderCardsThroughModule(pages, cardPrint(run.card), pdf, reason, &fit)) {
     console.note("no card made: %s", reason.c_str());
     return false;
   }
-  noteCardFit(fit, console);
+  noteCardFit(fit, cover, console);
   reason.clear();
-  const WriteStatus status = writeFileAtomically(run.card.path, pdf, planFileRules(run), reason);
+  WriteRules rules = planFileRules(run);
+  if (!cover.name.empty()) rules.inputs.push_back(cover.name);  // never the card over its picture
+  const WriteStatus status = writeFileAtomically(run.card.path, pdf, rules, reason);
   if (status != WriteStatus::Written) {
     notePlanFileRefusal(status, run.card.path, reason, "card", console);
     return false;
   }
   return true;
+}
+
+bool writeInsertCard(const Invocation& run, const RecordedPlan& plan, Console& console) {
+  return writeInsertCard(run, plan, TrackSources{}, console);
 }
 
 bool writeShellLabels(const Invocation& run, const RecordedPlan& plan, Console& console) {

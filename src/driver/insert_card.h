@@ -21,8 +21,17 @@ class Console;
 std::vector<CardContent> cardPages(const Invocation& run, const RecordedPlan& plan);
 
 // After the report. False, said on standard error, when the card could not be
-// made or written.
+// made or written. With --card-cover the front panel holds the picture
+// FILE names, or the one the list's ;@cover names; one that cannot be read
+// is said and the card made without it.
+[[nodiscard]] bool writeInsertCard(const Invocation& run, const RecordedPlan& plan, const TrackSources& sources,
+                                   Console& console);
+// The same for a plan read from no list.
 [[nodiscard]] bool writeInsertCard(const Invocation& run, const RecordedPlan& plan, Console& console);
+
+// --card-cover's picture: its name and bytes; none (said why) when there is
+// none to read.
+CardCover cardCover(const CardRequest& card, const TrackSources& sources, Console& console);
 
 // --labels: the shell labels of each tape (side A and side B) on the label
 // sheet, in the card's form by the file's name and at its dpi. As

@@ -34,6 +34,8 @@ struct CardRequest {
   std::string note;                   // --card-note, UTF-8
   bool unrecorded = false;            // --card-unrecorded: list them on the back flap
   bool startTimes = false;            // --card-times
+  bool cover = false;                 // --card-cover: a picture on the front panel
+  std::string coverFile;              // --card-cover=FILE; empty: the list's ;@cover
   std::string labelsPath;             // --labels: the shell labels (empty: none)
 };
 

@@ -111,6 +111,12 @@ bool setCardUnrecorded(std::string_view, Invocation& options) {
   return true;
 }
 
+bool setCardCover(std::string_view value, Invocation& options) {
+  options.card.cover = true;
+  options.card.coverFile = value;
+  return true;
+}
+
 bool setCardTimes(std::string_view, Invocation& options) {
   options.card.startTimes = true;
   return true;
@@ -453,6 +459,8 @@ constexpr LongOption longOptions[] = {
     {"card-unrecorded", Value::None, "--card-unrecorded", "list the unrecorded tracks on the card's back flap",
      setCardUnrecorded},
     {"card-times", Value::None, "--card-times", "each track's start time on its side, on the card", setCardTimes},
+    {"card-cover", Value::Optional, "--card-cover[=FILE]", "the cover (JPEG, PNG) on the card's front: FILE, or ;@cover's",
+     setCardCover},
     {"labels", Value::Required, "--labels FILE", "also write the shell labels, side A and B, on a 12-label sheet",
      setLabelsPath},
     {"tape", Value::Required, "--tape=C-60", "plan for this tape (C-10 .. C-120): a side never runs over", setTape},

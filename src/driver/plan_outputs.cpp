@@ -41,7 +41,7 @@ struct MadeFrom {
 };
 
 bool makeCard(const Invocation& run, const MadeFrom& from, Console& console) {
-  return writeInsertCard(run, from.plan, console);
+  return writeInsertCard(run, from.plan, from.sources, console);
 }
 
 bool makeLabels(const Invocation& run, const MadeFrom& from, Console& console) {

@@ -1,7 +1,18 @@
 #include "import/audio_file.h"
 
+#include <taglib/attachedpictureframe.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4coverart.h>
+#include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
 #include <taglib/tdebuglistener.h>
 #include <taglib/tiostream.h>
 #include <taglib/tpropertymap.h>
@@ -84,6 +95,70 @@ bool startsWith(const std::string& bytes, std::size_t at, std::string_view magic
   return bytes.size() >= at + magic.size() && std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
 }
 
+// --- Embedded pictures ---
+
+bool drawablePicture(const TagLib::ByteVector& data) {
+  return data.startsWith(TagLib::ByteVector("\xFF\xD8\xFF", 3)) ||
+         data.startsWith(TagLib::ByteVector("\x89PNG\r\n\x1A\n", 8));
+}
+
+// The front cover of several pictures, else the first the card can draw.
+// `front(p)` tells a front cover, `data(p)` a picture's bytes.
+template <typename List, typename Front, typename Data>
+std::string chosenPicture(const List& pictures, Front front, Data data) {
+  std::string first;
+  for (const auto& picture : pictures) {
+    const TagLib::ByteVector bytes = data(picture);
+    if (!drawablePicture(bytes)) continue;
+    if (front(picture)) return std::string(bytes.data(), bytes.size());
+    if (first.empty()) first.assign(bytes.data(), bytes.size());
+  }
+  return first;
+}
+
+std::string flacPictures(const TagLib::List<TagLib::FLAC::Picture*>& pictures) {
+  return chosenPicture(
+      pictures, [](const TagLib::FLAC::Picture* p) { return p->type() == TagLib::FLAC::Picture::FrontCover; },
+      [](const TagLib::FLAC::Picture* p) { return p->data(); });
+}
+
+}  // namespace
+
+namespace {
+
+std::string embeddedPicture(TagLib::File* opened) {
+  if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(opened)) {
+    if (!mpeg->hasID3v2Tag()) return {};
+    const TagLib::ID3v2::FrameList& frames = mpeg->ID3v2Tag()->frameListMap()["APIC"];
+    return chosenPicture(
+        frames,
+        [](const TagLib::ID3v2::Frame* f) {
+          const auto* p = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(f);
+          return p != nullptr && p->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover;
+        },
+        [](const TagLib::ID3v2::Frame* f) {
+          const auto* p = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(f);
+          return p != nullptr ? p->picture() : TagLib::ByteVector();
+        });
+  }
+  if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(opened)) return flacPictures(flac->pictureList());
+  if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(opened)) {
+    TagLib::MP4::Tag* tag = mp4->tag();
+    if (tag == nullptr || !tag->contains("covr")) return {};
+    // MP4 says nothing of which picture is the front: the first drawable one.
+    return chosenPicture(
+        tag->item("covr").toCoverArtList(), [](const TagLib::MP4::CoverArt&) { return false; },
+        [](const TagLib::MP4::CoverArt& art) { return art.data(); });
+  }
+  if (auto* vorbis = dynamic_cast<TagLib::Ogg::Vorbis::File*>(opened)) {
+    if (vorbis->tag() != nullptr) return flacPictures(vorbis->tag()->pictureList());
+  }
+  if (auto* opus = dynamic_cast<TagLib::Ogg::Opus::File*>(opened)) {
+    if (opus->tag() != nullptr) return flacPictures(opus->tag()->pictureList());
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string audioFormatOfContent(const InputFile& file) {
@@ -124,7 +199,8 @@ std::string audioFormatOfContent(const InputFile& file) {
   return tagged ? "mp3" : "";
 }
 
-std::optional<AudioFacts> readAudioFile(const InputFile& file, const std::string& path, std::string& reason) {
+std::optional<AudioFacts> readAudioFile(const InputFile& file, const std::string& path, std::string& reason,
+                                        bool withPicture) {
   silenceTagLib();
   // TagLib picks its reader by the stream's name: given the format the bytes
   // show, a FLAC file named .mp3 is read as FLAC.
@@ -157,6 +233,7 @@ std::optional<AudioFacts> readAudioFile(const InputFile& file, const std::string
   }
   facts.disc = leadingNumber(firstValue(map, "DISCNUMBER"));
   if (facts.track == 0) facts.track = leadingNumber(firstValue(map, "TRACKNUMBER"));
+  if (withPicture) facts.picture = embeddedPicture(ref.file());
   return facts;
 }
 

@@ -29,10 +29,11 @@ std::optional<int64_t> countedMilliseconds(const InputFile& file, std::string& r
 
 // TagLib's facts with the length corrected where the header cannot be trusted,
 // all from one read-only open of the file.
-std::optional<AudioFacts> readFacts(const std::string& path, MpegTiming timing, std::string& reason) {
+std::optional<AudioFacts> readFacts(const std::string& path, MpegTiming timing, std::string& reason,
+                                    Picture picture = Picture::Skipped) {
   InputFile file;
   if (!file.open(path, reason)) return std::nullopt;
-  std::optional<AudioFacts> facts = readAudioFile(file, path, reason);
+  std::optional<AudioFacts> facts = readAudioFile(file, path, reason, picture == Picture::Kept);
   if (facts && isMpeg(facts->format) && timing == MpegTiming::Now) {
     // TagLib times a file without a Xing or VBRI header by its first frame.
     const std::optional<int64_t> counted = countedMilliseconds(file, reason);
@@ -78,16 +79,16 @@ std::optional<int64_t> playingTime(const std::string& path, std::string& reason)
 }
 
 std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
-                                         MpegTiming timing) {
+                                         MpegTiming timing, Picture picture) {
   std::string fault;
-  std::optional<AudioTrack> audio = readAudioTrack(path, shown, log, timing, fault);
+  std::optional<AudioTrack> audio = readAudioTrack(path, shown, log, timing, fault, picture);
   if (!audio) log.fault(shown, fault);
   return audio;
 }
 
 std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
-                                         MpegTiming timing, std::string& fault) {
-  const std::optional<AudioFacts> facts = readFacts(path, timing, fault);
+                                         MpegTiming timing, std::string& fault, Picture picture) {
+  std::optional<AudioFacts> facts = readFacts(path, timing, fault, picture);
   if (!facts) return std::nullopt;
   AudioTrack audio;
   ImportedTrack& track = audio.track;
@@ -111,6 +112,7 @@ std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::str
   track.disc = facts->disc;
   audio.number = facts->track;
   audio.titleTagged = !facts->title.empty();
+  if (!facts->picture.empty()) track.picture = std::make_shared<const std::string>(std::move(facts->picture));
   return audio;
 }
 

@@ -21,12 +21,15 @@ struct AudioTrack {
 // tracks kept (then its `seconds` is only TagLib's estimate until then).
 enum class MpegTiming { Now, Later };
 
+// Whether the track keeps the picture its file embeds (see album_cover.h).
+enum class Picture { Skipped, Kept };
+
 // `shown` is the name used in messages and as the title fallback.
 std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
-                                         MpegTiming timing = MpegTiming::Now);
+                                         MpegTiming timing = MpegTiming::Now, Picture picture = Picture::Kept);
 // The same, the fault's reason given back in `fault` instead of logged.
 std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::string& shown, ImportLog& log,
-                                         MpegTiming timing, std::string& fault);
+                                         MpegTiming timing, std::string& fault, Picture picture = Picture::Kept);
 
 // Counts the frames of a track read with MpegTiming::Later; false, with a fault
 // naming the track, when its length cannot be had.

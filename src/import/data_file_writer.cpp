@@ -25,13 +25,15 @@ std::string commentBytes(const std::string& text) {
 
 }  // namespace
 
-std::string composeDataFile(const std::vector<std::string>& comments, const std::vector<DataLine>& lines, bool sjis) {
+std::string composeDataFile(const std::vector<std::string>& comments, const std::vector<DataLine>& lines, bool sjis,
+                            const std::string& cover) {
   std::vector<std::string> cp932Lines;
   for (const std::string& comment : comments) cp932Lines.push_back(commentBytes(comment));
   // The planner reads a file that is valid UTF-8 as UTF-8, and a few
   // Shift-JIS titles are (E0 AC BE is a kanji's bytes and a UTF-8 character):
   // a line of Shift-JIS that can never be UTF-8 settles it.
   if (sjis) cp932Lines.push_back(commentBytes(kShiftJisMark));
+  for (const std::string& line : source_lines::coverLinesFor(cover)) cp932Lines.push_back(line);
   for (const DataLine& line : lines) {
     if (!line.comment.empty()) cp932Lines.push_back(commentBytes(line.comment));
     for (const std::string& source : source_lines::linesFor(line.source)) cp932Lines.push_back(source);

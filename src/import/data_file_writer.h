@@ -26,4 +26,7 @@ std::string listedPath(const std::string& file, const std::string& folder);
 
 // `comments` are UTF-8 texts, one line each; they are made safe for a comment
 // (no line break, short enough for one 127-byte piece of the reader).
-std::string composeDataFile(const std::vector<std::string>& comments, const std::vector<DataLine>& lines, bool sjis);
+// `cover`, a picture's path as listedPath gives it, is written as the ;@cover
+// line under them; empty: none.
+std::string composeDataFile(const std::vector<std::string>& comments, const std::vector<DataLine>& lines, bool sjis,
+                            const std::string& cover = "");

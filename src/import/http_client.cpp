@@ -30,7 +30,8 @@ void initialiseOnce() {
 
 }  // namespace
 
-HttpAnswer httpGet(const std::string& url, const std::string& userAgent, long timeoutMilliseconds) {
+HttpAnswer httpGet(const std::string& url, const std::string& userAgent, long timeoutMilliseconds,
+                   bool followRedirects) {
   initialiseOnce();
   HttpAnswer answer;
   const std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
@@ -43,7 +44,9 @@ HttpAnswer httpGet(const std::string& url, const std::string& userAgent, long ti
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_USERAGENT, userAgent.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeoutMilliseconds);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMilliseconds);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

@@ -1,5 +1,5 @@
 // http_client.h - one HTTP(S) GET with libcurl: a User-Agent, a time limit, a
-// cap on the answer's size, nothing followed but the URL given. The one file
+// cap on the answer's size, nothing followed but the URL given unless asked. The one file
 // pair that sees libcurl; what the answer means is the caller's.
 #pragma once
 
@@ -13,4 +13,6 @@ struct HttpAnswer {
   bool timedOut = false;
 };
 
-HttpAnswer httpGet(const std::string& url, const std::string& userAgent, long timeoutMilliseconds);
+// `followRedirects`: up to five, to http or https only (a picture archive's answer).
+HttpAnswer httpGet(const std::string& url, const std::string& userAgent, long timeoutMilliseconds,
+                   bool followRedirects = false);

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "import/album_cover.h"
 #include "import/audio_file.h"
 #include "import/cue_sheet.h"
 #include "platform/input_file.h"
@@ -95,9 +96,11 @@ void importFolder(const std::string& folder, bool recursive, MpegTiming timing, 
 
   std::vector<Placed> found;
   readImages(folder, sheets, files, log, found);
+  PictureThinner pictures;
   for (const std::string& name : files) {
     const std::string path = joined(folder, name);
-    if (std::optional<AudioTrack> audio = readAudioTrack(path, path, log, timing)) {
+    if (std::optional<AudioTrack> audio = readAudioTrack(path, path, log, timing, pictures.wanted(path))) {
+      pictures.thin(audio->track);
       found.push_back({audio->disc, audio->number, name, {audio->track}});
     }
   }

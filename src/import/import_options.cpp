@@ -49,7 +49,7 @@ bool readRange(const std::string& text, ImportOptions& options) {
 
 // Codes of the long options without a short form, beyond any character.
 enum : int { kSjis = 256, kFirst, kTracks, kVersion, kCd, kText, kArtist, kDate, kAll, kLookup, kRelease, kPick, kOffline,
-       kLookupServer, kPlaylist, kBeets, kLang };
+       kLookupServer, kCoverServer, kPlaylist, kBeets, kLang };
 
 // In the order --help lists them.
 constexpr ImportOption kOptions[] = {
@@ -69,6 +69,7 @@ constexpr ImportOption kOptions[] = {
     {"pick", 0, kPick, ImportValue::Required, "--pick=N"},
     {"offline", 0, kOffline, ImportValue::None, "--offline"},
     {"lookup-server", 0, kLookupServer, ImportValue::Required, "--lookup-server=URL"},
+    {"cover-server", 0, kCoverServer, ImportValue::Required, "--cover-server=URL"},
     {"playlist", 0, kPlaylist, ImportValue::Required, "--playlist=NAME"},
     {"beets", 0, kBeets, ImportValue::Required, "--beets=QUERY"},
     {"lang", 0, kLang, ImportValue::Required, "--lang=en|ja"},
@@ -253,6 +254,13 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         }
         options.lookupServer = value;
         break;
+      case kCoverServer:
+        if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) {
+          error = "--cover-server needs an http:// or https:// URL, not '" + value + "'";
+          return std::nullopt;
+        }
+        options.coverServer = value;
+        break;
       case kPlaylist:
         options.playlist = value;
         break;
@@ -307,8 +315,10 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
     error = "--lookup finds a disc's release by its disc ID: give --cd (or --release=MBID)";
     return std::nullopt;
   }
-  if (!options.lookup && options.release.empty() && (options.pick || options.offline || !options.lookupServer.empty())) {
-    error = std::string(options.pick ? "--pick" : options.offline ? "--offline" : "--lookup-server") +
+  if (!options.lookup && options.release.empty() && (options.pick || options.offline || !options.lookupServer.empty() ||
+                                                   !options.coverServer.empty())) {
+    error = std::string(options.pick ? "--pick" : options.offline ? "--offline"
+                        : !options.lookupServer.empty() ? "--lookup-server" : "--cover-server") +
             " is for a lookup: give --lookup (or --release=MBID)";
     return std::nullopt;
   }

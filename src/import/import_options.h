@@ -40,6 +40,7 @@ struct ImportOptions {
   std::optional<int> pick;     // --pick=N: the Nth of several releases
   bool offline = false;        // --offline: the cache's answers only
   std::string lookupServer;    // --lookup-server=URL: a mirror; empty for the public service
+  std::string coverServer;     // --cover-server=URL: the cover-art archive's; empty: the public one, none for a mirror
   // Exported lists (exported_lists.h).
   std::string playlist;        // --playlist=NAME: one playlist of a library XML
   std::string beets;           // --beets=QUERY: the items of a beets database

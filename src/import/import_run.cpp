@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "build_info.h"
+#include "import/album_cover.h"
 #include "import/audio_track.h"
 #include "import/data_file_writer.h"
 #include "import/disc_image_files.h"
@@ -23,9 +24,11 @@
 #include "import/import_options.h"
 #include "import/import_log.h"
 #include "import/imported_track.h"
+#include "import/lookup_cache.h"
 #include "import/release_lookup.h"
 #include "platform/atomic_file.h"
 #include "platform/environment.h"
+#include "platform/input_file.h"
 #include "platform/text_encoding.h"
 #include "tracklist/tape_plan.h"
 
@@ -62,6 +65,8 @@ constexpr const char* kHelp = N_(
     "      --pick=N       take the Nth of several releases found\n"
     "      --offline      use the cached answers only, never the network\n"
     "      --lookup-server=URL  ask this server (a mirror), not musicbrainz.org\n"
+    "      --cover-server=URL  take the release's front cover from this server, not\n"
+    "                     coverartarchive.org (with --lookup-server: none without it)\n"
     "      --playlist=NAME  read that playlist of a library or DJ collection XML\n"
     "      --beets=QUERY  the items of a beets library database QUERY matches\n"
     "                     (artist:NAME album:NAME title:NAME, words anywhere)\n"
@@ -135,6 +140,7 @@ struct Place {
   std::string albumName;  // for the comment
   int disc = 0;
   bool named = false;  // albumName is the folder's name
+  std::string folder;  // the album's folder; empty for a disc or a pasted list
 };
 
 // The disc a folder's name gives ("Disc 2", "CD1", "disk 02 - Live"); 0 when
@@ -160,7 +166,7 @@ int discOfFolder(const std::string& name) {
 }
 
 Place placeOf(const ImportedTrack& track, std::size_t input, const std::string& shownInput) {
-  if (track.file.empty()) return {"input " + std::to_string(input), shownInput, track.disc};
+  if (track.file.empty()) return {"input " + std::to_string(input), shownInput, track.disc, false, ""};
   std::filesystem::path folder = std::filesystem::path(track.file).parent_path();
   std::string name = folder.filename().string();
   // A rip in Disc 1, Disc 2 folders is one album, its folder's: each folder a
@@ -172,7 +178,7 @@ Place placeOf(const ImportedTrack& track, std::size_t input, const std::string& 
     name = folder.filename().string();
   }
   const bool named = !name.empty() && name != ".";
-  return {"folder " + folder.string(), named ? name : shownInput, disc, named};
+  return {"folder " + folder.string(), named ? name : shownInput, disc, named, folder.string()};
 }
 
 // The name of the one album the tracks are, for the line that heads the list
@@ -248,6 +254,58 @@ ListedSource listedSource(const ImportedTrack& track, const DataLine& line, cons
   if (cp932ToUtf8(line.title) != asUtf8(track.title)) source.title = asUtf8(track.title);
   if (cp932ToUtf8(line.artist) != asUtf8(fullArtist)) source.artist = asUtf8(fullArtist);
   return source;
+}
+
+// --- The cover ---
+
+// The picture of the list's album, when its tracks are one album's: a cover
+// file in its folder or one its files embed, else the front cover of the
+// release that named them.
+CoverPicture listCover(const std::vector<ImportedTrack>& tracks, const std::vector<Place>& places,
+                       const std::vector<ImportedTrack>& left, ReleaseLookup& names) {
+  for (const Place& place : places) {
+    if (place.album != places.front().album) return {};  // a mix names no one album's picture
+  }
+  CoverPicture cover = albumCover(tracks, left, places.empty() ? "" : places.front().folder);
+  if (cover.empty()) cover = {"", names.frontCover(), "the release's front cover"};
+  return cover;
+}
+
+// Where the list's ;@cover points: a file found as it is, else the picture's
+// bytes written beside the list (or into the cache for standard output);
+// "" for none, said why when a picture found cannot be placed. `made` gets a
+// file this run made, for taking back when the list is not written.
+std::string placedCover(const CoverPicture& cover, const ImportOptions& options, const WriteRules& listRules,
+                        ImportLog& log, std::string& made) {
+  if (!cover.file.empty() || cover.bytes.empty()) return cover.file;
+  namespace fs = std::filesystem;
+  const std::string extension = pictureExtension(cover.bytes);
+  const std::string path = options.output.empty() ? coverInCache(lookupCacheFolder(), cover.bytes, extension)
+                                                  : coverBesideList(options.output, extension);
+  if (path.empty()) {
+    log.note(cover.from, "its picture has no place for a list on standard output (neither $XDG_CACHE_HOME nor "
+                         "$HOME names a folder): the list names no cover");
+    return "";
+  }
+  std::string reason;
+  // The same picture from an earlier run stands as it is.
+  if (const std::optional<std::string> old = readWholeFile(path, reason); old && *old == cover.bytes) return path;
+  std::error_code error;
+  const bool existed = fs::exists(fs::symlink_status(path, error));
+  if (options.output.empty()) fs::create_directories(fs::path(path).parent_path(), error);
+  WriteRules rules = listRules;
+  // The cache's pictures are named by their content; beside the list, only --force replaces one.
+  rules.replaceExisting = options.output.empty() || options.force;
+  reason.clear();
+  const WriteStatus status = writeFileAtomically(path, cover.bytes, rules, reason);
+  if (status != WriteStatus::Written) {
+    log.note(cover.from, "its picture is not written to " + path + " (" +
+                             (status == WriteStatus::Exists ? std::string("exists; --force replaces it") : reason) +
+                             "): the list names no cover");
+    return "";
+  }
+  if (!existed) made = path;
+  return path;
 }
 
 // Says why the output was not written; the exit code.
@@ -359,9 +417,11 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
       return releaseChosen(answer, count);
     };
   }
-  ReleaseLookup names({options->offline, options->pick, options->lookupServer, std::string(kLookupAgent)}, ask, log,
-                      errors);
+  ReleaseLookup names(
+      {options->offline, options->pick, options->lookupServer, std::string(kLookupAgent), options->coverServer}, ask,
+      log, errors);
   std::size_t input = 0;
+  PictureThinner pictures;  // across the inputs, as within a folder
   for (const ImportInput& given : options->inputs) {
     const std::size_t before = tracks.size();
     std::string shown = given.name;
@@ -381,7 +441,10 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     if (given.kind == ImportInput::Kind::Disc && options->lookup && options->release.empty()) {
       names.nameDisc(read, shown, std::span(tracks).subspan(before), comments);
     }
-    for (std::size_t t = before; t < tracks.size(); ++t) places.push_back(placeOf(tracks[t], input, shown));
+    for (std::size_t t = before; t < tracks.size(); ++t) {
+      places.push_back(placeOf(tracks[t], input, shown));
+      pictures.thin(tracks[t]);
+    }
     ++input;
   }
   if (tracks.empty()) {
@@ -394,6 +457,13 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   if (!range) return {exit_code::import::tooManyTracks, {}};
   std::vector<ImportedTrack> kept;
   std::vector<Place> keptPlaces;
+  // The album's picture may be held by a track left out (a folder's first).
+  std::vector<ImportedTrack> left;
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    if (tracks[t].picture && (t < range->first || t >= range->second) && places[t].album == places[range->first].album) {
+      left.push_back(tracks[t]);
+    }
+  }
   for (std::size_t t = range->first; t < range->second; ++t) {
     if (!countMpegFrames(tracks[t], log)) continue;
     kept.push_back(std::move(tracks[t]));
@@ -425,15 +495,25 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   }
   if (!chosen.empty()) comments.push_back(chosen);
   comments.push_back(plural(tracks.size(), "track") + ", total " + totalTime(total));
-  const std::string data = composeDataFile(comments, lines, options->sjis);
-
-  const int code = log.anyFault() ? exit_code::import::inputFault : exit_code::import::ok;
-  if (options->output.empty()) return {code, data};
-  // The files read on the way (a folder's, a playlist's) must not be it either.
+  // The files read on the way (a folder's, a playlist's) must not be it
+  // either, nor the cover's picture.
   for (const ImportedTrack& track : tracks) {
     if (!track.file.empty()) rules.inputs.push_back(track.file);
   }
+  std::string madeCover;
+  const std::string cover = placedCover(listCover(tracks, keptPlaces, left, names), *options, rules, log, madeCover);
+  if (!cover.empty()) rules.inputs.push_back(cover);
+  const std::string data =
+      composeDataFile(comments, lines, options->sjis, cover.empty() ? "" : listedPath(cover, folder));
+
+  const int code = log.anyFault() ? exit_code::import::inputFault : exit_code::import::ok;
+  if (options->output.empty()) return {code, data};
   const WriteStatus status = writeFileAtomically(options->output, data, rules, reason);
   if (status == WriteStatus::Written) return {code, {}};
+  // Nothing half written: a picture made for a list that is not there goes too.
+  if (!madeCover.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(madeCover, ignored);
+  }
   return {writeRefused(status, options->output, reason, errors), {}};
 }

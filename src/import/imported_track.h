@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,9 @@ struct ImportedTrack {
   // An MPEG file's length is had by counting its frames, the one slow step of
   // an import: done once the tracks kept are known (see countMpegFrames).
   bool framesToCount = false;
+  // The picture its file embeds, for the list's cover: shared, and kept for
+  // the first track of a folder only (see album_cover.h), so many tracks hold few.
+  std::shared_ptr<const std::string> picture;
 };
 
 // Milliseconds to whole seconds, to the nearest (a half rounds up).

@@ -36,6 +36,8 @@ std::string lookupCacheFolder() {
 }
 
 std::string LookupCache::pathOf(const std::string& key) const {
+  // The archive's pictures are kept as their bytes, apart from the answers.
+  if (key.rfind("cover-", 0) == 0) return (fs::path(folder_) / "coverart" / key).string();
   return (fs::path(folder_) / "musicbrainz" / (key + ".json")).string();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "import/album_cover.h"
 #include "import/audio_track.h"
 #include "import/field_fitting.h"
 #include "import/imported_track.h"
@@ -135,6 +136,7 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
   const std::vector<PlaylistEntry> entries = parsePlaylist(*text);
   if (entries.empty()) log.fault(shown, "no entries in this playlist");
 
+  PictureThinner pictures;
   for (const PlaylistEntry& entry : entries) {
     const std::string name = shown + ":" + std::to_string(entry.line);
     std::string why = "a URL, not a file";
@@ -147,7 +149,7 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
         for (char& c : file) c = c == '\\' ? '/' : c;  // written on Windows
       }
       if (canOpen(file, why)) {
-        audio = readAudioTrack(file, name + ": '" + entry.location + "'", log, timing, why);
+        audio = readAudioTrack(file, name + ": '" + entry.location + "'", log, timing, why, pictures.wanted(file));
         damaged = !audio;
       }
     }
@@ -155,6 +157,7 @@ std::vector<ImportedTrack> importPlaylist(const std::string& path, const std::st
       ImportedTrack& track = audio->track;
       if (!audio->titleTagged && !entry.extinfTitle.empty()) track.title = entry.extinfTitle;
       if (track.artist.empty()) track.artist = entry.extinfArtist;
+      pictures.thin(track);
       tracks.push_back(track);
       continue;
     }

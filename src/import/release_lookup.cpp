@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "import/album_cover.h"
 #include "import/disc_id.h"
 #include "import/field_fitting.h"
 #include "import/http_client.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr const char* kPublicServer = "https://musicbrainz.org";
+constexpr const char* kPublicCoverServer = "https://coverartarchive.org";
 // The service asks for at most one request a second from a client.
 constexpr auto kPause = std::chrono::seconds(1);
 constexpr long kTimeoutMilliseconds = 10000;
@@ -115,7 +117,9 @@ std::optional<int> releaseChosen(const std::string& answer, int count) {
 
 ReleaseLookup::ReleaseLookup(LookupSettings settings, ReleaseChooser ask, ImportLog& log, std::ostream& errors)
     : settings_(std::move(settings)), ask_(std::move(ask)), log_(log), errors_(errors) {
+  if (settings_.coverServer.empty() && settings_.server.empty()) settings_.coverServer = kPublicCoverServer;
   if (settings_.server.empty()) settings_.server = kPublicServer;
+  while (!settings_.coverServer.empty() && settings_.coverServer.back() == '/') settings_.coverServer.pop_back();
   while (!settings_.server.empty() && settings_.server.back() == '/') settings_.server.pop_back();
 }
 
@@ -228,6 +232,7 @@ LookupStatus ReleaseLookup::nameDisc(const Disc& disc, const std::string& shown,
     if (release.media.size() > 1) track.disc = medium->position;
   }
   addReleaseComments(release, medium, comments);
+  named_ = release.id;
   return LookupStatus::Named;
 }
 
@@ -258,5 +263,41 @@ LookupStatus ReleaseLookup::nameFromRelease(const std::string& mbid, std::span<I
   }
   for (std::size_t i = 0; i < tracks.size() && i < named.size(); ++i) nameTrack(tracks[i], *named[i], *release);
   addReleaseComments(*release, nullptr, comments);
+  named_ = release->id;
   return LookupStatus::Named;
+}
+
+std::string ReleaseLookup::frontCover() {
+  if (named_.empty() || settings_.coverServer.empty()) return "";
+  const LookupCache cache(lookupCacheFolder());
+  const std::string key = "cover-" + named_;
+  const std::string shown = "release " + named_;
+  if (std::optional<std::string> kept = cache.read(key)) return *kept;
+  if (settings_.offline) {
+    log_.note(shown, "no front cover in the cache (--offline): the list names none");
+    return "";
+  }
+  // The archive answers with a redirect to where the picture is kept.
+  const long timeout = timeoutMilliseconds();
+  const HttpAnswer answer =
+      httpGet(settings_.coverServer + "/release/" + named_ + "/front", settings_.userAgent, timeout, true);
+  if (!answer.reached) {
+    log_.note(shown, (answer.timedOut ? "no answer from " + settings_.coverServer + " within " + seconds(timeout)
+                                      : "cannot reach " + settings_.coverServer + " (" + answer.error + ")") +
+                         ": no front cover");
+    return "";
+  }
+  if (answer.status == 404) {
+    log_.note(shown, "the cover-art archive holds no front cover for it");
+    return "";
+  }
+  if (answer.status != 200 || pictureExtension(answer.body).empty()) {
+    log_.note(shown, answer.status != 200
+                         ? settings_.coverServer + " answered HTTP " + std::to_string(answer.status) + ": no front cover"
+                         : "the front cover from " + settings_.coverServer + " is no JPEG or PNG: not taken");
+    return "";
+  }
+  std::string reason;
+  if (!cache.write(key, answer.body, reason)) log_.note(shown, "the front cover is not cached: " + reason);
+  return answer.body;
 }

@@ -22,6 +22,9 @@ struct LookupSettings {
   std::optional<int> pick;    // the Nth of several releases
   std::string server;         // empty: the public service
   std::string userAgent;      // the program and its version
+  // The cover-art archive's; empty: the public one, or none when `server`
+  // names a mirror (which mirrors no pictures).
+  std::string coverServer;
 };
 
 // Asks the user which of `count` releases to take: 1-based, or nothing for none.
@@ -48,6 +51,10 @@ class ReleaseLookup {
   // --release=MBID: its tracks, all its media in order, name `tracks` in order.
   LookupStatus nameFromRelease(const std::string& mbid, std::span<ImportedTrack> tracks,
                                std::vector<std::string>& comments);
+  // The front cover of the release that named the tracks, from the cover-art
+  // archive (and then cached), a JPEG's or PNG's bytes; "" when none was
+  // named, the archive has none or it cannot be had (said why).
+  std::string frontCover();
 
  private:
   std::optional<std::string> fetch(const std::string& key, const std::string& path, const std::string& shown,
@@ -58,4 +65,5 @@ class ReleaseLookup {
   ImportLog& log_;
   std::ostream& errors_;
   std::optional<std::chrono::steady_clock::time_point> lastRequest_;
+  std::string named_;  // the MBID of the release that named the tracks
 };

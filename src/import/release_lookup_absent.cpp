@@ -14,6 +14,8 @@ LookupStatus ReleaseLookup::nameDisc(const Disc&, const std::string&, std::span<
   return LookupStatus::Kept;
 }
 
+std::string ReleaseLookup::frontCover() { return ""; }
+
 LookupStatus ReleaseLookup::nameFromRelease(const std::string&, std::span<ImportedTrack>, std::vector<std::string>&) {
   return LookupStatus::Kept;
 }

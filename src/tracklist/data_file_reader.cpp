@@ -415,7 +415,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   const std::string& fileName = argument.shown;
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
-  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path), {}, {}, {}}, false, {}};
+  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path), {}, {}, {}, {}}, false, {}};
   const DataFile::Open opened = file.open(path, encoding, data_format::lineSyntax, console.notes(), fileName);
   const std::string label = noteText(fileName);
   if (opened == DataFile::Open::Failed) {
@@ -491,6 +491,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
     list.albums.push_back(album);
   }
   list.sources.tracks.resize(list.tracks.size());
+  list.sources.cover = collector.cover();
   list.albums.resize(list.tracks.size());
   if (!names.empty() && std::all_of(names.begin(), names.end(), [&](const std::string& n) { return n == names[0]; }))
     list.sources.album = names[0];

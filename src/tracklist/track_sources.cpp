@@ -132,6 +132,12 @@ std::vector<std::string> linesFor(const ListedSource& source) {
   return lines;
 }
 
+std::vector<std::string> coverLinesFor(const std::string& picture) {
+  std::vector<std::string> lines;
+  addLines("cover", picture, lines);
+  return lines;
+}
+
 bool Collector::sourceLine(std::string_view line) {
   if (line.substr(0, mark.size()) != mark) return false;
   line.remove_prefix(mark.size());
@@ -156,6 +162,18 @@ bool Collector::sourceLine(std::string_view line) {
   const std::string value = unescaped(cp932ToUtf8(line.substr(blank + 1)));
   const bool more = !key.empty() && key.back() == '+';
   if (more) key.remove_suffix(1);
+  if (key == "cover") {
+    // The list's, not the next track's: it stays whatever lines follow.
+    if (!more) {
+      coverOpen_ = !coverRead_;
+      if (coverOpen_) cover_ = value;
+      coverRead_ = true;
+    } else if (lastKey_ == key && coverOpen_) {
+      cover_ += value;
+    }
+    lastKey_ = std::string(key);
+    return true;
+  }
   std::string* text = key == "file" ? &pending_.file : key == "title" ? &pending_.title
                                                    : key == "artist" ? &pending_.artist : nullptr;
   if (text != nullptr) {

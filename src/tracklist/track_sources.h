@@ -1,8 +1,8 @@
 // track_sources.h - where each track of a data file came from, as the
 // importer's source lines say: its audio file, a cue sheet's part of it, and
-// the title and artist in full where the fields had to be cut. Their form has
-// this one home; the lines are comments, so a reader that knows nothing of
-// them reads exactly the same tracks.
+// the title and artist in full where the fields had to be cut, and the list's
+// cover picture. Their form has this one home; the lines are comments, so a
+// reader that knows nothing of them reads exactly the same tracks.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,9 @@ struct TrackSources {
   // The album the list names (UTF-8): the name its album lines give, when
   // they give one and the same; "" for none, or for several albums.
   std::string album;
+  // The ;@cover line's picture, as its bytes (relative: to folder()); empty:
+  // none. The first such line of the list counts.
+  std::string cover;
   const ListedSource* of(int entryPosition) const;
   // The folder relative files are taken from, with its '/', or "" for the
   // working folder: the data file's, unless the reader found it elsewhere.
@@ -56,6 +59,11 @@ inline constexpr std::string_view mark = ";@";
 // be one piece of the reader with its LF. Text with a code page 932 form
 // stands as itself; every other byte, a control byte and '%' as %XX.
 std::vector<std::string> linesFor(const ListedSource& source);
+
+// The ;@cover lines naming `picture` (a path's bytes), in the same form; none
+// for an empty one. They stand anywhere in the list, the importer's above the
+// first track.
+std::vector<std::string> coverLinesFor(const std::string& picture);
 
 // Gathers the lines above a track line and hands them to the track.
 class Collector {
@@ -85,6 +93,8 @@ class Collector {
   }
   // The track line at `entryPosition` was read: what was gathered is its.
   void trackLine(int entryPosition, TrackSources& into);
+  // The list's cover, once every line was read: the first ;@cover line's.
+  const std::string& cover() const { return cover_; }
 
  private:
   ListedSource pending_;
@@ -93,6 +103,9 @@ class Collector {
   bool unreadDirective_ = false;
   std::string lastKey_;  // of the line before, for a '+' line
   bool cueUnreadable_ = false;
+  std::string cover_;       // the first ;@cover, with its '+' lines
+  bool coverRead_ = false;  // a ;@cover line came: later ones are not the list's
+  bool coverOpen_ = false;  // the first is the one a '+' line would go on
 };
 
 }  // namespace source_lines

@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "support/plans.h"
 #include "support/string_sink.h"
+#include "support/test_pictures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -583,4 +584,68 @@ TEST(InsertCard, ShowsTheFullTitlesTheSourceLinesHold) {
       EXPECT_NE(text.find(shown), std::string::npos) << name << ": " << shown << " in\n" << text;
     }
   }
+}
+
+// --card-cover: the picture the list's ;@cover names (from the list's
+// folder), or the one given; a soft one drawn with a note, one that cannot be
+// read named in a note and the card made without it, the run's output and
+// exit code as without the option, in every mode that draws a card.
+TEST(InsertCard, TheCoverComesFromTheListOrTheOptionAndWhatBecameOfItIsSaid) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/lists/art");
+  ASSERT_TRUE(test::makePicture(dir.path() + "/lists/art/front.jpg", 750, 1200, "jpg", {200, 30, 30}));
+  ASSERT_TRUE(test::makePicture(dir.path() + "/small.png", 300, 300, "png", {30, 30, 200}));
+  const std::string tracks = "\"A\",\"Band\",100,\n\"B\",\"Band\",100,\n\"C\",\"Band\",100,\n";
+  dir.write("lists/covered.txt", ";@cover art/front.jpg\n" + tracks);
+  dir.write("lists/lost.txt", ";@cover art/gone.jpg\n" + tracks);
+  dir.write("lists/plain.txt", tracks);
+  struct Row {
+    const char* name;
+    std::vector<std::string> args;
+    int images;       // in the card
+    std::string err;  // the notes
+  };
+  const std::string soft = "taplan: the cover 'small.png' gives 75 dpi on the card's front panel, under the 300 a "
+                           "print wants: it may print soft\n";
+  const Row rows[] = {
+      {"the list's, from its folder", {"lists/covered.txt", "--card-cover"}, 1, ""},
+      {"in album order", {"lists/covered.txt", "--keep-order", "--card-cover"}, 1, ""},
+      {"several tapes: a page each", {"lists/covered.txt", "--tapes=2", "--keep-order", "--card-cover"}, 2, ""},
+      {"the option's over the list's", {"lists/covered.txt", "--card-cover=small.png"}, 1, soft},
+      {"the list's gone", {"lists/lost.txt", "--card-cover"}, 0,
+       "taplan: cannot read the cover 'lists/art/gone.jpg': No such file or directory: the card is made without it\n"},
+      {"none named", {"lists/plain.txt", "--card-cover"}, 0,
+       "taplan: --card-cover: the list names no cover (;@cover) and no --card-cover=FILE is given: the card is made "
+       "without one\n"},
+      {"not a picture", {"lists/plain.txt", "--card-cover=lists/plain.txt"}, 0,
+       "taplan: the cover 'lists/plain.txt' is neither a JPEG nor a PNG: the card is made without it\n"},
+      {"without the option, none", {"lists/covered.txt"}, 0, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> plainArgs = {"0", "200"};
+    for (const std::string& arg : row.args) {
+      if (arg.rfind("--card-cover", 0) != 0) plainArgs.push_back(arg);
+    }
+    const test::ProcessRun plain = test::runProcess(TAPLAN_EXE, plainArgs, dir.path());
+    std::vector<std::string> args = {"0", "200"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    args.insert(args.end(), {"--card", "card.pdf"});
+    std::filesystem::remove(dir.path() + "/card.pdf");
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path());
+    EXPECT_EQ(run.code, plain.code);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(withoutFirstLine(run.out), withoutFirstLine(plain.out));
+    EXPECT_EQ(run.err, plain.err + row.err);
+    const std::string listed = commandOutput("pdfimages -list '" + dir.path() + "/card.pdf'");
+    std::size_t lines = 0;
+    for (const char c : listed) lines += c == '\n';
+    EXPECT_EQ(lines, 2u + static_cast<std::size_t>(row.images)) << listed;
+  }
+  // The card is never written over its picture.
+  const test::ProcessRun clash =
+      test::runProcess(TAPLAN_EXE, {"0", "200", "lists/plain.txt", "--card", "small.png", "--card-cover=small.png"},
+                       dir.path());
+  EXPECT_EQ(clash.code, 73) << clash.err;
+  EXPECT_EQ(test::readFile(dir.path() + "/small.png").substr(1, 3), "PNG");
 }

@@ -17,6 +17,14 @@ TEST(ComposeDataFile, QuotedFieldsUnderACommentHeader) {
                 "\",\"A Band\",3:45,1990-01-01\r\n\"B\",\"\",0:59,\r\n");
 }
 
+TEST(ComposeDataFile, TheCoverLineStandsUnderTheHeaderAboveTheTracks) {
+  const std::vector<DataLine> lines = {{"A", "", 60, "", "Side A", {"a.flac", {}, {}, "", ""}}};
+  EXPECT_EQ(composeDataFile({"h"}, lines, false, "art/表 100%.jpg"),
+            "; h\n;@cover art/表 100%25.jpg\n; Side A\n;@file a.flac\n\"A\",\"\",1:00,\n");
+  EXPECT_EQ(composeDataFile({"h"}, lines, true, "c.png"),
+            "; h\r\n" + test::sjis("; シフトJIS") + "\r\n;@cover c.png\r\n; Side A\r\n;@file a.flac\r\n\"A\",\"\",1:00,\r\n");
+}
+
 TEST(ComposeDataFile, ShiftJisFormIsNeverTakenForUtf8) {
   // 0xE0 0xAC is a kanji; with 0xBE after it the bytes are also UTF-8 (U+0B3E).
   const std::vector<DataLine> lines = {{"2\xE0\xAC\xBE" "4", "", 1, "", "", {}}, {"ascii", "", 2, "", "", {}}};

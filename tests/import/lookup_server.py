@@ -3,7 +3,8 @@
 # need it, on 127.0.0.1 only. Each request's path (without its query) is
 # answered from DIR/routes.json, read afresh each time:
 #   {"/ws/2/discid/ID": {"status": 200, "body": "...", "delay": 0.0}}
-# an unknown path with 404. Every request is logged to DIR/requests.log as
+# an unknown path with 404. A route may give "file" (its bytes are the body,
+# a picture's), and "location" (sent as the Location header, for a redirect). Every request is logged to DIR/requests.log as
 # "MONOTONIC-SECONDS PATH-AND-QUERY\tUSER-AGENT". The port goes to DIR/port.
 # It ends itself once the process OWNER is gone, so a test that crashes
 # leaves no server behind.
@@ -36,9 +37,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         route = routes.get(self.path.split("?")[0], {"status": 404, "body": '{"error": "Not Found"}'})
         time.sleep(route.get("delay", 0))
         body = route["body"].encode("utf-8")
+        if route.get("file"):
+            with open(route["file"], "rb") as f:
+                body = f.read()
         try:
             self.send_response(route["status"])
-            self.send_header("Content-Type", "application/json")
+            if route.get("location"):
+                self.send_header("Location", route["location"])
+            self.send_header("Content-Type", "image/jpeg" if route.get("file") else "application/json")
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             self.wfile.write(body)

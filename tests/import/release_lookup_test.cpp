@@ -18,6 +18,7 @@
 #include "import/disc_images.h"
 #include "import/import_run.h"
 #include "import/release_lookup.h"
+#include "support/test_pictures.h"
 #include "support/test_support.h"
 #include "support/import_outcome.h"
 
@@ -102,13 +103,16 @@ class LookupServer {
     int status = 200;
     std::string body;
     double delay = 0;
+    std::string file = "";      // the body's bytes from this file
+    std::string location = "";  // a redirect's
   };
   void setRoutes(const std::vector<Route>& routes) const {
     std::string json = "{";
     for (const Route& r : routes) {
       if (json.size() > 1) json += ",";
       json += jsonString(r.path) + ":{\"status\":" + std::to_string(r.status) + ",\"body\":" + jsonString(r.body) +
-              ",\"delay\":" + std::to_string(r.delay) + "}";
+              ",\"delay\":" + std::to_string(r.delay) + ",\"file\":" + jsonString(r.file) +
+              ",\"location\":" + jsonString(r.location) + "}";
     }
     dir_.write("routes.tmp", json + "}");
     fs::rename(dir_.path() + "/routes.tmp", dir_.path() + "/routes.json");
@@ -151,6 +155,7 @@ class LookupEnvironment {
   LookupEnvironment(const LookupEnvironment&) = delete;
   LookupEnvironment& operator=(const LookupEnvironment&) = delete;
   std::string cached(const std::string& key) const { return cache_.path() + "/taplan/musicbrainz/" + key + ".json"; }
+  std::string cachedCover(const std::string& mbid) const { return cache_.path() + "/taplan/coverart/cover-" + mbid; }
 
  private:
   test::TempDir cache_;
@@ -274,6 +279,8 @@ TEST(ReleaseLookup, OptionsThatNeedALookup) {
       {{"--release=123", "x.flac"}, "--release needs a release's MBID"},
       {{"--lookup", "--pick=0", "--cd=" + disc.sheet}, "--pick needs a release's number"},
       {{"--lookup", "--lookup-server=ftp://x", "--cd=" + disc.sheet}, "--lookup-server needs an http://"},
+      {{"--cover-server=http://x", "--cd=" + disc.sheet}, "--cover-server is for a lookup"},
+      {{"--lookup", "--cover-server=file:///x", "--cd=" + disc.sheet}, "--cover-server needs an http://"},
   };
   for (const Case& c : cases) {
     const Outcome r = importRun(c.args);
@@ -501,6 +508,68 @@ TEST(ReleaseLookup, ReleaseNamesTracksReadOtherwise) {
             "/ws/2/release/" + std::string(kFirstId) + "?inc=artist-credits+labels+recordings+discids&fmt=json");
   ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && '" + TAPLAN_EXE + "' 0 10:00 LIST.TXT -N > plan.out 2> plan.err"));
   EXPECT_EQ(fileText(dir.path() + "/plan.err"), "") << "the planner had something to say about the import";
+}
+
+// The named release's front cover from the cover-art archive, through its
+// redirect, written beside the list and cached; with a mirror of the
+// database and no archive named, none is asked for; none there: a note.
+TEST(ReleaseLookup, TheReleasesFrontCoverComesFromTheArchive) {
+  const LookupEnvironment environment;
+  const LookupServer server;
+  const test::TempDir dir;
+  const std::string jpeg = dir.path() + "/front.jpg";
+  ASSERT_TRUE(test::makePicture(jpeg, 60, 60, "jpg", {20, 160, 40}));
+  const std::string id = kFirstId;
+  const std::string release = releaseJson(kFirstId, "夏 Album", "x", false);
+  const std::string list = dir.write("list.txt", "1. One 1:00\n2. Two 2:00\n3. Three 3:00\n");
+  const std::string output = dir.path() + "/LIST.TXT";
+  const auto run = [&](const std::vector<std::string>& more) {
+    std::vector<std::string> args = {"--text=" + list, "--release=" + id, "-o", output, "-f",
+                                     "--lookup-server=" + server.url()};
+    args.insert(args.end(), more.begin(), more.end());
+    return importRun(args);
+  };
+  server.setRoutes({{"/ws/2/release/" + id, 200, release},
+                    {"/release/" + id + "/front", 307, "", 0, "", "/images/" + id + ".jpg"},
+                    {"/images/" + id + ".jpg", 200, "", 0, jpeg}});
+
+  const Outcome fetched = run({"--cover-server=" + server.url()});
+  EXPECT_EQ(fetched.code, 0) << fetched.err;
+  EXPECT_TRUE(contains(fileText(output), "\n;@cover LIST.cover.jpg\n")) << fileText(output);
+  EXPECT_EQ(fileText(dir.path() + "/LIST.cover.jpg"), fileText(jpeg));
+  EXPECT_EQ(fileText(environment.cachedCover(id)), fileText(jpeg));
+  std::vector<std::string> asked;
+  for (const LookupServer::Request& request : server.requests()) {
+    asked.push_back(request.path);
+    EXPECT_EQ(request.agent.rfind("taplan-import/", 0), 0u) << request.agent;
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{
+                       "/ws/2/release/" + id + "?inc=artist-credits+labels+recordings+discids&fmt=json",
+                       "/release/" + id + "/front", "/images/" + id + ".jpg"}));
+
+  // From the cache the second time, the server asked nothing.
+  server.forgetRequests();
+  fs::remove(dir.path() + "/LIST.cover.jpg");
+  const Outcome cached = run({"--cover-server=" + server.url(), "--offline"});
+  EXPECT_EQ(cached.code, 0) << cached.err;
+  EXPECT_EQ(fileText(dir.path() + "/LIST.cover.jpg"), fileText(jpeg));
+  EXPECT_TRUE(server.requests().empty());
+
+  // A mirror of the database alone: no picture asked for.
+  fs::remove(environment.cachedCover(id));
+  fs::remove(dir.path() + "/LIST.cover.jpg");
+  const Outcome mirror = run({});
+  EXPECT_EQ(mirror.code, 0) << mirror.err;
+  EXPECT_FALSE(contains(fileText(output), ";@cover"));
+  for (const LookupServer::Request& request : server.requests()) EXPECT_FALSE(contains(request.path, "/front"));
+
+  // The archive has none: said, and the list names none.
+  server.setRoutes({{"/ws/2/release/" + id, 200, release}});
+  const Outcome none = run({"--cover-server=" + server.url()});
+  EXPECT_EQ(none.code, 0) << none.err;
+  EXPECT_TRUE(contains(none.err, "release " + id + ": the cover-art archive holds no front cover for it")) << none.err;
+  EXPECT_FALSE(contains(fileText(output), ";@cover"));
+  EXPECT_FALSE(fs::exists(dir.path() + "/LIST.cover.jpg"));
 }
 
 }  // namespace

@@ -134,18 +134,61 @@ TEST(SourceLines, TheFolderRelativeFilesAreTakenFrom) {
     const char* text;
   };
   const Row rows[] = {
-      {{"music/LIST.TXT", {}, {}, {}, {}, {}}, "music/", "music/, where the data file is"},
-      {{"LIST.TXT", {}, {}, {}, {}, {}}, "", "the working folder, where the data file is"},
-      {{"/LIST.TXT", {}, {}, {}, {}, {}}, "/", "/, where the data file is"},
-      {{"links/CD.TXT", {}, {FileHome::Kind::BesideLinkTarget, "/music/"}, {}, {}, {}}, "/music/",
+      {{"music/LIST.TXT", {}, {}, {}, {}, {}, {}}, "music/", "music/, where the data file is"},
+      {{"LIST.TXT", {}, {}, {}, {}, {}, {}}, "", "the working folder, where the data file is"},
+      {{"/LIST.TXT", {}, {}, {}, {}, {}, {}}, "/", "/, where the data file is"},
+      {{"links/CD.TXT", {}, {FileHome::Kind::BesideLinkTarget, "/music/"}, {}, {}, {}, {}}, "/music/",
        "/music/, where the file the data file's link leads to is"},
-      {{"/dev/stdin", {}, {FileHome::Kind::WorkingFolder, ""}, {}, {}, {}}, "",
+      {{"/dev/stdin", {}, {FileHome::Kind::WorkingFolder, ""}, {}, {}, {}, {}}, "",
        "the working folder, as the data file is a pipe or a device, in no folder"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(row.sources.folder(), row.folder) << row.sources.dataFile;
     EXPECT_EQ(row.sources.folderText(), row.text) << row.sources.dataFile;
   }
+}
+
+TEST(SourceLines, TheListsCoverIsItsFirstCoverLineWhereverItStands) {
+  const std::string longPath = "/" + repeat("カバー写真 folder ", 20) + "/front.jpg";
+  std::string written;
+  for (const std::string& line : source_lines::coverLinesFor(longPath)) written += cp932ToUtf8(line) + "\n";
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::string cover;
+    std::vector<std::string> files;  // the tracks' own files stay theirs
+  };
+  const Row rows[] = {
+      {"above the first track", ";@cover cover.jpg\n;@file a.flac\nA,,1:00,\n", "cover.jpg", {"a.flac"}},
+      {"between the file and its track", ";@file a.flac\n;@cover c.png\nA,,1:00,\n", "c.png", {"a.flac"}},
+      {"after the last track", "A,,1:00,\n;@cover c.png\n", "c.png", {""}},
+      {"the first of two", ";@cover one.jpg\nA,,1:00,\n;@cover two.jpg\nB,,1:00,\n", "one.jpg", {"", ""}},
+      {"escaped bytes", ";@cover 100%25 %FF.jpg\nA,,1:00,\n", "100% \xFF.jpg", {""}},
+      {"a long path over several lines", written + "A,,1:00,\n", longPath, {""}},
+      {"a part with nothing before", ";@cover+ x.jpg\nA,,1:00,\n", "", {""}},
+      {"a second one's part is not the first's", ";@cover a.jpg\n;@cover b.jpg\n;@cover+ c\nA,,1:00,\n", "a.jpg",
+       {""}},
+      {"indented: only a comment", "  ;@cover c.jpg\nA,,1:00,\n", "", {""}},
+      {"none", "A,,1:00,\n", "", {""}},
+  };
+  for (const Row& row : rows) {
+    test::TempDir dir;
+    const std::string path = dir.write("LIST.TXT", row.bytes);
+    const DataFileArgument argument{path, path, path};
+    test::Capture out;
+    TapePlan plan;
+    bool unicode = false;
+    TrackSources sources;
+    ASSERT_TRUE(readDataFile(out.console, argument, InputEncoding::Auto, plan, unicode, &sources)) << row.name;
+    EXPECT_EQ(out.notes.text, "") << row.name;
+    EXPECT_EQ(sources.cover, row.cover) << row.name;
+    ASSERT_EQ(sources.tracks.size(), row.files.size()) << row.name;
+    for (size_t i = 0; i < row.files.size(); ++i) EXPECT_EQ(sources.tracks[i].file, row.files[i]) << row.name;
+    TrackListRead list;
+    ASSERT_TRUE(readTrackList(out.console, argument, InputEncoding::Auto, 999, list)) << row.name;
+    EXPECT_EQ(list.sources.cover, row.cover) << row.name << ", read for several tapes";
+  }
+  EXPECT_TRUE(source_lines::coverLinesFor("").empty());
 }
 
 }  // namespace
