@@ -246,7 +246,11 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (pinned.any || run.asWritten) arrangePinnedSides(pinned, arranged);
   // The data form keeps each track's pins, and with --keep-sources its source lines.
   TrackSources written = sources;
-  if (!run.keepSources) written.tracks.clear();
+  if (!run.keepSources) {
+    written.tracks.clear();
+    written.album.clear();
+    written.cover.clear();
+  }
   int code = exit_code::programError;
   if (printResultReport(console, options, arranged, &written)) {
     // A side written past its end is said on standard error; the plan is the one written.

@@ -2,6 +2,7 @@
 
 #include "optimiser/search_window.h"
 #include "platform/console.h"
+#include "platform/text_encoding.h"
 #include "report/listings.h"
 #include "report/result_arrangement.h"
 #include "tape/side_figures.h"
@@ -23,6 +24,15 @@ void printTrackLines(Console& console, const TrackSources* sources, int position
       console.emitLine(Mark::Plain, "%s\n", line.c_str());
     }
   }
+}
+
+// The lines that speak for the whole list (its album's name, its cover),
+// kept with the plan so the card made from the data form is the same card.
+void printListLines(Console& console, const TrackSources* sources) {
+  if (sources == nullptr || console.form() == OutputForm::Listing) return;
+  if (!sources->album.empty()) console.emitLine(Mark::Plain, ";@album %s\n", utf8ToCp932(sources->album).c_str());
+  for (const std::string& line : source_lines::coverLinesFor(sources->cover))
+    console.emitLine(Mark::Plain, "%s\n", line.c_str());
 }
 
 // One list's track lines and its total line; returns the total.
@@ -66,6 +76,7 @@ bool printResultReport(Console& console, const RunOptions& options, const Arrang
     return false;
   }
   const TapePlan& workPlan = arranged.plan;
+  printListLines(console, sources);
 
   console.emitLine(Mark::Commentable, "%s", texts::sideAHeading);
   const int32_t totalA = printListBlock(console, workPlan, workPlan.sideA, workPlan.sideACount, sources);

@@ -121,6 +121,7 @@ TEST(AsWritten, TheGoldenListsPlannedAgainGiveTheSameSides) {
 TEST(AsWritten, SourceLinesAndPinsGoRoundWhole) {
   test::TempDir dir;
   dir.write("LIST.TXT",
+            "; album 1: The Album\n;@cover art/front.png\n"
             ";@file music/one.flac\n;@title The first track, in full\n\"One\",\"Band\",2:30,\n"
             ";@file music/two.flac\n;@cue 0-15000\n\"Two\",\"Band\",3:20,\n"
             ";@side B\n;@last\n\"Three\",\"Band\",4:00,\n"
@@ -140,6 +141,17 @@ TEST(AsWritten, SourceLinesAndPinsGoRoundWhole) {
   // The lines are in the plan written.
   const test::ProcessRun planned =
       test::runProcess(TAPLAN_EXE, {"10", "0", "LIST.TXT", "-D", "--keep-sources"}, dir.path());
+  // The album's name and its cover speak for the whole list, before its sides,
+  // and come through a second writing unchanged.
+  const std::string listLines = ";@album The Album\n;@cover art/front.png\n" + test::sjis(";A面\n");
+  EXPECT_NE(planned.out.find(listLines), std::string::npos) << test::utf8(planned.out);
+  dir.write("PLAN.TXT", planned.out);
+  const test::ProcessRun again =
+      test::runProcess(TAPLAN_EXE, {"10", "0", "PLAN.TXT", "-D", "--keep-sources", "--as-written"}, dir.path());
+  EXPECT_NE(again.out.find(listLines), std::string::npos) << test::utf8(again.out);
+  const test::ProcessRun bare = test::runProcess(TAPLAN_EXE, {"10", "0", "LIST.TXT", "-D"}, dir.path());
+  for (const char* line : {";@album", ";@cover", ";@file"})  // the pins only
+    EXPECT_EQ(bare.out.find(line), std::string::npos) << line << "\n" << test::utf8(bare.out);
   for (const char* line : {"\n;@file music/one.flac\n;@title The first track, in full\n \"One",
                            "\n;@file music/two.flac\n;@cue 0-15000\n \"Two", "\n;@side B\n;@last\n \"Three",
                            "\n;@skip\n \"Four"}) {
