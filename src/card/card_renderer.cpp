@@ -587,7 +587,9 @@ std::string tapeAndNumber(const CardContent& content) {
 constexpr double largestCoverSize = 18.0;
 constexpr int coverTitleLines = 4;
 
-void drawCover(TextSetter& text, const CardRect& area, const CardContent& content) {
+// Returns where the text ends; with `draw` false it only measures, for the
+// wash a cover picture gets behind it.
+double drawCover(TextSetter& text, const CardRect& area, const CardContent& content, bool draw = true) {
   double size = smallestTypeSize;
   for (double s = largestCoverSize; s >= smallestTypeSize; s -= 0.5) {
     if (text.wrappedLines(content.title, area.width, s) <= coverTitleLines) {
@@ -596,17 +598,18 @@ void drawCover(TextSetter& text, const CardRect& area, const CardContent& conten
     }
   }
   const int lines = std::min(coverTitleLines, text.wrappedLines(content.title, area.width, size));
-  text.paragraph(content.title, area.x, area.y, area.width, size, coverTitleLines);
+  if (draw) text.paragraph(content.title, area.x, area.y, area.width, size, coverTitleLines);
   double y = area.y + lines * linePitch * size;
   std::vector<CardTrack> all = content.sideA;
   all.insert(all.end(), content.sideB.begin(), content.sideB.end());
   if (const std::string artist = oneArtist(all); !artist.empty()) {
     const double artistSize =
         fitSize(text.naturalWidth(artist), area.width, std::min(2 * largestCoverSize / 3, size), smallestTypeSize);
-    text.line(artist, area.x, y, area.width, artistSize);
+    if (draw) text.line(artist, area.x, y, area.width, artistSize);
     y += linePitch * artistSize;
   }
-  text.line(tapeAndNumber(content), area.x, y, area.width, largestListSize);
+  if (draw) text.line(tapeAndNumber(content), area.x, y, area.width, largestListSize);
+  return y + linePitch * largestListSize;
 }
 
 // One card on its page, each panel the layout has; returns the list's type
@@ -907,7 +910,9 @@ namespace {
 
 // The cover fills the front panel and, with a bleed, the bleed at its three
 // outer edges; the list is set over it on a wash.
-void drawFrontCover(cairo_t* cr, const CardCover& cover, const CardPage& page, double bleedMm, CardFitReport& report) {
+// The picture under the front's text, washed pale behind `text` so it reads.
+void drawFrontCover(cairo_t* cr, const CardCover& cover, const CardPage& page, const CardRect& text, double bleedMm,
+                    CardFitReport& report) {
   const double bleed = bleedMm * pointsPerMm;
   // The picture runs into the bleed only at the card's own edges: a long
   // card's front has a flap beside it on the left.
@@ -921,7 +926,7 @@ void drawFrontCover(cairo_t* cr, const CardCover& cover, const CardPage& page, d
     if (report.coverProblem.empty()) report.coverProblem = problem;
     return;
   }
-  washForText(cr, page.frontText);
+  washForText(cr, text);
   report.coverPpi = report.coverPpi == 0 ? ppi : std::min(report.coverPpi, ppi);
 }
 
@@ -963,7 +968,16 @@ bool renderCards(const std::vector<CardContent>& cards, const CardPrint& print, 
         for (std::size_t slot = 0; slot < perSheet && sheet * perSheet + slot < placed.size(); ++slot) {
           const CardContent& content = placed[sheet * perSheet + slot];
           const CardPage page = cardPage(print.sheet, static_cast<int>(slot), up, print.bleedMm, layout);
-          if (!content.cover.bytes.empty()) drawFrontCover(cr, content.cover, page, print.bleedMm, report);
+          if (!content.cover.bytes.empty()) {
+            // A long card's front holds only the title: the picture shows whole around it.
+            CardRect behind = page.frontText;
+            if (page.list.width > 0) {
+              const double margin = page.frontText.x - page.front.x;
+              const double bottom = drawCover(text, page.frontText, content, false) + margin / 2;
+              behind = {page.front.x, page.front.y, page.front.width, bottom - page.front.y};
+            }
+            drawFrontCover(cr, content.cover, page, behind, print.bleedMm, report);
+          }
           cairo_set_source_rgb(cr, 0, 0, 0);
           const double listSize = drawCard(cr, text, page, content);
           report.listSize = report.listSize == 0 ? listSize : std::min(report.listSize, listSize);
