@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "album/album_units.h"
-#include "album/order_split.h"
+#include "tape/order_split.h"
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "album/order_split.h"
+#include "tape/order_split.h"
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
-#include "album/side_limits.h"
+#include "tape/side_limits.h"
 #include "album/several_tapes.h"
 #include "report/tapes_report.h"
 #include "tape/tape_window.h"

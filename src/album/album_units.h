@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "album/several_tapes.h"
-#include "album/side_limits.h"
+#include "tape/side_limits.h"
 
 struct AlbumPiece {
   int first = 0, last = 0;  // the tracks (0-based places) the piece holds

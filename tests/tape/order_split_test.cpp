@@ -1,4 +1,4 @@
-#include "album/order_split.h"
+#include "tape/order_split.h"
 
 #include <gtest/gtest.h>
 
