@@ -52,7 +52,3 @@ void givePinsTheRun(Invocation& run, Console& console);
 // no half); Failed with every track unrecorded, the reason noted, when none fits.
 OptOutcome planAroundPins(const Invocation& run, PinnedRun& pinned, const TapePlan& loadedPlan, TapePlan& workPlan,
                           Console& console);
-
-// The sides as pinned (never exchanged), and within each the opener first,
-// the closer last, the rest in the list's order.
-void arrangePinnedSides(const PinnedRun& pinned, ArrangedPlan& arranged);

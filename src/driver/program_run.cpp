@@ -243,7 +243,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   // The tape's fill is of the tracks the plan may record: none that is skipped.
   noteTapeFill(console, options, withoutSkipped(options, state.loadedPlan, run.asWritten ? sources.pins : pinned.pins));
   ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
-  if (pinned.any || run.asWritten) arrangePinnedSides(pinned, arranged);
+  if (pinned.any || run.asWritten) arrangePinnedSides(pinned.chosen, arranged);
   // The data form keeps each track's pins, and with --keep-sources its source lines.
   TrackSources written = sources;
   if (!run.keepSources) written.tracks.clear();
