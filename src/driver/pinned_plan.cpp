@@ -167,18 +167,9 @@ bool gatherPins(const Invocation& run, const TapePlan& loadedPlan, const TrackSo
     const SideWindow window = tapeWindow(run.plan, plan.targetSeconds);
     std::vector<int32_t> seconds;
     for (int16_t slot = 0; slot < loadedPlan.trackCount; ++slot) seconds.push_back(loadedPlan.tracks[toIndex(slot)].seconds);
-    const PinSideMeasure measure{run.plan.tape.sideOffset(), run.plan.tape.gapSeconds};
     // With a tape a side may fill to its capacity (full sides), past the window.
-    const bool tape = run.plan.tape.hasTape();
-    const int64_t most = tape ? run.plan.tape.capacity() : window.upper;
-    const std::string top = tape                     ? "the side's capacity, " + clockText(most)
-                            : run.plan.tape.inUse() ? "tape time " + clockText(most)
-                                                    : clockText(most);
-    // Where free openers or closers can stand two ways, one way that fits is enough.
-    for (const std::vector<TrackPin>& choice : pinChoices(pinned.pins)) {
-      problem = pinOverrun(choice, seconds, measure, most, top);
-      if (problem.empty()) break;
-    }
+    const int64_t most = run.plan.tape.hasTape() ? run.plan.tape.capacity() : window.upper;
+    problem = pinsOverrunASide(pinned.pins, seconds, run.plan.tape, most);
   }
   if (problem.empty()) return true;
   console.note("the pins cannot all be kept: %s", problem.c_str());
