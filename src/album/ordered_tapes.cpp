@@ -179,7 +179,8 @@ SeveralTapes planTapesInOrder(std::span<const int32_t> seconds, const SideLimits
   Runs runs(music, limits.tape);
   PinCaps caps(pins, runs.size());
   int covered = 0;
-  const int fewest = greedySides(runs, caps, limits.upper, runs.size() + 1, covered);
+  // The pins may leave every other side empty: 2n + 1 sides hold any n tracks.
+  const int fewest = greedySides(runs, caps, limits.upper, 2 * runs.size() + 1, covered);
   const int tapes = request.tapes > 0 ? request.tapes : std::max(1, (fewest + 1) / 2);
   const int sides = 2 * tapes;
   set.lowerBound = std::max(1, (fewest + 1) / 2);
