@@ -328,15 +328,19 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   if (!split.fits) {
     const int64_t smallest = smallestSplitTolerance(order.placed, options, loaded.targetSeconds, forced, order.pins);
     const std::string window = limitsText(options, loaded.targetSeconds, limits);
-    const char* keeping = pinned ? " keeps the pins and" : "";
+    const std::string tolerance =
+        toleranceText(options.plusOnly && !options.tape.hasTape(), static_cast<int32_t>(std::max<int64_t>(smallest, 0)));
     if (smallest >= 0) {
-      console.note("no split in album order%s fits %s; the smallest tolerance that gives one is %s", keeping,
-                   window.c_str(),
-                   toleranceText(options.plusOnly && !options.tape.hasTape(), static_cast<int32_t>(smallest)).c_str());
+      console.note(pinned ? N_("no split in album order keeps the pins and fits %s; the smallest tolerance that "
+                               "gives one is %s")
+                          : N_("no split in album order fits %s; the smallest tolerance that gives one is %s"),
+                   window.c_str(), tolerance.c_str());
     } else if (!pinsHoldInOrder(order.pins)) {
       console.note("%s", "no split in album order keeps the pins with every album whole");
     } else {
-      console.note("no split in album order%s fits %s at any tolerance: a side would run past the tape's end", keeping,
+      console.note(pinned ? N_("no split in album order keeps the pins and fits %s at any tolerance: a side would "
+                               "run past the tape's end")
+                          : N_("no split in album order fits %s at any tolerance: a side would run past the tape's end"),
                    window.c_str());
     }
   }
@@ -429,8 +433,9 @@ void notePinsNotKept(const SeveralTapes& set, const std::vector<TrackPin>& pins,
     const TrackPin& pin = pins[static_cast<size_t>(t)];
     if (pin.skip || !(pin.side != 0 || pin.first || pin.last)) continue;
     const bool tooLong = std::find(set.tooLong.begin(), set.tooLong.end(), t) != set.tooLong.end();
-    console.note("track %d is pinned, but %s: its pin is not kept", t + 1,
-                 tooLong ? "it is longer than a side" : "the tapes asked for cannot hold it");
+    console.note(tooLong ? N_("track %d is pinned, but it is longer than a side: its pin is not kept")
+                         : N_("track %d is pinned, but the tapes asked for cannot hold it: its pin is not kept"),
+                 t + 1);
   }
 }
 
