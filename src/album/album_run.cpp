@@ -505,7 +505,10 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   run.recordedSidesFit = std::all_of(set.sides.begin(), set.sides.end(),
                                      [&limits](const SetSide& side) { return side.tape <= limits.upper; });
 
-  printTapeSet(console, reportOptions(options), run.recorded);
+  // The data form keeps each track's pins, and with --keep-sources its source lines.
+  TrackSources written = run.sources;
+  if (!request.keepSources) written.tracks.clear();
+  printTapeSet(console, reportOptions(options), run.recorded, &written);
   if (!allRecorded) {
     console.emitLine(Mark::Commentable, "%s", texts::optimisationFailed);
     run.end = AlbumEnd::Failed;
