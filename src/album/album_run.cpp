@@ -106,17 +106,21 @@ void noteAlbumsByTrack(const AlbumUnits& units, const std::vector<int>& places, 
 // --a-longer on packed tapes: a tape whose side B is the longer has its sides
 // swapped. The evenness the packing ranks by looks at the sides' lengths
 // alone, so the swapped plan is as good, and the best that keeps the rule.
-// A tape with a track pinned to a side keeps its sides as pinned.
-void keepSideALonger(SeveralTapes& set, std::span<const TrackPin> pins) {
+// A tape with a track pinned to a side keeps its sides as pinned: the tapes
+// whose side B stays the longer, by number from 1.
+std::vector<int> keepSideALonger(SeveralTapes& set, std::span<const TrackPin> pins) {
   const auto pinned = [pins](const SetSide& side) {
     return std::any_of(side.tracks.begin(), side.tracks.end(), [pins](int t) {
       return static_cast<size_t>(t) < pins.size() && pins[static_cast<size_t>(t)].side != 0;
     });
   };
+  std::vector<int> kept;
   for (size_t a = 0; a + 1 < set.sides.size(); a += 2) {
-    if (pinned(set.sides[a]) || pinned(set.sides[a + 1])) continue;
-    if (set.sides[a + 1].tape > set.sides[a].tape) std::swap(set.sides[a], set.sides[a + 1]);
+    if (set.sides[a + 1].tape <= set.sides[a].tape) continue;
+    if (pinned(set.sides[a]) || pinned(set.sides[a + 1])) kept.push_back(static_cast<int>(a / 2 + 1));
+    else std::swap(set.sides[a], set.sides[a + 1]);
   }
+  return kept;
 }
 
 // What the sides must lie in, as the notes show it.
@@ -458,6 +462,7 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
       request.plan.targetSeconds > 0 ? request.plan.targetSeconds : static_cast<int32_t>(total / 2);
   if (request.albumsWhole) noteAlbumMarks(albums, console);
   std::vector<size_t> piecesOutOfOrder;  // of the last plan made
+  std::vector<int> pinnedLonger;         // the tapes --a-longer leaves as pinned, of the last plan made
   const auto planOn = [&](const RunOptions& on) {
     // Several tapes fill each side of a tape to its capacity.
     const SideLimits limits = sideLimitsOf(on, on.tape.hasTape() ? 0 : target);
@@ -467,7 +472,7 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
     };
     if (!request.albumsWhole) {
       SeveralTapes planned = plan(kept.seconds, kept.pins);
-      if (on.aLonger && !request.keepOrder) keepSideALonger(planned, kept.pins);
+      if (on.aLonger && !request.keepOrder) pinnedLonger = keepSideALonger(planned, kept.pins);
       return onPlaces(std::move(planned), kept.places);
     }
     // Albums as units: the fewest tapes with every album whole, a cut
@@ -494,6 +499,9 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   }
   noteTapeSet(request, tracks, set, limits, console);
   notePinsNotKept(set, run.sources.pins, console);
+  for (const int tape : pinnedLonger) {
+    console.note("--a-longer: tape %d keeps its sides as pinned, side B the longer", tape);
+  }
   const bool allRecorded = set.unrecorded.empty();
   // Within each side the opener first, the closer last; the skipped tracks unrecorded.
   openersFirst(set, run.sources.pins);
