@@ -319,11 +319,30 @@ bool splitInOrder(const State& state, const Context& context, std::vector<Place>
   setTapeTarget(context.options, plan);
   const SideWindow window = tapeWindow(context.options, plan.targetSeconds);
   const SideLimits limits{window.lower, window.upper, context.options.tape};
+  // With --albums-whole the units are the run's: whole albums, split where
+  // their pins stand on both sides; each unit counts its tracks.
+  std::vector<int> sizes(order.size(), 1);
+  if (context.albumsWhole && context.albumUnits && context.albums.size() == state.tracks.size()) {
+    std::vector<int> groups;
+    for (int t : order) groups.push_back(context.albums[static_cast<std::size_t>(t - 1)]);
+    const Context::Units units = context.albumUnits(seconds, groups, pins);
+    if (units.pins.size() != units.seconds.size() || units.tracks.size() != units.seconds.size()) return false;
+    seconds = units.seconds;
+    pins = units.pins;
+    sizes.clear();
+    for (const std::vector<int>& tracks : units.tracks) sizes.push_back(static_cast<int>(tracks.size()));
+  }
   const OrderSplit split = splitInAlbumOrder(seconds, limits, {}, pins);
   if (!split.fits) return false;
+  const auto tracksIn = [&sizes](int units) {
+    int tracks = 0;
+    for (int u = 0; u < units; ++u) tracks += sizes[static_cast<std::size_t>(u)];
+    return tracks;
+  };
+  const int sideA = tracksIn(split.sideACount), recorded = tracksIn(split.recordedCount);
   placed.assign(state.tracks.size(), Place::Unrecorded);
-  for (int i = 0; i < split.recordedCount; ++i) {
-    placed[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)] = i < split.sideACount ? Place::SideA : Place::SideB;
+  for (int i = 0; i < recorded && i < static_cast<int>(order.size()); ++i) {
+    placed[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)] = i < sideA ? Place::SideA : Place::SideB;
   }
   return true;
 }
@@ -414,7 +433,7 @@ bool placeExactly(const State& state, const Context& context, const std::vector<
       }
       groups.push_back(split ? -t : albumOf(t));
     }
-    const Context::Units units = context.albumUnits(seconds, groups);
+    const Context::Units units = context.albumUnits(seconds, groups, {});
     for (std::size_t u = 0; u < units.tracks.size() && u < units.seconds.size(); ++u) {
       std::vector<int> tracks;
       for (int i : units.tracks[u]) {
