@@ -320,7 +320,9 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   TapePlan plan = loaded;
   plan.sideACount = plan.sideBCount = plan.leftoverCount = 0;
   std::vector<int> sideOf(seconds.size(), 2);  // 0 side A, 1 side B, 2 unrecorded
-  for (int i = 0; i < order.recorded; ++i) sideOf[static_cast<size_t>(kept.places[static_cast<size_t>(i)])] = i < order.sideA ? 0 : 1;
+  for (int i = 0; i < order.recorded; ++i) {
+    sideOf[static_cast<size_t>(kept.places[static_cast<size_t>(i)])] = i < order.sideA ? 0 : 1;
+  }
   for (int slot = 0; slot < loaded.trackCount; ++slot) {
     const int16_t t = trackNumberOf(slot);
     const int side = sideOf[static_cast<size_t>(slot)];
@@ -332,8 +334,8 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   if (!split.fits) {
     const int64_t smallest = smallestSplitTolerance(order.placed, options, loaded.targetSeconds, forced, order.pins);
     const std::string window = limitsText(options, loaded.targetSeconds, limits);
-    const std::string tolerance =
-        toleranceText(options.plusOnly && !options.tape.hasTape(), static_cast<int32_t>(std::max<int64_t>(smallest, 0)));
+    const auto smallestTolerance = static_cast<int32_t>(std::max<int64_t>(smallest, 0));
+    const std::string tolerance = toleranceText(options.plusOnly && !options.tape.hasTape(), smallestTolerance);
     if (smallest >= 0) {
       console.note(pinned ? N_("no split in album order keeps the pins and fits %s; the smallest tolerance that "
                                "gives one is %s")
@@ -344,7 +346,8 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
     } else {
       console.note(pinned ? N_("no split in album order keeps the pins and fits %s at any tolerance: a side would "
                                "run past the tape's end")
-                          : N_("no split in album order fits %s at any tolerance: a side would run past the tape's end"),
+                          : N_("no split in album order fits %s at any tolerance: a side would run past the "
+                               "tape's end"),
                    window.c_str());
     }
   }

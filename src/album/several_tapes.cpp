@@ -17,7 +17,9 @@ int64_t longestSide(const SeveralTapes& set) {
 }
 
 void openersFirst(SeveralTapes& set, std::span<const TrackPin> pins) {
-  const auto pinOf = [pins](int t) { return t >= 0 && static_cast<size_t>(t) < pins.size() ? pins[static_cast<size_t>(t)] : TrackPin{}; };
+  const auto pinOf = [pins](int t) {
+    return t >= 0 && static_cast<size_t>(t) < pins.size() ? pins[static_cast<size_t>(t)] : TrackPin{};
+  };
   for (SetSide& side : set.sides) {
     std::stable_partition(side.tracks.begin(), side.tracks.end(), [&](int t) { return pinOf(t).first; });
     std::stable_partition(side.tracks.begin(), side.tracks.end(), [&](int t) { return !pinOf(t).last; });

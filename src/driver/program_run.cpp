@@ -227,7 +227,8 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (run.asWritten) {
     origin.kind = PlanOrigin::Kind::AsWritten;
   } else if (pinned.any) {
-    outcome = planAroundPins(run, pinned, state.loadedPlan, state.workPlan, console, run.albumsWhole ? &albums : nullptr);
+    outcome = planAroundPins(run, pinned, state.loadedPlan, state.workPlan, console,
+                             run.albumsWhole ? &albums : nullptr);
   } else if (run.exact && run.albumsWhole) {
     outcome = planAlbumsExactly(run, state.loadedPlan, albums, state.workPlan, console);
   } else if (run.exact) {

@@ -206,7 +206,8 @@ TEST(AlbumOrder, SmallestToleranceKeepsThePins) {
     std::vector<int32_t> seconds;
     for (int i = 0; i < n; ++i) seconds.push_back(static_cast<int32_t>(100 + random() % 800));
     const std::vector<TrackPin> pins = randomPins(n, random);
-    const RunOptions options = optionsOf(0, random() % 3 == 0, round % 2 == 0 ? TapeModel{} : TapeModel{60, 1800, 6, 4, 20});
+    const TapeModel tape = round % 2 == 0 ? TapeModel{} : TapeModel{60, 1800, 6, 4, 20};
+    const RunOptions options = optionsOf(0, random() % 3 == 0, tape);
     const int32_t target = static_cast<int32_t>(600 + random() % 900);
     const int64_t smallest = smallestSplitTolerance(seconds, options, target, {}, pins);
     int64_t first = -1;
