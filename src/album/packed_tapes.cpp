@@ -103,13 +103,18 @@ class Packing {
   }
 
   // Longest first, each to the side with the least tape time it fits (the
-  // first such side on a tie). False when an item fits no side; it is then
-  // left off (place -1).
+  // first such side on a tie); the pinned ones before the rest, so that too
+  // few tapes leave out a free track first. False when an item fits no side;
+  // it is then left off (place -1).
   bool spreadLongestFirst() {
     std::fill(bins_.begin(), bins_.end(), Bin{});
     std::fill(place_.begin(), place_.end(), -1);
     bool all = true;
-    for (size_t i = 0; i < items_.size(); ++i) {
+    std::vector<size_t> order(items_.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_partition(order.begin(), order.end(),
+                          [this](size_t i) { return items_[i].letter >= 0 || items_[i].roles != 0; });
+    for (const size_t i : order) {
       int chosen = -1;
       for (size_t b = 0; b < bins_.size(); ++b) {
         if (!fitsWith(bins_[b], items_[i]) || !allowed(items_[i], b)) continue;
