@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "tracklist/bisection.h"
@@ -39,15 +40,47 @@ class Runs {
   std::vector<int64_t> sums_;
 };
 
+// How far a side starting at track i may run and keep the pins: up to the
+// next track pinned to the other letter, and short of a second opener or a
+// second closer. Rises with i, as a side's reach does, so the furthest reach
+// stays the best start for the sides after it. Sides alternate A, B, A, ...
+class PinCaps {
+ public:
+  PinCaps(std::span<const TrackPin> pins, int n) {
+    for (std::vector<int>& cap : caps_) cap.assign(toSize(n + 1), n);
+    int nextA = n, nextB = n;
+    int openers[2] = {n, n}, closers[2] = {n, n};  // the next two of each at or after i
+    for (int i = n - 1; i >= 0; --i) {
+      const TrackPin pin = toSize(i) < pins.size() ? pins[toSize(i)] : TrackPin{};
+      if (pin.side == 'A') nextA = i;
+      if (pin.side == 'B') nextB = i;
+      if (pin.first) openers[1] = std::exchange(openers[0], i);
+      if (pin.last) closers[1] = std::exchange(closers[0], i);
+      const int roles = std::min(openers[1], closers[1]);
+      caps_[0][toSize(i)] = std::min(nextB, roles);  // an A side stops before a track pinned to B
+      caps_[1][toSize(i)] = std::min(nextA, roles);
+    }
+  }
+  // The last end of a side of this `letter` (0 A, 1 B) from track i.
+  int cap(int letter, int i) const { return caps_[toSize(letter)][toSize(i)]; }
+
+ private:
+  static size_t toSize(int i) { return static_cast<size_t>(i); }
+  std::vector<int> caps_[2];
+};
+
 // reach[j][i]: tracks i .. end can make exactly j sides, each of tape time in
-// [lo, hi] (an empty side only when lo <= 0).
+// [lo, hi] (an empty side only when lo <= 0), the last j of `sides`, each
+// keeping the pins of its letter.
 class Reach {
  public:
-  Reach(const Runs& runs, int sides, int64_t lo, int64_t hi, bool keepAll)
-      : n_(runs.size()), keepAll_(keepAll), first_(toSize(n_ + 1)), last_(toSize(n_ + 1)), emptyFits_(lo <= 0 && hi >= 0) {
+  Reach(const Runs& runs, const PinCaps& caps, int sides, int64_t lo, int64_t hi, bool keepAll)
+      : n_(runs.size()), keepAll_(keepAll), sides_(sides), first_(toSize(n_ + 1)), emptyFits_(lo <= 0 && hi >= 0) {
+    for (std::vector<int>& last : last_) last.resize(toSize(n_ + 1));
     for (int i = 0; i <= n_; ++i) {
       first_[toSize(i)] = runs.firstEndReaching(i, lo);
-      last_[toSize(i)] = runs.lastEndWithin(i, hi);
+      const int within = runs.lastEndWithin(i, hi);
+      for (int letter = 0; letter < 2; ++letter) last_[letter][toSize(i)] = std::min(within, caps.cap(letter, i));
     }
     std::vector<char> row(toSize(n_ + 1), 0);
     row[toSize(n_)] = 1;
@@ -56,8 +89,9 @@ class Reach {
     for (int j = 1; j <= sides; ++j) {
       for (int e = n_; e >= 0; --e) count[toSize(e)] = count[toSize(e + 1)] + row[toSize(e)];
       std::vector<char> next(toSize(n_ + 1), 0);
+      const std::vector<int>& last = last_[letterOf(j)];
       for (int i = 0; i <= n_; ++i) {
-        const int from = first_[toSize(i)], to = last_[toSize(i)];
+        const int from = first_[toSize(i)], to = last[toSize(i)];
         const bool run = from <= to && count[toSize(from)] - count[toSize(to + 1)] > 0;
         next[toSize(i)] = run || (emptyFits_ && row[toSize(i)] != 0);
       }
@@ -76,7 +110,7 @@ class Reach {
     for (int j = sides; j >= 1; --j) {
       const std::vector<char>& rest = rows_[toSize(j - 1)];
       int chosen = -1;
-      for (int e = last_[toSize(i)]; e >= first_[toSize(i)] && e > i; --e) {
+      for (int e = last_[letterOf(j)][toSize(i)]; e >= first_[toSize(i)] && e > i; --e) {
         if (rest[toSize(e)] != 0) {
           chosen = e;
           break;
@@ -91,20 +125,25 @@ class Reach {
 
  private:
   static size_t toSize(int i) { return static_cast<size_t>(i); }
+  // The letter of the side that leaves j sides to make, itself included.
+  size_t letterOf(int j) const { return toSize((sides_ - j) % 2); }
   int n_;
   bool keepAll_;
-  std::vector<int> first_, last_;
+  int sides_;
+  std::vector<int> first_, last_[2];
   bool emptyFits_;
   std::vector<std::vector<char>> rows_;
   bool feasible_ = false;
 };
 
-int greedySides(const Runs& runs, int64_t upper, int maxSides, int& covered) {
+// Each side as long as it can be: the fewest sides, and the longest leading
+// run that `maxSides` hold. A side the pins close at once stays empty.
+int greedySides(const Runs& runs, const PinCaps& caps, int64_t upper, int maxSides, int& covered) {
   int i = 0, sides = 0;
   while (i < runs.size() && sides < maxSides) {
-    const int e = runs.lastEndWithin(i, upper);
-    if (e == i) break;  // cannot happen for tracks that fit alone
-    i = e;
+    const int within = runs.lastEndWithin(i, upper);
+    if (within == i) break;  // cannot happen for tracks that fit alone
+    i = std::min(within, caps.cap(sides % 2, i));
     ++sides;
   }
   covered = i;
@@ -118,13 +157,14 @@ int fewestSidesInOrder(std::span<const int32_t> seconds, const SideLimits& limit
   for (const int32_t s : seconds) music.push_back(std::max<int64_t>(s, 0));
   const Runs runs(music, limits.tape);
   int covered = 0;
-  return greedySides(runs, limits.upper, runs.size() + 1, covered);
+  return greedySides(runs, PinCaps({}, runs.size()), limits.upper, runs.size() + 1, covered);
 }
 
 SeveralTapes planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& limits, TapeCountAsked request) {
   SeveralTapes set;
   std::vector<int> kept;
   std::vector<int64_t> music;
+  std::vector<TrackPin> pins;
   for (size_t i = 0; i < seconds.size(); ++i) {
     const int64_t s = std::max<int64_t>(seconds[i], 0);
     if (limits.tapeTime(s, 1) > limits.upper) {
@@ -133,34 +173,39 @@ SeveralTapes planTapesInOrder(std::span<const int32_t> seconds, const SideLimits
     } else {
       kept.push_back(static_cast<int>(i));
       music.push_back(s);
+      pins.push_back(i < request.pins.size() ? request.pins[i] : TrackPin{});
     }
   }
   Runs runs(music, limits.tape);
+  PinCaps caps(pins, runs.size());
   int covered = 0;
-  const int fewest = greedySides(runs, limits.upper, runs.size() + 1, covered);
+  // The pins may leave every other side empty: 2n + 1 sides hold any n tracks.
+  const int fewest = greedySides(runs, caps, limits.upper, 2 * runs.size() + 1, covered);
   const int tapes = request.tapes > 0 ? request.tapes : std::max(1, (fewest + 1) / 2);
   const int sides = 2 * tapes;
   set.lowerBound = std::max(1, (fewest + 1) / 2);
-  greedySides(runs, limits.upper, sides, covered);
+  greedySides(runs, caps, limits.upper, sides, covered);
   if (covered < runs.size()) {
     // Exactly N tapes too few: the leading run they hold, the rest unrecorded.
     for (size_t i = static_cast<size_t>(covered); i < kept.size(); ++i) set.unrecorded.push_back(kept[i]);
     std::sort(set.unrecorded.begin(), set.unrecorded.end());
     kept.resize(static_cast<size_t>(covered));
     music.resize(static_cast<size_t>(covered));
+    pins.resize(static_cast<size_t>(covered));
     runs = Runs(music, limits.tape);
+    caps = PinCaps(pins, runs.size());
   }
 
   std::vector<int> ends(static_cast<size_t>(sides), runs.size());
   if (runs.size() > 0 && limits.upper >= 0) {
     // The shortest side as long as it can be, then the longest as short.
     const int64_t shortest = largestReached(0, limits.upper, [&](int64_t lo) {
-      return Reach(runs, sides, lo, limits.upper, false).feasible() ? std::optional(lo) : std::nullopt;
+      return Reach(runs, caps, sides, lo, limits.upper, false).feasible() ? std::optional(lo) : std::nullopt;
     });
     const int64_t longest = smallestReached(shortest, limits.upper, [&](int64_t hi) {
-      return Reach(runs, sides, shortest, hi, false).feasible() ? std::optional(hi) : std::nullopt;
+      return Reach(runs, caps, sides, shortest, hi, false).feasible() ? std::optional(hi) : std::nullopt;
     });
-    ends = Reach(runs, sides, shortest, longest, true).ends(sides);
+    ends = Reach(runs, caps, sides, shortest, longest, true).ends(sides);
   }
   int from = 0;
   for (const int end : ends) {

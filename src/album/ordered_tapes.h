@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <span>
 
-#include "album/side_limits.h"
+#include "tape/side_limits.h"
 #include "album/several_tapes.h"
 
 SeveralTapes planTapesInOrder(std::span<const int32_t> seconds, const SideLimits& limits, TapeCountAsked request);

@@ -16,13 +16,18 @@ struct Item {
   int track;
   int64_t music;
   int64_t weight;
+  int letter = -1;    // pinned to the sides of one letter: 0 A (even sides), 1 B (odd); -1 either
+  unsigned roles = 0;  // opener 1, closer 2: one of each a side
 };
 
 struct Bin {
   int64_t weight = 0;
   int64_t music = 0;
   int count = 0;
+  unsigned roles = 0;
 };
+
+unsigned rolesOf(const TrackPin& pin) { return (pin.first ? 1u : 0u) | (pin.last ? 2u : 0u); }
 
 enum class Search { Found, None, Unknown };
 
@@ -33,6 +38,11 @@ class Packing {
   Packing(std::vector<Item> items, const SideLimits& limits, int bins)
       : items_(std::move(items)), limits_(limits), offset_(limits.tape.sideOffset()),
         bins_(at(bins)), place_(items_.size(), -1) {}
+
+  // Whether an item may stand on side `bin` as the pins say (its weight aside).
+  bool allowed(const Item& item, size_t bin) const {
+    return (item.letter < 0 || static_cast<size_t>(item.letter) == bin % 2) && (bins_[bin].roles & item.roles) == 0;
+  }
 
   int64_t tapeOf(const Bin& bin) const { return bin.count == 0 ? 0 : offset_ + bin.weight; }
 
@@ -93,16 +103,21 @@ class Packing {
   }
 
   // Longest first, each to the side with the least tape time it fits (the
-  // first such side on a tie). False when an item fits no side; it is then
-  // left off (place -1).
+  // first such side on a tie); the pinned ones before the rest, so that too
+  // few tapes leave out a free track first. False when an item fits no side;
+  // it is then left off (place -1).
   bool spreadLongestFirst() {
     std::fill(bins_.begin(), bins_.end(), Bin{});
     std::fill(place_.begin(), place_.end(), -1);
     bool all = true;
-    for (size_t i = 0; i < items_.size(); ++i) {
+    std::vector<size_t> order(items_.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_partition(order.begin(), order.end(),
+                          [this](size_t i) { return items_[i].letter >= 0 || items_[i].roles != 0; });
+    for (const size_t i : order) {
       int chosen = -1;
       for (size_t b = 0; b < bins_.size(); ++b) {
-        if (!fitsWith(bins_[b], items_[i]) ) continue;
+        if (!fitsWith(bins_[b], items_[i]) || !allowed(items_[i], b)) continue;
         if (chosen < 0 || tapeOf(bins_[b]) < tapeOf(bins_[at(chosen)])) chosen = static_cast<int>(b);
       }
       if (chosen < 0) all = false;
@@ -123,6 +138,7 @@ class Packing {
     b.weight += items_[item].weight;
     b.music += items_[item].music;
     ++b.count;
+    b.roles |= items_[item].roles;
     place_[item] = bin;
   }
   void remove(size_t item) {
@@ -130,6 +146,7 @@ class Packing {
     b.weight -= items_[item].weight;
     b.music -= items_[item].music;
     --b.count;
+    b.roles &= ~items_[item].roles;  // a side holds one of each role
     place_[item] = -1;
   }
 
@@ -163,11 +180,14 @@ class Packing {
     bool unknown = false;
     for (size_t k = 0; k < order.size(); ++k) {
       const size_t b = order[k];
-      if (bins_[b].weight + item.weight > hiWeight_) continue;
-      // Sorted by weight, sides alike stand together.
+      if (bins_[b].weight + item.weight > hiWeight_ || !allowed(item, b)) continue;
+      // Sorted by weight, sides alike stand together; sides of two letters
+      // differ when the pins name letters, sides with an opener or closer from those without.
       bool alike = false;
       for (size_t j = k; j-- > 0 && !alike && bins_[order[j]].weight == bins_[b].weight;) {
-        alike = (bins_[order[j]].count == 0) == (bins_[b].count == 0);
+        const size_t other = order[j];
+        alike = (bins_[other].count == 0) == (bins_[b].count == 0) && bins_[other].roles == bins_[b].roles &&
+                (!lettered_ || other % 2 == b % 2);
       }
       if (alike) continue;
       if (--*steps_ < 0) return Search::Unknown;
@@ -195,10 +215,18 @@ class Packing {
     std::vector<size_t>& onA = members[a];
     std::vector<size_t>& onB = members[b];
     steps -= static_cast<int64_t>(onA.size() * (onB.size() + 1));
+    // A swap keeps the pins when each item may stand where the other stood.
+    const auto swapAllowed = [&](const Item& ix, const Item& iy) {
+      const auto letterFits = [](const Item& item, size_t bin) {
+        return item.letter < 0 || static_cast<size_t>(item.letter) == bin % 2;
+      };
+      return letterFits(ix, b) && letterFits(iy, a) && ((bins_[a].roles & ~ix.roles) & iy.roles) == 0 &&
+             ((bins_[b].roles & ~iy.roles) & ix.roles) == 0;
+    };
     for (const size_t x : onA) {
       const Item& ix = items_[x];
       const int64_t na = tapeWith(bins_[a], -ix.weight, -1), nb = tapeWith(bins_[b], ix.weight, 1);
-      if (nb <= limits_.upper && na * na + nb * nb < best) {
+      if (nb <= limits_.upper && allowed(ix, b) && na * na + nb * nb < best) {
         best = na * na + nb * nb;
         moveFrom = x;
         moveTo = none;
@@ -206,7 +234,7 @@ class Packing {
       for (const size_t y : onB) {
         const Item& iy = items_[y];
         const int64_t sa = tapeWith(bins_[a], iy.weight - ix.weight, 0), sb = tapeWith(bins_[b], ix.weight - iy.weight, 0);
-        if (sa <= limits_.upper && sb <= limits_.upper && sa * sa + sb * sb < best) {
+        if (sa <= limits_.upper && sb <= limits_.upper && sa * sa + sb * sb < best && swapAllowed(ix, iy)) {
           best = sa * sa + sb * sb;
           moveFrom = x;
           moveTo = y;
@@ -229,6 +257,7 @@ class Packing {
   }
 
   std::vector<Item> items_;
+  bool lettered_ = std::any_of(items_.begin(), items_.end(), [](const Item& item) { return item.letter >= 0; });
   SideLimits limits_;
   int64_t offset_;
   std::vector<Bin> bins_;
@@ -246,16 +275,19 @@ int64_t fewestSidesBound(const std::vector<Item>& items, const SideLimits& limit
   const int64_t offset = limits.tape.sideOffset();
   const int64_t room = limits.upper - offset;
   if (items.empty() || room <= 0) return items.empty() ? 0 : static_cast<int64_t>(items.size());
-  int64_t total = 0, loners = 0;
+  int64_t total = 0, loners = 0, lettered[2] = {0, 0};
   for (const Item& item : items) {
     total += item.weight;
     if (2 * item.weight > room) ++loners;
+    if (item.letter >= 0) lettered[item.letter] += item.weight;
   }
-  return std::max(ceilDiv(total, room), loners);
+  // The tracks pinned to B need that many B sides, so as many tapes; those
+  // pinned to A as many A sides, the last tape's B side perhaps empty.
+  return std::max({ceilDiv(total, room), loners, 2 * ceilDiv(lettered[0], room) - 1, 2 * ceilDiv(lettered[1], room)});
 }
 
 // The plan's sides in a reading order: by their first track, empty sides last.
-SeveralTapes tapeSetOf(const Packing& packing, const SideLimits& limits) {
+SeveralTapes tapeSetOf(const Packing& packing, const SideLimits& limits, bool lettered) {
   const std::vector<Item>& items = packing.items();
   std::vector<SetSide> sides(packing.bins().size());
   SeveralTapes set;
@@ -269,10 +301,19 @@ SeveralTapes tapeSetOf(const Packing& packing, const SideLimits& limits) {
     sides[b].music = packing.bins()[b].music;
     sides[b].tape = limits.tapeTime(sides[b].music, static_cast<int>(sides[b].tracks.size()));
   }
-  std::stable_sort(sides.begin(), sides.end(), [](const SetSide& x, const SetSide& y) {
+  const auto readingOrder = [](const SetSide& x, const SetSide& y) {
     if (x.tracks.empty() || y.tracks.empty()) return !x.tracks.empty() && y.tracks.empty();
     return x.tracks.front() < y.tracks.front();
-  });
+  };
+  if (!lettered) {
+    std::stable_sort(sides.begin(), sides.end(), readingOrder);
+  } else {
+    // Pinned to a letter: the A sides in reading order, the B sides likewise, paired.
+    std::vector<SetSide> of[2];
+    for (size_t b = 0; b < sides.size(); ++b) of[b % 2].push_back(std::move(sides[b]));
+    for (std::vector<SetSide>& letter : of) std::stable_sort(letter.begin(), letter.end(), readingOrder);
+    for (size_t b = 0; b < sides.size(); ++b) sides[b] = std::move(of[b % 2][b / 2]);
+  }
   set.sides = std::move(sides);
   return set;
 }
@@ -310,8 +351,11 @@ SeveralTapes planTapesPacked(std::span<const int32_t> seconds, const SideLimits&
     const int track = static_cast<int>(i);
     if (std::binary_search(tooLong.begin(), tooLong.end(), track)) continue;
     const int64_t music = std::max<int64_t>(seconds[i], 0);
-    items.push_back({track, music, limits.tape.step(music)});
+    const TrackPin pin = i < request.pins.size() ? request.pins[i] : TrackPin{};
+    const int letter = pin.side == 'A' ? 0 : pin.side == 'B' ? 1 : -1;
+    items.push_back({track, music, limits.tape.step(music), letter, rolesOf(pin)});
   }
+  const bool lettered = std::any_of(items.begin(), items.end(), [](const Item& item) { return item.letter >= 0; });
   // Heaviest first, the earlier track first among equals: the search's order.
   std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) { return x.weight > y.weight; });
 
@@ -403,7 +447,7 @@ SeveralTapes planTapesPacked(std::span<const int32_t> seconds, const SideLimits&
     exhaustive = false;
   }
 
-  SeveralTapes set = tapeSetOf(packing, limits);
+  SeveralTapes set = tapeSetOf(packing, limits, lettered);
   set.tooLong = tooLong;
   set.unrecorded.insert(set.unrecorded.end(), tooLong.begin(), tooLong.end());
   std::sort(set.unrecorded.begin(), set.unrecorded.end());

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "album/side_limits.h"
+#include "tape/side_limits.h"
 #include "album/several_tapes.h"
 
 struct PackingWork {

@@ -16,6 +16,16 @@ int64_t longestSide(const SeveralTapes& set) {
       ->tape;
 }
 
+void openersFirst(SeveralTapes& set, std::span<const TrackPin> pins) {
+  const auto pinOf = [pins](int t) {
+    return t >= 0 && static_cast<size_t>(t) < pins.size() ? pins[static_cast<size_t>(t)] : TrackPin{};
+  };
+  for (SetSide& side : set.sides) {
+    std::stable_partition(side.tracks.begin(), side.tracks.end(), [&](int t) { return pinOf(t).first; });
+    std::stable_partition(side.tracks.begin(), side.tracks.end(), [&](int t) { return !pinOf(t).last; });
+  }
+}
+
 RecordedPlan recordTapeSet(const RunOptions& options, const std::vector<TrackEntry>& tracks, const SeveralTapes& set,
                            int32_t targetSeconds, bool keepOrder, int asked, const TrackSources* sources) {
   RecordedPlan plan;

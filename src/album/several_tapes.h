@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "tracklist/recorded_plan.h"
+#include "tracklist/track_pins.h"
 
 struct SetSide {
   std::vector<int> tracks;  // in data file order
@@ -27,14 +29,23 @@ struct SeveralTapes {
   int tapeCount() const { return static_cast<int>(sides.size() / 2); }
 };
 
-// What the planners are asked: the fewest tapes, or exactly `tapes`.
+// What the planners are asked: the fewest tapes, or exactly `tapes`; and the
+// pins they keep, one per track or none (no track skipped: those are left
+// out before). A track pinned to side A stands on an A side of one of the
+// tapes, one pinned to side B on a B side; no side holds two openers or two
+// closers. Where the pins cut a side short, the plan may hold an empty side.
 struct TapeCountAsked {
   int tapes = 0;  // 0: the fewest
+  std::span<const TrackPin> pins = {};
 };
 
 // The shortest and the longest side's tape time (0 and 0 for no sides).
 int64_t shortestSide(const SeveralTapes& set);
 int64_t longestSide(const SeveralTapes& set);
+
+// Each side's opener (pins[track].first) first and its closer last, the rest
+// in data file order; pins by the tracks' places, or none.
+void openersFirst(SeveralTapes& set, std::span<const TrackPin> pins);
 
 // The recorded plan of a set: `tracks` as read (the set's places index them),
 // the target the sides were planned for, how the set was asked for, and the

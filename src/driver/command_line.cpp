@@ -341,13 +341,6 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     console.note("%s is not taken: --as-written plans the sides the data file has, whose pins came with it",
                  run.pins.front().typed.c_str());
   }
-  // Pins are kept by the exact search of one tape alone.
-  if (!run.pins.empty() && (run.keepOrder || run.tapes >= 0)) {
-    console.note("%s %s: pins are kept by the plan of one tape only (--exact); leave out %s or the pins",
-                 run.pins.front().typed.c_str(), run.tapes >= 0 ? "and --tapes" : "and --keep-order",
-                 run.tapes >= 0 ? "--tapes" : "--keep-order");
-    return false;
-  }
   // --keep-order and --tapes plan before --exact is asked.
   const char* planner = run.tapes >= 0 ? "--tapes" : run.keepOrder ? "--keep-order" : run.exact ? "--exact" : nullptr;
   if (planner != nullptr) {

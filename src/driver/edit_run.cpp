@@ -100,9 +100,10 @@ int runEditor(RunState& state, Console& console) {
   const SideWindow window = tapeWindow(context.options, context.loaded.targetSeconds);
   const SideLimits limits{window.lower, context.options.tape.hasTape() ? context.options.tape.capacity() : window.upper,
                           context.options.tape};
-  context.albumUnits = [limits](std::span<const int32_t> seconds, std::span<const int> groups) {
-    AlbumUnits units = albumUnits(seconds, groups, limits);
-    return edit::Context::Units{std::move(units.seconds), std::move(units.tracks)};
+  context.albumUnits = [limits](std::span<const int32_t> seconds, std::span<const int> groups,
+                                std::span<const TrackPin> pins) {
+    AlbumUnits units = albumUnits(seconds, groups, limits, pins);
+    return edit::Context::Units{std::move(units.seconds), std::move(units.tracks), std::move(units.pins)};
   };
   context.write = [&](const edit::Lists& lists, std::string& why) {
     const std::string text = edit::writtenList(file, lists, why);

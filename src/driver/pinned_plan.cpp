@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "album/album_units.h"
 #include "driver/exact_run.h"
 #include "platform/console.h"
 #include "tape/tape_choice.h"
@@ -167,18 +168,9 @@ bool gatherPins(const Invocation& run, const TapePlan& loadedPlan, const TrackSo
     const SideWindow window = tapeWindow(run.plan, plan.targetSeconds);
     std::vector<int32_t> seconds;
     for (int16_t slot = 0; slot < loadedPlan.trackCount; ++slot) seconds.push_back(loadedPlan.tracks[toIndex(slot)].seconds);
-    const PinSideMeasure measure{run.plan.tape.sideOffset(), run.plan.tape.gapSeconds};
     // With a tape a side may fill to its capacity (full sides), past the window.
-    const bool tape = run.plan.tape.hasTape();
-    const int64_t most = tape ? run.plan.tape.capacity() : window.upper;
-    const std::string top = tape                     ? "the side's capacity, " + clockText(most)
-                            : run.plan.tape.inUse() ? "tape time " + clockText(most)
-                                                    : clockText(most);
-    // Where free openers or closers can stand two ways, one way that fits is enough.
-    for (const std::vector<TrackPin>& choice : pinChoices(pinned.pins)) {
-      problem = pinOverrun(choice, seconds, measure, most, top);
-      if (problem.empty()) break;
-    }
+    const int64_t most = run.plan.tape.hasTape() ? run.plan.tape.capacity() : window.upper;
+    problem = pinsOverrunASide(pinned.pins, seconds, run.plan.tape, most);
   }
   if (problem.empty()) return true;
   console.note("the pins cannot all be kept: %s", problem.c_str());
@@ -206,70 +198,142 @@ void givePinsTheRun(Invocation& run, Console& console) {
   run.exact = true;
 }
 
+namespace {
+
+// The slots the search places: each track not skipped alone, or with
+// --albums-whole each album (a piece of one longer than a side, or a track of
+// one pinned both ways) as one slot of its weight. `tracks` holds each slot's
+// kept tracks (indices into the list without the skipped ones).
+struct PinnedSlots {
+  TapePlan plan;
+  std::vector<std::vector<int>> tracks;
+  std::vector<TrackPin> pins;
+};
+
+PinnedSlots slotsToPlace(const Invocation& run, const TapePlan& keptPlan, const std::vector<int16_t>& kept,
+                         const std::vector<TrackPin>& pins, const std::vector<int>* albums, Console& console) {
+  PinnedSlots slots;
+  slots.plan = keptPlan;
+  std::vector<TrackPin> keptPins;
+  for (const int16_t slot : kept) keptPins.push_back(pins[toIndex(slot)]);
+  if (albums == nullptr) {
+    for (size_t i = 0; i < kept.size(); ++i) slots.tracks.push_back({static_cast<int>(i)});
+    slots.pins = keptPins;
+    return slots;
+  }
+  // As --exact --albums-whole cuts them: an album runs past a side at its hard end.
+  const RunOptions& options = run.plan;
+  const SideWindow window = tapeWindow(options, keptPlan.targetSeconds);
+  const SideLimits limits{window.lower, options.tape.hasTape() ? options.tape.capacity() : window.upper, options.tape};
+  std::vector<int32_t> seconds;
+  std::vector<int> groups;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    seconds.push_back(keptPlan.tracks[i].seconds);
+    if (toIndex(kept[i]) < albums->size()) groups.push_back((*albums)[toIndex(kept[i])]);
+  }
+  const AlbumUnits units = albumUnits(seconds, groups, limits, keptPins);
+  const auto number = [&kept](int i) { return kept[static_cast<size_t>(i)] + 1; };
+  for (const std::vector<AlbumPiece>& pieces : units.cut) {
+    console.note("--albums-whole: the album of tracks %d-%d is longer than a side: split at track boundaries into "
+                 "%zu pieces",
+                 number(pieces.front().first), number(pieces.back().last), pieces.size());
+  }
+  for (const AlbumPiece& album : units.byTrack) {
+    console.note("--albums-whole: the album of tracks %d-%d is pinned to both sides (or holds two openers or two "
+                 "closers): its tracks are placed one by one",
+                 number(album.first), number(album.last));
+  }
+  slots.plan.trackCount = static_cast<int16_t>(units.seconds.size());
+  for (size_t u = 0; u < units.seconds.size(); ++u) {
+    slots.plan.tracks[u] = keptPlan.tracks[static_cast<size_t>(units.tracks[u].front())];
+    slots.plan.tracks[u].seconds = units.seconds[u];
+    slots.plan.entryOrder[u] = static_cast<int16_t>(u);
+  }
+  slots.tracks = units.tracks;
+  slots.pins = units.pins;
+  return slots;
+}
+
+// A plan of the slots as a plan of the kept tracks, each side ascending.
+TapePlan keptOfSlots(const TapePlan& keptPlan, const PinnedSlots& slots, const TapePlan& planned) {
+  TapePlan plan = keptPlan;
+  plan.targetSeconds = planned.targetSeconds;
+  std::vector<int> sideOf(toIndex(keptPlan.trackCount), 2);
+  const auto mark = [&](const TrackList& list, int16_t count, int side) {
+    for (int16_t i = 0; i < count; ++i) {
+      const size_t slot = slotOf(list[toIndex(i)]);
+      if (slot >= slots.tracks.size()) continue;
+      for (const int t : slots.tracks[slot]) sideOf[static_cast<size_t>(t)] = side;
+    }
+  };
+  mark(planned.sideA, planned.sideACount, 0);
+  mark(planned.sideB, planned.sideBCount, 1);
+  plan.sideACount = plan.sideBCount = plan.leftoverCount = 0;
+  plan.sideA = plan.sideB = plan.leftover = TrackList{};
+  for (int16_t t = 0; t < keptPlan.trackCount; ++t) {
+    const int side = sideOf[toIndex(t)];
+    if (side == 0) plan.sideA[toIndex(plan.sideACount++)] = trackNumberOf(t);
+    else if (side == 1) plan.sideB[toIndex(plan.sideBCount++)] = trackNumberOf(t);
+    else plan.leftover[toIndex(plan.leftoverCount++)] = trackNumberOf(t);
+  }
+  return plan;
+}
+
+// The pins of the list's tracks with the sides a choice gave its free
+// openers and closers (with albums, those of their units).
+std::vector<TrackPin> chosenPins(const std::vector<TrackPin>& pins, const std::vector<int16_t>& kept,
+                                 const PinnedSlots& slots, const std::vector<TrackPin>& choice) {
+  std::vector<TrackPin> chosen = pins;
+  for (size_t u = 0; u < slots.tracks.size() && u < choice.size(); ++u) {
+    for (const int t : slots.tracks[u]) {
+      TrackPin& pin = chosen[toIndex(kept[static_cast<size_t>(t)])];
+      if (pin.side == 0 && (pin.first || pin.last)) pin.side = choice[u].side;
+    }
+  }
+  return chosen;
+}
+
+}  // namespace
+
 OptOutcome planAroundPins(const Invocation& run, PinnedRun& pinned, const TapePlan& loadedPlan, TapePlan& workPlan,
-                          Console& console) {
+                          Console& console, const std::vector<int>* albums) {
   for (int16_t slot = 0; slot < loadedPlan.trackCount; ++slot) {
     if (pinned.pins[toIndex(slot)].skip) console.note("track %d is skipped by the list: not recorded", slot + 1);
   }
   std::vector<int16_t> kept;
-  TapePlan plan = keptTracks(loadedPlan, pinned.pins, kept);
-  setTapeTarget(run.plan, plan);
-  const std::vector<std::vector<TrackPin>> choices = pinChoices(pinned.pins);
+  TapePlan keptPlan = keptTracks(loadedPlan, pinned.pins, kept);
+  setTapeTarget(run.plan, keptPlan);
+  const PinnedSlots slots = slotsToPlace(run, keptPlan, kept, pinned.pins, albums, console);
+  const std::vector<std::vector<TrackPin>> choices = pinChoices(slots.pins);
   Invocation trial = run;
   const auto pinFor = [&](const std::vector<TrackPin>& choice) {
     trial.plan.pins = {};
-    for (size_t i = 0; i < kept.size(); ++i) trial.plan.pins[i] = placementOf(choice[toIndex(kept[i])]);
+    for (size_t i = 0; i < choice.size() && i < maxTracks; ++i) trial.plan.pins[i] = placementOf(choice[i]);
   };
   bool found = false;
   Merit best;
   if (run.plan.toleranceSeconds >= 0) {
     for (const std::vector<TrackPin>& choice : choices) {
       pinFor(choice);
-      const TapeTimeSearch search(trial.plan, plan);
+      const TapeTimeSearch search(trial.plan, slots.plan);
       TapePlan planned;
       if (planExactlyOnTape(search, planned).verdict != ExactVerdict::Fits) continue;
       TapePlan whole;
-      widen(loadedPlan, planned, kept, whole);
+      widen(loadedPlan, keptOfSlots(keptPlan, slots, planned), kept, whole);
       const Merit merit = meritOf(run.plan.tape, whole);
       if (found && !merit.betterThan(best)) continue;
       found = true;
       best = merit;
       workPlan = whole;
-      pinned.chosen = choice;
+      pinned.chosen = chosenPins(pinned.pins, kept, slots, choice);
     }
   }
   if (found) return OptOutcome::Success;
   // None fits: the exact search says why, of the first way the pins can stand.
   pinFor(choices.front());
-  pinned.chosen = choices.front();
+  pinned.chosen = chosenPins(pinned.pins, kept, slots, choices.front());
   TapePlan planned;
-  const OptOutcome outcome = planExactly(trial, plan, planned, console);
-  widen(loadedPlan, planned, kept, workPlan);
+  const OptOutcome outcome = planExactly(trial, slots.plan, planned, console);
+  widen(loadedPlan, keptOfSlots(keptPlan, slots, planned), kept, workPlan);
   return outcome;
-}
-
-void arrangePinnedSides(const PinnedRun& pinned, ArrangedPlan& arranged) {
-  if (arranged.programError != 0 || pinned.chosen.empty()) return;
-  TapePlan& plan = arranged.plan;
-  const auto pinOf = [&](int16_t t) -> const TrackPin& {
-    static const TrackPin none;
-    const int16_t position = entryPositionOf(plan, t);
-    return position >= 0 && toIndex(position) < pinned.chosen.size() ? pinned.chosen[toIndex(position)] : none;
-  };
-  const auto pinnedTo = [&](const TrackList& list, int16_t count, char side) {
-    for (int16_t i = 0; i < count; ++i) {
-      if (pinOf(list[toIndex(i)]).side == side) return true;
-    }
-    return false;
-  };
-  // The arrangement puts the side with the list's first track first; a pin says otherwise.
-  if (pinnedTo(plan.sideA, plan.sideACount, 'B') || pinnedTo(plan.sideB, plan.sideBCount, 'A')) {
-    std::swap(plan.sideA, plan.sideB);
-    std::swap(plan.sideACount, plan.sideBCount);
-  }
-  for (auto [list, count] : {std::pair{&plan.sideA, plan.sideACount}, std::pair{&plan.sideB, plan.sideBCount}}) {
-    const auto begin = list->begin(), end = list->begin() + count;
-    std::stable_partition(begin, end, [&](int16_t t) { return pinOf(t).first; });
-    std::stable_partition(begin, end, [&](int16_t t) { return !pinOf(t).last; });
-  }
 }

@@ -50,9 +50,7 @@ void givePinsTheRun(Invocation& run, Console& console);
 // The best plan that keeps every pin, in the exact search's order of merit,
 // into workPlan (its target the one planned for: the skipped tracks count in
 // no half); Failed with every track unrecorded, the reason noted, when none fits.
+// With `albums` (each track's group, --albums-whole) each album is placed whole
+// as --exact --albums-whole places it, an album with pins on both sides track by track.
 OptOutcome planAroundPins(const Invocation& run, PinnedRun& pinned, const TapePlan& loadedPlan, TapePlan& workPlan,
-                          Console& console);
-
-// The sides as pinned (never exchanged), and within each the opener first,
-// the closer last, the rest in the list's order.
-void arrangePinnedSides(const PinnedRun& pinned, ArrangedPlan& arranged);
+                          Console& console, const std::vector<int>* albums = nullptr);

@@ -183,6 +183,8 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   AlbumRequest request{run.plan, run.dataFile, run.inputEncoding, run.outputEncoding, run.keepOrder, run.tapes};
   request.autoTape = run.autoTape && !run.sideGiven;
   request.albumsWhole = run.albumsWhole;
+  request.pins = run.pins;
+  request.keepSources = run.keepSources;
   if (run.autoTape && run.sideGiven) {
     request.plan.tape.tapeMinutes = 0;
     console.note("%s", "--side gives the side's length: --tape=auto has no tape to choose");
@@ -190,7 +192,7 @@ int runAlbumPlan(const Invocation& run, Console& console, Keyboard& keyboard) {
   AlbumRun album = runAlbum(request, console);
   if (album.end == AlbumEnd::DataFileFailed) return exit_code::dataFileFailed;
   if (album.end == AlbumEnd::ProgramError) return exit_code::programError;
-  if (album.end == AlbumEnd::PinsRefused) return exit_code::usageShown;
+  if (album.end == AlbumEnd::PinsContradict) return exit_code::usageShown;
   const int code = album.end == AlbumEnd::Planned ? exit_code::success : exit_code::optimisationFailed;
   // Several tapes record what fits even when a track is left out.
   const bool make = code == exit_code::success || (album.recorded.severalTapes() && album.recordedSidesFit);
@@ -225,7 +227,8 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   if (run.asWritten) {
     origin.kind = PlanOrigin::Kind::AsWritten;
   } else if (pinned.any) {
-    outcome = planAroundPins(run, pinned, state.loadedPlan, state.workPlan, console);
+    outcome = planAroundPins(run, pinned, state.loadedPlan, state.workPlan, console,
+                             run.albumsWhole ? &albums : nullptr);
   } else if (run.exact && run.albumsWhole) {
     outcome = planAlbumsExactly(run, state.loadedPlan, albums, state.workPlan, console);
   } else if (run.exact) {
@@ -243,7 +246,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   // The tape's fill is of the tracks the plan may record: none that is skipped.
   noteTapeFill(console, options, withoutSkipped(options, state.loadedPlan, run.asWritten ? sources.pins : pinned.pins));
   ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
-  if (pinned.any || run.asWritten) arrangePinnedSides(pinned, arranged);
+  if (pinned.any || run.asWritten) arrangePinnedSides(pinned.chosen, arranged);
   // The data form keeps each track's pins, and with --keep-sources its source lines.
   TrackSources written = sources;
   if (!run.keepSources) {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "exact/exact_plan.h"
+#include "tape/order_split.h"
 #include "tape/tape_search.h"
 #include "tape/tape_window.h"
 #include "tracklist/side_window.h"
@@ -297,78 +298,52 @@ Action handleKey(State& state, Context& context, int key) {
 
 namespace {
 
-// --keep-order's re-plan: the tracks not skipped, in list order, split as
-// side A = the first k, side B the next m - k. A split fits when both sides lie
-// in the window, or when it records them all and neither passes its top; the
-// best records the most music, then has the closer sides, the smaller k, the
-// larger m. False when none fits.
+// --keep-order's re-plan: the tracks not skipped, in list order, split as the
+// run in album order splits them (side A the first k, side B the next m - k,
+// each pin kept). False when none fits.
 bool splitInOrder(const State& state, const Context& context, std::vector<Place>& placed) {
   std::vector<int> order;
+  std::vector<int32_t> seconds;
+  std::vector<TrackPin> pins;
   TapePlan plan{};
   for (int t = 1; t <= static_cast<int>(state.tracks.size()); ++t) {
     const Pin& pin = state.lists.pins[static_cast<std::size_t>(t - 1)];
     if (pin.pinned && pin.place == Place::Unrecorded) continue;
     plan.tracks[order.size()] = context.loaded.tracks[slotOf(t)];
     order.push_back(t);
+    seconds.push_back(state.tracks[static_cast<std::size_t>(t - 1)].seconds);
+    const char side = !pin.pinned ? char{0} : pin.place == Place::SideA ? 'A' : 'B';
+    pins.push_back(TrackPin{side, pin.opener, pin.closer, false});
   }
-  const int n = static_cast<int>(order.size());
-  plan.trackCount = static_cast<int16_t>(n);
+  plan.trackCount = static_cast<int16_t>(order.size());
   setTapeTarget(context.options, plan);
   const SideWindow window = tapeWindow(context.options, plan.targetSeconds);
-  const auto tapeTime = [&](int from, int to) {
-    std::vector<int32_t> seconds;
-    for (int i = from; i < to; ++i) seconds.push_back(state.tracks[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)].seconds);
-    if (context.options.tape.inUse()) return sideTapeTime(context.options.tape, std::span<const int32_t>(seconds));
-    int64_t total = 0;
-    for (int32_t s : seconds) total += s;
-    return total;
-  };
-  const auto pinnedTo = [&](int i) {
-    const Pin& pin = state.lists.pins[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
-    return pin.pinned ? pin.place : Place::Unrecorded;  // Unrecorded here: free
-  };
-  bool found = false;
-  int bestK = 0, bestM = 0;
-  int64_t bestMusic = -1, bestDifference = 0;
-  for (int k = 0; k <= n; ++k) {
-    for (int m = k; m <= n; ++m) {
-      bool pinsHold = true;
-      int openers[2] = {0, 0}, closers[2] = {0, 0};
-      for (int i = 0; i < n && pinsHold; ++i) {
-        const Place pin = pinnedTo(i);
-        if (pin == Place::SideA) pinsHold = i < k;
-        if (pin == Place::SideB) pinsHold = i >= k && i < m;
-        // An opener or closer is recorded, one of each a side.
-        const Pin& end = state.lists.pins[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)];
-        if (pinsHold && (end.opener || end.closer)) {
-          pinsHold = i < m;
-          openers[i < k ? 0 : 1] += end.opener ? 1 : 0;
-          closers[i < k ? 0 : 1] += end.closer ? 1 : 0;
-        }
-      }
-      pinsHold = pinsHold && openers[0] <= 1 && openers[1] <= 1 && closers[0] <= 1 && closers[1] <= 1;
-      if (!pinsHold) continue;
-      const int64_t a = tapeTime(0, k), b = tapeTime(k, m);
-      const bool fits = (window.contains(a) && window.contains(b)) || (m == n && a <= window.upper && b <= window.upper);
-      if (!fits) continue;
-      int64_t music = 0;
-      for (int i = 0; i < m; ++i) music += state.tracks[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)].seconds;
-      const int64_t difference = a > b ? a - b : b - a;
-      // k rises and m rises: an equal split found later has a larger k, so only
-      // a larger m at the same k takes its place.
-      if (music > bestMusic || (music == bestMusic && difference < bestDifference) ||
-          (music == bestMusic && difference == bestDifference && k == bestK && m > bestM)) {
-        found = true;
-        bestMusic = music;
-        bestDifference = difference;
-        bestK = k;
-        bestM = m;
-      }
-    }
+  const SideLimits limits{window.lower, window.upper, context.options.tape};
+  // With --albums-whole the units are the run's: whole albums, split where
+  // their pins stand on both sides; each unit counts its tracks.
+  std::vector<int> sizes(order.size(), 1);
+  if (context.albumsWhole && context.albumUnits && context.albums.size() == state.tracks.size()) {
+    std::vector<int> groups;
+    for (int t : order) groups.push_back(context.albums[static_cast<std::size_t>(t - 1)]);
+    const Context::Units units = context.albumUnits(seconds, groups, pins);
+    if (units.pins.size() != units.seconds.size() || units.tracks.size() != units.seconds.size()) return false;
+    seconds = units.seconds;
+    pins = units.pins;
+    sizes.clear();
+    for (const std::vector<int>& tracks : units.tracks) sizes.push_back(static_cast<int>(tracks.size()));
   }
-  if (!found) return false;
+  const OrderSplit split = splitInAlbumOrder(seconds, limits, {}, pins);
+  if (!split.fits) return false;
+  const auto tracksIn = [&sizes](int units) {
+    int tracks = 0;
+    for (int u = 0; u < units; ++u) tracks += sizes[static_cast<std::size_t>(u)];
+    return tracks;
+  };
+  const int sideA = tracksIn(split.sideACount), recorded = tracksIn(split.recordedCount);
   placed.assign(state.tracks.size(), Place::Unrecorded);
-  for (int i = 0; i < bestM; ++i) placed[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)] = i < bestK ? Place::SideA : Place::SideB;
+  for (int i = 0; i < recorded && i < static_cast<int>(order.size()); ++i) {
+    placed[static_cast<std::size_t>(order[static_cast<std::size_t>(i)] - 1)] = i < sideA ? Place::SideA : Place::SideB;
+  }
   return true;
 }
 
@@ -458,7 +433,7 @@ bool placeExactly(const State& state, const Context& context, const std::vector<
       }
       groups.push_back(split ? -t : albumOf(t));
     }
-    const Context::Units units = context.albumUnits(seconds, groups);
+    const Context::Units units = context.albumUnits(seconds, groups, {});
     for (std::size_t u = 0; u < units.tracks.size() && u < units.seconds.size(); ++u) {
       std::vector<int> tracks;
       for (int i : units.tracks[u]) {

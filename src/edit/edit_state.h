@@ -13,6 +13,7 @@
 
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
+#include "tracklist/track_pins.h"
 
 namespace edit {
 
@@ -76,16 +77,18 @@ struct Context {
   TapePlan loaded;
   bool keepOrder = false;  // --keep-order: a re-plan keeps the list's order
   // --albums-whole: a re-plan keeps each album (albums[number - 1] its group)
-  // on one side; `albumUnits` cuts a run of free tracks (their seconds and
-  // groups) into the units the search places, each with its weight and its
-  // tracks by their place in the run (the run's own planner gives it).
+  // on one side; `albumUnits` cuts a run of tracks (their seconds, groups and
+  // pins, or no pins) into the units a plan places, each with its weight,
+  // its tracks by their place in the run and, given pins, its tracks' pins
+  // joined (the run's own planner gives it).
   bool albumsWhole = false;
   std::vector<int> albums;
   struct Units {
     std::vector<int32_t> seconds;
     std::vector<std::vector<int>> tracks;
+    std::vector<TrackPin> pins;
   };
-  std::function<Units(std::span<const int32_t>, std::span<const int>)> albumUnits;
+  std::function<Units(std::span<const int32_t>, std::span<const int>, std::span<const TrackPin>)> albumUnits;
   // Writes the list with these pins; false with the reason (UTF-8).
   std::function<bool(const Lists&, std::string&)> write;
 };
@@ -100,7 +103,8 @@ Action handleKey(State& state, Context& context, int key);
 // `r`: every track not pinned planned again by the exact search, the pinned
 // ones where they are pinned (with --keep-order: side A a run of the list from
 // its top, side B the run after it, skipped tracks left out, each pin on its
-// side; with --albums-whole: an album with a track pinned to a side goes to
+// side, and with --albums-whole too the split between albums as the run
+// splits them; with --albums-whole: an album with a track pinned to a side goes to
 // that side whole, one pinned to both sides is planned track by track, and
 // every other album is one unit the search places, cut as the run cuts it);
 // the message says how long it took or why no plan came. False when the lists

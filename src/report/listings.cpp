@@ -30,6 +30,18 @@ bool holdsBlank(const char* cp932) {
 
 }  // namespace
 
+void printTrackSourceLines(Console& console, const TrackSources* sources, int position) {
+  if (sources == nullptr) return;
+  if (const ListedSource* source = sources->of(position)) {
+    for (const std::string& line : source_lines::linesFor(*source)) console.emitLine(Mark::Plain, "%s\n", line.c_str());
+  }
+  if (position >= 0 && toIndex(position) < sources->pins.size()) {
+    for (const std::string& line : pin_lines::linesFor(sources->pins[toIndex(position)])) {
+      console.emitLine(Mark::Plain, "%s\n", line.c_str());
+    }
+  }
+}
+
 void printDataTrackLine(Console& console, Mark mark, const char* lead, const TrackEntry& track, bool timeRight) {
   TimeText time{};
   formatDataTime(track.seconds, time);

@@ -6,6 +6,7 @@
 #include "tracklist/data_format.h"
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
+#include "tracklist/track_sources.h"
 
 // The columns are as wide as the fields may be.
 inline constexpr int titleWidth = static_cast<int>(data_format::titleBytes);
@@ -24,6 +25,10 @@ void printTargetLines(Console& console, const RunOptions& options, const TapePla
 // a release date that holds a blank is quoted, since blanks outside quotes
 // are removed when the line is read.
 void printDataTrackLine(Console& console, Mark mark, const char* lead, const TrackEntry& track, bool timeRight);
+
+// The source lines and pins of the track at `position` (0-based among the
+// data file's tracks), above its line in the data form; nothing without sources.
+void printTrackSourceLines(Console& console, const TrackSources* sources, int position);
 
 // The label and time of a total or balance line, under the time column.
 void printTotalLine(Console& console, const char* label, int32_t seconds);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 
 namespace {
@@ -155,5 +156,31 @@ void arrangePlan(const RunOptions& options, const TapePlan& loadedPlan, TapePlan
   if (exchange && keepsALonger) {
     std::swap(workPlan.sideACount, workPlan.sideBCount);
     std::swap(workPlan.sideA, workPlan.sideB);
+  }
+}
+
+void arrangePinnedSides(const std::vector<TrackPin>& pins, ArrangedPlan& arranged) {
+  if (arranged.programError != 0 || pins.empty()) return;
+  TapePlan& plan = arranged.plan;
+  const auto pinOf = [&](int16_t t) -> const TrackPin& {
+    static const TrackPin none;
+    const int16_t position = entryPositionOf(plan, t);
+    return position >= 0 && toIndex(position) < pins.size() ? pins[toIndex(position)] : none;
+  };
+  const auto pinnedTo = [&](const TrackList& list, int16_t count, char side) {
+    for (int16_t i = 0; i < count; ++i) {
+      if (pinOf(list[toIndex(i)]).side == side) return true;
+    }
+    return false;
+  };
+  // The arrangement puts the side with the list's first track first; a pin says otherwise.
+  if (pinnedTo(plan.sideA, plan.sideACount, 'B') || pinnedTo(plan.sideB, plan.sideBCount, 'A')) {
+    std::swap(plan.sideA, plan.sideB);
+    std::swap(plan.sideACount, plan.sideBCount);
+  }
+  for (auto [list, count] : {std::pair{&plan.sideA, plan.sideACount}, std::pair{&plan.sideB, plan.sideBCount}}) {
+    const auto begin = list->begin(), end = list->begin() + count;
+    std::stable_partition(begin, end, [&](int16_t t) { return pinOf(t).first; });
+    std::stable_partition(begin, end, [&](int16_t t) { return !pinOf(t).last; });
   }
 }

@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "optimiser/opt_outcome.h"
 #include "tracklist/plan_origin.h"
 #include "tracklist/run_options.h"
 #include "tracklist/tape_plan.h"
+#include "tracklist/track_pins.h"
 
 // The plan as the report shows it, and what it came from.
 struct ArrangedPlan {
@@ -27,6 +29,11 @@ struct ArrangedPlan {
 // left as the planner made it.
 ArrangedPlan arrangeResult(const RunOptions& options, const TapePlan& loadedPlan, const TapePlan& workPlan,
                            OptOutcome outcome, PlanOrigin origin);
+
+// A plan of pins (one per entry position): the sides as pinned (never
+// exchanged), and within each the opener first, the closer last, the rest in
+// the list's order. Nothing without pins.
+void arrangePinnedSides(const std::vector<TrackPin>& pins, ArrangedPlan& arranged);
 
 void completePlan(const TapePlan& loadedPlan, TapePlan& workPlan);
 

@@ -13,19 +13,6 @@
 
 namespace {
 
-// The source lines and pins of the track at `position`, above its line in the data form.
-void printTrackLines(Console& console, const TrackSources* sources, int position) {
-  if (sources == nullptr) return;
-  if (const ListedSource* source = sources->of(position)) {
-    for (const std::string& line : source_lines::linesFor(*source)) console.emitLine(Mark::Plain, "%s\n", line.c_str());
-  }
-  if (position >= 0 && toIndex(position) < sources->pins.size()) {
-    for (const std::string& line : pin_lines::linesFor(sources->pins[toIndex(position)])) {
-      console.emitLine(Mark::Plain, "%s\n", line.c_str());
-    }
-  }
-}
-
 // The lines that speak for the whole list (its album's name, its cover),
 // kept with the plan so the card made from the data form is the same card.
 void printListLines(Console& console, const TrackSources* sources) {
@@ -50,7 +37,7 @@ int32_t printListBlock(Console& console, const TapePlan& plan, const TrackList& 
                        track.artist.data(), timeWidth, time.c_str(), timeWidth, TimeString(total).c_str(),
                        entryPositionOf(plan, t) + 1);
     } else {
-      printTrackLines(console, sources, entryPositionOf(plan, t));
+      printTrackSourceLines(console, sources, entryPositionOf(plan, t));
       printDataTrackLine(console, Mark::Plain, " ", track, true);
     }
   }

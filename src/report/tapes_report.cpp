@@ -9,7 +9,7 @@
 namespace {
 
 // As the one-tape report prints a side: its tracks and its total.
-void printSide(Console& console, const std::vector<RecordedTrack>& side) {
+void printSide(Console& console, const std::vector<RecordedTrack>& side, const TrackSources* sources) {
   const OutputForm form = console.form();
   int32_t total = 0;
   int line = 0;
@@ -21,6 +21,8 @@ void printSide(Console& console, const std::vector<RecordedTrack>& side) {
       console.emitLine(Mark::Plain, "%2d %-*s %-*s %*s %-*s %3d\n", ++line, titleWidth, track.title.data(), artistWidth,
                        track.artist.data(), timeWidth, time.c_str(), timeWidth, TimeString(total).c_str(), recorded.number);
     } else {
+      // A filler's number is its pool's line: the list's lines are not its.
+      if (!recorded.filler) printTrackSourceLines(console, sources, recorded.number - 1);
       printDataTrackLine(console, Mark::Plain, " ", track, true);
     }
   }
@@ -50,7 +52,8 @@ void printTracksAsRead(Console& console, const RecordedPlan& plan) {
 
 }  // namespace
 
-void printTapeSet(Console& console, const RunOptions& options, const RecordedPlan& plan) {
+void printTapeSet(Console& console, const RunOptions& options, const RecordedPlan& plan,
+                  const TrackSources* sources) {
   printTracksAsRead(console, plan);
   TapePlan targets{};
   targets.targetSeconds = plan.targetSeconds;
@@ -60,15 +63,15 @@ void printTapeSet(Console& console, const RunOptions& options, const RecordedPla
     console.emitLine(Mark::Commentable, "%d/%d\n", tape + 1, count);
     printColumnHeader(console);
     console.emitLine(Mark::Commentable, "%s", texts::sideAHeading);
-    printSide(console, plan.tapes[static_cast<size_t>(tape)].sideA.tracks);
+    printSide(console, plan.tapes[static_cast<size_t>(tape)].sideA.tracks, sources);
     console.emitLine(Mark::Plain, "\n");
     console.emitLine(Mark::Commentable, "%s", texts::sideBHeading);
-    printSide(console, plan.tapes[static_cast<size_t>(tape)].sideB.tracks);
+    printSide(console, plan.tapes[static_cast<size_t>(tape)].sideB.tracks, sources);
     console.emitLine(Mark::Plain, "\n");
   }
   if (!plan.unrecorded.empty()) {
     console.emitLine(Mark::Commentable, "%s", texts::unrecordedHeading);
-    printSide(console, plan.unrecorded);
+    printSide(console, plan.unrecorded, sources);
     console.emitLine(Mark::Plain, "\n");
   }
 }

@@ -10,4 +10,5 @@
 class Console;
 
 // The report reads the recorded plan of the set; `options` give the target lines.
-void printTapeSet(Console& console, const RunOptions& options, const RecordedPlan& plan);
+void printTapeSet(Console& console, const RunOptions& options, const RecordedPlan& plan,
+                  const TrackSources* sources = nullptr);

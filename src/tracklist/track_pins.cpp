@@ -174,3 +174,18 @@ std::string pinOverrun(const std::vector<TrackPin>& pins, const std::vector<int3
   }
   return "";
 }
+
+std::string pinsOverrunASide(const std::vector<TrackPin>& pins, const std::vector<int32_t>& seconds,
+                             const TapeModel& tape, int64_t most) {
+  const PinSideMeasure measure{tape.sideOffset(), tape.gapSeconds};
+  const std::string top = tape.hasTape()  ? "the side's capacity, " + clockText(most)
+                          : tape.inUse() ? "tape time " + clockText(most)
+                                         : clockText(most);
+  std::string problem;
+  // Where free openers or closers can stand two ways, one way that fits is enough.
+  for (const std::vector<TrackPin>& choice : pinChoices(pins)) {
+    problem = pinOverrun(choice, seconds, measure, most, top);
+    if (problem.empty()) break;
+  }
+  return problem;
+}

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tracklist/tape_model.h"
+
 // Where a track may go in a search: anywhere (side A, side B or unrecorded),
 // only onto one side (-S or a pin), or onto either side but never left out
 // (a pinned opener or closer whose side is free).
@@ -66,6 +68,11 @@ struct PinSideMeasure {
 };
 std::string pinOverrun(const std::vector<TrackPin>& pins, const std::vector<int32_t>& seconds,
                        const PinSideMeasure& measure, int64_t top, const std::string& topText);
+
+// The same on a run's tape model, a side ending at `most` (with a tape, its
+// capacity), the free openers and closers standing whichever way fits.
+std::string pinsOverrunASide(const std::vector<TrackPin>& pins, const std::vector<int32_t>& seconds,
+                             const TapeModel& tape, int64_t most);
 
 // "track 3", "tracks 3 and 7", "tracks 2, 5 and 9".
 std::string trackNamesText(const std::vector<int>& numbers);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "album/ordered_tapes.h"
@@ -49,6 +50,41 @@ TEST(AlbumUnits, AlbumsAsUnitsAndTheCutOfOneLongerThanASide) {
     EXPECT_EQ(units.seconds, row.unitSeconds) << row.name;
     EXPECT_EQ(units.tracks, row.unitTracks) << row.name;
     EXPECT_EQ(units.cut.size(), row.cut) << row.name;
+  }
+}
+
+TEST(AlbumUnits, PinsJoinedAndAlbumsPinnedBothWaysPlacedByTrack) {
+  struct Row {
+    const char* name;
+    std::vector<int> albums;
+    std::vector<TrackPin> pins;
+    std::vector<std::vector<int>> unitTracks;
+    std::string unitPins;  // per unit: its side or '-', then f and l
+  };
+  const TrackPin none{}, a{'A', false, false, false}, b{'B', false, false, false}, first{0, true, false, false},
+      bLast{'B', false, true, false};
+  const auto text = [](const std::vector<TrackPin>& pins) {
+    std::string t;
+    for (const TrackPin& pin : pins) {
+      t += pin.side != 0 ? pin.side : '-';
+      if (pin.first) t += 'f';
+      if (pin.last) t += 'l';
+      t += ' ';
+    }
+    return t;
+  };
+  const Row rows[] = {
+      {"an album takes its track's side and role", {1, 1, 2, 2}, {none, bLast, first, none}, {{0, 1}, {2, 3}},
+       "Bl -f "},
+      {"pinned to both sides: track by track", {1, 1, 1, 2}, {a, none, b, none}, {{0}, {1}, {2}, {3}},
+       "A - B - "},
+      {"two openers: track by track", {1, 1, 2}, {first, first, a}, {{0}, {1}, {2}}, "-f -f A "},
+  };
+  for (const Row& row : rows) {
+    const std::vector<int32_t> seconds(row.albums.size(), 100);
+    const AlbumUnits units = albumUnits(seconds, row.albums, limitsOf(600, 0, 0), row.pins);
+    EXPECT_EQ(units.tracks, row.unitTracks) << row.name;
+    EXPECT_EQ(text(units.pins), row.unitPins) << row.name;
   }
 }
 
@@ -130,6 +166,112 @@ TEST(AlbumUnits, FewestTapesWithEveryAlbumWholeAgainstBruteForce) {
         tracksOfUnits(planTapesInOrder(units.seconds, limits, {}), units, seconds, limits);
     EXPECT_EQ(ordered.tapeCount(), (sides + 1) / 2) << "round " << round;
     expectAlbumsWhole(ordered, albums, round);
+  }
+}
+
+// With pins: every assignment of the albums (an album pinned both ways, or
+// with two openers or closers, track by track) to 2T sides that keeps the pins.
+int fewestTapesKeepingPins(const std::vector<int32_t>& seconds, const std::vector<int>& albums,
+                           const std::vector<TrackPin>& pins, const SideLimits& limits) {
+  // The groups that move as one.
+  std::vector<std::vector<int>> groups;
+  for (size_t first = 0; first < seconds.size();) {
+    size_t end = first + 1;
+    while (end < seconds.size() && albums[end] == albums[first]) ++end;
+    bool onA = false, onB = false;
+    int openers = 0, closers = 0;
+    for (size_t t = first; t < end; ++t) {
+      onA = onA || pins[t].side == 'A';
+      onB = onB || pins[t].side == 'B';
+      openers += pins[t].first ? 1 : 0;
+      closers += pins[t].last ? 1 : 0;
+    }
+    if ((onA && onB) || openers > 1 || closers > 1) {
+      for (size_t t = first; t < end; ++t) groups.push_back({static_cast<int>(t)});
+    } else {
+      groups.emplace_back();
+      for (size_t t = first; t < end; ++t) groups.back().push_back(static_cast<int>(t));
+    }
+    first = end;
+  }
+  for (int tapes = 1;; ++tapes) {
+    const size_t sides = static_cast<size_t>(2 * tapes);
+    size_t combinations = 1;
+    for (size_t i = 0; i < groups.size(); ++i) combinations *= sides;
+    for (size_t code = 0; code < combinations; ++code) {
+      std::vector<int64_t> music(sides, 0);
+      std::vector<int> count(sides, 0), openers(sides, 0), closers(sides, 0);
+      bool keeps = true;
+      size_t rest = code;
+      for (const std::vector<int>& group : groups) {
+        const size_t side = rest % sides;
+        rest /= sides;
+        for (const int t : group) {
+          const TrackPin& pin = pins[static_cast<size_t>(t)];
+          keeps = keeps && (pin.side == 0 || (pin.side == 'A') == (side % 2 == 0));
+          openers[side] += pin.first ? 1 : 0;
+          closers[side] += pin.last ? 1 : 0;
+          music[side] += seconds[static_cast<size_t>(t)];
+          ++count[side];
+        }
+      }
+      for (size_t side = 0; side < sides && keeps; ++side) {
+        keeps = openers[side] <= 1 && closers[side] <= 1 && limits.tapeTime(music[side], count[side]) <= limits.upper;
+      }
+      if (keeps) return tapes;
+    }
+  }
+}
+
+TEST(AlbumUnits, FewestTapesWithEveryAlbumWholeAndEveryPinKeptAgainstBruteForce) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 80; ++round) {
+    const SideLimits limits = limitsOf(1200, static_cast<int32_t>(random() % 6), static_cast<int32_t>(random() % 4));
+    std::vector<int32_t> seconds;
+    std::vector<int> albums;
+    std::vector<TrackPin> pins;
+    const int albumCount = 1 + static_cast<int>(random() % 5);
+    std::string name = "round " + std::to_string(round) + ":";
+    for (int a = 0; a < albumCount; ++a) {
+      const int tracks = 1 + static_cast<int>(random() % 3);
+      for (int t = 0; t < tracks; ++t) {
+        seconds.push_back(static_cast<int32_t>(60 + random() % 300));
+        albums.push_back(a);
+        TrackPin pin;
+        switch (random() % 8) {
+          case 0: pin.side = 'A'; break;
+          case 1: pin.side = 'B'; break;
+          case 2: pin.first = true; break;
+          case 3: pin = {'B', false, true, false}; break;
+          default: break;
+        }
+        pins.push_back(pin);
+        name += " " + std::to_string(a) + ":" + std::to_string(seconds.back()) +
+                (pin.side != 0 ? std::string(1, pin.side) : "") + (pin.first ? "f" : "") + (pin.last ? "l" : "");
+      }
+    }
+    const AlbumUnits units = albumUnits(seconds, albums, limits, pins);
+    const SeveralTapes packed =
+        tracksOfUnits(planTapesPacked(units.seconds, limits, {0, units.pins}), units, seconds, limits);
+    ASSERT_EQ(packed.tapeCount(), fewestTapesKeepingPins(seconds, albums, pins, limits)) << name;
+    ASSERT_TRUE(packed.unrecorded.empty()) << name;
+    for (const SeveralTapes& set :
+         {packed, tracksOfUnits(planTapesInOrder(units.seconds, limits, {0, units.pins}), units, seconds, limits)}) {
+      for (size_t s = 0; s < set.sides.size(); ++s) {
+        int openers = 0, closers = 0;
+        for (const int t : set.sides[s].tracks) {
+          const TrackPin& pin = pins[static_cast<size_t>(t)];
+          if (pin.side != 0) {
+            ASSERT_EQ(pin.side == 'A', s % 2 == 0) << name << " track " << t + 1;
+          }
+          openers += pin.first ? 1 : 0;
+          closers += pin.last ? 1 : 0;
+        }
+        ASSERT_LE(openers, 1) << name;
+        ASSERT_LE(closers, 1) << name;
+        ASSERT_LE(set.sides[s].tape, limits.upper) << name;
+      }
+    }
   }
 }
 

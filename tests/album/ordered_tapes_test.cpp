@@ -112,6 +112,83 @@ TEST(TapesInOrder, MatchesEveryCutOnRandomLists) {
   }
 }
 
+// Every cut into 2T runs that keeps the pins: side s has the letter s % 2 (A
+// sides even), one opener and one closer a side at most.
+void cutKeepingPins(const std::vector<int32_t>& seconds, const std::vector<TrackPin>& pins, const SideLimits& limits,
+                    size_t from, int side, int sides, int64_t shortest, int64_t longest, Best& best) {
+  if (side == sides) {
+    if (from != seconds.size()) return;
+    if (shortest > best.shortest || (shortest == best.shortest && longest < best.longest)) {
+      best.shortest = shortest;
+      best.longest = longest;
+    }
+    return;
+  }
+  int64_t music = 0;
+  int openers = 0, closers = 0;
+  for (size_t to = from; to <= seconds.size(); ++to) {
+    if (to > from) {
+      const TrackPin& pin = pins[to - 1];
+      if (pin.side != 0 && (pin.side == 'A') != (side % 2 == 0)) break;
+      openers += pin.first ? 1 : 0;
+      closers += pin.last ? 1 : 0;
+      if (openers > 1 || closers > 1) break;
+      music += seconds[to - 1];
+    }
+    const int64_t tape = limits.tapeTime(music, static_cast<int>(to - from));
+    if (tape > limits.upper) break;
+    cutKeepingPins(seconds, pins, limits, to, side + 1, sides, std::min(shortest, tape), std::max(longest, tape), best);
+  }
+}
+
+TEST(TapesInOrder, PinsKeptAgainstEveryCut) {
+  std::mt19937 random(1001);
+  const TapeModel models[] = {{}, {0, 1000, 8, 4, 0}};
+  for (int round = 0; round < 1500; ++round) {
+    const int n = 1 + static_cast<int>(random() % 9);
+    std::vector<int32_t> seconds;
+    std::vector<TrackPin> pins(static_cast<size_t>(n));
+    std::string name = "round " + std::to_string(round) + ":";
+    for (int i = 0; i < n; ++i) {
+      seconds.push_back(static_cast<int32_t>(50 + random() % 450));
+      TrackPin& pin = pins[static_cast<size_t>(i)];
+      switch (random() % 7) {
+        case 0: pin.side = 'A'; break;
+        case 1: pin.side = 'B'; break;
+        case 2: pin.first = true; break;
+        case 3: pin = {'B', false, true, false}; break;
+        default: break;
+      }
+      name += " " + std::to_string(seconds.back()) + (pin.side != 0 ? std::string(1, pin.side) : "") +
+              (pin.first ? "f" : "") + (pin.last ? "l" : "");
+    }
+    const SideLimits limits{900, 1000, models[round % 2]};
+    Best best;
+    for (int tapes = 1; best.shortest < 0; ++tapes) {
+      best = Best{tapes};
+      cutKeepingPins(seconds, pins, limits, 0, 0, 2 * tapes, INT64_MAX, 0, best);
+    }
+    const SeveralTapes set = planTapesInOrder(seconds, limits, {0, pins});
+    ASSERT_EQ(set.tapeCount(), best.tapes) << name;
+    ASSERT_TRUE(set.unrecorded.empty()) << name;
+    ASSERT_EQ(shortestSide(set), best.shortest) << name;
+    ASSERT_EQ(longestSide(set), best.longest) << name;
+    std::vector<int> all;
+    for (size_t s = 0; s < set.sides.size(); ++s) {
+      for (const int t : set.sides[s].tracks) {
+        const TrackPin& pin = pins[static_cast<size_t>(t)];
+        if (pin.side != 0) {
+          ASSERT_EQ(pin.side == 'A', s % 2 == 0) << name << " track " << t + 1;
+        }
+        all.push_back(t);
+      }
+    }
+    std::vector<int> expected(seconds.size());
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i);
+    ASSERT_EQ(all, expected) << name;
+  }
+}
+
 TEST(TapesInOrder, EverySideWithinTheUpperEndOnALongList) {
   std::mt19937 random(7);
   std::vector<int32_t> seconds;

@@ -72,10 +72,12 @@ std::string withoutOrigin(std::string sheet) {
 }
 
 // Runs `args` with -D, writes its output over the data file, runs it again
-// with --as-written; false when the first run plans nothing to compare.
+// with --as-written (album order's plan as any other: without --keep-order
+// and --albums-whole, which plan it); false when the first run plans nothing
+// to compare.
 bool roundTrip(const fs::path& folder, std::vector<std::string> args, const std::string& name) {
   for (const std::string& arg : args) {
-    for (const char* skip : {"--tapes", "--keep-order", "--help", "--version", "-?", "--card", "--render", "--sheet"}) {
+    for (const char* skip : {"--tapes", "--help", "--version", "-?", "--card", "--render", "--sheet"}) {
       if (arg.rfind(skip, 0) == 0) return false;
     }
   }
@@ -95,6 +97,7 @@ bool roundTrip(const fs::path& folder, std::vector<std::string> args, const std:
   if (planned.code != 0) return false;
   writeFile(dir / dataFile, planned.out);
   std::vector<std::string> again = args;
+  std::erase_if(again, [](const std::string& arg) { return arg == "--keep-order" || arg == "--albums-whole"; });
   for (const char* more : {"-D", "--keep-sources", "--as-written", "--sheet", "AGAIN.TXT"}) again.emplace_back(more);
   const test::ProcessRun written = test::runProcess(TAPLAN_EXE, again, dir.string());
   // -N splits by count and only notes a side past the tape's end; planned as

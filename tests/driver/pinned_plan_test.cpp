@@ -230,7 +230,7 @@ TEST(PinnedPlan, BestThatKeepsEveryPinAgainstEveryPlan) {
 
     // Arranged: the sides as pinned, the opener first, the closer last, the rest in list order.
     ArrangedPlan arranged = arrangeResult(run.plan, loaded, work, outcome, PlanOrigin{PlanOrigin::Kind::Exact, 0});
-    arrangePinnedSides(pinned, arranged);
+    arrangePinnedSides(pinned.chosen, arranged);
     const TapePlan& p = arranged.plan;
     for (const auto& [list, count, side] : {std::tuple{&p.sideA, p.sideACount, 0}, std::tuple{&p.sideB, p.sideBCount, 1}}) {
       std::vector<int> middle;

@@ -164,6 +164,39 @@ TEST(EditKeys, KeepOrderReplansInTheListsOrder) {
   }
 }
 
+// --keep-order --albums-whole with a tolerance of 1:00: sides of 10:40 to
+// 12:40, split between albums only, as the run in album order splits them.
+TEST(EditKeys, KeepOrderWithAlbumsWholeSplitsBetweenAlbums) {
+  const struct {
+    const char* name;
+    std::vector<int> albums;
+    const char* sideA;
+    const char* sideB;
+    const char* unrecorded;
+  } cases[] = {
+      {"the split at an album's end", {1, 2, 2, 3, 3, 3}, "1 2 3", "4 5 6", ""},
+      {"no split between albums fits: the lists stay", {1, 1, 2, 2, 2, 3}, "1 2", "3 4 5", "6"},
+  };
+  for (const auto& row : cases) {
+    Editor run;
+    run.context.keepOrder = true;
+    run.context.options.toleranceSeconds = 60;
+    run.context.albumsWhole = true;
+    run.context.albums = row.albums;
+    const SideWindow window = tapeWindow(run.context.options, run.context.loaded.targetSeconds);
+    const SideLimits limits{window.lower, window.upper, run.context.options.tape};
+    run.context.albumUnits = [limits](std::span<const int32_t> seconds, std::span<const int> groups,
+                                      std::span<const TrackPin> pins) {
+      AlbumUnits units = albumUnits(seconds, groups, limits, pins);
+      return edit::Context::Units{units.seconds, units.tracks, units.pins};
+    };
+    for (int key : keysOf("r")) edit::handleKey(run.state, run.context, key);
+    EXPECT_EQ(listText(run.state.lists.sideA), row.sideA) << row.name << ": " << run.state.message;
+    EXPECT_EQ(listText(run.state.lists.sideB), row.sideB) << row.name << ": " << run.state.message;
+    EXPECT_EQ(listText(run.state.lists.unrecorded), row.unrecorded) << row.name;
+  }
+}
+
 // --albums-whole with a tolerance of 1:00: sides of 10:40 to 12:40, each
 // album one unit the search places (the run's own units, cut as it cuts them).
 TEST(EditKeys, AlbumsWholeReplansAroundThePins) {
@@ -191,9 +224,10 @@ TEST(EditKeys, AlbumsWholeReplansAroundThePins) {
     run.context.albums = row.albums;
     const SideWindow window = tapeWindow(run.context.options, run.context.loaded.targetSeconds);
     const SideLimits limits{window.lower, window.upper, run.context.options.tape};
-    run.context.albumUnits = [limits](std::span<const int32_t> seconds, std::span<const int> groups) {
-      AlbumUnits units = albumUnits(seconds, groups, limits);
-      return edit::Context::Units{units.seconds, units.tracks};
+    run.context.albumUnits = [limits](std::span<const int32_t> seconds, std::span<const int> groups,
+                                      std::span<const TrackPin> pins) {
+      AlbumUnits units = albumUnits(seconds, groups, limits, pins);
+      return edit::Context::Units{units.seconds, units.tracks, units.pins};
     };
     for (int key : keysOf(row.keys)) edit::handleKey(run.state, run.context, key);
     EXPECT_EQ(listText(run.state.lists.sideA), row.sideA) << row.name << ": " << run.state.message;

@@ -13,7 +13,7 @@
 
 #include "album/ordered_tapes.h"
 #include "album/packed_tapes.h"
-#include "album/side_limits.h"
+#include "tape/side_limits.h"
 #include "album/several_tapes.h"
 #include "support/test_support.h"
 

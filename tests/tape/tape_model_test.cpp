@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "album/side_limits.h"
+#include "tape/side_limits.h"
 #include "exact/exact_adapters.h"
 #include "optimiser/search_window.h"
 #include "support/plans.h"

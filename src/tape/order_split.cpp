@@ -1,4 +1,4 @@
-#include "album/order_split.h"
+#include "tape/order_split.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,6 +32,42 @@ class Forced {
   int a_, b_;
 };
 
+// Whether (k, m) keeps every pin: each a few bounds on k and m, and the
+// openers and closers counted on each side from their running counts.
+class Pinned {
+ public:
+  Pinned(std::span<const TrackPin> pins, int n) : openers_(toSize(n) + 1, 0), closers_(toSize(n) + 1, 0) {
+    for (int i = 0; i < n && toSize(i) < pins.size(); ++i) {
+      const TrackPin& pin = pins[toSize(i)];
+      if (pin.side == 'A') kAbove_ = i;
+      if (pin.side == 'B') {
+        if (kAtMost_ < 0) kAtMost_ = i;
+        mAbove_ = std::max(mAbove_, i);
+      }
+      if (pin.first || pin.last) mAbove_ = std::max(mAbove_, i);
+    }
+    for (int i = 0; i < n; ++i) {
+      const TrackPin pin = toSize(i) < pins.size() ? pins[toSize(i)] : TrackPin{};
+      openers_[toSize(i) + 1] = openers_[toSize(i)] + (pin.first ? 1 : 0);
+      closers_[toSize(i) + 1] = closers_[toSize(i)] + (pin.last ? 1 : 0);
+    }
+  }
+  bool allows(int k, int m) const {
+    if (k <= kAbove_ || (kAtMost_ >= 0 && k > kAtMost_) || m <= mAbove_) return false;
+    const auto oneEach = [&](const std::vector<int>& count) {
+      return count[toSize(k)] <= 1 && count[toSize(m)] - count[toSize(k)] <= 1;
+    };
+    return oneEach(openers_) && oneEach(closers_);
+  }
+
+ private:
+  static size_t toSize(int i) { return static_cast<size_t>(i); }
+  int kAbove_ = -1;   // the last track pinned to side A
+  int kAtMost_ = -1;  // the first pinned to side B
+  int mAbove_ = -1;   // the last that must be recorded
+  std::vector<int> openers_, closers_;
+};
+
 }  // namespace
 
 ForcedTracks forcedTracksOf(const RunOptions& options) {
@@ -39,14 +75,16 @@ ForcedTracks forcedTracksOf(const RunOptions& options) {
   return {options.sideAStart, options.sideBStart};
 }
 
-OrderSplit splitInAlbumOrder(std::span<const int32_t> seconds, const SideLimits& limits, ForcedTracks forcedTracks) {
+OrderSplit splitInAlbumOrder(std::span<const int32_t> seconds, const SideLimits& limits, ForcedTracks forcedTracks,
+                             std::span<const TrackPin> pins) {
   const std::vector<int64_t> sums = prefixSums(seconds);
   const int n = static_cast<int>(seconds.size());
   const Forced forced(forcedTracks, n);
+  const Pinned pinned(pins, n);
   OrderSplit best;
   for (int m = 0; m <= n; ++m) {
     for (int k = 0; k <= m; ++k) {
-      if (!forced.allows(k, m)) continue;
+      if (!forced.allows(k, m) || !pinned.allows(k, m)) continue;
       const Sides s = sidesOf(sums, limits.tape, k, m);
       if (limits.aLonger && s.b > s.a) continue;
       const bool inWindow = limits.fits(s.a) && limits.fits(s.b);
@@ -66,10 +104,11 @@ OrderSplit splitInAlbumOrder(std::span<const int32_t> seconds, const SideLimits&
 }
 
 int64_t smallestSplitTolerance(std::span<const int32_t> seconds, const RunOptions& options, int32_t targetSeconds,
-                               ForcedTracks forcedTracks) {
+                               ForcedTracks forcedTracks, std::span<const TrackPin> pins) {
   const std::vector<int64_t> sums = prefixSums(seconds);
   const int n = static_cast<int>(seconds.size());
   const Forced forced(forcedTracks, n);
+  const Pinned pinned(pins, n);
   const TapeModel& tape = options.tape;
   const int64_t target = targetSeconds;
   // A tape's window at its capacity runs down from it; below, it lies around
@@ -82,7 +121,7 @@ int64_t smallestSplitTolerance(std::span<const int32_t> seconds, const RunOption
   };
   for (int m = 0; m <= n; ++m) {
     for (int k = 0; k <= m; ++k) {
-      if (!forced.allows(k, m)) continue;
+      if (!forced.allows(k, m) || !pinned.allows(k, m)) continue;
       const Sides s = sidesOf(sums, tape, k, m);
       if (options.aLonger && s.b > s.a) continue;
       const int64_t longer = std::max(s.a, s.b), shorter = std::min(s.a, s.b);

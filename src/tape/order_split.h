@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "album/side_limits.h"
+#include "tape/side_limits.h"
 #include "tracklist/run_options.h"
 
 struct OrderSplit {
@@ -36,9 +36,10 @@ struct ForcedTracks {
 // The counts of a run: -A and -B with -S, else none.
 ForcedTracks forcedTracksOf(const RunOptions& options);
 
-OrderSplit splitInAlbumOrder(std::span<const int32_t> seconds, const SideLimits& limits, ForcedTracks forced = {});
+OrderSplit splitInAlbumOrder(std::span<const int32_t> seconds, const SideLimits& limits, ForcedTracks forced = {},
+                             std::span<const TrackPin> pins = {});
 
 // The smallest tolerance of 0 or more at which a split fits, or -1 when none
 // does at any tolerance (a tape whose sides cannot take the first track).
 int64_t smallestSplitTolerance(std::span<const int32_t> seconds, const RunOptions& options, int32_t targetSeconds,
-                               ForcedTracks forced = {});
+                               ForcedTracks forced = {}, std::span<const TrackPin> pins = {});

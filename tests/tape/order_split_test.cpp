@@ -1,4 +1,4 @@
-#include "album/order_split.h"
+#include "tape/order_split.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,24 @@ bool keepsForced(int k, int m, int n, ForcedTracks forced) {
   return true;
 }
 
-OrderSplit bruteForce(const std::vector<int32_t>& seconds, const SideLimits& limits, ForcedTracks forced = {}) {
+// The pins as a user reads them: a track pinned to side A on side A, one
+// pinned to side B on side B, an opener or closer recorded, one of each a side.
+bool keepsPins(int k, int m, const std::vector<TrackPin>& pins) {
+  int openers[2] = {}, closers[2] = {};
+  for (int t = 0; t < static_cast<int>(pins.size()); ++t) {
+    const TrackPin& pin = pins[static_cast<size_t>(t)];
+    const int side = t < k ? 0 : t < m ? 1 : 2;
+    if ((pin.side == 'A' && side != 0) || (pin.side == 'B' && side != 1)) return false;
+    if ((pin.first || pin.last) && side == 2) return false;
+    if (side == 2) continue;
+    openers[side] += pin.first ? 1 : 0;
+    closers[side] += pin.last ? 1 : 0;
+  }
+  return openers[0] <= 1 && openers[1] <= 1 && closers[0] <= 1 && closers[1] <= 1;
+}
+
+OrderSplit bruteForce(const std::vector<int32_t>& seconds, const SideLimits& limits, ForcedTracks forced = {},
+                      const std::vector<TrackPin>& pins = {}) {
   const int n = static_cast<int>(seconds.size());
   const auto tapeOf = [&](int from, int to) {
     int64_t music = 0;
@@ -44,7 +61,7 @@ OrderSplit bruteForce(const std::vector<int32_t>& seconds, const SideLimits& lim
   std::tuple<int64_t, int64_t, int, int> bestKey{};
   for (int k = 0; k <= n; ++k) {
     for (int m = k; m <= n; ++m) {
-      if (!keepsForced(k, m, n, forced)) continue;
+      if (!keepsForced(k, m, n, forced) || !keepsPins(k, m, pins)) continue;
       const int64_t a = tapeOf(0, k), b = tapeOf(k, m);
       if (limits.aLonger && b > a) continue;  // --a-longer: side A at least as long as side B
       const bool fits = (limits.lower <= a && a <= limits.upper && limits.lower <= b && b <= limits.upper) ||
@@ -124,6 +141,80 @@ TEST(AlbumOrder, MatchesEveryKAndMOnRandomLists) {
       ASSERT_EQ(text(got), text(want)) << "round " << round << (aLonger ? ", --a-longer" : "");
       ASSERT_EQ(got.recordedMusic, want.recordedMusic) << "round " << round << (aLonger ? ", --a-longer" : "");
     }
+  }
+}
+
+// Random pins as the run leaves them (no track skipped: those are out of the
+// list the split sees): sides, openers and closers, at most two of each.
+std::vector<TrackPin> randomPins(int n, std::mt19937& random) {
+  std::vector<TrackPin> pins(static_cast<size_t>(n));
+  int openers = 0, closers = 0;
+  for (TrackPin& pin : pins) {
+    switch (random() % 8) {
+      case 0: pin.side = 'A'; break;
+      case 1: pin.side = 'B'; break;
+      case 2: pin.first = openers++ < 2; break;
+      case 3: pin.last = closers++ < 2; break;
+      case 4: pin = {'B', openers++ < 2, false, false}; break;
+      case 5: pin = {'A', false, closers++ < 2, false}; break;
+      default: break;
+    }
+  }
+  return pins;
+}
+
+std::string pinsText(const std::vector<TrackPin>& pins) {
+  std::string text;
+  for (const TrackPin& pin : pins) {
+    text += ' ';
+    text += pin.side != 0 ? pin.side : '-';
+    if (pin.first) text += 'f';
+    if (pin.last) text += 'l';
+  }
+  return text;
+}
+
+TEST(AlbumOrder, PinsKeptAgainstEveryKAndM) {
+  std::mt19937 random(31);
+  const TapeModel tapes[] = {{}, {0, 0, 4, 3, 0}, {46, 1380, 0, 0, 0}, {60, 1800, 6, 4, 20}};
+  int fitting = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const int n = static_cast<int>(random() % 9);
+    std::vector<int32_t> seconds;
+    for (int i = 0; i < n; ++i) seconds.push_back(static_cast<int32_t>(random() % 700));
+    const std::vector<TrackPin> pins = randomPins(n, random);
+    const RunOptions options = optionsOf(static_cast<int32_t>(random() % 300), random() % 3 == 0, tapes[round % 4]);
+    const int32_t target = static_cast<int32_t>(600 + random() % 900);
+    SideLimits limits = sideLimitsOf(options, target);
+    for (const bool aLonger : {false, true}) {
+      limits.aLonger = aLonger;
+      const std::string name = "round " + std::to_string(round) + pinsText(pins) + (aLonger ? ", --a-longer" : "");
+      const OrderSplit got = splitInAlbumOrder(seconds, limits, {}, pins);
+      const OrderSplit want = bruteForce(seconds, limits, {}, pins);
+      ASSERT_EQ(text(got), text(want)) << name;
+      ASSERT_EQ(got.recordedMusic, want.recordedMusic) << name;
+      fitting += got.fits ? 1 : 0;
+    }
+  }
+  EXPECT_GT(fitting, 2000);
+}
+
+TEST(AlbumOrder, SmallestToleranceKeepsThePins) {
+  std::mt19937 random(1997);
+  for (int round = 0; round < 400; ++round) {
+    const int n = 1 + static_cast<int>(random() % 7);
+    std::vector<int32_t> seconds;
+    for (int i = 0; i < n; ++i) seconds.push_back(static_cast<int32_t>(100 + random() % 800));
+    const std::vector<TrackPin> pins = randomPins(n, random);
+    const TapeModel tape = round % 2 == 0 ? TapeModel{} : TapeModel{60, 1800, 6, 4, 20};
+    const RunOptions options = optionsOf(0, random() % 3 == 0, tape);
+    const int32_t target = static_cast<int32_t>(600 + random() % 900);
+    const int64_t smallest = smallestSplitTolerance(seconds, options, target, {}, pins);
+    int64_t first = -1;
+    for (int64_t tolerance = 0; tolerance <= 6000 && first < 0; ++tolerance) {
+      if (splitInAlbumOrder(seconds, sideLimitsAt(options, target, tolerance), {}, pins).fits) first = tolerance;
+    }
+    ASSERT_EQ(smallest, first) << "round " << round << pinsText(pins);
   }
 }
 

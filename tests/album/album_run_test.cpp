@@ -1,0 +1,271 @@
+// The runs of --keep-order and --tapes with pins, from a data file made here:
+// the list's directive lines and the command line's pins merged, a skipped
+// track unrecorded, every pin kept on the recorded plan (a side A pin on an
+// A side, the opener first, the closer last, the rest in the list's order),
+// and nothing better that keeps them, against every split or assignment.
+#include "album/album_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "tape/side_limits.h"
+
+namespace {
+
+struct Trial {
+  std::vector<int32_t> seconds;
+  std::vector<TrackPin> pins;  // as meant, one per track
+  std::string list;            // the data file: some pins as directive lines
+  std::vector<PinRequest> requests;  // the others from the command line
+  std::string name;
+};
+
+// Random pins as a tape maker writes them: at most one opener and one
+// closer, a side pin or a skip, half of them in the list, half typed.
+Trial randomTrial(std::mt19937& random, int most) {
+  Trial trial;
+  const int n = 1 + static_cast<int>(random() % static_cast<unsigned>(most));
+  bool opener = false, closer = false;
+  for (int t = 0; t < n; ++t) {
+    const auto s = static_cast<int32_t>(60 + random() % 340);
+    TrackPin pin;
+    switch (random() % 9) {
+      case 0: pin.side = 'A'; break;
+      case 1: pin.side = 'B'; break;
+      case 2: pin.skip = true; break;
+      case 3: pin.first = !opener; opener = true; break;
+      case 4: pin = {'B', false, !closer, false}; closer = true; break;
+      default: break;
+    }
+    trial.seconds.push_back(s);
+    trial.pins.push_back(pin);
+    trial.name += " " + std::to_string(s) + (pin.side != 0 ? std::string(1, pin.side) : "") + (pin.first ? "f" : "") +
+                  (pin.last ? "l" : "") + (pin.skip ? "s" : "");
+    const std::string number = std::to_string(t + 1);
+    if (pin.any() && random() % 2 == 0) {
+      if (pin.side != 0) trial.requests.push_back({t + 1, {pin.side, false, false, false}, "--pin=" + number});
+      if (pin.first) trial.requests.push_back({t + 1, {0, true, false, false}, "--first=" + number});
+      if (pin.last) trial.requests.push_back({t + 1, {0, false, true, false}, "--last=" + number});
+      if (pin.skip) trial.requests.push_back({t + 1, {0, false, false, true}, "--skip=" + number});
+    } else {
+      for (const std::string& line : pin_lines::linesFor(pin)) trial.list += line + "\n";
+    }
+    trial.list += "\"T" + number + "\",\"X\"," + std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") +
+                  std::to_string(s % 60) + ",1\n";
+  }
+  return trial;
+}
+
+AlbumRun runOn(const Trial& trial, AlbumRequest request, const test::TempDir& dir) {
+  dir.write("LIST.TXT", trial.list);
+  const test::WorkingDirectory inside(dir.path());
+  request.dataFile = DataFileArgument{"LIST.TXT", "LIST.TXT", "LIST.TXT"};
+  request.pins = trial.requests;
+  test::Capture out;
+  return runAlbum(request, out.console);
+}
+
+// The pins kept on a recorded side of letter `side` ('A' or 'B'): its tracks'
+// side pins, the opener first, the closer last, the rest in the list's order.
+void expectSideKeepsPins(const RecordedSide& recorded, char side, const Trial& trial, const std::string& name) {
+  std::vector<int> middle;
+  const auto& tracks = recorded.tracks;
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    const TrackPin& pin = trial.pins[static_cast<size_t>(tracks[i].number - 1)];
+    EXPECT_FALSE(pin.skip) << name << ": track " << tracks[i].number << " is skipped";
+    if (pin.side != 0) {
+      EXPECT_EQ(pin.side, side) << name << ": track " << tracks[i].number;
+    }
+    if (pin.first) {
+      EXPECT_EQ(i, 0u) << name << ": opener " << tracks[i].number;
+    } else if (pin.last) {
+      EXPECT_EQ(i, tracks.size() - 1) << name << ": closer " << tracks[i].number;
+    } else {
+      middle.push_back(tracks[i].number);
+    }
+  }
+  EXPECT_TRUE(std::is_sorted(middle.begin(), middle.end())) << name;
+}
+
+void expectUnrecordedKeepPins(const RecordedPlan& plan, const Trial& trial, const std::string& name) {
+  std::vector<int> unrecorded;
+  for (const RecordedTrack& track : plan.unrecorded) {
+    const TrackPin& pin = trial.pins[static_cast<size_t>(track.number - 1)];
+    EXPECT_FALSE(pin.side != 0 || pin.first || pin.last) << name << ": pinned track " << track.number << " unrecorded";
+    unrecorded.push_back(track.number);
+  }
+  for (size_t t = 0; t < trial.pins.size(); ++t) {
+    if (trial.pins[t].skip) {
+      EXPECT_NE(std::find(unrecorded.begin(), unrecorded.end(), static_cast<int>(t) + 1), unrecorded.end()) << name;
+    }
+  }
+}
+
+// --- One tape in album order ---
+
+struct SplitMerit {
+  bool fits = false;
+  int64_t music = 0, difference = 0;
+};
+
+// Every split of the tracks not skipped, in their order, that keeps the pins:
+// the most music, then the closest sides.
+SplitMerit bestSplitByHand(const Trial& trial, const SideLimits& limits) {
+  std::vector<int> kept;
+  for (size_t t = 0; t < trial.pins.size(); ++t) {
+    if (!trial.pins[t].skip) kept.push_back(static_cast<int>(t));
+  }
+  const int n = static_cast<int>(kept.size());
+  SplitMerit best;
+  for (int k = 0; k <= n; ++k) {
+    for (int m = k; m <= n; ++m) {
+      bool keeps = true;
+      int openers[2] = {}, closers[2] = {};
+      int64_t music[2] = {};
+      int count[2] = {};
+      for (int i = 0; i < n; ++i) {
+        const TrackPin& pin = trial.pins[static_cast<size_t>(kept[static_cast<size_t>(i)])];
+        const int side = i < k ? 0 : i < m ? 1 : 2;
+        keeps = keeps && !(pin.side == 'A' && side != 0) && !(pin.side == 'B' && side != 1) &&
+                !((pin.first || pin.last) && side == 2);
+        if (side == 2) continue;
+        openers[side] += pin.first ? 1 : 0;
+        closers[side] += pin.last ? 1 : 0;
+        music[side] += trial.seconds[static_cast<size_t>(kept[static_cast<size_t>(i)])];
+        ++count[side];
+      }
+      keeps = keeps && openers[0] <= 1 && openers[1] <= 1 && closers[0] <= 1 && closers[1] <= 1;
+      if (!keeps) continue;
+      const int64_t a = limits.tapeTime(music[0], count[0]), b = limits.tapeTime(music[1], count[1]);
+      if (!((limits.fits(a) && limits.fits(b)) || (m == n && a <= limits.upper && b <= limits.upper))) continue;
+      const int64_t total = music[0] + music[1], difference = std::llabs(a - b);
+      if (!best.fits || total > best.music || (total == best.music && difference < best.difference)) {
+        best = {true, total, difference};
+      }
+    }
+  }
+  return best;
+}
+
+TEST(AlbumRun, KeepOrderKeepsEveryPinAgainstEverySplit) {
+  std::mt19937 random(77);
+  test::TempDir dir;
+  int planned = 0;
+  for (int round = 0; round < 400; ++round) {
+    const Trial trial = randomTrial(random, 7);
+    AlbumRequest request;
+    request.keepOrder = true;
+    request.plan.toleranceSeconds = static_cast<int32_t>(random() % 200);
+    const std::string name = "round " + std::to_string(round) + ":" + trial.name + " tolerance " +
+                             std::to_string(request.plan.toleranceSeconds);
+    const AlbumRun run = runOn(trial, request, dir);
+    // The target is half the music of the tracks not skipped.
+    int64_t total = 0;
+    for (size_t t = 0; t < trial.seconds.size(); ++t) total += trial.pins[t].skip ? 0 : trial.seconds[t];
+    const SplitMerit best = bestSplitByHand(trial, sideLimitsOf(request.plan, static_cast<int32_t>(total / 2)));
+    if (!best.fits) {
+      // No split keeps the pins: refused before planning, or a failed plan.
+      EXPECT_TRUE(run.end == AlbumEnd::PinsContradict || run.end == AlbumEnd::Failed) << name;
+      continue;
+    }
+    ASSERT_EQ(run.end, AlbumEnd::Planned) << name;
+    ++planned;
+    ASSERT_EQ(run.recorded.tapes.size(), 1u) << name;
+    const RecordedTape& tape = run.recorded.tapes.front();
+    EXPECT_EQ(tape.sideA.music + tape.sideB.music, best.music) << name;
+    EXPECT_EQ(std::llabs(tape.sideA.tapeTime - tape.sideB.tapeTime), best.difference) << name;
+    expectSideKeepsPins(tape.sideA, 'A', trial, name);
+    expectSideKeepsPins(tape.sideB, 'B', trial, name);
+    expectUnrecordedKeepPins(run.recorded, trial, name);
+  }
+  EXPECT_GT(planned, 150);
+}
+
+// --- Several tapes ---
+
+struct SetMerit {
+  int tapes = 0;
+  int64_t shortest = -1, longest = 0;
+};
+
+// Every assignment of the tracks not skipped to 2T sides that keeps the pins
+// (side s of letter s % 2, one opener and one closer a side), T counting up:
+// the fewest tapes, then the longest shortest side, then the shortest longest.
+SetMerit bestSetByHand(const Trial& trial, const SideLimits& limits) {
+  std::vector<int> kept;
+  for (size_t t = 0; t < trial.pins.size(); ++t) {
+    if (!trial.pins[t].skip) kept.push_back(static_cast<int>(t));
+  }
+  for (int tapes = 1;; ++tapes) {
+    const size_t sides = static_cast<size_t>(2 * tapes);
+    SetMerit best{tapes};
+    size_t combinations = 1;
+    for (size_t i = 0; i < kept.size(); ++i) combinations *= sides;
+    for (size_t code = 0; code < combinations; ++code) {
+      std::vector<int64_t> music(sides, 0);
+      std::vector<int> count(sides, 0), openers(sides, 0), closers(sides, 0);
+      bool keeps = true;
+      size_t rest = code;
+      for (const int t : kept) {
+        const size_t side = rest % sides;
+        rest /= sides;
+        const TrackPin& pin = trial.pins[static_cast<size_t>(t)];
+        keeps = keeps && (pin.side == 0 || (pin.side == 'A') == (side % 2 == 0));
+        openers[side] += pin.first ? 1 : 0;
+        closers[side] += pin.last ? 1 : 0;
+        music[side] += trial.seconds[static_cast<size_t>(t)];
+        ++count[side];
+      }
+      int64_t shortest = INT64_MAX, longest = 0;
+      for (size_t side = 0; side < sides && keeps; ++side) {
+        const int64_t tape = limits.tapeTime(music[side], count[side]);
+        keeps = openers[side] <= 1 && closers[side] <= 1 && tape <= limits.upper;
+        shortest = std::min(shortest, tape);
+        longest = std::max(longest, tape);
+      }
+      if (keeps && (shortest > best.shortest || (shortest == best.shortest && longest < best.longest))) {
+        best.shortest = shortest;
+        best.longest = longest;
+      }
+    }
+    if (best.shortest >= 0) return best;
+  }
+}
+
+TEST(AlbumRun, TapesKeepEveryPinAgainstEveryAssignment) {
+  std::mt19937 random(78);
+  test::TempDir dir;
+  for (int round = 0; round < 120; ++round) {
+    const Trial trial = randomTrial(random, 6);
+    AlbumRequest request;
+    request.tapes = 0;
+    request.plan.targetSeconds = 420;
+    request.plan.toleranceSeconds = 60;
+    const std::string name = "round " + std::to_string(round) + ":" + trial.name;
+    const AlbumRun run = runOn(trial, request, dir);
+    ASSERT_EQ(run.end, AlbumEnd::Planned) << name;
+    const SetMerit best = bestSetByHand(trial, sideLimitsOf(request.plan, 420));
+    ASSERT_EQ(static_cast<int>(run.recorded.tapes.size()), best.tapes) << name;
+    int64_t shortest = INT64_MAX, longest = 0;
+    for (const RecordedTape& tape : run.recorded.tapes) {
+      for (const RecordedSide* side : {&tape.sideA, &tape.sideB}) {
+        shortest = std::min(shortest, side->tapeTime);
+        longest = std::max(longest, side->tapeTime);
+      }
+      expectSideKeepsPins(tape.sideA, 'A', trial, name);
+      expectSideKeepsPins(tape.sideB, 'B', trial, name);
+    }
+    EXPECT_EQ(shortest, best.shortest) << name;
+    EXPECT_EQ(longest, best.longest) << name;
+    expectUnrecordedKeepPins(run.recorded, trial, name);
+  }
+}
+
+}  // namespace
