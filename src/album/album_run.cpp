@@ -359,9 +359,7 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   if (pinned) arrangePinnedSides(run.sources.pins, arranged);
   run.recorded = recordArrangedPlan(options, arranged.plan, arranged.origin, &run.sources);
   run.recordedSidesFit = split.fits;
-  // The data form keeps each track's pins, and with --keep-sources its source lines.
-  TrackSources written = run.sources;
-  if (!request.keepSources) written.tracks.clear();
+  const TrackSources written = run.sources.forDataForm(request.keepSources);
   if (!printResultReport(console, shown, arranged, &written)) {
     run.end = AlbumEnd::ProgramError;
     return;
@@ -455,7 +453,7 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
 
   std::vector<int32_t> seconds;
   for (const TrackEntry& track : tracks) seconds.push_back(track.seconds);
-  const std::vector<int> albums = std::move(list.albums);
+  const std::vector<int> albums = run.sources.albums;
   KeptTracks kept;
   if (!takePins(request, seconds, albums, console, run, kept)) return;
   int64_t total = 0;
@@ -516,9 +514,7 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   run.recordedSidesFit = std::all_of(set.sides.begin(), set.sides.end(),
                                      [&limits](const SetSide& side) { return side.tape <= limits.upper; });
 
-  // The data form keeps each track's pins, and with --keep-sources its source lines.
-  TrackSources written = run.sources;
-  if (!request.keepSources) written.tracks.clear();
+  const TrackSources written = run.sources.forDataForm(request.keepSources);
   printTapeSet(console, reportOptions(options), run.recorded, &written);
   if (!allRecorded) {
     console.emitLine(Mark::Commentable, "%s", texts::optimisationFailed);

@@ -247,13 +247,7 @@ int runProgram(int argc, const char* const* argv, RunState& state, Console& cons
   noteTapeFill(console, options, withoutSkipped(options, state.loadedPlan, run.asWritten ? sources.pins : pinned.pins));
   ArrangedPlan arranged = arrangeResult(options, state.loadedPlan, state.workPlan, outcome, origin);
   if (pinned.any || run.asWritten) arrangePinnedSides(pinned.chosen, arranged);
-  // The data form keeps each track's pins, and with --keep-sources its source lines.
-  TrackSources written = sources;
-  if (!run.keepSources) {
-    written.tracks.clear();
-    written.album.clear();
-    written.cover.clear();
-  }
+  const TrackSources written = sources.forDataForm(run.keepSources);
   int code = exit_code::programError;
   if (printResultReport(console, options, arranged, &written)) {
     // A side written past its end is said on standard error; the plan is the one written.

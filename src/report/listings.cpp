@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/text_encoding.h"
 #include "platform/shift_jis.h"
 #include "tape/side_figures.h"
 #include "tape/tape_window.h"
@@ -30,8 +31,16 @@ bool holdsBlank(const char* cp932) {
 
 }  // namespace
 
-void printTrackSourceLines(Console& console, const TrackSources* sources, int position) {
+void printTrackSourceLines(Console& console, const TrackSources* sources, int position, AlbumLines& albums) {
   if (sources == nullptr) return;
+  if (position >= 0 && toIndex(position) < sources->albums.size()) {
+    const int group = sources->albums[toIndex(position)];
+    if (group != albums.last) {
+      const std::string& name = toIndex(group) < sources->albumNames.size() ? sources->albumNames[toIndex(group)] : "";
+      console.emitLine(Mark::Plain, "%s%s%s\n", ";@album", name.empty() ? "" : " ", utf8ToCp932(name).c_str());
+      albums.last = group;
+    }
+  }
   if (const ListedSource* source = sources->of(position)) {
     for (const std::string& line : source_lines::linesFor(*source)) console.emitLine(Mark::Plain, "%s\n", line.c_str());
   }

@@ -26,9 +26,16 @@ void printTargetLines(Console& console, const RunOptions& options, const TapePla
 // are removed when the line is read.
 void printDataTrackLine(Console& console, Mark mark, const char* lead, const TrackEntry& track, bool timeRight);
 
+// Which album group the data form's last track line was of, so a track of
+// another group is led by its album's line (";@album NAME").
+struct AlbumLines {
+  int last = 0;
+};
+
 // The source lines and pins of the track at `position` (0-based among the
-// data file's tracks), above its line in the data form; nothing without sources.
-void printTrackSourceLines(Console& console, const TrackSources* sources, int position);
+// data file's tracks), above its line in the data form, led by its album's
+// line where it starts another group than the track before; nothing without sources.
+void printTrackSourceLines(Console& console, const TrackSources* sources, int position, AlbumLines& albums);
 
 // The label and time of a total or balance line, under the time column.
 void printTotalLine(Console& console, const char* label, int32_t seconds);

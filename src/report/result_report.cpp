@@ -13,18 +13,17 @@
 
 namespace {
 
-// The lines that speak for the whole list (its album's name, its cover),
+// The lines that speak for the whole list (its cover),
 // kept with the plan so the card made from the data form is the same card.
 void printListLines(Console& console, const TrackSources* sources) {
   if (sources == nullptr || console.form() == OutputForm::Listing) return;
-  if (!sources->album.empty()) console.emitLine(Mark::Plain, ";@album %s\n", utf8ToCp932(sources->album).c_str());
   for (const std::string& line : source_lines::coverLinesFor(sources->cover))
     console.emitLine(Mark::Plain, "%s\n", line.c_str());
 }
 
 // One list's track lines and its total line; returns the total.
 int32_t printListBlock(Console& console, const TapePlan& plan, const TrackList& list, int16_t count,
-                       const TrackSources* sources) {
+                       const TrackSources* sources, AlbumLines& albums) {
   const OutputForm form = console.form();
   int32_t total = 0;
   for (int i = 0; i < count; ++i) {
@@ -37,7 +36,7 @@ int32_t printListBlock(Console& console, const TapePlan& plan, const TrackList& 
                        track.artist.data(), timeWidth, time.c_str(), timeWidth, TimeString(total).c_str(),
                        entryPositionOf(plan, t) + 1);
     } else {
-      printTrackSourceLines(console, sources, entryPositionOf(plan, t));
+      printTrackSourceLines(console, sources, entryPositionOf(plan, t), albums);
       printDataTrackLine(console, Mark::Plain, " ", track, true);
     }
   }
@@ -64,13 +63,14 @@ bool printResultReport(Console& console, const RunOptions& options, const Arrang
   }
   const TapePlan& workPlan = arranged.plan;
   printListLines(console, sources);
+  AlbumLines albums;
 
   console.emitLine(Mark::Commentable, "%s", texts::sideAHeading);
-  const int32_t totalA = printListBlock(console, workPlan, workPlan.sideA, workPlan.sideACount, sources);
+  const int32_t totalA = printListBlock(console, workPlan, workPlan.sideA, workPlan.sideACount, sources, albums);
   printSideTape(console, options, workPlan, workPlan.sideA, workPlan.sideACount);
   console.emitLine(Mark::Plain, "\n");
   console.emitLine(Mark::Commentable, "%s", texts::sideBHeading);
-  const int32_t totalB = printListBlock(console, workPlan, workPlan.sideB, workPlan.sideBCount, sources);
+  const int32_t totalB = printListBlock(console, workPlan, workPlan.sideB, workPlan.sideBCount, sources, albums);
   printSideTape(console, options, workPlan, workPlan.sideB, workPlan.sideBCount);
 
   if (options.noOptimize) {
@@ -95,7 +95,7 @@ bool printResultReport(Console& console, const RunOptions& options, const Arrang
 
   if (workPlan.leftoverCount > 0) {
     console.emitLine(Mark::Commentable, "%s", texts::unrecordedHeading);
-    printListBlock(console, workPlan, workPlan.leftover, workPlan.leftoverCount, sources);
+    printListBlock(console, workPlan, workPlan.leftover, workPlan.leftoverCount, sources, albums);
     console.emitLine(Mark::Plain, "\n");
   }
 

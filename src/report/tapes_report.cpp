@@ -9,7 +9,8 @@
 namespace {
 
 // As the one-tape report prints a side: its tracks and its total.
-void printSide(Console& console, const std::vector<RecordedTrack>& side, const TrackSources* sources) {
+void printSide(Console& console, const std::vector<RecordedTrack>& side, const TrackSources* sources,
+               AlbumLines& albums) {
   const OutputForm form = console.form();
   int32_t total = 0;
   int line = 0;
@@ -22,7 +23,7 @@ void printSide(Console& console, const std::vector<RecordedTrack>& side, const T
                        track.artist.data(), timeWidth, time.c_str(), timeWidth, TimeString(total).c_str(), recorded.number);
     } else {
       // A filler's number is its pool's line: the list's lines are not its.
-      if (!recorded.filler) printTrackSourceLines(console, sources, recorded.number - 1);
+      if (!recorded.filler) printTrackSourceLines(console, sources, recorded.number - 1, albums);
       printDataTrackLine(console, Mark::Plain, " ", track, true);
     }
   }
@@ -59,19 +60,20 @@ void printTapeSet(Console& console, const RunOptions& options, const RecordedPla
   targets.targetSeconds = plan.targetSeconds;
   printTargetLines(console, options, targets);
   const int count = static_cast<int>(plan.tapes.size());
+  AlbumLines albums;
   for (int tape = 0; tape < count; ++tape) {
     console.emitLine(Mark::Commentable, "%d/%d\n", tape + 1, count);
     printColumnHeader(console);
     console.emitLine(Mark::Commentable, "%s", texts::sideAHeading);
-    printSide(console, plan.tapes[static_cast<size_t>(tape)].sideA.tracks, sources);
+    printSide(console, plan.tapes[static_cast<size_t>(tape)].sideA.tracks, sources, albums);
     console.emitLine(Mark::Plain, "\n");
     console.emitLine(Mark::Commentable, "%s", texts::sideBHeading);
-    printSide(console, plan.tapes[static_cast<size_t>(tape)].sideB.tracks, sources);
+    printSide(console, plan.tapes[static_cast<size_t>(tape)].sideB.tracks, sources, albums);
     console.emitLine(Mark::Plain, "\n");
   }
   if (!plan.unrecorded.empty()) {
     console.emitLine(Mark::Commentable, "%s", texts::unrecordedHeading);
-    printSide(console, plan.unrecorded, sources);
+    printSide(console, plan.unrecorded, sources, albums);
     console.emitLine(Mark::Plain, "\n");
   }
 }

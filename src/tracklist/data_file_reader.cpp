@@ -349,7 +349,8 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
     plan.entryOrder[i] = static_cast<int16_t>(i);
   }
   if (sources != nullptr) *sources = std::move(list.sources);
-  if (albums != nullptr) *albums = std::move(list.albums);
+  if (albums != nullptr && sources != nullptr) *albums = sources->albums;
+  if (albums != nullptr && sources == nullptr) *albums = std::move(list.sources.albums);
   return read;
 }
 
@@ -415,7 +416,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   const std::string& fileName = argument.shown;
   DataFile file;
   const std::string path = resolveDataFileName(argument.typed, argument.path);
-  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path), {}, {}, {}, {}}, false, {}};
+  list = TrackListRead{{}, TrackSources{path, {}, homeOfFile(path), {}, {}, {}, {}, {}, {}}, false};
   const DataFile::Open opened = file.open(path, encoding, data_format::lineSyntax, console.notes(), fileName);
   const std::string label = noteText(fileName);
   if (opened == DataFile::Open::Failed) {
@@ -434,6 +435,7 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   source_lines::Collector collector;
   int album = 0;
   std::vector<std::string> names;  // of the albums, as their lines name them
+  list.sources.albumNames.assign(1, "");
   for (;; watch.next()) {
     const DataFile::Read read = file.readPiece(piece);
     if (read == DataFile::Read::End) break;
@@ -453,7 +455,9 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
     watch.look(piece, file.lastPieceLength());
     if (watch.wholeLine(file.lastPieceLength()) && startsAlbum(lineOf(piece))) {
       ++album;
-      if (std::string name = albumNameOf(lineOf(piece)); !name.empty()) names.push_back(std::move(name));
+      std::string name = albumNameOf(lineOf(piece));
+      list.sources.albumNames.push_back(name);
+      if (!name.empty()) names.push_back(std::move(name));
     }
     if (watch.wholeLine(file.lastPieceLength()) && collector.sourceLine(lineOf(piece))) {
       if (collector.takeUnreadDirective()) {
@@ -488,11 +492,11 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
     refused = !result;
     if (!result) break;
     collector.trackLine(static_cast<int>(list.tracks.size()) - 1, list.sources);
-    list.albums.push_back(album);
+    list.sources.albums.push_back(album);
   }
   list.sources.tracks.resize(list.tracks.size());
   list.sources.cover = collector.cover();
-  list.albums.resize(list.tracks.size());
+  list.sources.albums.resize(list.tracks.size());
   if (!names.empty() && std::all_of(names.begin(), names.end(), [&](const std::string& n) { return n == names[0]; }))
     list.sources.album = names[0];
   list.sources.written.resize(list.tracks.size());

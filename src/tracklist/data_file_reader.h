@@ -32,10 +32,6 @@ struct TrackListRead {
   std::vector<TrackEntry> tracks;
   TrackSources sources;  // an entry for each track
   bool unicode = false;
-  // The album of each track (--albums-whole): tracks of one number are one
-  // group. A group starts at the importer's "; album N: ..." and "; disc N"
-  // comments and at a hand-written ";@album NAME"; 0 before any.
-  std::vector<int> albums;
 };
 
 // The one reader of the data file, in one pass: at most `limit` tracks

@@ -6,6 +6,18 @@
 #include "platform/text_encoding.h"
 #include "tracklist/data_format.h"
 
+TrackSources TrackSources::forDataForm(bool keepSources) const {
+  TrackSources kept = *this;
+  if (!keepSources) {
+    kept.tracks.clear();
+    kept.album.clear();
+    kept.albums.clear();
+    kept.albumNames.clear();
+    kept.cover.clear();
+  }
+  return kept;
+}
+
 const ListedSource* TrackSources::of(int entryPosition) const {
   if (entryPosition < 0 || static_cast<size_t>(entryPosition) >= tracks.size()) return nullptr;
   const ListedSource& source = tracks[static_cast<size_t>(entryPosition)];

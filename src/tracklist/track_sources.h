@@ -38,10 +38,19 @@ struct TrackSources {
   // The album the list names (UTF-8): the name its album lines give, when
   // they give one and the same; "" for none, or for several albums.
   std::string album;
+  // The album group of each track (--albums-whole): tracks of one number are
+  // one group. A group starts at the importer's "; album N: ..." and "; disc N"
+  // comments and at a hand-written ";@album NAME"; 0 before any. As long as
+  // tracks; albumNames holds each group's name (UTF-8, "" for none), by number.
+  std::vector<int> albums;
+  std::vector<std::string> albumNames;
   // The ;@cover line's picture, as its bytes (relative: to folder()); empty:
   // none. The first such line of the list counts.
   std::string cover;
   const ListedSource* of(int entryPosition) const;
+  // What the data form (-D) writes of these: the pins always; the source
+  // lines, the album lines and the cover only when asked to keep them.
+  TrackSources forDataForm(bool keepSources) const;
   // The folder relative files are taken from, with its '/', or "" for the
   // working folder: the data file's, unless the reader found it elsewhere.
   std::string folder() const;

@@ -144,9 +144,9 @@ TEST(AsWritten, SourceLinesAndPinsGoRoundWhole) {
   // The lines are in the plan written.
   const test::ProcessRun planned =
       test::runProcess(TAPLAN_EXE, {"10", "0", "LIST.TXT", "-D", "--keep-sources"}, dir.path());
-  // The album's name and its cover speak for the whole list, before its sides,
-  // and come through a second writing unchanged.
-  const std::string listLines = ";@album The Album\n;@cover art/front.png\n" + test::sjis(";A面\n");
+  // The cover speaks for the whole list, before its sides, the album line
+  // leads the first track of its group; both come through a second writing.
+  const std::string listLines = ";@cover art/front.png\n" + test::sjis(";A面\n") + ";@album The Album\n";
   EXPECT_NE(planned.out.find(listLines), std::string::npos) << test::utf8(planned.out);
   dir.write("PLAN.TXT", planned.out);
   const test::ProcessRun again =
@@ -160,6 +160,30 @@ TEST(AsWritten, SourceLinesAndPinsGoRoundWhole) {
                            "\n;@skip\n \"Four"}) {
     EXPECT_NE(planned.out.find(line), std::string::npos) << line << "\n" << test::utf8(planned.out);
   }
+}
+
+// Albums kept whole, written and planned again with --albums-whole: the
+// album lines lead each group, so the same albums give the same sides.
+TEST(AsWritten, AlbumsComeThroughTheDataForm) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", "; album 1: First\n\"a1\",\"x\",4:00,\n\"a2\",\"x\",4:00,\n\"a3\",\"x\",3:00,\n"
+                        "; album 2: Second\n\"b1\",\"y\",5:00,\n\"b2\",\"y\",5:30,\n"
+                        ";@album Third\n\"c1\",\"z\",2:00,\n\"c2\",\"z\",3:10,\n\"c3\",\"z\",4:20,\n");
+  const std::vector<std::string> args = {"5:00", "0", "--tape=C-30", "--exact", "--albums-whole", "-D", "--keep-sources"};
+  std::vector<std::string> first = args;
+  first.push_back("LIST.TXT");
+  const test::ProcessRun planned = test::runProcess(TAPLAN_EXE, first, dir.path());
+  ASSERT_EQ(planned.code, 0) << planned.err;
+  for (const char* name : {"First", "Second", "Third"})
+    EXPECT_NE(planned.out.find(std::string(";@album ") + name + "\n"), std::string::npos) << name;
+  dir.write("PLAN.TXT", planned.out);
+  std::vector<std::string> again = args;
+  again.push_back("PLAN.TXT");
+  const test::ProcessRun replanned = test::runProcess(TAPLAN_EXE, again, dir.path());
+  ASSERT_EQ(replanned.code, 0) << replanned.err;
+  EXPECT_EQ(sidesOf(replanned.out), sidesOf(planned.out)) << test::utf8(planned.out) << "\n"
+                                                           << test::utf8(replanned.out);
+  EXPECT_EQ(replanned.err.find("no album"), std::string::npos) << replanned.err;
 }
 
 TEST(AsWritten, TheSidesAsEditedAndASidePastItsEnd) {

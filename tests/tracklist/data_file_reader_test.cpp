@@ -424,7 +424,7 @@ TEST(ReadTrackList, GivesEachTrackItsAlbum) {
     test::Capture capture;
     TrackListRead list;
     ASSERT_TRUE(readTrackList(capture.console, {path, path, path}, InputEncoding::Auto, 999, list)) << row.name;
-    EXPECT_EQ(list.albums, row.albums) << row.name;
+    EXPECT_EQ(list.sources.albums, row.albums) << row.name;
     EXPECT_EQ(list.sources.album, row.album) << row.name;
   }
 }

@@ -134,12 +134,12 @@ TEST(SourceLines, TheFolderRelativeFilesAreTakenFrom) {
     const char* text;
   };
   const Row rows[] = {
-      {{"music/LIST.TXT", {}, {}, {}, {}, {}, {}}, "music/", "music/, where the data file is"},
-      {{"LIST.TXT", {}, {}, {}, {}, {}, {}}, "", "the working folder, where the data file is"},
-      {{"/LIST.TXT", {}, {}, {}, {}, {}, {}}, "/", "/, where the data file is"},
-      {{"links/CD.TXT", {}, {FileHome::Kind::BesideLinkTarget, "/music/"}, {}, {}, {}, {}}, "/music/",
+      {{"music/LIST.TXT", {}, {}, {}, {}, {}, {}, {}, {}}, "music/", "music/, where the data file is"},
+      {{"LIST.TXT", {}, {}, {}, {}, {}, {}, {}, {}}, "", "the working folder, where the data file is"},
+      {{"/LIST.TXT", {}, {}, {}, {}, {}, {}, {}, {}}, "/", "/, where the data file is"},
+      {{"links/CD.TXT", {}, {FileHome::Kind::BesideLinkTarget, "/music/"}, {}, {}, {}, {}, {}, {}}, "/music/",
        "/music/, where the file the data file's link leads to is"},
-      {{"/dev/stdin", {}, {FileHome::Kind::WorkingFolder, ""}, {}, {}, {}, {}}, "",
+      {{"/dev/stdin", {}, {FileHome::Kind::WorkingFolder, ""}, {}, {}, {}, {}, {}, {}}, "",
        "the working folder, as the data file is a pipe or a device, in no folder"},
   };
   for (const Row& row : rows) {
