@@ -218,19 +218,19 @@ void noteTapeSet(const AlbumRequest& request, const std::vector<TrackEntry>& tra
                  clockText(tracks[static_cast<size_t>(t)].seconds).c_str(), clockText(limits.upper).c_str());
   }
   if (set.unrecorded.size() > set.tooLong.size()) {
-    // One format for each number, as each language forms its plural.
-    console.note(set.tapeCount() == 1 ? N_("%d tape cannot hold every track: %zu unrecorded")
-                                      : N_("%d tapes cannot hold every track: %zu unrecorded"),
-                 set.tapeCount(), set.unrecorded.size() - set.tooLong.size());
+    console.notePlural(static_cast<unsigned long>(set.tapeCount()), "%d tape cannot hold every track: %zu unrecorded",
+                       "%d tapes cannot hold every track: %zu unrecorded", set.tapeCount(),
+                       set.unrecorded.size() - set.tooLong.size());
   }
   if (!request.keepOrder && request.tapes == 0) {
     const int count = set.tapeCount();
     const int bound = set.provenFewest ? count : set.lowerBound;
     if (set.provenFewest) {
-      console.note(count == 1 ? N_("%d tape; at least %d is needed") : N_("%d tapes; at least %d are needed"), count,
-                   bound);
+      console.notePlural(static_cast<unsigned long>(count), "%d tape; at least %d is needed",
+                         "%d tapes; at least %d are needed", count, bound);
     } else {
-      console.note(count == 1 ? N_("%d tape; at least %d may do") : N_("%d tapes; at least %d may do"), count, bound);
+      console.notePlural(static_cast<unsigned long>(count), "%d tape; at least %d may do", "%d tapes; at least %d may do",
+                         count, bound);
     }
   }
   std::string below;
@@ -260,9 +260,10 @@ int16_t tapeLengthForAll(const RunOptions& options, const PlanOn& planOn, Consol
     fewest = set.tapeCount();
   }
   if (chosen > 0) {
-    console.note(fewest == 1 ? N_("--tape=auto: %d tape of %s records every track, the fewest of any length on sale")
-                             : N_("--tape=auto: %d tapes of %s record every track, the fewest of any length on sale"),
-                 fewest, tapeWithSide(chosen).c_str());
+    console.notePlural(static_cast<unsigned long>(fewest),
+                       "--tape=auto: %d tape of %s records every track, the fewest of any length on sale",
+                       "--tape=auto: %d tapes of %s record every track, the fewest of any length on sale", fewest,
+                       tapeWithSide(chosen).c_str());
     return chosen;
   }
   const int16_t longest = tapesOnSale().back();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,6 +42,10 @@ class Console {
   // One line "taplan: ..." on the notes sink (standard error); never on
   // standard output.
   void note(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // A note that shows the count `n`: the format `one` for 1 and `many` for
+  // any other count in English, the catalogue's form for n in Japanese; both
+  // take the same arguments.
+  void notePlural(unsigned long n, const char* one, const char* many, ...) __attribute__((format(printf, 3, 5)));
 
   TextSink& notes() { return notes_; }
 
@@ -49,6 +54,7 @@ class Console {
 
  private:
   void writeComment(std::string_view text);
+  void writeFormattedNote(const char* format, va_list args);
 
   TextSink& sink_;
   TextSink& notes_;

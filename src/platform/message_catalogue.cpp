@@ -112,19 +112,53 @@ std::string printfDirectives(std::string_view format) {
   return directives;
 }
 
-const char* translatedNote(const char* english) {
-  if (!notesInJapanese()) return english;
+namespace {
+
+// `translated` in the user's locale's encoding, unless it is one of the
+// English texts it was made from.
+std::string inLocale(const char* translated, const char* english, const char* english2) {
+  if (translated == english || translated == english2) return translated;
+  static const bool utf8 = userLocaleIsUtf8();  // asked once: it loads the locale
+  if (utf8) return translated;
+  return utf8ToCp932(translated);
+}
+
+// The catalogue's Japanese of `english`, held to its printf directives.
+const char* japaneseText(const char* english) {
   const char* japanese = japaneseCatalogue().find(english);
   if (japanese == nullptr || printfDirectives(japanese) != printfDirectives(english)) return english;
   return japanese;
 }
 
-std::string noteInLocale(const char* english) {
-  const char* translated = translatedNote(english);
-  if (translated == english) return translated;
-  static const bool utf8 = userLocaleIsUtf8();  // asked once: it loads the locale
-  if (utf8) return translated;
-  return utf8ToCp932(translated);
+const char* japanesePlural(const char* one, const char* many, unsigned long n) {
+  const char* english = n == 1 ? one : many;
+  const char* japanese = japaneseCatalogue().findPlural(one, many, n);
+  if (japanese == nullptr || printfDirectives(japanese) != printfDirectives(many)) return english;
+  return japanese;
+}
+
+}  // namespace
+
+const char* translatedNote(const char* english) { return notesInJapanese() ? japaneseText(english) : english; }
+
+const char* translatedPlural(const char* one, const char* many, unsigned long n) {
+  if (!notesInJapanese()) return n == 1 ? one : many;
+  return japanesePlural(one, many, n);
+}
+
+std::string noteInLocale(const char* english) { return inLocale(translatedNote(english), english, nullptr); }
+
+std::string pluralInLocale(const char* one, const char* many, unsigned long n) {
+  return inLocale(translatedPlural(one, many, n), one, many);
+}
+
+const char* textInChosenLanguage(const char* english) {
+  return chosen == Language::Japanese ? japaneseText(english) : english;
+}
+
+const char* pluralInChosenLanguage(const char* one, const char* many, unsigned long n) {
+  if (chosen != Language::Japanese) return n == 1 ? one : many;
+  return japanesePlural(one, many, n);
 }
 
 // --- The .mo form: a header of 32-bit words, then two tables of (length,
@@ -140,10 +174,10 @@ bool MoCatalogue::entry(uint32_t table, uint32_t index, std::string_view& text) 
   return true;
 }
 
-const char* MoCatalogue::find(std::string_view english) const {
-  if (english.empty() || bytes_.size() < 28) return nullptr;  // the empty id is the catalogue's header
+bool MoCatalogue::lookUp(std::string_view key, std::string_view& translation) const {
+  if (bytes_.size() < 28) return false;
   const uint32_t magic = word(bytes_, 0, false);
-  if (magic != kMagic && magic != __builtin_bswap32(kMagic)) return nullptr;
+  if (magic != kMagic && magic != __builtin_bswap32(kMagic)) return false;
   const bool swapped = magic != kMagic;
   const uint32_t count = word(bytes_, 8, swapped), originals = word(bytes_, 12, swapped),
                  translations = word(bytes_, 16, swapped);
@@ -151,15 +185,40 @@ const char* MoCatalogue::find(std::string_view english) const {
   while (low < high) {
     const uint32_t middle = low + (high - low) / 2;
     std::string_view original;
-    if (!entry(originals, middle, original)) return nullptr;
-    const int order = original.compare(english);
-    if (order == 0) {
-      std::string_view translation;
-      if (!entry(translations, middle, translation) || translation.empty()) return nullptr;
-      return translation.data();
-    }
+    if (!entry(originals, middle, original)) return false;
+    const int order = original.compare(key);
+    if (order == 0) return entry(translations, middle, translation);
     if (order < 0) low = middle + 1;
     else high = middle;
   }
-  return nullptr;
+  return false;
+}
+
+const char* MoCatalogue::find(std::string_view english) const {
+  std::string_view translation;
+  // The empty id is the catalogue's header.
+  if (english.empty() || !lookUp(english, translation) || translation.empty()) return nullptr;
+  return translation.data();
+}
+
+const char* MoCatalogue::findPlural(std::string_view one, std::string_view many, unsigned long n) const {
+  std::string key(one);
+  key += '\0';
+  key += many;
+  std::string_view forms, header;
+  if (one.empty() || !lookUp(key, forms) || !lookUp("", header)) return nullptr;
+  // The forms end in NUL each, the last in the entry's own.
+  for (unsigned index = pluralIndex(header, n); index > 0; --index) {
+    const size_t end = forms.find('\0');
+    if (end == std::string_view::npos) return nullptr;
+    forms.remove_prefix(end + 1);
+  }
+  if (forms.empty() || forms.front() == '\0') return nullptr;
+  return forms.data();
+}
+
+unsigned pluralIndex(std::string_view header, unsigned long n) {
+  const size_t at = header.find("nplurals=");
+  if (at != std::string_view::npos && header.substr(at + 9, 2) == "1;") return 0;
+  return n == 1 ? 0 : 1;
 }

@@ -13,6 +13,9 @@
 // Marks a note's English text for the catalogue where the text is not the
 // format of a note() call (xgettext takes both; see po/README).
 #define N_(text) text
+// Marks a count's two English forms, for one and for any other count, where
+// they are not given to notePlural or translatedPlural themselves.
+#define NP_(one, many) one, many
 
 enum class Language { Auto, English, Japanese };
 
@@ -40,10 +43,23 @@ bool notesInJapanese();
 // English's, one for one; else `english` itself. The pointer stays valid.
 const char* translatedNote(const char* english);
 
+// A text that shows a count `n`: in English `one` for 1 and `many` for any
+// other count; in Japanese the catalogue's form for n (Japanese has one form
+// for every count), held to `many`'s printf directives as translatedNote is.
+const char* translatedPlural(const char* one, const char* many, unsigned long n);
+
 // translatedNote(english) in the user's locale's encoding, as the notes quote
 // data: a translation (UTF-8) becomes code page 932 under a locale that is not
 // UTF-8, as standard output writes it. The English is ASCII and stays.
 std::string noteInLocale(const char* english);
+// translatedPlural(one, many, n) so.
+std::string pluralInLocale(const char* one, const char* many, unsigned long n);
+
+// The texts of a file written for the user to read (the recording sheet, the
+// importer's comments follow the notes instead): Japanese only when --lang=ja
+// or TAPLAN_LANG=ja asked for it, else the English as it always was; UTF-8.
+const char* textInChosenLanguage(const char* english);
+const char* pluralInChosenLanguage(const char* one, const char* many, unsigned long n);
 
 // --- What the above is made of, for the tests ---
 
@@ -57,14 +73,26 @@ bool isJapaneseLocale(std::string_view locale);
 // The messages locale's language as the environment gives it; empty: C.
 std::string messagesLanguage(const char* language, const char* lcAll, const char* lcMessages, const char* lang);
 
+// Which of a language's plural forms a count takes, as a catalogue's
+// Plural-Forms header gives them: with one form (nplurals=1, Japanese) the
+// first for every count; else the English rule, the first for 1 and the second
+// for any other count (the only other rule this program's languages use).
+unsigned pluralIndex(std::string_view header, unsigned long n);
+
 // A .mo catalogue read from its bytes: the translation of `english`, or null.
 // Bytes that are not a whole catalogue give no translation.
 class MoCatalogue {
  public:
   explicit MoCatalogue(std::string bytes) : bytes_(std::move(bytes)) {}
   const char* find(std::string_view english) const;
+  // The plural entry of `one` and `many` (kept in the .mo as "one\0many",
+  // its forms one after another, each ending in NUL): the form for `n` by the
+  // catalogue's Plural-Forms, or null.
+  const char* findPlural(std::string_view one, std::string_view many, unsigned long n) const;
 
  private:
   bool entry(uint32_t table, uint32_t index, std::string_view& text) const;
+  // The translation of the original `key` (which may hold a NUL), whole.
+  bool lookUp(std::string_view key, std::string_view& translation) const;
   std::string bytes_;
 };
