@@ -100,7 +100,7 @@ void Console::note(const char* english, ...) {
   }
   const std::string translated = noteInLocale(english);
   va_start(args, english);
-  writeFormattedNote(translated.c_str(), args);
+  writeNote(notes_, formatted(translated.c_str(), args));
   va_end(args);
 }
 
@@ -108,19 +108,6 @@ void Console::notePlural(unsigned long n, const char* one, const char* many, ...
   const std::string translated = pluralInLocale(one, many, n);
   va_list args;
   va_start(args, many);
-  writeFormattedNote(translated.c_str(), args);
+  writeNote(notes_, formatted(translated.c_str(), args));
   va_end(args);
-}
-
-// `format` is the English format of a note() call or its translation, held
-// to the English's printf directives.
-void Console::writeFormattedNote(const char* format, va_list args) {
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
-  std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
-  if (length > 0) std::vsnprintf(text.data(), text.size(), format, again);
-  va_end(again);
-  text.pop_back();
-  writeNote(notes_, text);
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -54,7 +53,6 @@ class Console {
 
  private:
   void writeComment(std::string_view text);
-  void writeFormattedNote(const char* format, va_list args);
 
   TextSink& sink_;
   TextSink& notes_;

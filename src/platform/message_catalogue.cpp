@@ -1,5 +1,7 @@
 #include "platform/message_catalogue.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -159,6 +161,33 @@ const char* textInChosenLanguage(const char* english) {
 const char* pluralInChosenLanguage(const char* one, const char* many, unsigned long n) {
   if (chosen != Language::Japanese) return n == 1 ? one : many;
   return japanesePlural(one, many, n);
+}
+
+std::string formatted(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size(), format, again);
+  va_end(again);
+  text.pop_back();
+  return text;
+}
+
+std::string chosenText(const char* english, ...) {
+  va_list args;
+  va_start(args, english);
+  std::string text = formatted(textInChosenLanguage(english), args);
+  va_end(args);
+  return text;
+}
+
+std::string chosenPluralText(unsigned long n, const char* one, const char* many, ...) {
+  va_list args;
+  va_start(args, many);
+  std::string text = formatted(pluralInChosenLanguage(one, many, n), args);
+  va_end(args);
+  return text;
 }
 
 // --- The .mo form: a header of 32-bit words, then two tables of (length,

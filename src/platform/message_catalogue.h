@@ -5,6 +5,7 @@
 // for the help lines that --lang=ja shows in Japanese.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,6 +61,14 @@ std::string pluralInLocale(const char* one, const char* many, unsigned long n);
 // or TAPLAN_LANG=ja asked for it, else the English as it always was; UTF-8.
 const char* textInChosenLanguage(const char* english);
 const char* pluralInChosenLanguage(const char* one, const char* many, unsigned long n);
+// printf's text of `format` (an English format or its translation, held to
+// the English's directives) and `args`, whole.
+std::string formatted(const char* format, va_list args);
+
+// printf's text of textInChosenLanguage(english), and of a count's form.
+std::string chosenText(const char* english, ...) __attribute__((format(printf, 1, 2)));
+std::string chosenPluralText(unsigned long n, const char* one, const char* many, ...)
+    __attribute__((format(printf, 2, 4)));
 
 // --- What the above is made of, for the tests ---
 
