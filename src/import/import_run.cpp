@@ -26,7 +26,9 @@
 #include "import/release_lookup.h"
 #include "platform/atomic_file.h"
 #include "platform/environment.h"
+#include "platform/message_catalogue.h"
 #include "platform/text_encoding.h"
+#include "tracklist/data_file_reader.h"
 #include "tracklist/tape_plan.h"
 
 namespace {
@@ -92,10 +94,6 @@ std::string importTime() {
   return text;
 }
 
-std::string plural(std::size_t n, const char* word) {
-  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
 // Which of the tracks found go into the file: the 0-based range [first, end);
 // nothing (and said why) when the choice cannot be made.
 std::optional<std::pair<std::size_t, std::size_t>> chooseTracks(std::size_t found, const ImportOptions& options,
@@ -122,7 +120,7 @@ std::optional<std::pair<std::size_t, std::size_t>> chooseTracks(std::size_t foun
            << "\n";
     return std::nullopt;
   }
-  if (count != found) chosen = "tracks " + std::to_string(from) + "-" + std::to_string(to) + " of " + std::to_string(found);
+  if (count != found) chosen = inNotesLanguage("tracks %zu-%zu of %zu", from, to, found);
   return std::make_pair(from - 1, to);
 }
 
@@ -176,8 +174,9 @@ Place placeOf(const ImportedTrack& track, std::size_t input, const std::string& 
 // A comment before the first track of each album when there are several
 // ("album 2: NAME"), and of each disc when an album has several ("disc 2"),
 // so the planner's list shows where each begins; a track's own heading
-// follows its mark.
+// follows its mark. In the notes' language: the planner reads both.
 void markDiscs(std::vector<ImportedTrack>& tracks, const std::vector<Place>& places) {
+  const bool japanese = notesInJapanese();
   const auto albumStarts = [&](std::size_t i) { return i == 0 || places[i].album != places[i - 1].album; };
   std::size_t albums = 0;
   for (std::size_t i = 0; i < tracks.size(); ++i) if (albumStarts(i)) ++albums;
@@ -191,10 +190,10 @@ void markDiscs(std::vector<ImportedTrack>& tracks, const std::vector<Place>& pla
         if (places[j].disc != places[j - 1].disc) severalDiscs = true;
     }
     std::string mark;
-    if (albums > 1 && albumStarts(i)) mark = "album " + std::to_string(album) + ": " + places[i].albumName;
+    if (albums > 1 && albumStarts(i)) mark = albumMark(japanese, album, places[i].albumName);
     if (severalDiscs && (albumStarts(i) || places[i].disc != places[i - 1].disc)) {
       if (!mark.empty()) mark += ", ";
-      mark += places[i].disc > 0 ? "disc " + std::to_string(places[i].disc) : "no disc tag";
+      mark += discMark(japanese, places[i].disc);
     }
     if (mark.empty()) continue;
     tracks[i].comment = tracks[i].comment.empty() ? mark : mark + " - " + tracks[i].comment;
@@ -362,7 +361,8 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
       errors << "taplan-import: " << translatedNote(N_("nothing written")) << "\n";
       return {disc == DiscOutcome::NotBuiltIn ? exit_code::import::usage : exit_code::import::noDisc, {}};
     }
-    comments.push_back(shown + ": " + plural(tracks.size() - before, "track"));
+    comments.push_back(
+        pluralInNotesLanguage(tracks.size() - before, "%s: %zu track", "%s: %zu tracks", shown.c_str(), tracks.size() - before));
     if (given.kind == ImportInput::Kind::Disc && options->lookup && options->release.empty()) {
       names.nameDisc(read, shown, std::span(tracks).subspan(before), comments);
     }
@@ -408,7 +408,8 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     lines.push_back(line);
   }
   if (!chosen.empty()) comments.push_back(chosen);
-  comments.push_back(plural(tracks.size(), "track") + ", total " + totalTime(total));
+  comments.push_back(pluralInNotesLanguage(tracks.size(), "%zu track, total %s", "%zu tracks, total %s", tracks.size(),
+                                           totalTime(total).c_str()));
   const std::string data = composeDataFile(comments, lines, options->sjis);
 
   const int code = log.anyFault() ? exit_code::import::inputFault : exit_code::import::ok;

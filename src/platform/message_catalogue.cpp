@@ -174,6 +174,22 @@ std::string formatted(const char* format, va_list args) {
   return text;
 }
 
+std::string inNotesLanguage(const char* english, ...) {
+  va_list args;
+  va_start(args, english);
+  std::string text = formatted(translatedNote(english), args);
+  va_end(args);
+  return text;
+}
+
+std::string pluralInNotesLanguage(unsigned long n, const char* one, const char* many, ...) {
+  va_list args;
+  va_start(args, many);
+  std::string text = formatted(translatedPlural(one, many, n), args);
+  va_end(args);
+  return text;
+}
+
 std::string chosenText(const char* english, ...) {
   va_list args;
   va_start(args, english);

@@ -56,6 +56,13 @@ std::string noteInLocale(const char* english);
 // translatedPlural(one, many, n) so.
 std::string pluralInLocale(const char* one, const char* many, unsigned long n);
 
+// printf's text of translatedNote(english), and of translatedPlural's form, in
+// UTF-8: what a file written in the notes' language says (the importer's
+// comments).
+std::string inNotesLanguage(const char* english, ...) __attribute__((format(printf, 1, 2)));
+std::string pluralInNotesLanguage(unsigned long n, const char* one, const char* many, ...)
+    __attribute__((format(printf, 2, 4)));
+
 // The texts of a file written for the user to read (the recording sheet, the
 // importer's comments follow the notes instead): Japanese only when --lang=ja
 // or TAPLAN_LANG=ja asked for it, else the English as it always was; UTF-8.

@@ -413,6 +413,14 @@ TEST(ReadTrackList, GivesEachTrackItsAlbum) {
        {0, 1}},
       {"other comments start none", "; album notes\r\n" + t + "; discography\r\n" + t + "; album x: no number\r\n" + t,
        {0, 0, 0}},
+      {"the importer's albums in Japanese",
+       sjis("; アルバム 1: First\r\n") + t + t + sjis("; アルバム 2: Second, ディスク 1\r\n") + t +
+           sjis("; ディスク 2 - メモ\r\n") + t + sjis("; ディスク番号なし\r\n") + t,
+       {1, 1, 2, 3, 4}},
+      {"the same in UTF-8", "; アルバム 1: First\n" + t + "; ディスク 2\n" + t, {1, 2}},
+      {"other Japanese comments start none",
+       sjis("; アルバムのメモ\r\n") + t + sjis("; ディスク ID abc\r\n") + t + sjis("; アルバム x: 数なし\r\n") + t,
+       {0, 0, 0}},
   };
   for (const Row& row : rows) {
     const test::TempDir dir;
