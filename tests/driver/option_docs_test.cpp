@@ -203,8 +203,16 @@ TEST(ManPages, TheJapanesePagesFollowTheEnglishOnes) {
     for (const char* macro : {".SH", ".SS", ".TP"}) {
       EXPECT_EQ(count(japanese, macro), count(english, macro)) << "man/ja/" << name << ": " << macro;
     }
-    const auto version = [](const std::string& th) { return th.substr(th.find('"', th.find('"') + 1)); };
-    EXPECT_EQ(version(japanese.front()).substr(0, 20), version(english.front()).substr(0, 20)) << japanese.front();
+    // .TH NAME 1 "date" "name version" "...": all but the last, the manual's name.
+    const auto heading = [](const std::vector<std::string>& lines) {
+      const auto th = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind(".TH ", 0) == 0; });
+      if (th == lines.end()) return std::string();
+      size_t quote = 0;
+      for (int n = 0; n < 4 && quote != std::string::npos; ++n) quote = th->find('"', quote + 1);
+      return th->substr(0, quote);
+    };
+    EXPECT_EQ(heading(japanese), heading(english)) << name;
+    EXPECT_FALSE(heading(english).empty()) << name;
   }
 }
 
