@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <optional>
 
 #include "platform/environment.h"
+#include "platform/input_file.h"
 #include "platform/loadable_module.h"
 #include "platform/text_encoding.h"
 
@@ -27,15 +26,11 @@ constexpr const char* kCatalogue = "/" TAPLAN_CATALOGUE;
 
 const MoCatalogue& japaneseCatalogue() {
   static const MoCatalogue catalogue = [] {
-    std::string bytes;
     const std::string folder = executableFolder();
-    if (!folder.empty()) {
-      std::ifstream in(folder + kCatalogue, std::ios::binary);
-      std::ostringstream read;
-      read << in.rdbuf();
-      if (in) bytes = read.str();
-    }
-    return MoCatalogue(std::move(bytes));
+    std::string reason;
+    std::optional<std::string> bytes;
+    if (!folder.empty()) bytes = readWholeFile(folder + kCatalogue, reason);
+    return MoCatalogue(bytes ? std::move(*bytes) : std::string());
   }();
   return catalogue;
 }
@@ -98,6 +93,18 @@ bool notesInJapanese() {
   return japanese;
 }
 
+std::optional<bool> localeNameSaysUtf8(std::string_view locale) {
+  if (locale.empty() || locale == "C" || locale == "POSIX") return false;
+  locale = locale.substr(0, locale.find('@'));
+  const size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string codeset;
+  for (const char c : locale.substr(dot + 1)) {
+    if (c != '-') codeset += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return codeset == "utf8";
+}
+
 std::string printfDirectives(std::string_view format) {
   std::string directives;
   for (size_t i = 0; i < format.size(); ++i) {
@@ -116,11 +123,26 @@ std::string printfDirectives(std::string_view format) {
 
 namespace {
 
+// Whether the user's locale writes UTF-8: as its name says, else as the
+// locale itself says, which costs a Japanese note the loading of it.
+bool localeWritesUtf8() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
+  }
+  const std::optional<bool> named = localeNameSaysUtf8(name == nullptr ? "" : name);
+  return named ? *named : userLocaleIsUtf8();
+}
+
 // `translated` in the user's locale's encoding, unless it is one of the
 // English texts it was made from.
 std::string inLocale(const char* translated, const char* english, const char* english2) {
   if (translated == english || translated == english2) return translated;
-  static const bool utf8 = userLocaleIsUtf8();  // asked once: it loads the locale
+  static const bool utf8 = localeWritesUtf8();  // asked once
   if (utf8) return translated;
   return utf8ToCp932(translated);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,6 +83,11 @@ std::string chosenPluralText(unsigned long n, const char* one, const char* many,
 // The printf directives of `format` in order ("%s", "%-*s", "%zu"; "%%" is
 // none), so a translation can be held to its English.
 std::string printfDirectives(std::string_view format);
+
+// Whether a locale of the name `locale` writes UTF-8, where the name says:
+// its codeset (ja_JP.UTF-8, C.utf8 yes; ja_JP.eucJP no), C and POSIX (no);
+// nothing for a name without a codeset (ja_JP), whose locale must be asked.
+std::optional<bool> localeNameSaysUtf8(std::string_view locale);
 
 // Whether the locale name `locale` (ja, ja_JP.UTF-8, en_US) is Japanese.
 bool isJapaneseLocale(std::string_view locale);

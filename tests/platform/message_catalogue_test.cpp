@@ -46,6 +46,18 @@ TEST(MessageCatalogue, MessagesLanguageFollowsGettextsOrder) {
   }
 }
 
+// A Japanese note is written in UTF-8 or code page 932 as the locale's name
+// says, without loading the locale where the name gives its codeset.
+TEST(MessageCatalogue, LocaleNamesThatSayTheirCodeset) {
+  const struct {
+    const char* name;
+    std::optional<bool> utf8;
+  } rows[] = {{"ja_JP.UTF-8", true},  {"C.UTF-8", true},       {"en_US.utf8", true}, {"ja_JP.UTF-8@x", true},
+              {"ja_JP.eucJP", false}, {"ja_JP.SJIS", false},   {"C", false},         {"POSIX", false},
+              {"", false},            {"ja_JP", std::nullopt}, {"de_DE@euro", std::nullopt}};
+  for (const auto& row : rows) EXPECT_EQ(localeNameSaysUtf8(row.name), row.utf8) << row.name;
+}
+
 TEST(MessageCatalogue, LanguageNames) {
   const struct {
     const char* text;
