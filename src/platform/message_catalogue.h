@@ -1,8 +1,10 @@
 // message_catalogue.h - the program's notes in the user's language. The notes
 // are written in English in the code; their Japanese comes from taplan's .mo
-// catalogue (po/ja.po), read the first time a Japanese note is printed.
-// Standard output's texts are not here (texts.txt holds both languages), but
-// for the help lines that --lang=ja shows in Japanese.
+// catalogue (po/ja.po), read the first time a Japanese text is needed; a count
+// takes its plural form from it. So do the recording sheet's words and
+// taplan-import's comments. Standard output's texts are not here (texts.txt
+// holds both languages), but for the help lines that --lang=ja shows in
+// Japanese.
 #pragma once
 
 #include <cstdarg>
@@ -15,9 +17,6 @@
 // Marks a note's English text for the catalogue where the text is not the
 // format of a note() call (xgettext takes both; see po/README).
 #define N_(text) text
-// Marks a count's two English forms, for one and for any other count, where
-// they are not given to notePlural or translatedPlural themselves.
-#define NP_(one, many) one, many
 
 enum class Language { Auto, English, Japanese };
 
