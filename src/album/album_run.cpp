@@ -237,11 +237,7 @@ void noteTapeSet(const AlbumRequest& request, const std::vector<TrackEntry>& tra
   for (size_t s = 0; s < set.sides.size(); ++s) {
     if (set.sides[s].tape >= limits.lower) continue;
     if (!below.empty()) below += ", ";
-    below += "tape ";
-    below += std::to_string(s / 2 + 1);
-    below += s % 2 == 0 ? " side A (" : " side B (";
-    below += clockText(set.sides[s].tape);
-    below += ")";
+    below += notePiece("tape %zu side %s (%s)", s / 2 + 1, s % 2 == 0 ? "A" : "B", clockText(set.sides[s].tape).c_str());
   }
   if (!below.empty()) console.note("below the lower end of %s: %s", clockText(limits.lower).c_str(), below.c_str());
 }

@@ -196,6 +196,15 @@ std::string formatted(const char* format, va_list args) {
   return text;
 }
 
+std::string notePiece(const char* english, ...) {
+  const std::string format = noteInLocale(english);
+  va_list args;
+  va_start(args, english);
+  std::string text = formatted(format.c_str(), args);
+  va_end(args);
+  return text;
+}
+
 std::string inNotesLanguage(const char* english, ...) {
   va_list args;
   va_start(args, english);

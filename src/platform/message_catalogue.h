@@ -56,6 +56,10 @@ std::string noteInLocale(const char* english);
 // translatedPlural(one, many, n) so.
 std::string pluralInLocale(const char* one, const char* many, unsigned long n);
 
+// printf's text of noteInLocale(english): a piece of a note built around
+// names and numbers, in the note's language and encoding.
+std::string notePiece(const char* english, ...) __attribute__((format(printf, 1, 2)));
+
 // printf's text of translatedNote(english), and of translatedPlural's form, in
 // UTF-8: what a file written in the notes' language says (the importer's
 // comments).
