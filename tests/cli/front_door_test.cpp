@@ -254,7 +254,7 @@ TEST(Languages, NotesFollowTheOptionTheVariableAndTheLocale) {
 }
 
 // A count's note in its plural form: the English for one and for more, the
-// one Japanese form for both; in English standard output and the sheet alike.
+// one Japanese form for both; the sheet's plan line alike.
 TEST(Languages, CountsTakeTheirPluralForm) {
   test::TempDir dir;
   dir.write("four.txt", "A,T,4:00,\nB,T,4:00,\nC,T,4:00,\nD,T,4:00,\n");
@@ -277,6 +277,9 @@ TEST(Languages, CountsTakeTheirPluralForm) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.err.find(row.note), std::string::npos) << row.side << " " << row.language << ": " << run.err;
     EXPECT_NE(test::readFile(dir.path() + "/s.txt").find(row.sheet), std::string::npos) << row.side << " " << row.language;
+    // The sides below the window's lower end, each a piece of the note in its language.
+    const std::string sideB = std::string(row.language) == "en" ? "tape 1 side B (" : "テープ 1 の B面 (";
+    EXPECT_NE(run.err.find(sideB + (std::string(row.side) == "9:00" ? "8:00)" : "4:00)")), std::string::npos) << run.err;
   }
 }
 
