@@ -379,30 +379,26 @@ void noteTapeSet(const AlbumRequest& request, const std::vector<TrackEntry>& tra
                  clockText(tracks[static_cast<size_t>(t)].seconds).c_str(), clockText(limits.upper).c_str());
   }
   if (set.unrecorded.size() > set.tooLong.size()) {
-    // One format for each number, as each language forms its plural.
-    console.note(set.tapeCount() == 1 ? N_("%d tape cannot hold every track: %zu unrecorded")
-                                      : N_("%d tapes cannot hold every track: %zu unrecorded"),
-                 set.tapeCount(), set.unrecorded.size() - set.tooLong.size());
+    console.notePlural(static_cast<unsigned long>(set.tapeCount()), "%d tape cannot hold every track: %zu unrecorded",
+                       "%d tapes cannot hold every track: %zu unrecorded", set.tapeCount(),
+                       set.unrecorded.size() - set.tooLong.size());
   }
   if (!request.keepOrder && request.tapes == 0) {
     const int count = set.tapeCount();
     const int bound = set.provenFewest ? count : set.lowerBound;
     if (set.provenFewest) {
-      console.note(count == 1 ? N_("%d tape; at least %d is needed") : N_("%d tapes; at least %d are needed"), count,
-                   bound);
+      console.notePlural(static_cast<unsigned long>(count), "%d tape; at least %d is needed",
+                         "%d tapes; at least %d are needed", count, bound);
     } else {
-      console.note(count == 1 ? N_("%d tape; at least %d may do") : N_("%d tapes; at least %d may do"), count, bound);
+      console.notePlural(static_cast<unsigned long>(count), "%d tape; at least %d may do", "%d tapes; at least %d may do",
+                         count, bound);
     }
   }
   std::string below;
   for (size_t s = 0; s < set.sides.size(); ++s) {
     if (set.sides[s].tape >= limits.lower) continue;
     if (!below.empty()) below += ", ";
-    below += "tape ";
-    below += std::to_string(s / 2 + 1);
-    below += s % 2 == 0 ? " side A (" : " side B (";
-    below += clockText(set.sides[s].tape);
-    below += ")";
+    below += notePiece("tape %zu side %s (%s)", s / 2 + 1, s % 2 == 0 ? "A" : "B", clockText(set.sides[s].tape).c_str());
   }
   if (!below.empty()) console.note("below the lower end of %s: %s", clockText(limits.lower).c_str(), below.c_str());
 }
@@ -421,9 +417,10 @@ int16_t tapeLengthForAll(const RunOptions& options, const PlanOn& planOn, Consol
     fewest = set.tapeCount();
   }
   if (chosen > 0) {
-    console.note(fewest == 1 ? N_("--tape=auto: %d tape of %s records every track, the fewest of any length on sale")
-                             : N_("--tape=auto: %d tapes of %s record every track, the fewest of any length on sale"),
-                 fewest, tapeWithSide(chosen).c_str());
+    console.notePlural(static_cast<unsigned long>(fewest),
+                       "--tape=auto: %d tape of %s records every track, the fewest of any length on sale",
+                       "--tape=auto: %d tapes of %s record every track, the fewest of any length on sale", fewest,
+                       tapeWithSide(chosen).c_str());
     return chosen;
   }
   const int16_t longest = tapesOnSale().back();

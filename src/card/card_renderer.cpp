@@ -866,7 +866,11 @@ void drawLabel(cairo_t* cr, TextSetter& text, const CardRect& label, const CardC
   // The foot: count and time, then the tape, its number in a set and the note.
   const double size = std::min(8.0, band / (2 * linePitch));
   const double foot = area.bottom() - 2 * linePitch * size;
-  const std::string count = std::to_string(tracks.size()) + " 曲  " + clockText(sideTotal(tracks, tape.tape));
+  const std::string count =
+      std::to_string(tracks.size()) +
+      (tracks.size() == 1 ? cardWords(tape.english, texts::ja::cardTrackOne, texts::en::cardTrackOne)
+                          : cardWords(tape.english, texts::ja::cardTracksMany, texts::en::cardTracksMany)) +
+      "  " + clockText(sideTotal(tracks, tape.tape));
   text.line(count, area.x, foot, area.width, size);
   std::string tapeText = tapeLine(tape.tape, tape.targetSeconds);
   if (!tape.pageLabel.empty()) tapeText += (tapeText.empty() ? "" : "  ") + tape.pageLabel;

@@ -142,8 +142,8 @@ bool writePlanMaster(const Invocation& run, const RecordedPlan& plan, const Trac
       for (const TrackProblem& problem : result.problems) {
         console.note("%s", localeText(problemLine(named, problem)).c_str());
       }
-      console.note("no master written: %zu track%s cannot be read", result.problems.size(),
-                   result.problems.size() == 1 ? "" : "s");
+      console.notePlural(result.problems.size(), "no master written: %zu track cannot be read",
+                         "no master written: %zu tracks cannot be read", result.problems.size());
       return false;
     case RenderResult::Status::Cancelled:
       console.note("%s", "the master was stopped: none written");

@@ -252,8 +252,8 @@ int playSidesOn(const PlayEntries& deck, const Invocation& run, const RecordedPl
     if (opened.problems.empty()) {
       console.note("nothing played: %s", localeText(opened.error).c_str());
     } else {
-      console.note("nothing played: %zu track%s cannot be read", opened.problems.size(),
-                   opened.problems.size() == 1 ? "" : "s");
+      console.notePlural(opened.problems.size(), "nothing played: %zu track cannot be read",
+                         "nothing played: %zu tracks cannot be read", opened.problems.size());
     }
     return exit_code::playFailed;
   }

@@ -188,9 +188,8 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
       if (result.problems.empty()) {
         console.note("no side files written: %s", localeText(result.error).c_str());
       } else {
-        console.note(result.problems.size() == 1 ? N_("no side files written: %zu track cannot be rendered")
-                                                 : N_("no side files written: %zu tracks cannot be rendered"),
-                     result.problems.size());
+        console.notePlural(result.problems.size(), "no side files written: %zu track cannot be rendered",
+                           "no side files written: %zu tracks cannot be rendered", result.problems.size());
       }
       return exit_code::renderFailed;
     }
@@ -230,8 +229,8 @@ int measurePlanLevels(const std::vector<SideSource>& sides, const TrackSources& 
   } else if (result.problems.empty()) {
     console.note("the levels were not measured: %s", localeText(result.error).c_str());
   } else {
-    console.note("the levels were not measured: %zu track%s cannot be read", result.problems.size(),
-                 result.problems.size() == 1 ? "" : "s");
+    console.notePlural(result.problems.size(), "the levels were not measured: %zu track cannot be read",
+                       "the levels were not measured: %zu tracks cannot be read", result.problems.size());
   }
   return exit_code::renderFailed;
 }

@@ -84,9 +84,10 @@ bool fillSides(const Invocation& run, const std::vector<TrackPin>& pins, Recorde
                    localeText(track.title).c_str(), localeText(track.artist).c_str(),
                    clockText(track.entry.seconds).c_str(), clockText(track.start).c_str());
     }
-    console.note("side %s: %zu filler%s, tape time %s in place of %s, %s left of its capacity", sides[s].name.c_str(),
-                 chosen[s].size(), chosen[s].size() == 1 ? "" : "s", clockText(side.tapeTime).c_str(),
-                 clockText(before).c_str(), clockText(plan.tape.capacity() - side.tapeTime).c_str());
+    console.notePlural(chosen[s].size(), "side %s: %zu filler, tape time %s in place of %s, %s left of its capacity",
+                       "side %s: %zu fillers, tape time %s in place of %s, %s left of its capacity",
+                       sides[s].name.c_str(), chosen[s].size(), clockText(side.tapeTime).c_str(),
+                       clockText(before).c_str(), clockText(plan.tape.capacity() - side.tapeTime).c_str());
     ++filled;
   }
   if (filled == 0) console.note("--filler: no track of the pool fits the spare tape of any side");

@@ -29,7 +29,9 @@
 #include "platform/atomic_file.h"
 #include "platform/environment.h"
 #include "platform/input_file.h"
+#include "platform/message_catalogue.h"
 #include "platform/text_encoding.h"
+#include "tracklist/data_file_reader.h"
 #include "tracklist/tape_plan.h"
 
 namespace {
@@ -70,8 +72,8 @@ constexpr const char* kHelp = N_(
     "      --playlist=NAME  read that playlist of a library or DJ collection XML\n"
     "      --beets=QUERY  the items of a beets library database QUERY matches\n"
     "                     (artist:NAME album:NAME title:NAME, words anywhere)\n"
-    "      --lang=en|ja   the notes in English or Japanese (also TAPLAN_LANG;\n"
-    "                     default: as the messages locale)\n"
+    "      --lang=en|ja   the notes and the comments written in English or Japanese\n"
+    "                     (also TAPLAN_LANG; default: as the messages locale)\n"
     "  -h, --help         show this help and exit\n"
     "      --version      show the version and exit\n"
     "\n"
@@ -95,10 +97,6 @@ std::string importTime() {
   char text[32] = "";
   if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local);
   return text;
-}
-
-std::string plural(std::size_t n, const char* word) {
-  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
 // Which of the tracks found go into the file: the 0-based range [first, end);
@@ -127,7 +125,7 @@ std::optional<std::pair<std::size_t, std::size_t>> chooseTracks(std::size_t foun
            << "\n";
     return std::nullopt;
   }
-  if (count != found) chosen = "tracks " + std::to_string(from) + "-" + std::to_string(to) + " of " + std::to_string(found);
+  if (count != found) chosen = inNotesLanguage("tracks %zu-%zu of %zu", from, to, found);
   return std::make_pair(from - 1, to);
 }
 
@@ -197,8 +195,9 @@ std::string oneAlbumName(const std::vector<ImportedTrack>& tracks, const std::ve
 // A comment before the first track of each album when there are several
 // ("album 2: NAME"), and of each disc when an album has several ("disc 2"),
 // so the planner's list shows where each begins; a track's own heading
-// follows its mark.
+// follows its mark. In the notes' language: the planner reads both.
 void markDiscs(std::vector<ImportedTrack>& tracks, const std::vector<Place>& places) {
+  const bool japanese = notesInJapanese();
   const auto albumStarts = [&](std::size_t i) { return i == 0 || places[i].album != places[i - 1].album; };
   std::size_t albums = 0;
   for (std::size_t i = 0; i < tracks.size(); ++i) if (albumStarts(i)) ++albums;
@@ -212,10 +211,10 @@ void markDiscs(std::vector<ImportedTrack>& tracks, const std::vector<Place>& pla
         if (places[j].disc != places[j - 1].disc) severalDiscs = true;
     }
     std::string mark;
-    if (albums > 1 && albumStarts(i)) mark = "album " + std::to_string(album) + ": " + places[i].albumName;
+    if (albums > 1 && albumStarts(i)) mark = albumMark(japanese, album, places[i].albumName);
     if (severalDiscs && (albumStarts(i) || places[i].disc != places[i - 1].disc)) {
       if (!mark.empty()) mark += ", ";
-      mark += places[i].disc > 0 ? "disc " + std::to_string(places[i].disc) : "no disc tag";
+      mark += discMark(japanese, places[i].disc);
     }
     if (mark.empty()) continue;
     tracks[i].comment = tracks[i].comment.empty() ? mark : mark + " - " + tracks[i].comment;
@@ -437,7 +436,8 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
       errors << "taplan-import: " << translatedNote(N_("nothing written")) << "\n";
       return {disc == DiscOutcome::NotBuiltIn ? exit_code::import::usage : exit_code::import::noDisc, {}};
     }
-    comments.push_back(shown + ": " + plural(tracks.size() - before, "track"));
+    comments.push_back(
+        pluralInNotesLanguage(tracks.size() - before, "%s: %zu track", "%s: %zu tracks", shown.c_str(), tracks.size() - before));
     if (given.kind == ImportInput::Kind::Disc && options->lookup && options->release.empty()) {
       names.nameDisc(read, shown, std::span(tracks).subspan(before), comments);
     }
@@ -471,7 +471,8 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   }
   tracks = std::move(kept);
   if (options->all) markDiscs(tracks, keptPlaces);
-  if (const std::string album = oneAlbumName(tracks, keptPlaces); !album.empty()) comments.push_back("album 1: " + album);
+  if (const std::string album = oneAlbumName(tracks, keptPlaces); !album.empty())
+    comments.push_back(albumMark(notesInJapanese(), 1, album));
   if (tracks.empty()) {
     errors << "taplan-import: " << translatedNote(N_("no tracks left: nothing written")) << "\n";
     return {exit_code::import::noTracks, {}};
@@ -494,7 +495,8 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
     lines.push_back(line);
   }
   if (!chosen.empty()) comments.push_back(chosen);
-  comments.push_back(plural(tracks.size(), "track") + ", total " + totalTime(total));
+  comments.push_back(pluralInNotesLanguage(tracks.size(), "%zu track, total %s", "%zu tracks, total %s", tracks.size(),
+                                           totalTime(total).c_str()));
   // The files read on the way (a folder's, a playlist's) must not be it
   // either, nor the cover's picture.
   for (const ImportedTrack& track : tracks) {

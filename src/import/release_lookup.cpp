@@ -11,6 +11,7 @@
 #include "import/http_client.h"
 #include "import/lookup_cache.h"
 #include "import/release_answer.h"
+#include "platform/message_catalogue.h"
 
 namespace {
 
@@ -92,11 +93,12 @@ void nameTrack(ImportedTrack& track, const ReleaseTrack& named, const Release& r
 }
 
 void addReleaseComments(const Release& release, const ReleaseMedium* medium, std::vector<std::string>& comments) {
-  comments.push_back("release ID " + release.id);
-  std::string what = "release: " + release.title + (release.artist.empty() ? "" : " / " + release.artist);
+  comments.push_back(inNotesLanguage("release ID %s", release.id.c_str()));
+  std::string what =
+      inNotesLanguage("release: %s", (release.title + (release.artist.empty() ? "" : " / " + release.artist)).c_str());
   if (!release.date.empty()) what += ", " + release.date;
   if (medium != nullptr && release.media.size() > 1) {
-    what += ", disc " + std::to_string(medium->position) + " of " + std::to_string(release.media.size());
+    what += inNotesLanguage(", disc %d of %zu", medium->position, release.media.size());
   }
   comments.push_back(what);
 }
@@ -174,7 +176,7 @@ LookupStatus ReleaseLookup::nameDisc(const Disc& disc, const std::string& shown,
     log_.fault(shown, "no disc ID: " + (toc ? error : std::string("no audio tracks")) + ": " + kKept);
     return LookupStatus::Kept;
   }
-  comments.push_back("disc ID " + *id);
+  comments.push_back(inNotesLanguage("disc ID %s", id->c_str()));
   const std::string key = "discid-" + *id;
   const std::optional<std::string> body =
       fetch(key, "/ws/2/discid/" + *id + "?inc=artist-credits+labels+recordings&cdstubs=no&fmt=json", shown, true);

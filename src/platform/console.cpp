@@ -99,15 +99,15 @@ void Console::note(const char* english, ...) {
     return;
   }
   const std::string translated = noteInLocale(english);
-  const char* format = translated.c_str();
   va_start(args, english);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
+  writeNote(notes_, formatted(translated.c_str(), args));
   va_end(args);
-  std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
-  if (length > 0) std::vsnprintf(text.data(), text.size(), format, again);
-  va_end(again);
-  text.pop_back();
-  writeNote(notes_, text);
+}
+
+void Console::notePlural(unsigned long n, const char* one, const char* many, ...) {
+  const std::string translated = pluralInLocale(one, many, n);
+  va_list args;
+  va_start(args, many);
+  writeNote(notes_, formatted(translated.c_str(), args));
+  va_end(args);
 }

@@ -41,6 +41,10 @@ class Console {
   // One line "taplan: ..." on the notes sink (standard error); never on
   // standard output.
   void note(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // A note that shows the count `n`: the format `one` for 1 and `many` for
+  // any other count in English, the catalogue's form for n in Japanese; both
+  // take the same arguments.
+  void notePlural(unsigned long n, const char* one, const char* many, ...) __attribute__((format(printf, 3, 5)));
 
   TextSink& notes() { return notes_; }
 

@@ -1,12 +1,13 @@
 #include "platform/message_catalogue.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <memory>
-#include <sstream>
+#include <optional>
 
 #include "platform/environment.h"
+#include "platform/input_file.h"
 #include "platform/loadable_module.h"
 #include "platform/text_encoding.h"
 
@@ -25,15 +26,11 @@ constexpr const char* kCatalogue = "/" TAPLAN_CATALOGUE;
 
 const MoCatalogue& japaneseCatalogue() {
   static const MoCatalogue catalogue = [] {
-    std::string bytes;
     const std::string folder = executableFolder();
-    if (!folder.empty()) {
-      std::ifstream in(folder + kCatalogue, std::ios::binary);
-      std::ostringstream read;
-      read << in.rdbuf();
-      if (in) bytes = read.str();
-    }
-    return MoCatalogue(std::move(bytes));
+    std::string reason;
+    std::optional<std::string> bytes;
+    if (!folder.empty()) bytes = readWholeFile(folder + kCatalogue, reason);
+    return MoCatalogue(bytes ? std::move(*bytes) : std::string());
   }();
   return catalogue;
 }
@@ -96,6 +93,18 @@ bool notesInJapanese() {
   return japanese;
 }
 
+std::optional<bool> localeNameSaysUtf8(std::string_view locale) {
+  if (locale.empty() || locale == "C" || locale == "POSIX") return false;
+  locale = locale.substr(0, locale.find('@'));
+  const size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string codeset;
+  for (const char c : locale.substr(dot + 1)) {
+    if (c != '-') codeset += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return codeset == "utf8";
+}
+
 std::string printfDirectives(std::string_view format) {
   std::string directives;
   for (size_t i = 0; i < format.size(); ++i) {
@@ -112,19 +121,120 @@ std::string printfDirectives(std::string_view format) {
   return directives;
 }
 
-const char* translatedNote(const char* english) {
-  if (!notesInJapanese()) return english;
+namespace {
+
+// Whether the user's locale writes UTF-8: as its name says, else as the
+// locale itself says, which costs a Japanese note the loading of it.
+bool localeWritesUtf8() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
+  }
+  const std::optional<bool> named = localeNameSaysUtf8(name == nullptr ? "" : name);
+  return named ? *named : userLocaleIsUtf8();
+}
+
+// `translated` in the user's locale's encoding, unless it is one of the
+// English texts it was made from.
+std::string inLocale(const char* translated, const char* english, const char* english2) {
+  if (translated == english || translated == english2) return translated;
+  static const bool utf8 = localeWritesUtf8();  // asked once
+  if (utf8) return translated;
+  return utf8ToCp932(translated);
+}
+
+// The catalogue's Japanese of `english`, held to its printf directives.
+const char* japaneseText(const char* english) {
   const char* japanese = japaneseCatalogue().find(english);
   if (japanese == nullptr || printfDirectives(japanese) != printfDirectives(english)) return english;
   return japanese;
 }
 
-std::string noteInLocale(const char* english) {
-  const char* translated = translatedNote(english);
-  if (translated == english) return translated;
-  static const bool utf8 = userLocaleIsUtf8();  // asked once: it loads the locale
-  if (utf8) return translated;
-  return utf8ToCp932(translated);
+const char* japanesePlural(const char* one, const char* many, unsigned long n) {
+  const char* english = n == 1 ? one : many;
+  const char* japanese = japaneseCatalogue().findPlural(one, many, n);
+  if (japanese == nullptr || printfDirectives(japanese) != printfDirectives(many)) return english;
+  return japanese;
+}
+
+}  // namespace
+
+const char* translatedNote(const char* english) { return notesInJapanese() ? japaneseText(english) : english; }
+
+const char* translatedPlural(const char* one, const char* many, unsigned long n) {
+  if (!notesInJapanese()) return n == 1 ? one : many;
+  return japanesePlural(one, many, n);
+}
+
+std::string noteInLocale(const char* english) { return inLocale(translatedNote(english), english, nullptr); }
+
+std::string pluralInLocale(const char* one, const char* many, unsigned long n) {
+  return inLocale(translatedPlural(one, many, n), one, many);
+}
+
+const char* textInChosenLanguage(const char* english) {
+  return chosen == Language::Japanese ? japaneseText(english) : english;
+}
+
+const char* pluralInChosenLanguage(const char* one, const char* many, unsigned long n) {
+  if (chosen != Language::Japanese) return n == 1 ? one : many;
+  return japanesePlural(one, many, n);
+}
+
+std::string formatted(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size(), format, again);
+  va_end(again);
+  text.pop_back();
+  return text;
+}
+
+std::string notePiece(const char* english, ...) {
+  const std::string format = noteInLocale(english);
+  va_list args;
+  va_start(args, english);
+  std::string text = formatted(format.c_str(), args);
+  va_end(args);
+  return text;
+}
+
+std::string inNotesLanguage(const char* english, ...) {
+  va_list args;
+  va_start(args, english);
+  std::string text = formatted(translatedNote(english), args);
+  va_end(args);
+  return text;
+}
+
+std::string pluralInNotesLanguage(unsigned long n, const char* one, const char* many, ...) {
+  va_list args;
+  va_start(args, many);
+  std::string text = formatted(translatedPlural(one, many, n), args);
+  va_end(args);
+  return text;
+}
+
+std::string chosenText(const char* english, ...) {
+  va_list args;
+  va_start(args, english);
+  std::string text = formatted(textInChosenLanguage(english), args);
+  va_end(args);
+  return text;
+}
+
+std::string chosenPluralText(unsigned long n, const char* one, const char* many, ...) {
+  va_list args;
+  va_start(args, many);
+  std::string text = formatted(pluralInChosenLanguage(one, many, n), args);
+  va_end(args);
+  return text;
 }
 
 // --- The .mo form: a header of 32-bit words, then two tables of (length,
@@ -140,10 +250,10 @@ bool MoCatalogue::entry(uint32_t table, uint32_t index, std::string_view& text) 
   return true;
 }
 
-const char* MoCatalogue::find(std::string_view english) const {
-  if (english.empty() || bytes_.size() < 28) return nullptr;  // the empty id is the catalogue's header
+bool MoCatalogue::lookUp(std::string_view key, std::string_view& translation) const {
+  if (bytes_.size() < 28) return false;
   const uint32_t magic = word(bytes_, 0, false);
-  if (magic != kMagic && magic != __builtin_bswap32(kMagic)) return nullptr;
+  if (magic != kMagic && magic != __builtin_bswap32(kMagic)) return false;
   const bool swapped = magic != kMagic;
   const uint32_t count = word(bytes_, 8, swapped), originals = word(bytes_, 12, swapped),
                  translations = word(bytes_, 16, swapped);
@@ -151,15 +261,40 @@ const char* MoCatalogue::find(std::string_view english) const {
   while (low < high) {
     const uint32_t middle = low + (high - low) / 2;
     std::string_view original;
-    if (!entry(originals, middle, original)) return nullptr;
-    const int order = original.compare(english);
-    if (order == 0) {
-      std::string_view translation;
-      if (!entry(translations, middle, translation) || translation.empty()) return nullptr;
-      return translation.data();
-    }
+    if (!entry(originals, middle, original)) return false;
+    const int order = original.compare(key);
+    if (order == 0) return entry(translations, middle, translation);
     if (order < 0) low = middle + 1;
     else high = middle;
   }
-  return nullptr;
+  return false;
+}
+
+const char* MoCatalogue::find(std::string_view english) const {
+  std::string_view translation;
+  // The empty id is the catalogue's header.
+  if (english.empty() || !lookUp(english, translation) || translation.empty()) return nullptr;
+  return translation.data();
+}
+
+const char* MoCatalogue::findPlural(std::string_view one, std::string_view many, unsigned long n) const {
+  std::string key(one);
+  key += '\0';
+  key += many;
+  std::string_view forms, header;
+  if (one.empty() || !lookUp(key, forms) || !lookUp("", header)) return nullptr;
+  // The forms end in NUL each, the last in the entry's own.
+  for (unsigned index = pluralIndex(header, n); index > 0; --index) {
+    const size_t end = forms.find('\0');
+    if (end == std::string_view::npos) return nullptr;
+    forms.remove_prefix(end + 1);
+  }
+  if (forms.empty() || forms.front() == '\0') return nullptr;
+  return forms.data();
+}
+
+unsigned pluralIndex(std::string_view header, unsigned long n) {
+  const size_t at = header.find("nplurals=");
+  if (at != std::string_view::npos && header.substr(at + 9, 2) == "1;") return 0;
+  return n == 1 ? 0 : 1;
 }

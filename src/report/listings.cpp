@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/message_catalogue.h"
 #include "platform/text_encoding.h"
 #include "platform/shift_jis.h"
 #include "tape/side_figures.h"
@@ -131,7 +132,7 @@ void noteTapeFill(Console& console, const RunOptions& options, const TapePlan& l
     std::vector<int32_t> seconds;
     for (int i = 0; i < loadedPlan.trackCount; ++i) seconds.push_back(loadedPlan.tracks[toIndex(i)].seconds);
     console.note("window %s to %s: %s", clockText(window.lower).c_str(), clockText(window.upper).c_str(),
-                 tapeFillText(everythingFits(tape, seconds)));
+                 noteInLocale(tapeFillText(everythingFits(tape, seconds))).c_str());
   }
   // At the capacity nothing lies above the target for -+ to keep.
   if (options.plusOnly && loadedPlan.targetSeconds >= tape.capacity()) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/message_catalogue.h"
 #include "tracklist/time_text.h"
 
 namespace {
@@ -14,10 +15,14 @@ std::string clockColumn(int64_t seconds) {
   return std::string(text.size() < 7 ? 7 - text.size() : 0, ' ') + text;
 }
 
-// "track 3: Title / Artist (4:05)"
+// "track 3: Title / Artist (4:05)". The sheet's words are English, or
+// Japanese under --lang=ja, from the catalogue (chosenText).
 std::string trackText(const RecordedTrack& track) {
-  return (track.filler ? "filler " : "track ") + std::to_string(track.number) + ": " + track.title + " / " + track.artist + " (" +
-         clockText(track.entry.seconds) + ")";
+  const std::string time = clockText(track.entry.seconds);
+  return track.filler ? chosenText("filler %d: %s / %s (%s)", track.number, track.title.c_str(), track.artist.c_str(),
+                                   time.c_str())
+                      : chosenText("track %d: %s / %s (%s)", track.number, track.title.c_str(), track.artist.c_str(),
+                                   time.c_str());
 }
 
 // The columns from `track` on, after the caller's leading ones.
@@ -27,40 +32,46 @@ void csvLine(std::string& out, const std::string& lead, const RecordedTrack& tra
          "," + std::to_string(track.entry.seconds) + "\n";
 }
 
-std::string tapesText(int count) { return std::to_string(count) + (count == 1 ? " tape" : " tapes"); }
-
 // The title, the tape, the plan, the lead-in and the gap.
 void appendHeading(std::string& out, const RecordedPlan& plan, const std::string& dataFileName) {
-  out += "Recording sheet for " + dataFileName + "\n";
-  out += sheetTapeLines(plan, "; times from the start of the side");
+  out += chosenText("Recording sheet for %s", dataFileName.c_str()) + "\n";
+  out += sheetTapeLines(plan, chosenText("; times from the start of the side"));
 }
 
 // "Side A", each track on the side's clock with the lead-in and the gaps, the
 // stop (followed by `stop`, e.g. ", and turn the tape over") and the tape left.
 void appendSideText(std::string& out, const TapeModel& tape, const std::string& name, const RecordedSide& side,
                     const std::string& stop) {
-  out += "\nSide " + name + "\n";
+  out += "\n" + chosenText("Side %s", name.c_str()) + "\n";
   if (side.tracks.empty()) {
-    out += "  nothing to record\n";
+    out += "  " + chosenText("nothing to record") + "\n";
   } else {
-    if (tape.leadInSeconds > 0) out += clockColumn(0) + "            lead-in " + clockText(tape.leadInSeconds) + "\n";
+    if (tape.leadInSeconds > 0) {
+      out += clockColumn(0) + "            " + chosenText("lead-in %s", clockText(tape.leadInSeconds).c_str()) + "\n";
+    }
     int position = 0;
     int64_t clock = 0;
     for (const RecordedTrack& track : side.tracks) {
       const int32_t gap = side.gapBefore(static_cast<size_t>(position), tape);
-      if (position > 0 && gap > 0) out += clockColumn(clock) + "            gap " + clockText(gap) + "\n";
+      if (position > 0 && gap > 0) {
+        out += clockColumn(clock) + "            " + chosenText("gap %s", clockText(gap).c_str()) + "\n";
+      }
       out += clockColumn(track.start) + " - " + clockColumn(track.end) + "  " + std::to_string(++position) + ". " +
              trackText(track) +
-             (track.fadeOutSeconds > 0 ? ", fades out at " + clockText(track.end - track.fadeOutSeconds) : "") + "\n";
+             (track.fadeOutSeconds > 0
+                  ? chosenText(", fades out at %s", clockText(track.end - track.fadeOutSeconds).c_str())
+                  : "") +
+             "\n";
       clock = track.end;
     }
-    out += clockColumn(side.tapeTime) + "            stop" + stop + "\n";
+    out += clockColumn(side.tapeTime) + "            " + chosenText("stop%s", stop.c_str()) + "\n";
   }
-  out += "  tape time " + clockText(side.tapeTime);
+  out += "  " + chosenText("tape time %s", clockText(side.tapeTime).c_str());
   if (tape.hasTape()) {
-    out += ", tape left " + clockText(tape.sideSeconds - side.tapeTime) + " of " + clockText(tape.sideSeconds);
+    out += chosenText(", tape left %s of %s", clockText(tape.sideSeconds - side.tapeTime).c_str(),
+                      clockText(tape.sideSeconds).c_str());
     const int64_t overrun = side.tapeTime - tape.capacity();
-    if (overrun > 0) out += " (over the capacity by " + clockText(overrun) + ")";
+    if (overrun > 0) out += " " + chosenText("(over the capacity by %s)", clockText(overrun).c_str());
   }
   out += "\n";
 }
@@ -104,15 +115,16 @@ std::string sheetTapeLines(const RecordedPlan& plan, const std::string& gapLineE
   const TapeModel& tape = plan.tape;
   std::string out;
   if (tape.hasTape()) {
-    out += "Tape: " + tapeName(tape) + ", side length " + clockText(tape.sideSeconds);
-    if (tape.marginSeconds != 0) out += ", margin " + clockText(tape.marginSeconds);
+    out += chosenText("Tape: %s, side length %s", tapeName(tape).c_str(), clockText(tape.sideSeconds).c_str());
+    if (tape.marginSeconds != 0) out += chosenText(", margin %s", clockText(tape.marginSeconds).c_str());
     out += "\n";
   } else {
-    out += "Tape: no length given\n";
+    out += chosenText("Tape: no length given") + "\n";
   }
-  out += "Plan: " + sheetPlanLine(plan) + "\n";
-  out += "Lead-in " + clockText(tape.leadInSeconds) + ", gap between tracks " + clockText(tape.gapSeconds) +
-         gapLineEnd + "\n";
+  out += chosenText("Plan: %s", sheetPlanLine(plan).c_str()) + "\n";
+  out += chosenText("Lead-in %s, gap between tracks %s%s", clockText(tape.leadInSeconds).c_str(),
+                    clockText(tape.gapSeconds).c_str(), gapLineEnd.c_str()) +
+         "\n";
   return out;
 }
 
@@ -120,11 +132,14 @@ std::string sheetPlanLine(const RecordedPlan& plan) {
   if (!plan.set) return originText(plan.origin);
   const SetCount& set = *plan.set;
   const int count = static_cast<int>(plan.tapes.size());
-  const std::string line = tapesText(count);
-  if (set.keepOrder) return line + " in album order";
-  if (set.asked != 0) return line + " as asked";
-  if (set.provenFewest) return line + "; at least " + std::to_string(count) + (count == 1 ? " is" : " are") + " needed";
-  return line + "; at least " + std::to_string(set.lowerBound) + " may do";
+  const auto n = static_cast<unsigned long>(count);
+  if (set.keepOrder) return chosenPluralText(n, "%d tape in album order", "%d tapes in album order", count);
+  if (set.asked != 0) return chosenPluralText(n, "%d tape as asked", "%d tapes as asked", count);
+  // The words of the note on the same count.
+  if (set.provenFewest) {
+    return chosenPluralText(n, "%d tape; at least %d is needed", "%d tapes; at least %d are needed", count, count);
+  }
+  return chosenPluralText(n, "%d tape; at least %d may do", "%d tapes; at least %d may do", count, set.lowerBound);
 }
 
 std::string sheetText(const RecordedPlan& plan, const std::string& dataFileName) {
@@ -135,14 +150,14 @@ std::string sheetText(const RecordedPlan& plan, const std::string& dataFileName)
     const RecordedTape& tape = plan.tapes[t];
     std::string afterB;
     if (plan.severalTapes()) {
-      out += "\nTape " + std::to_string(t + 1) + "/" + std::to_string(count) + "\n";
-      if (t + 1 < count) afterB = ", and put in tape " + std::to_string(t + 2);
+      out += "\n" + chosenText("Tape %zu/%zu", t + 1, count) + "\n";
+      if (t + 1 < count) afterB = chosenText(", and put in tape %zu", t + 2);
     }
-    appendSideText(out, plan.tape, "A", tape.sideA, ", and turn the tape over");
+    appendSideText(out, plan.tape, "A", tape.sideA, chosenText(", and turn the tape over"));
     appendSideText(out, plan.tape, "B", tape.sideB, afterB);
   }
   if (!plan.unrecorded.empty()) {
-    out += "\nUnrecorded\n";
+    out += "\n" + chosenText("Unrecorded") + "\n";
     for (const RecordedTrack& track : plan.unrecorded) out += "  " + trackText(track) + "\n";
   }
   return out;

@@ -355,17 +355,33 @@ bool readDataFile(Console& console, const DataFileArgument& argument, InputEncod
 }
 
 bool startsAlbum(std::string_view line) {
-  const auto startsWith = [&line](std::string_view head) { return line.substr(0, head.size()) == head; };
-  const auto numberThen = [&line](size_t at, char after) {
+  if (line.substr(0, 8) == ";@album " || line == ";@album") return true;
+  if (line.substr(0, 2) != "; ") return false;
+  const std::string_view rest = line.substr(2);
+  const auto numberThen = [&rest](size_t at, char after) {
     size_t end = at;
-    while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
-    return end > at && (after == '\0' ? end == line.size() || line[end] == ',' || line[end] == ' '
-                                      : end < line.size() && line[end] == after);
+    while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9') ++end;
+    return end > at && (after == '\0' ? end == rest.size() || rest[end] == ',' || rest[end] == ' '
+                                      : end < rest.size() && rest[end] == after);
   };
-  if (startsWith(";@album ") || line == ";@album") return true;
-  if (startsWith("; album ")) return numberThen(8, ':');
-  if (startsWith("; disc ")) return numberThen(7, '\0');
-  return startsWith("; no disc tag");
+  for (const bool japanese : {false, true}) {
+    const std::string_view album = japanese ? texts::ja::albumMark : texts::en::albumMark;
+    const std::string_view disc = japanese ? texts::ja::discMark : texts::en::discMark;
+    const std::string_view noDiscTag = japanese ? texts::ja::noDiscTagMark : texts::en::noDiscTagMark;
+    if (rest.substr(0, album.size()) == album) return numberThen(album.size(), ':');
+    if (rest.substr(0, disc.size()) == disc) return numberThen(disc.size(), '\0');
+    if (rest.substr(0, noDiscTag.size()) == noDiscTag) return true;
+  }
+  return false;
+}
+
+std::string albumMark(bool japanese, size_t album, const std::string& name) {
+  return cp932ToUtf8(japanese ? texts::ja::albumMark : texts::en::albumMark) + std::to_string(album) + ": " + name;
+}
+
+std::string discMark(bool japanese, int disc) {
+  if (disc <= 0) return cp932ToUtf8(japanese ? texts::ja::noDiscTagMark : texts::en::noDiscTagMark);
+  return cp932ToUtf8(japanese ? texts::ja::discMark : texts::en::discMark) + std::to_string(disc);
 }
 
 std::string albumNameOf(std::string_view line) {
@@ -375,16 +391,23 @@ std::string albumNameOf(std::string_view line) {
     return cp932ToUtf8(text);
   };
   if (line.substr(0, 8) == ";@album ") return trimmed(line.substr(8));
-  if (line.substr(0, 8) != "; album " || !startsAlbum(line)) return "";
-  std::string_view name = line.substr(line.find(':') + 1);
-  // The importer names the album's first disc after it: ", disc 1", ", no disc tag".
-  if (const size_t at = name.rfind(", no disc tag"); at != std::string_view::npos) {
-    name = name.substr(0, at);
-  } else if (const size_t disc = name.rfind(", disc "); disc != std::string_view::npos) {
-    const size_t digits = disc + 7;
-    if (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') name = name.substr(0, disc);
+  if (!startsAlbum(line)) return "";
+  for (const bool japanese : {false, true}) {
+    const std::string_view album = japanese ? texts::ja::albumMark : texts::en::albumMark;
+    if (line.substr(2, album.size()) != album) continue;
+    std::string_view name = line.substr(line.find(':', 2 + album.size()) + 1);
+    // The importer names the album's first disc after it: ", disc 1", ", no disc tag".
+    const std::string noDisc = std::string(", ") + (japanese ? texts::ja::noDiscTagMark : texts::en::noDiscTagMark);
+    const std::string disc = std::string(", ") + (japanese ? texts::ja::discMark : texts::en::discMark);
+    if (const size_t at = name.rfind(noDisc); at != std::string_view::npos) {
+      name = name.substr(0, at);
+    } else if (const size_t discAt = name.rfind(disc); discAt != std::string_view::npos) {
+      const size_t digits = discAt + disc.size();
+      if (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') name = name.substr(0, discAt);
+    }
+    return trimmed(name);
   }
-  return trimmed(name);
+  return "";
 }
 
 namespace {

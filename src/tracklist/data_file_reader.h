@@ -47,7 +47,8 @@ struct TrackListRead {
                                 TapePlan& plan, bool& unicode, TrackSources* sources = nullptr,
                                 std::vector<int>* albums = nullptr);
 
-// Whether a whole line (code page 932, no line break) starts an album's group.
+// Whether a whole line (code page 932, no line break) starts an album's group:
+// ;@album, or a comment albumMark or discMark wrote, in either language.
 bool startsAlbum(std::string_view line);
 
 // The name such a line gives its album, in UTF-8: NAME of ";@album NAME", and
@@ -55,6 +56,12 @@ bool startsAlbum(std::string_view line);
 // tag" it ends in for an album of several discs; "" for a disc's line and
 // any other.
 std::string albumNameOf(std::string_view line);
+
+// The comments taplan-import writes (UTF-8, without the "; ") where an album
+// begins, "album 2: NAME", and a disc, "disc 2" ("no disc tag" for 0); in
+// Japanese "アルバム 2: NAME", "ディスク 2", "ディスク番号なし".
+std::string albumMark(bool japanese, size_t album, const std::string& name);
+std::string discMark(bool japanese, int disc);
 
 // The same for a name that is shown as it is opened, its encoding found.
 [[nodiscard]] bool readDataFile(Console& console, const std::string& fileName, TapePlan& plan);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/message_catalogue.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -28,13 +29,13 @@ std::vector<RecordedTrack> listOf(const TapePlan& plan, const TrackList& list, i
 
 std::string originText(const PlanOrigin& origin) {
   switch (origin.kind) {
-    case PlanOrigin::Kind::Exact: return "the exact search";
-    case PlanOrigin::Kind::Sweep: return "seed " + std::to_string(origin.seed) + " (the best of the sweep)";
-    case PlanOrigin::Kind::BestFound: return "the best plan found";
-    case PlanOrigin::Kind::AsWritten: return "the plan as written";
+    case PlanOrigin::Kind::Exact: return chosenText("the exact search");
+    case PlanOrigin::Kind::Sweep: return chosenText("seed %s (the best of the sweep)", std::to_string(origin.seed).c_str());
+    case PlanOrigin::Kind::BestFound: return chosenText("the best plan found");
+    case PlanOrigin::Kind::AsWritten: return chosenText("the plan as written");
     case PlanOrigin::Kind::Seed: break;
   }
-  return "seed " + std::to_string(origin.seed);
+  return chosenText("seed %s", std::to_string(origin.seed).c_str());
 }
 
 RecordedTrack recordedTrack(const TrackEntry& entry, int entryPosition, const TrackSources* sources) {

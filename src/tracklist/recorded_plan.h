@@ -72,7 +72,8 @@ struct RecordedPlan {
 };
 
 // Where the plan came from, as every output says it: "seed 4711", "seed 4711
-// (the best of the sweep)", "the exact search", "the best plan found".
+// (the best of the sweep)", "the exact search", "the best plan found"; in
+// Japanese under --lang=ja, as the sheet and the card say it.
 std::string originText(const PlanOrigin& origin);
 
 // A track as recorded from its entry and its 0-based place among the data

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_catalogue.h"
+
 struct TapeModel {
   int16_t tapeMinutes = 0;    // --tape=C-n: n (0: no tape named)
   int32_t sideSeconds = 0;    // --side, else n/2 minutes of --tape (0: no tape)
@@ -57,7 +59,7 @@ int64_t tapeTarget(const TapeModel& tape, std::span<const int32_t> seconds);
 
 // Which of the two a run with a tape plans for, as the window line names it.
 inline const char* tapeFillText(bool evenSides) {
-  return evenSides ? "everything fits: even sides" : "more music than tape: full sides";
+  return evenSides ? N_("everything fits: even sides") : N_("more music than tape: full sides");
 }
 
 // A track on its side's clock, from the start of the side.

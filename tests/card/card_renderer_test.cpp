@@ -1045,6 +1045,27 @@ TEST_F(CardRendererTest, ShellLabelsLieOnTheSheetsGridATapeARow) {
   EXPECT_EQ(textIn(pdf, labelRect(sheet, 6)), "\f") << "the fourth row is free";
 }
 
+// With --lang=en a label counts its tracks in English, "1 track", "3 tracks";
+// in Japanese "3 曲", one form for every count.
+TEST_F(CardRendererTest, ShellLabelsCountTheTracksInTheCardsLanguage) {
+  for (const bool english : {false, true}) {
+    std::vector<CardContent> tapes = threeTapes();
+    tapes[0].sideB.resize(1);
+    for (CardContent& tape : tapes) tape.english = english;
+    std::string bytes, reason;
+    ASSERT_TRUE(renderLabels(tapes, printOn(CardSheet::Card), bytes, reason)) << reason;
+    const std::string pdf = dir.write("labels.pdf", bytes);
+    for (int i = 0; i < 6; ++i) {
+      const std::vector<CardTrack>& tracks = i % 2 == 0 ? tapes[static_cast<std::size_t>(i / 2)].sideA
+                                                        : tapes[static_cast<std::size_t>(i / 2)].sideB;
+      const std::string counted = std::to_string(tracks.size()) +
+                                (!english ? " 曲" : tracks.size() == 1 ? " track " : " tracks ");
+      EXPECT_NE(textIn(pdf, labelRect(labelSheets[0], i)).find(counted), std::string::npos)
+          << (english ? "English" : "Japanese") << ", label " << i << ": " << counted;
+    }
+  }
+}
+
 TEST_F(CardRendererTest, APageLabelKeepsTheTitleOnTheSpineAndNoPagesIsNoCard) {
   CardContent content = test::japaneseTitle();
   content.pageLabel = "12/12";

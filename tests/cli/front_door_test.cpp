@@ -253,6 +253,36 @@ TEST(Languages, NotesFollowTheOptionTheVariableAndTheLocale) {
   }
 }
 
+// A count's note in its plural form: the English for one and for more, the
+// one Japanese form for both; the sheet's plan line alike.
+TEST(Languages, CountsTakeTheirPluralForm) {
+  test::TempDir dir;
+  dir.write("four.txt", "A,T,4:00,\nB,T,4:00,\nC,T,4:00,\nD,T,4:00,\n");
+  const struct {
+    const char* side;
+    const char* language;
+    const char* note;
+    const char* sheet;  // its plan line
+  } rows[] = {
+      {"9:00", "en", "taplan: 1 tape; at least 1 is needed\n", "Plan: 1 tape; at least 1 is needed\n"},
+      {"4:30", "en", "taplan: 2 tapes; at least 2 are needed\n", "Plan: 2 tapes; at least 2 are needed\n"},
+      {"9:00", "ja", "taplan: テープ 1 本。少なくとも 1 本が必要です\n", "計画: テープ 1 本。少なくとも 1 本が必要です\n"},
+      {"4:30", "ja", "taplan: テープ 2 本。少なくとも 2 本が必要です\n", "計画: テープ 2 本。少なくとも 2 本が必要です\n"},
+  };
+  for (const auto& row : rows) {
+    const test::ProcessRun run = test::runProcess(
+        TAPLAN_EXE, {"0", "0", "four.txt", "--tapes", std::string("--side=") + row.side, std::string("--lang=") + row.language,
+                     "--sheet", "s.txt"},
+        dir.path());
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find(row.note), std::string::npos) << row.side << " " << row.language << ": " << run.err;
+    EXPECT_NE(test::readFile(dir.path() + "/s.txt").find(row.sheet), std::string::npos) << row.side << " " << row.language;
+    // The sides below the window's lower end, each a piece of the note in its language.
+    const std::string sideB = std::string(row.language) == "en" ? "tape 1 side B (" : "テープ 1 の B面 (";
+    EXPECT_NE(run.err.find(sideB + (std::string(row.side) == "9:00" ? "8:00)" : "4:00)")), std::string::npos) << run.err;
+  }
+}
+
 // A value --lang does not know is refused as any bad value is; a
 // TAPLAN_LANG it does not know is noted and the run goes on in the default.
 TEST(Languages, UnknownLanguagesAreRefusedOrNoted) {

@@ -6,6 +6,7 @@
 // an entry for each option.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -79,12 +80,14 @@ Names readmeOptions(const std::string& heading) {
   return names;
 }
 
-// The options of the tagged paragraphs (.TP) of the man page's OPTIONS section.
+// The options of the tagged paragraphs (.TP) of the man page's OPTIONS section
+// (オプション in the Japanese pages under man/ja/).
 Names manOptions(const std::string& page) {
+  const std::string section = page.rfind("man/ja/", 0) == 0 ? ".SH オプション" : ".SH OPTIONS";
   Names names;
   bool inOptions = false, tagLine = false;
   for (std::string line : linesOf(readSource(page))) {
-    if (line.rfind(".SH", 0) == 0) inOptions = line == ".SH OPTIONS";
+    if (line.rfind(".SH", 0) == 0) inOptions = line == section;
     if (!inOptions) continue;
     if (line == ".TP") {
       tagLine = true;
@@ -117,6 +120,7 @@ TEST(OptionDocs, TaplanOptionsAreDocumentedAsTheTablesHaveThem) {
   const Names table = taplanOptions();
   EXPECT_EQ(readmeOptions("## Usage"), table) << "README.md, section Usage";
   EXPECT_EQ(manOptions("man/taplan.1"), table) << "man/taplan.1, section OPTIONS";
+  EXPECT_EQ(manOptions("man/ja/taplan.1"), table) << "man/ja/taplan.1, section オプション";
 }
 
 // --- The documents' own faults, kept fixed ---
@@ -152,7 +156,7 @@ TEST(ManPages, NoAlternatingMacroRunsWordsTogether) {
   const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
   // taplan-import.1 joins the list once its .BR lines around --date and
   // --artist's are mended.
-  for (const char* page : {"man/taplan.1"}) {
+  for (const char* page : {"man/taplan.1", "man/ja/taplan.1", "man/ja/taplan-import.1"}) {
     int number = 0;
     for (const std::string& line : linesOf(readSource(page))) {
       ++number;
@@ -181,6 +185,34 @@ TEST(ManPages, NoAlternatingMacroRunsWordsTogether) {
             << page << ":" << number << ": '" << args[a] << "' and '" << args[a + 1] << "' run together: " << line;
       }
     }
+  }
+}
+
+// The Japanese pages are the English ones translated: the same sections, the
+// same tagged paragraphs, the same version.
+TEST(ManPages, TheJapanesePagesFollowTheEnglishOnes) {
+  for (const char* name : {"taplan.1", "taplan-import.1"}) {
+    const std::vector<std::string> english = linesOf(readSource(std::string("man/") + name));
+    const std::vector<std::string> japanese = linesOf(readSource(std::string("man/ja/") + name));
+    ASSERT_FALSE(japanese.empty()) << "man/ja/" << name;
+    const auto count = [](const std::vector<std::string>& lines, const std::string& macro) {
+      return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line == macro || line.rfind(macro + " ", 0) == 0;
+      });
+    };
+    for (const char* macro : {".SH", ".SS", ".TP"}) {
+      EXPECT_EQ(count(japanese, macro), count(english, macro)) << "man/ja/" << name << ": " << macro;
+    }
+    // .TH NAME 1 "date" "name version" "...": all but the last, the manual's name.
+    const auto heading = [](const std::vector<std::string>& lines) {
+      const auto th = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind(".TH ", 0) == 0; });
+      if (th == lines.end()) return std::string();
+      size_t quote = 0;
+      for (int n = 0; n < 4 && quote != std::string::npos; ++n) quote = th->find('"', quote + 1);
+      return th->substr(0, quote);
+    };
+    EXPECT_EQ(heading(japanese), heading(english)) << name;
+    EXPECT_FALSE(heading(english).empty()) << name;
   }
 }
 
@@ -288,6 +320,7 @@ TEST(OptionDocs, ImportOptionsAreDocumentedAsTheTableHasThem) {
   const Names table = importOptions();
   EXPECT_EQ(readmeOptions("## Importing track lists"), table) << "README.md, section Importing track lists";
   EXPECT_EQ(manOptions("man/taplan-import.1"), table) << "man/taplan-import.1, section OPTIONS";
+  EXPECT_EQ(manOptions("man/ja/taplan-import.1"), table) << "man/ja/taplan-import.1, section オプション";
 
   std::ostringstream errors;
   const std::string help = runImport({"--help"}, errors).standardOutput;

@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -601,6 +602,65 @@ TEST(ImportRun, OneAlbumHeadsTheListWithItsName) {
   ASSERT_EQ(imported.code, 0) << imported.err;
   EXPECT_NE(fileText(dir.path() + "/LIST.TXT").find("\n; album 1: Live at the Harbour\n"), std::string::npos)
       << fileText(dir.path() + "/LIST.TXT");
+}
+
+// --all's marks and the header's counts in the notes' language: Japanese with
+// --lang=ja, TAPLAN_LANG=ja or a Japanese messages locale, else English; the
+// track lines are the same, and the planner takes the albums of either for
+// --albums-whole's groups.
+TEST(ImportRun, CommentsInTheNotesLanguageAndThePlannerGroupsEither) {
+  const test::TempDir dir;
+  const std::string input = dir.path() + "/box";
+  for (const auto& [folder, disc] : std::vector<std::pair<std::string, int>>{{"First", 1}, {"First", 2}, {"Second", 1}}) {
+    ASSERT_TRUE(makeDisc(input + "/" + folder, disc, 16));
+  }
+  const std::vector<std::string> english = {"; album 1: First, disc 1 | \"Song 1-1\"", "; disc 2 | \"Song 2-1\"",
+                                            "; album 2: Second | \"Song 1-1\""};
+  const std::vector<std::string> japanese = {"; アルバム 1: First, ディスク 1 | \"Song 1-1\"",
+                                             "; ディスク 2 | \"Song 2-1\"", "; アルバム 2: Second | \"Song 1-1\""};
+  struct Row {
+    const char* name;
+    const char* environment;  // for env(1)
+    const char* option;
+    bool inJapanese;
+  };
+  const Row rows[] = {
+      {"the C locale", "-u LANGUAGE -u TAPLAN_LANG LC_ALL=C.UTF-8", "", false},
+      {"--lang=en in a Japanese locale", "-u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=ja_JP.UTF-8 LC_CTYPE=C.UTF-8",
+       "--lang=en", false},
+      {"--lang=ja", "-u TAPLAN_LANG LC_ALL=C.UTF-8", "--lang=ja", true},
+      {"TAPLAN_LANG=ja", "TAPLAN_LANG=ja LC_ALL=C.UTF-8", "", true},
+      {"a Japanese messages locale", "-u LC_ALL -u LC_MESSAGES -u LANGUAGE -u TAPLAN_LANG LANG=ja_JP.UTF-8 LC_CTYPE=C.UTF-8",
+       "", true},
+      {"a Japanese locale, --sjis", "-u LC_ALL -u LC_MESSAGES -u LANGUAGE -u TAPLAN_LANG LANG=ja_JP.UTF-8 LC_CTYPE=C.UTF-8",
+       "--sjis", true},
+  };
+  std::vector<std::string> tracks;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome imported = programRun(dir.path(), std::string("env ") + row.environment + " '" + TAPLAN_IMPORT_EXE +
+                                                        "' --all -r -f -o LIST.TXT " + row.option + " box");
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    std::string data = fileText(dir.path() + "/LIST.TXT");
+    if (std::string(row.option) == "--sjis") {
+      data = cp932ToUtf8(data);
+      data.erase(std::remove(data.begin(), data.end(), '\r'), data.end());
+    }
+    EXPECT_EQ(markedTracks(data), row.inJapanese ? japanese : english) << data;
+    EXPECT_NE(data.find(row.inJapanese ? "\n; box: 48 曲" : "\n; box: 48 tracks"), std::string::npos) << data;
+    EXPECT_NE(data.find(row.inJapanese ? "\n; 48 曲、合計 " : "\n; 48 tracks, total "), std::string::npos) << data;
+    if (tracks.empty()) tracks = trackLines(data);
+    EXPECT_EQ(trackLines(data), tracks);
+
+    const Outcome plan = programRun(dir.path(), std::string("LC_ALL=C.UTF-8 '") + TAPLAN_EXE +
+                                                    "' 0 0 LIST.TXT --side=3:00 --tapes --albums-whole --lang=en");
+    EXPECT_EQ(plan.code, 0) << plan.err;
+    EXPECT_EQ(plan.err.find("marks no album"), std::string::npos) << plan.err;
+    // Each album is longer than a side of 3:00: the planner says so of each.
+    for (const char* album : {"the album of tracks 1-16 ", "the album of tracks 17-32 ", "the album of tracks 33-48 "}) {
+      EXPECT_NE(plan.err.find(album), std::string::npos) << album << " in\n" << plan.err;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <filesystem>
@@ -278,6 +279,76 @@ TEST(RecordingSheet, AlbumOrderWritesItAndSoDoSeveralTapes) {
       test::runProcess(TAPLAN_EXE, {"5:00", "LIST.TXT", "--side=6:00", "--tapes", "--sheet", "several.txt"}, dir.path());
   EXPECT_EQ(several.code, 0) << several.err;
   EXPECT_NE(readFile(dir.path() + "/several.txt").find("\nTape 1/"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+size_t linesIn(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+bool allAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The sheet is English unless Japanese is asked for by name (--lang=ja or
+// TAPLAN_LANG=ja): a Japanese messages locale leaves it as it was. In
+// Japanese every word is the catalogue's, line for line as in English, a
+// count in its one form; the CSV's header stays as it is.
+TEST(RecordingSheet, InTheLanguageAskedFor) {
+  test::TempDir dir;
+  dir.write("LIST.TXT", dataFile);
+  struct Mode {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+  };
+  const std::vector<std::vector<std::string>> plans = {{"5:00", "LIST.TXT", "--side=12:00", "--lead-in=4", "--gap=3", "-R7"},
+                                                        {"5:00", "LIST.TXT", "--side=6:00", "--tapes"},
+                                                        {"5:00", "LIST.TXT", "--side=12:00", "--keep-order"}};
+  const std::vector<Mode> english = {{"no --lang", {}, {}},
+                                     {"--lang=en", {"--lang=en"}, {}},
+                                     {"TAPLAN_LANG=en", {}, {"TAPLAN_LANG=en"}},
+                                     {"a Japanese locale", {}, {"LC_ALL=", "LANG=ja_JP.UTF-8", "LC_CTYPE=C.UTF-8"}},
+                                     {"--lang=en over TAPLAN_LANG=ja", {"--lang=en"}, {"TAPLAN_LANG=ja"}}};
+  const std::vector<Mode> japanese = {{"--lang=ja", {"--lang=ja"}, {}}, {"TAPLAN_LANG=ja", {}, {"TAPLAN_LANG=ja"}}};
+  for (const std::vector<std::string>& plan : plans) {
+    SCOPED_TRACE(plan.back());
+    const auto sheet = [&](const Mode& mode, const char* name) {
+      std::vector<std::string> args = test::with(plan, {"--sheet", name});
+      args.insert(args.end(), mode.args.begin(), mode.args.end());
+      const test::ProcessRun run = test::runProcess(TAPLAN_EXE, args, dir.path(), test::StdoutTo::Pipe, mode.environment);
+      EXPECT_EQ(run.code, 0) << mode.name << ": " << run.err;
+      return readFile(dir.path() + "/" + name);
+    };
+    const std::string text = sheet(english.front(), "s.txt"), csv = sheet(english.front(), "s.csv");
+    EXPECT_NE(text.find("Recording sheet for LIST.TXT\n"), std::string::npos) << text;
+    EXPECT_TRUE(allAscii(text)) << text;
+    for (const Mode& mode : english) {
+      EXPECT_EQ(sheet(mode, "s.txt"), text) << mode.name;
+      EXPECT_EQ(sheet(mode, "s.csv"), csv) << mode.name;
+    }
+    for (const Mode& mode : japanese) {
+      SCOPED_TRACE(mode.name);
+      const std::string ja = sheet(mode, "s.txt");
+      EXPECT_EQ(linesIn(ja), linesIn(text)) << ja;
+      for (const char* word : {"LIST.TXT の録音シート\n", "\nA面\n", "\nB面\n", "計画: ", "テープ時間 "}) {
+        EXPECT_NE(ja.find(word), std::string::npos) << word << " in\n" << ja;
+      }
+      for (const char* word : {"Recording sheet", "Side ", "track ", "tape time", "Tape", "tapes", "seed"}) {
+        EXPECT_EQ(ja.find(word), std::string::npos) << word << " in\n" << ja;
+      }
+      for (const char* title : {"One", "Two", "Three"}) EXPECT_NE(ja.find(title), std::string::npos) << title;
+      EXPECT_EQ(sheet(mode, "s.csv"), csv) << "the CSV's columns are data";
+    }
+  }
+  // The count of tapes in its one Japanese form.
+  const test::ProcessRun several = test::runProcess(
+      TAPLAN_EXE, {"5:00", "LIST.TXT", "--side=6:00", "--tapes", "--sheet", "ja.txt", "--lang=ja"}, dir.path());
+  ASSERT_EQ(several.code, 0) << several.err;
+  const std::string ja = readFile(dir.path() + "/ja.txt");
+  EXPECT_NE(ja.find("計画: テープ "), std::string::npos) << ja;
+  EXPECT_NE(ja.find("\nテープ 1/"), std::string::npos) << ja;
 }
 
 }  // namespace

@@ -417,6 +417,16 @@ TEST(ReadTrackList, GivesEachTrackItsAlbum) {
       {"the importer's one album, of two discs", "; album 1: First, disc 1\r\n" + t + "; disc 2\r\n" + t, {1, 2},
        "First"},
       {"one album named twice", ";@album Live\r\n" + t + ";@album Live\r\n" + t, {1, 2}, "Live"},
+      {"the importer's albums in Japanese",
+       sjis("; アルバム 1: First\r\n") + t + t + sjis("; アルバム 2: Second, ディスク 1\r\n") + t +
+           sjis("; ディスク 2 - メモ\r\n") + t + sjis("; ディスク番号なし\r\n") + t,
+       {1, 1, 2, 3, 4}, ""},
+      {"the same in UTF-8", "; アルバム 1: First\n" + t + "; ディスク 2\n" + t, {1, 2}, "First"},
+      {"one album of two discs in Japanese", sjis("; アルバム 1: 夏の日, ディスク 1\r\n") + t + sjis("; ディスク 2\r\n") + t,
+       {1, 2}, "夏の日"},
+      {"other Japanese comments start none",
+       sjis("; アルバムのメモ\r\n") + t + sjis("; ディスク ID abc\r\n") + t + sjis("; アルバム x: 数なし\r\n") + t,
+       {0, 0, 0}, ""},
   };
   for (const Row& row : rows) {
     const test::TempDir dir;
