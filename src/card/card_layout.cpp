@@ -33,9 +33,9 @@ double largestFitting(double largest, double smallest, Fits fits) {
 
 }  // namespace
 
-const CardLayoutSpec& cardLayout(CardLayoutKind kind) {
+const CardLayoutRow& cardLayout(CardLayoutKind kind) {
   if (kind == CardLayoutKind::Long) kind = CardLayoutKind::Long4;
-  for (const CardLayoutSpec& layout : cardLayouts)
+  for (const CardLayoutRow& layout : cardLayouts)
     if (layout.kind == kind) return layout;
   return cardLayouts[0];
 }
@@ -56,7 +56,7 @@ SheetSize portraitSize(CardSheet sheet) {
 }
 
 // The width a card takes on a sheet with its crop marks either side.
-double markedWidthMm(const CardLayoutSpec& layout, double bleedMm) {
+double markedWidthMm(const CardLayoutRow& layout, double bleedMm) {
   return layout.widthMm() + 2 * (markStartMm(bleedMm) + markLengthMm);
 }
 
@@ -64,14 +64,14 @@ double markedWidthMm(const CardLayoutSpec& layout, double bleedMm) {
 
 bool twoUpFits(CardSheet sheet, CardLayoutKind layout, double bleedMm) {
   if (sheet == CardSheet::Card) return false;
-  const CardLayoutSpec& spec = cardLayout(layout);
+  const CardLayoutRow& row = cardLayout(layout);
   const SheetSize size = portraitSize(sheet);
-  return markedWidthMm(spec, bleedMm) <= size.widthMm &&
-         twoUpTopMm + 2 * spec.heightMm + twoUpGapMm + rulerBelowMm + rulerTextMm <= size.heightMm;
+  return markedWidthMm(row, bleedMm) <= size.widthMm &&
+         twoUpTopMm + 2 * row.heightMm + twoUpGapMm + rulerBelowMm + rulerTextMm <= size.heightMm;
 }
 
 CardPage cardPage(CardSheet sheet, int slot, int up, double bleedMm, CardLayoutKind layoutKind) {
-  const CardLayoutSpec& layout = cardLayout(layoutKind);
+  const CardLayoutRow& layout = cardLayout(layoutKind);
   CardPage page;
   const double cardWidth = layout.widthMm() * pointsPerMm;
   const double cardHeight = layout.heightMm * pointsPerMm;
@@ -94,12 +94,12 @@ CardPage cardPage(CardSheet sheet, int slot, int up, double bleedMm, CardLayoutK
   for (CardRect* absent : {&page.front, &page.spine, &page.flap, &page.list, &page.note}) *absent = {c.x, c.y, 0, 0};
   double x = c.x;
   for (int i = 0; i < layout.panelCount; ++i) {
-    const PanelSpec& spec = layout.panels[i];
-    const CardRect rect{x, c.y, spec.widthMm * pointsPerMm, c.height};
+    const PanelRow& panel = layout.panels[i];
+    const CardRect rect{x, c.y, panel.widthMm * pointsPerMm, c.height};
     if (i > 0) page.folds.push_back(x);
-    page.panels.push_back({spec.part, rect, inset(rect, margin)});
+    page.panels.push_back({panel.part, rect, inset(rect, margin)});
     x = rect.right();
-    switch (spec.part) {
+    switch (panel.part) {
       case PanelPart::Front: page.front = rect; break;
       case PanelPart::Spine: page.spine = rect; break;
       case PanelPart::Flap: page.flap = rect; break;

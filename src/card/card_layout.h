@@ -44,19 +44,19 @@ inline constexpr double cornerMarkMm = 3.0;
 // U-card's back), set upright.
 enum class PanelPart { Front, Spine, Flap, List, Note };
 
-struct PanelSpec {
+struct PanelRow {
   PanelPart part;
   double widthMm;
 };
 
 // One layout: its panels from left to right as printed, folds between them,
 // all as high as the card. One row of cardLayouts is one layout.
-struct CardLayoutSpec {
+struct CardLayoutRow {
   CardLayoutKind kind;
   const char* name;  // as --card-layout names it
   double heightMm;
   int panelCount;
-  PanelSpec panels[5];
+  PanelRow panels[5];
   double widthMm() const {
     double width = 0;
     for (int i = 0; i < panelCount; ++i) width += panels[i].widthMm;
@@ -67,7 +67,7 @@ struct CardLayoutSpec {
 // The J-card; the long cards of four and five panels, their inside panels
 // folding behind the front, as duplication plants print them; the U-card,
 // whose back is a second full panel round the shell.
-inline constexpr CardLayoutSpec cardLayouts[] = {
+inline constexpr CardLayoutRow cardLayouts[] = {
     {CardLayoutKind::J, "j", cardHeightMm, 3,
      {{PanelPart::Front, frontWidthMm}, {PanelPart::Spine, spineWidthMm}, {PanelPart::Flap, flapWidthMm}}},
     {CardLayoutKind::Long4, "long4", cardHeightMm, 4,
@@ -86,7 +86,7 @@ inline constexpr CardLayoutSpec cardLayouts[] = {
 };
 
 // The row of a layout; Long is chosen first (chosenLayout), and reads as Long4.
-const CardLayoutSpec& cardLayout(CardLayoutKind kind);
+const CardLayoutRow& cardLayout(CardLayoutKind kind);
 
 // What Long stands for: five panels when a card has a note or an unrecorded
 // list to hold and the card is alone on its sheet (two of five panels fit no

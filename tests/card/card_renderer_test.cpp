@@ -1129,7 +1129,7 @@ TEST_F(CardRendererTest, EachLayoutsFilesMeasureItsTableRow) {
                                      {"letter", CardSheet::Letter, 0}};
   const std::vector<CardContent> cards = {withNote(test::measuredTape())};
   for (const LayoutRow& layout : layouts()) {
-    const CardLayoutSpec& row = cardLayout(layout.layout);
+    const CardLayoutRow& row = cardLayout(layout.layout);
     for (const Sheet& sheet : sheets) {
       SCOPED_TRACE(testing::Message() << layout.name << " on " << sheet.name);
       double width = row.widthMm(), height = row.heightMm;
