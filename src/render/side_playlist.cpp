@@ -41,9 +41,8 @@ std::string playlistText(const std::vector<PlaylistEntry>& entries, const std::s
   for (const PlaylistEntry& entry : entries) {
     text += "#EXTINF:" + std::to_string(std::lround(entry.seconds)) + "," + oneLine(entry.title) + "\n";
     if (entry.fadeSeconds > 0) {
-      const auto played = std::llround(entry.seconds);
-      text += "# fades out at " + clockText(played - std::llround(entry.fadeSeconds)) + " and stops at " +
-              clockText(played) + ", the side's end\n";
+      text += "# fades out at " + clockText(std::llround(entry.seconds - entry.fadeSeconds)) + " and stops at " +
+              clockText(std::llround(entry.seconds)) + ", the side's end\n";
     }
     // Players that know these play only the track's part of a cue sheet's image;
     // to others they are comments.

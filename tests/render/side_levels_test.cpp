@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/render_test_support.h"
+#include "render/side_renderer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -58,6 +59,43 @@ TEST(SideLevels, FindsTheLoudBurstAndThePeakWhereTheyAre) {
     EXPECT_NEAR(static_cast<double>(levels.peak.frame), second + c.spike * kRate, 0.1 * kRate) << c.name;
     EXPECT_EQ(levels.peak.track, 1) << c.name;
   }
+}
+
+// --levels beside --render: the render's own stream goes through the meter
+// (one decoding pass), and finds what a pass of its own finds, at the gains
+// the side is written with.
+TEST(SideLevels, TheRenderMeasuresTheStreamItWrites) {
+  const test::TempDir dir;
+  std::vector<double> peaks;  // side B's, as it is and normalized
+  for (const bool normalize : {false, true}) {
+    SCOPED_TRACE(normalize ? "--normalize" : "as they are");
+    RenderRequest request;
+    request.sides = {test::side("A", {test::track(makeTrack(dir, "quiet", 20, 9.5, 0.6f), 1),
+                                      test::track(makeTrack(dir, "loud", 3.0, 7.5, 0.95f), 2)},
+                                2, 1),
+                     test::side("B", {test::track(makeTrack(dir, "other", 4.5, 1.0, 0.3f), 3)}, 2, 1)};
+    request.normalize = normalize;
+    const LevelsResult alone = measureSideLevels(request, {});
+    ASSERT_EQ(alone.status, RenderResult::Status::Written) << alone.error;
+    const test::TempDir out;
+    request.folder = out.path();
+    request.levels = true;
+    const RenderResult rendered = renderSides(request, {});
+    ASSERT_EQ(rendered.status, RenderResult::Status::Written) << rendered.error;
+    ASSERT_EQ(rendered.levels.size(), 2u);
+    for (size_t s = 0; s < 2; ++s) {
+      const SideLevels &a = alone.sides[s], &r = rendered.levels[s];
+      EXPECT_EQ(r.name, a.name);
+      EXPECT_EQ(r.loudest.frame, a.loudest.frame) << a.name;
+      EXPECT_EQ(r.loudest.track, a.loudest.track) << a.name;
+      EXPECT_EQ(r.peak.frame, a.peak.frame) << a.name;
+      EXPECT_DOUBLE_EQ(r.loudestLufs, a.loudestLufs) << a.name;
+      EXPECT_DOUBLE_EQ(r.peakDb, a.peakDb) << a.name;
+    }
+    peaks.push_back(alone.sides[1].peakDb);
+  }
+  // One loudness for the tape moves side B's level.
+  EXPECT_GT(std::abs(peaks[1] - peaks[0]), 1.0) << peaks[0] << " and " << peaks[1] << " dBTP";
 }
 
 }  // namespace
