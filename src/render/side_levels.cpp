@@ -1,10 +1,10 @@
 #include "render/side_levels.h"
 
-#include <ebur128.h>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "render/checked_tracks.h"
 #include "render/side_renderer.h"
@@ -13,22 +13,120 @@
 namespace {
 
 constexpr double kStepSeconds = 0.1;  // the short-term loudness is read this often
+constexpr int kWindowSteps = 30;      // short-term: the 3 s before
 constexpr double kTieLu = 0.05;       // loudness this close to the loudest counts as as loud
 
-struct MeterCloser {
-  void operator()(ebur128_state* state) const { ebur128_destroy(&state); }
+// --- The K-weighting of EBU R128 (ITU-R BS.1770), at any rate ---
+
+struct Biquad {
+  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+  double s1 = 0, s2 = 0;
+  double run(double x) {
+    const double y = b0 * x + s1;
+    s1 = b1 * x - a1 * y + s2;
+    s2 = b2 * x - a2 * y;
+    return y;
+  }
+};
+
+// The head's high shelf, then the high pass, from their analogue prototypes.
+std::array<Biquad, 2> kWeighting(int rate) {
+  std::array<Biquad, 2> stages;
+  {
+    const double f0 = 1681.974450955533, gain = 3.999843853973347, q = 0.7071752369554196;
+    const double k = std::tan(std::numbers::pi * f0 / rate);
+    const double vh = std::pow(10.0, gain / 20.0), vb = std::pow(vh, 0.4996667741545416);
+    const double a0 = 1.0 + k / q + k * k;
+    Biquad& b = stages[0];
+    b.b0 = (vh + vb * k / q + k * k) / a0;
+    b.b1 = 2.0 * (k * k - vh) / a0;
+    b.b2 = (vh - vb * k / q + k * k) / a0;
+    b.a1 = 2.0 * (k * k - 1.0) / a0;
+    b.a2 = (1.0 - k / q + k * k) / a0;
+  }
+  {
+    const double f0 = 38.13547087602444, q = 0.5003270373238773;
+    const double k = std::tan(std::numbers::pi * f0 / rate);
+    const double a0 = 1.0 + k / q + k * k;
+    Biquad& b = stages[1];
+    b.b0 = 1.0, b.b1 = -2.0, b.b2 = 1.0;
+    b.a1 = 2.0 * (k * k - 1.0) / a0;
+    b.a2 = (1.0 - k / q + k * k) / a0;
+  }
+  return stages;
+}
+
+// --- The true peak: the side oversampled (4 times below 96 kHz, twice below
+// 192 kHz) by a polyphase windowed-sinc interpolator of 49 taps ---
+
+constexpr int kTaps = 49;
+constexpr int kHistory = 12;  // input frames before the newest one an output reads
+constexpr int kChunk = 16;    // frames whose outputs are worked out, or passed over, together
+
+struct Interpolator {
+  struct Tap {
+    float c;
+    int back;  // frames before the output's newest input
+  };
+  int factor = 1;
+  std::vector<std::vector<Tap>> phases;
+  float gain = 1;  // the most any output can be over the largest input it reads
+
+  explicit Interpolator(int rate) {
+    factor = rate < 96000 ? 4 : rate < 192000 ? 2 : 1;
+    phases.assign(static_cast<size_t>(factor), {});
+    if (factor == 1) {
+      phases[0].push_back({1.0f, 0});
+      return;
+    }
+    for (int j = 0; j < kTaps; ++j) {
+      const double m = j - (kTaps - 1) / 2.0;
+      double c = std::abs(m) > 1e-6 ? std::sin(m * std::numbers::pi / factor) / (m * std::numbers::pi / factor) : 1.0;
+      c *= 0.5 * (1 - std::cos(2 * std::numbers::pi * j / (kTaps - 1)));  // Hann
+      if (std::abs(c) > 1e-6) phases[static_cast<size_t>(j % factor)].push_back({static_cast<float>(c), j / factor});
+    }
+    double most = 0;
+    for (const auto& phase : phases) {
+      double sum = 0;
+      for (const Tap& tap : phase) sum += std::abs(tap.c);
+      most = std::max(most, sum);
+    }
+    gain = static_cast<float>(most * 1.0001);  // and a hair for the rounding of floats
+  }
+
+  // The largest output magnitude of the kChunk inputs from x[from] (fewer
+  // counted: `count`), each reading the frames before it; x holds kChunk
+  // frames from `from` whatever `count` is.
+  __attribute__((target_clones("arch=x86-64-v3", "default"))) float peak(const float* x, int from, int count) const {
+    float most = 0;
+    for (const auto& phase : phases) {
+      std::array<float, kChunk> y{};
+      for (const Tap& tap : phase) {
+        const float* in = x + from - tap.back;
+        for (int i = 0; i < kChunk; ++i) y[static_cast<size_t>(i)] += tap.c * in[i];
+      }
+      for (int i = 0; i < count; ++i) most = std::max(most, std::abs(y[static_cast<size_t>(i)]));
+    }
+    return most;
+  }
 };
 
 }  // namespace
 
-// The side through the meter, a step at a time: the short-term loudness's
-// loudest run of steps, and the step with the highest true peak.
+// The side a step at a time: each step's K-weighted energy (the short-term
+// loudness the sum of the last 3 s of them), the loudest run of steps, and
+// the step with the highest true peak. A chunk of a step whose inputs could
+// not make an output above the highest peak found is passed over unworked.
 struct SideLevelMeter::State {
-  std::unique_ptr<ebur128_state, MeterCloser> meter;
   int rate = 44100;
   int64_t step = 0;
+  std::array<std::array<Biquad, 2>, 2> weighting{};  // per channel
+  std::unique_ptr<Interpolator> interpolator;
+  std::array<std::vector<float>, 2> samples;  // per channel: kHistory frames before the step, the step's, kChunk spare
   int64_t filled = 0, written = 0;
-  double stepPeak = 0;
+  std::vector<double> energies;  // the last kWindowSteps steps', a ring
+  size_t next = 0;
+  double window = 0;  // their sum
   double loudest = -std::numeric_limits<double>::infinity();
   int64_t runFirst = 0, runLast = 0;
   double peak = 0;
@@ -36,8 +134,31 @@ struct SideLevelMeter::State {
   std::vector<int64_t> starts;
 
   void endStep() {
-    double lufs = -std::numeric_limits<double>::infinity();
-    if (ebur128_loudness_shortterm(meter.get(), &lufs) != EBUR128_SUCCESS) lufs = -std::numeric_limits<double>::infinity();
+    // Both channels in one loop: four filters' chains of work side by side.
+    double left = 0, right = 0;
+    {
+      std::array<Biquad, 2> l = weighting[0], r = weighting[1];
+      const float* xl = samples[0].data() + kHistory;
+      const float* xr = samples[1].data() + kHistory;
+      for (int64_t f = 0; f < filled; ++f) {
+        const double yl = l[1].run(l[0].run(xl[f]));
+        const double yr = r[1].run(r[0].run(xr[f]));
+        left += yl * yl;
+        right += yr * yr;
+      }
+      weighting = {l, r};
+    }
+    const double energy = left + right;
+    window += energy - energies[next];
+    energies[next] = energy;
+    next = (next + 1) % energies.size();
+    // Summing in a ring leaves crumbs: made afresh now and then.
+    if (next == 0) {
+      window = 0;
+      for (const double e : energies) window += e;
+    }
+    const double mean = window / static_cast<double>(step * kWindowSteps);
+    const double lufs = mean > 0 ? -0.691 + 10 * std::log10(mean) : -std::numeric_limits<double>::infinity();
     if (std::isfinite(lufs)) {
       if (!std::isfinite(loudest) || lufs > loudest + kTieLu) {
         loudest = lufs;
@@ -47,12 +168,33 @@ struct SideLevelMeter::State {
         loudest = std::max(loudest, lufs);
       }
     }
+    const double stepPeak = truePeak();
     if (stepPeak > peak) {
       peak = stepPeak;
       peakFrame = written - filled;
     }
-    stepPeak = 0;
+    for (size_t c = 0; c < 2; ++c) {
+      std::vector<float>& x = samples[c];
+      std::copy(x.begin() + filled, x.begin() + filled + kHistory, x.begin());
+    }
     filled = 0;
+  }
+
+  double truePeak() const {
+    float most = 0;
+    const float gain = interpolator->gain;
+    const auto end = static_cast<int>(kHistory + filled);
+    for (size_t c = 0; c < 2; ++c) {
+      const float* x = samples[c].data();
+      for (int from = kHistory; from < end; from += kChunk) {
+        const int count = std::min(kChunk, end - from);
+        float largest = 0;
+        for (int n = from - kHistory; n < from + count; ++n) largest = std::max(largest, std::abs(x[n]));
+        if (largest * gain <= std::max(most, static_cast<float>(peak))) continue;
+        most = std::max(most, interpolator->peak(x, from, count));
+      }
+    }
+    return most;
   }
 
   // The loudest passage's middle: each step's loudness is of the 3 s before it.
@@ -80,26 +222,29 @@ SideLevelMeter::~SideLevelMeter() = default;
 bool SideLevelMeter::open(int rate, std::string& reason) {
   State& s = *state_;
   s = State{};
-  s.rate = std::max(rate, 1);
-  s.step = std::max<int64_t>(1, std::llround(s.rate * kStepSeconds));
-  s.meter.reset(ebur128_init(2, static_cast<unsigned long>(s.rate), EBUR128_MODE_S | EBUR128_MODE_TRUE_PEAK));
-  if (s.meter == nullptr) reason = "the loudness meter could not be made";
-  return s.meter != nullptr;
+  if (rate <= 0) {
+    reason = "no sample rate to measure at";
+    return false;
+  }
+  s.rate = rate;
+  s.step = std::max<int64_t>(1, std::llround(rate * kStepSeconds));
+  s.weighting = {kWeighting(rate), kWeighting(rate)};
+  s.interpolator = std::make_unique<Interpolator>(rate);
+  // A chunk past the step's end is read whole, its outputs not counted.
+  for (std::vector<float>& x : s.samples) x.assign(static_cast<size_t>(kHistory + s.step + kChunk), 0.0f);
+  s.energies.assign(kWindowSteps, 0.0);
+  return true;
 }
 
-bool SideLevelMeter::add(const float* stereo, int64_t frames, std::string& reason) {
+bool SideLevelMeter::add(const float* stereo, int64_t frames, std::string&) {
   State& s = *state_;
   while (frames > 0) {
     const int64_t n = std::min(frames, s.step - s.filled);
-    if (ebur128_add_frames_float(s.meter.get(), stereo, static_cast<size_t>(n)) != EBUR128_SUCCESS) {
-      reason = "the loudness meter failed";
-      return false;
-    }
-    for (unsigned channel = 0; channel < 2; ++channel) {
-      double value = 0;
-      if (ebur128_prev_true_peak(s.meter.get(), channel, &value) == EBUR128_SUCCESS && value > s.stepPeak) {
-        s.stepPeak = value;
-      }
+    float* left = s.samples[0].data() + kHistory + s.filled;
+    float* right = s.samples[1].data() + kHistory + s.filled;
+    for (int64_t f = 0; f < n; ++f) {
+      left[f] = stereo[2 * f];
+      right[f] = stereo[2 * f + 1];
     }
     stereo += n * 2;
     frames -= n;

@@ -2,11 +2,13 @@
 // are found where they are, on the side's clock and in their track.
 #include "render/side_levels.h"
 
+#include <ebur128.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "render/render_test_support.h"
@@ -58,6 +60,62 @@ TEST(SideLevels, FindsTheLoudBurstAndThePeakWhereTheyAre) {
     EXPECT_NEAR(levels.peakDb, 20 * std::log10(0.95), 0.5) << c.name;
     EXPECT_NEAR(static_cast<double>(levels.peak.frame), second + c.spike * kRate, 0.1 * kRate) << c.name;
     EXPECT_EQ(levels.peak.track, 1) << c.name;
+  }
+}
+
+// The meter's figures against libebur128's own, read every tenth of a second
+// (its short-term loudness and its true peak of the frames since the last
+// read): a tone with a loud burst, noise, and a sharp edge, at 44.1, 48 and
+// 96 kHz (oversampled twice there).
+TEST(SideLevels, TheMeterReadsAsLibebur128Does) {
+  struct Case {
+    const char* name;
+    int rate;
+    int kind;  // 0 a tone with a burst, 1 noise, 2 a square wave
+  };
+  for (const Case c : {Case{"tone, 44.1 kHz", 44100, 0}, Case{"noise, 48 kHz", 48000, 1},
+                       Case{"square, 44.1 kHz", 44100, 2}, Case{"noise, 96 kHz", 96000, 1}}) {
+    SCOPED_TRACE(c.name);
+    const int rate = c.rate;
+    std::vector<float> samples(static_cast<size_t>(12 * rate) * 2);
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0, 0.12f);
+    for (size_t f = 0; f < samples.size() / 2; ++f) {
+      const double t = static_cast<double>(f) / rate;
+      const double level = t >= 7 && t < 8.5 ? 0.7 : 0.1;
+      const double tone = std::sin(2 * std::numbers::pi * 997 * t);
+      const double v = c.kind == 0 ? level * tone : c.kind == 1 ? noise(random) * level * 5 : (tone > 0 ? 0.5 : -0.5);
+      samples[2 * f] = static_cast<float>(v);
+      samples[2 * f + 1] = static_cast<float>(c.kind == 1 ? noise(random) * level * 5 : v * 0.8);
+    }
+    SideLevelMeter meter;
+    std::string reason;
+    ASSERT_TRUE(meter.open(rate, reason)) << reason;
+    meter.trackStarts();
+    // In uneven pieces, as the stream puts them.
+    for (size_t at = 0, piece = 1000; at < samples.size() / 2; at += piece, piece = piece * 7 % 5003 + 17) {
+      const size_t n = std::min(piece, samples.size() / 2 - at);
+      ASSERT_TRUE(meter.add(samples.data() + 2 * at, static_cast<int64_t>(n), reason));
+    }
+    const SideLevels ours = meter.levels("A", {static_cast<int64_t>(samples.size() / 2)});
+
+    ebur128_state* state = ebur128_init(2, static_cast<unsigned long>(rate), EBUR128_MODE_S | EBUR128_MODE_TRUE_PEAK);
+    ASSERT_NE(state, nullptr);
+    double loudest = -std::numeric_limits<double>::infinity(), peak = 0;
+    const size_t step = static_cast<size_t>(rate / 10);
+    for (size_t at = 0; at < samples.size() / 2; at += step) {
+      ebur128_add_frames_float(state, samples.data() + 2 * at, std::min(step, samples.size() / 2 - at));
+      double lufs = 0, left = 0, right = 0;
+      if (ebur128_loudness_shortterm(state, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs)) {
+        loudest = std::max(loudest, lufs);
+      }
+      ebur128_prev_true_peak(state, 0, &left);
+      ebur128_prev_true_peak(state, 1, &right);
+      peak = std::max({peak, left, right});
+    }
+    ebur128_destroy(&state);
+    EXPECT_NEAR(ours.loudestLufs, loudest, 0.02);
+    EXPECT_NEAR(ours.peakDb, 20 * std::log10(peak), 0.02);
   }
 }
 
