@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <numbers>
+#include <thread>
 
 #include "render/checked_tracks.h"
 #include "render/side_renderer.h"
@@ -60,7 +64,7 @@ std::array<Biquad, 2> kWeighting(int rate) {
 // 192 kHz) by a polyphase windowed-sinc interpolator of 49 taps ---
 
 constexpr int kTaps = 49;
-constexpr int kHistory = 12;  // input frames before the newest one an output reads
+constexpr int kHistory = (kTaps - 1) / 2;  // input frames before the newest one an output reads (at twice)
 constexpr int kChunk = 16;    // frames whose outputs are worked out, or passed over, together
 
 struct Interpolator {
@@ -113,17 +117,25 @@ struct Interpolator {
 
 }  // namespace
 
+// One step of the side, per channel: kHistory frames before it, its own,
+// and kChunk spare (a chunk past its end is read whole, its outputs not counted).
+struct MeterStep {
+  std::array<std::vector<float>, 2> samples;
+  int64_t filled = 0;
+  int64_t end = 0;  // the side's frames up to its end
+};
+
 // The side a step at a time: each step's K-weighted energy (the short-term
 // loudness the sum of the last 3 s of them), the loudest run of steps, and
 // the step with the highest true peak. A chunk of a step whose inputs could
 // not make an output above the highest peak found is passed over unworked.
+// The stream fills the steps; a thread of the meter's own works them out, in
+// order, beside it, so the meter takes little more than the decoding's time.
 struct SideLevelMeter::State {
   int rate = 44100;
   int64_t step = 0;
   std::array<std::array<Biquad, 2>, 2> weighting{};  // per channel
   std::unique_ptr<Interpolator> interpolator;
-  std::array<std::vector<float>, 2> samples;  // per channel: kHistory frames before the step, the step's, kChunk spare
-  int64_t filled = 0, written = 0;
   std::vector<double> energies;  // the last kWindowSteps steps', a ring
   size_t next = 0;
   double window = 0;  // their sum
@@ -131,15 +143,83 @@ struct SideLevelMeter::State {
   int64_t runFirst = 0, runLast = 0;
   double peak = 0;
   int64_t peakFrame = 0;
-  std::vector<int64_t> starts;
 
-  void endStep() {
+  // The stream's side.
+  std::vector<int64_t> starts;
+  int64_t written = 0;
+  size_t filling = 0;  // the step being filled
+
+  // Between the two: steps filled and not yet worked out, and steps free.
+  std::vector<MeterStep> steps;
+  std::deque<size_t> ready, free;
+  bool working = false, quit = false;
+  std::mutex lock;
+  std::condition_variable changed;
+  std::thread worker;
+
+  ~State() { stop(); }
+
+  void start() {
+    worker = std::thread([this] {
+      std::unique_lock<std::mutex> held(lock);
+      for (;;) {
+        changed.wait(held, [&] { return quit || !ready.empty(); });
+        if (ready.empty()) return;
+        const size_t s = ready.front();
+        ready.pop_front();
+        working = true;
+        held.unlock();
+        endStep(steps[s]);
+        held.lock();
+        working = false;
+        free.push_back(s);
+        changed.notify_all();
+      }
+    });
+  }
+
+  void stop() {
+    if (!worker.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> held(lock);
+      quit = true;
+    }
+    changed.notify_all();
+    worker.join();
+  }
+
+  // The step filled goes to the worker; the next starts with its last frames.
+  void handOver() {
+    std::unique_lock<std::mutex> held(lock);
+    changed.wait(held, [&] { return !free.empty(); });
+    const size_t to = free.front();
+    free.pop_front();
+    MeterStep& full = steps[filling];
+    MeterStep& fresh = steps[to];
+    for (size_t c = 0; c < 2; ++c) {
+      std::copy_n(full.samples[c].begin() + full.filled, kHistory, fresh.samples[c].begin());
+    }
+    fresh.filled = 0;
+    full.end = written;
+    ready.push_back(filling);
+    filling = to;
+    changed.notify_all();
+  }
+
+  // Waits until every step handed over is worked out.
+  void drain() {
+    std::unique_lock<std::mutex> held(lock);
+    changed.wait(held, [&] { return ready.empty() && !working; });
+  }
+
+  void endStep(const MeterStep& at) {
+    const int64_t filled = at.filled;
     // Both channels in one loop: four filters' chains of work side by side.
     double left = 0, right = 0;
     {
       std::array<Biquad, 2> l = weighting[0], r = weighting[1];
-      const float* xl = samples[0].data() + kHistory;
-      const float* xr = samples[1].data() + kHistory;
+      const float* xl = at.samples[0].data() + kHistory;
+      const float* xr = at.samples[1].data() + kHistory;
       for (int64_t f = 0; f < filled; ++f) {
         const double yl = l[1].run(l[0].run(xl[f]));
         const double yr = r[1].run(r[0].run(xr[f]));
@@ -162,30 +242,25 @@ struct SideLevelMeter::State {
     if (std::isfinite(lufs)) {
       if (!std::isfinite(loudest) || lufs > loudest + kTieLu) {
         loudest = lufs;
-        runFirst = runLast = written;
-      } else if (lufs >= loudest - kTieLu && runLast == written - filled) {
-        runLast = written;  // as loud, and right after the run
+        runFirst = runLast = at.end;
+      } else if (lufs >= loudest - kTieLu && runLast == at.end - filled) {
+        runLast = at.end;  // as loud, and right after the run
         loudest = std::max(loudest, lufs);
       }
     }
-    const double stepPeak = truePeak();
+    const double stepPeak = truePeak(at);
     if (stepPeak > peak) {
       peak = stepPeak;
-      peakFrame = written - filled;
+      peakFrame = at.end - filled;
     }
-    for (size_t c = 0; c < 2; ++c) {
-      std::vector<float>& x = samples[c];
-      std::copy(x.begin() + filled, x.begin() + filled + kHistory, x.begin());
-    }
-    filled = 0;
   }
 
-  double truePeak() const {
+  double truePeak(const MeterStep& at) const {
     float most = 0;
     const float gain = interpolator->gain;
-    const auto end = static_cast<int>(kHistory + filled);
+    const auto end = static_cast<int>(kHistory + at.filled);
     for (size_t c = 0; c < 2; ++c) {
-      const float* x = samples[c].data();
+      const float* x = at.samples[c].data();
       for (int from = kHistory; from < end; from += kChunk) {
         const int count = std::min(kChunk, end - from);
         float largest = 0;
@@ -216,52 +291,70 @@ struct SideLevelMeter::State {
   }
 };
 
-SideLevelMeter::SideLevelMeter() : state_(std::make_unique<State>()) {}
+namespace {
+constexpr size_t kSteps = 8;  // steps between the stream and the worker
+}  // namespace
+
+SideLevelMeter::SideLevelMeter() = default;
 SideLevelMeter::~SideLevelMeter() = default;
 
 bool SideLevelMeter::open(int rate, std::string& reason) {
-  State& s = *state_;
-  s = State{};
+  state_.reset();
   if (rate <= 0) {
     reason = "no sample rate to measure at";
     return false;
   }
+  state_ = std::make_unique<State>();
+  State& s = *state_;
   s.rate = rate;
   s.step = std::max<int64_t>(1, std::llround(rate * kStepSeconds));
   s.weighting = {kWeighting(rate), kWeighting(rate)};
   s.interpolator = std::make_unique<Interpolator>(rate);
-  // A chunk past the step's end is read whole, its outputs not counted.
-  for (std::vector<float>& x : s.samples) x.assign(static_cast<size_t>(kHistory + s.step + kChunk), 0.0f);
   s.energies.assign(kWindowSteps, 0.0);
+  s.steps.resize(kSteps);
+  for (size_t i = 0; i < kSteps; ++i) {
+    for (std::vector<float>& x : s.steps[i].samples) x.assign(static_cast<size_t>(kHistory + s.step + kChunk), 0.0f);
+    if (i > 0) s.free.push_back(i);
+  }
+  s.start();
   return true;
 }
 
-bool SideLevelMeter::add(const float* stereo, int64_t frames, std::string&) {
+bool SideLevelMeter::add(const float* stereo, int64_t frames, std::string& reason) {
+  if (state_ == nullptr) {
+    reason = "the loudness meter is not open";
+    return false;
+  }
   State& s = *state_;
   while (frames > 0) {
-    const int64_t n = std::min(frames, s.step - s.filled);
-    float* left = s.samples[0].data() + kHistory + s.filled;
-    float* right = s.samples[1].data() + kHistory + s.filled;
+    MeterStep& at = s.steps[s.filling];
+    const int64_t n = std::min(frames, s.step - at.filled);
+    float* left = at.samples[0].data() + kHistory + at.filled;
+    float* right = at.samples[1].data() + kHistory + at.filled;
     for (int64_t f = 0; f < n; ++f) {
       left[f] = stereo[2 * f];
       right[f] = stereo[2 * f + 1];
     }
     stereo += n * 2;
     frames -= n;
-    s.filled += n;
+    at.filled += n;
     s.written += n;
-    if (s.filled == s.step) s.endStep();
+    if (at.filled == s.step) s.handOver();
   }
   return true;
 }
 
-void SideLevelMeter::trackStarts() { state_->starts.push_back(state_->written); }
+void SideLevelMeter::trackStarts() {
+  if (state_ != nullptr) state_->starts.push_back(state_->written);
+}
 
 SideLevels SideLevelMeter::levels(const std::string& name, const std::vector<int64_t>& trackFrames) {
-  State& s = *state_;
-  if (s.filled > 0) s.endStep();  // the side's last, shorter step
   SideLevels levels;
   levels.name = name;
+  if (state_ == nullptr) return levels;
+  State& s = *state_;
+  if (s.steps[s.filling].filled > 0) s.handOver();  // the side's last, shorter step
+  s.drain();
   levels.rate = s.rate;
   levels.loudestLufs = s.loudest;
   levels.loudest = s.placeOf(s.loudestFrame(), trackFrames);
