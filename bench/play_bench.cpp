@@ -69,13 +69,18 @@ int main(int argc, char** argv) {
     const double clock = std::chrono::duration<double>(t.at - firstPlayed).count();
     off.push_back((static_cast<double>(t.played) / rate - clock) * 1000);
   }
-  std::sort(off.begin(), off.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
-  const auto at = [&](double q) { return off.empty() ? 0.0 : std::abs(off[static_cast<size_t>(q * static_cast<double>(off.size() - 1))]); };
+  // The offsets' spread: the least, the quartiles, the most.
+  std::vector<double> sorted = off;
+  std::sort(sorted.begin(), sorted.end());
+  const auto at = [&](double q) {
+    return sorted.empty() ? 0.0 : sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
+  };
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%.1f min side at %d Hz: opened in %.1f ms, played in %.2f s, %d underrun(s); position told vs "
-              "played over %zu reports: median %.1f ms, 99%% %.1f ms, most %.1f ms; peak memory %.1f MB\n",
+  std::printf("%.1f min side at %d Hz: opened in %.1f ms, played in %.2f s, %d underrun(s); position told less "
+              "the device's clock over %zu reports: least %+.1f ms, quartiles %+.1f / %+.1f / %+.1f ms, "
+              "most %+.1f ms; peak memory %.1f MB\n",
               length / 60, rate, openMs, std::chrono::duration<double>(end - start).count(), played.underruns,
-              off.size(), at(0.5), at(0.99), at(1.0), static_cast<double>(usage.ru_maxrss) / 1024);
+              off.size(), at(0), at(0.25), at(0.5), at(0.75), at(1), static_cast<double>(usage.ru_maxrss) / 1024);
   return 0;
 }
