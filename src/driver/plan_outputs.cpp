@@ -1,6 +1,6 @@
 #include "driver/plan_outputs.h"
 
-#include <cmath>
+#include <algorithm>
 #include <optional>
 
 #include "driver/insert_card.h"

@@ -65,7 +65,15 @@ std::array<Biquad, 2> kWeighting(int rate) {
 
 constexpr int kTaps = 49;
 constexpr int kHistory = (kTaps - 1) / 2;  // input frames before the newest one an output reads (at twice)
-constexpr int kChunk = 16;    // frames whose outputs are worked out, or passed over, together
+constexpr int kChunk = 16;                 // frames whose outputs are worked out, or passed over, together
+
+// The interpolator's sums in the widest vectors the processor has, chosen
+// when the module loads: most of the meter's work on loud music.
+#if defined(__x86_64__)
+#define WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_VECTORS
+#endif
 
 struct Interpolator {
   struct Tap {
@@ -101,7 +109,7 @@ struct Interpolator {
   // The largest output magnitude of the kChunk inputs from x[from] (fewer
   // counted: `count`), each reading the frames before it; x holds kChunk
   // frames from `from` whatever `count` is.
-  __attribute__((target_clones("arch=x86-64-v3", "default"))) float peak(const float* x, int from, int count) const {
+  WIDE_VECTORS float peak(const float* x, int from, int count) const {
     float most = 0;
     for (const auto& phase : phases) {
       std::array<float, kChunk> y{};
@@ -115,8 +123,6 @@ struct Interpolator {
   }
 };
 
-}  // namespace
-
 // One step of the side, per channel: kHistory frames before it, its own,
 // and kChunk spare (a chunk past its end is read whole, its outputs not counted).
 struct MeterStep {
@@ -124,6 +130,10 @@ struct MeterStep {
   int64_t filled = 0;
   int64_t end = 0;  // the side's frames up to its end
 };
+
+constexpr size_t kSteps = 8;  // steps between the stream and the meter's thread
+
+}  // namespace
 
 // The side a step at a time: each step's K-weighted energy (the short-term
 // loudness the sum of the last 3 s of them), the loudest run of steps, and
@@ -290,10 +300,6 @@ struct SideLevelMeter::State {
     return place;
   }
 };
-
-namespace {
-constexpr size_t kSteps = 8;  // steps between the stream and the worker
-}  // namespace
 
 SideLevelMeter::SideLevelMeter() = default;
 SideLevelMeter::~SideLevelMeter() = default;

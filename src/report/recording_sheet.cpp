@@ -87,8 +87,9 @@ void appendHeading(std::string& out, const RecordedPlan& plan, const std::string
   out += sheetTapeLines(plan, "; times from the start of the side");
 }
 
-// "Side A", where to set the deck's level when measured, each track on the side's clock with the lead-in and the gaps, the
-// stop (followed by `stop`, e.g. ", and turn the tape over") and the tape left.
+// "Side A", where to set the deck's level (when measured), each track on the
+// side's clock with the lead-in and the gaps, the stop (followed by `stop`,
+// e.g. ", and turn the tape over") and the tape left.
 void appendSideText(std::string& out, const TapeModel& tape, const std::string& name, const RecordedSide& side,
                     const std::string& stop, const SheetLevels* levels) {
   out += "\nSide " + name + "\n";
