@@ -218,6 +218,33 @@ TEST(RecordingSheet, LevelsSayWhereToSetTheDecksLevel) {
   // Not measured: the sheet as it was.
   EXPECT_EQ(sheetText(recorded, "LIST.TXT").find("level"), std::string::npos);
   EXPECT_EQ(readCsv(sheetCsv(recorded))[0].size(), 8u);
+  // Several tapes: each tape's sides by the side files' names, 1A ... 2B.
+  RecordedPlan two = recorded;
+  two.set = SetCount{};
+  two.tapes.push_back(two.tapes[0]);
+  const std::vector<SheetLevels> levels = {{"2B", -7.0, {7, 1, 2}, -1.0, {7, 1, 2}},
+                                           {"1A", -8.0, {110, 1, 105}, -2.0, {110, 1, 105}}};
+  const std::string text = sheetText(two, "LIST.TXT", levels);
+  const size_t tape2 = text.find("Tape 2/2");
+  ASSERT_NE(tape2, std::string::npos) << text;
+  EXPECT_LT(text.find("set the deck's level on side A at 1:50: track 1 \"T1\" at 1:45 (the loudest 3 s, -8.0 LUFS)"),
+            tape2)
+      << text;
+  EXPECT_GT(text.find("set the deck's level on side B at 0:07: track 2 \"T2\" at 0:02 (the loudest 3 s, -7.0 LUFS)"),
+            tape2)
+      << text;
+  EXPECT_EQ(text.find("set the deck's level on side B"), text.rfind("set the deck's level on side B")) << text;
+  const std::vector<Row> rows = readCsv(sheetCsv(two, levels));
+  const auto marked = [&](const std::string& tape, const std::string& side) {
+    std::string found;
+    for (const Row& row : rows) {
+      if (row.size() == 12 && row[0] == tape && row[1] == side) found += row[10] + "/" + row[11] + ";";
+    }
+    return found;
+  };
+  EXPECT_EQ(marked("1", "A"), "110/110;/;");
+  EXPECT_EQ(marked("2", "B"), "7/7;");
+  EXPECT_EQ(marked("1", "B"), "/;");
 }
 
 // --- Through the program ---------------------------------------------------------
