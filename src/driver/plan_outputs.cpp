@@ -1,5 +1,8 @@
 #include "driver/plan_outputs.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "driver/insert_card.h"
 #include "driver/master_run.h"
 #include "driver/plan_files.h"
@@ -32,13 +35,36 @@ bool sheetAllowed(const Invocation& run, Console& console) {
   return planFileAllowed(run, run.sheetPath, "sheet", console);
 }
 
+// Each side's levels (--levels), measured once: by the render when the side
+// files are written (its own pass), else by a pass of their own; what the
+// notes and the sheet then say.
+struct FoundLevels {
+  bool tried = false;  // by the render: no second pass when it stopped
+  std::optional<std::vector<SideLevels>> sides;
+};
+
 // What an output is made from.
 struct MadeFrom {
   const RecordedPlan& plan;
   const TrackSources& sources;
   const std::vector<SideSource>& sides;
   Keyboard& keyboard;
+  FoundLevels& levels;
 };
+
+// The levels as the sheet names them: on the side's clock in seconds, the
+// track by its position on its side.
+std::vector<SheetLevels> sheetLevelsOf(const std::vector<SideLevels>& found) {
+  std::vector<SheetLevels> levels;
+  for (const SideLevels& side : found) {
+    const int rate = std::max(side.rate, 1);
+    const auto place = [&](const SidePlace& at) {
+      return SheetPlace{at.frame / rate, at.track + 1, at.inTrack / rate};
+    };
+    levels.push_back({side.name, side.loudestLufs, place(side.loudest), side.peakDb, place(side.peak)});
+  }
+  return levels;
+}
 
 bool makeCard(const Invocation& run, const MadeFrom& from, Console& console) {
   return writeInsertCard(run, from.plan, from.sources, console);
@@ -51,20 +77,40 @@ bool makeLabels(const Invocation& run, const MadeFrom& from, Console& console) {
 bool makeSheet(const Invocation& run, const MadeFrom& from, Console& console) {
   const RecordedPlan& plan = from.plan;
   std::string reason;
+  const std::vector<SheetLevels> levels =
+      from.levels.sides ? sheetLevelsOf(*from.levels.sides) : std::vector<SheetLevels>{};
   const WriteStatus status =
-      writeRecordingSheet(run.sheetPath, planFileRules(run), plan, run.dataFile.typed, reason);
+      writeRecordingSheet(run.sheetPath, planFileRules(run), plan, run.dataFile.typed, reason, levels);
   if (status == WriteStatus::Written) return true;
   notePlanFileRefusal(status, run.sheetPath, reason, "sheet", console);
   return false;
 }
 
 bool makeSides(const Invocation& run, const MadeFrom& from, Console& console) {
-  return renderPlanSides(run, exit_code::success, from.sides, from.sources, console, from.keyboard) ==
-         exit_code::success;
+  std::vector<SideLevels> levels;
+  const bool measure = levelsAsked(run);
+  const bool made = renderPlanSides(run, exit_code::success, from.sides, from.sources, console, from.keyboard,
+                                    measure ? &levels : nullptr) == exit_code::success;
+  from.levels.tried = measure;
+  if (made && measure) from.levels.sides = levels;
+  return made;
 }
 
-bool makeLevels(const Invocation&, const MadeFrom& from, Console& console) {
-  return measurePlanLevels(sidesOfPlan(from.plan), from.sources, console, from.keyboard) == exit_code::success;
+bool makeLevels(const Invocation& run, const MadeFrom& from, Console& console) {
+  const std::vector<SideSource> sides = sidesOfPlan(from.plan);
+  if (!from.levels.sides && from.levels.tried) {
+    console.note("%s", "the levels were not measured: the side files were not written");
+    return false;
+  }
+  if (!from.levels.sides) {
+    std::vector<SideLevels> levels;
+    if (measurePlanLevels(run, sides, from.sources, console, from.keyboard, levels) != exit_code::success) {
+      return false;
+    }
+    from.levels.sides = levels;
+  }
+  notePlanLevels(sides, *from.levels.sides, console);
+  return true;
 }
 
 bool makePlay(const Invocation& run, const MadeFrom& from, Console& console) {
@@ -87,10 +133,11 @@ struct PlanOutput {
 constexpr PlanOutput outputs[] = {
     {"no card written", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
     {"no labels written", labelsAsked, labelsAllowed, makeLabels, exit_code::cardFailed},
-    {"no sheet written", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
     {"no side files written", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
     {"no master written", masterAsked, masterFolderAllowed, makeMaster, exit_code::renderFailed},
     {"no levels measured", levelsAsked, checkedAfterThePlan, makeLevels, exit_code::renderFailed},
+    // After the levels, which it says where to set the deck's level from.
+    {"no sheet written", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
     // Last: the deck plays what every other output already shows.
     {"nothing played", playAsked, checkedAfterThePlan, makePlay, exit_code::playFailed},
 };
@@ -133,7 +180,8 @@ int makePlanOutputs(const Invocation& run, int planCode, bool make, const Record
     }
   }
   if (make && !outputsAllowed(run, read, sides, console)) return exit_code::cardFailed;
-  const MadeFrom from{plan, sources, sides, keyboard};
+  FoundLevels levels;
+  const MadeFrom from{plan, sources, sides, keyboard, levels};
   int code = -1;
   for (const PlanOutput& output : outputs) {
     if (!output.asked(run)) continue;

@@ -135,7 +135,8 @@ std::vector<SideSource> sidesOfPlan(const RecordedPlan& plan) {
 }
 
 int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideSource>& sides,
-                    const TrackSources& sources, Console& console, Keyboard& keyboard) {
+                    const TrackSources& sources, Console& console, Keyboard& keyboard,
+                    std::vector<SideLevels>* levels) {
   // Side files of a failed plan would look like a tape to record.
   if (planCode != 0) {
     console.note("no side files written: the plan failed (exit code %d)", planCode);
@@ -159,6 +160,7 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
   request.normalize = run.render.normalize;
   request.toneFile = run.play.tone;
   request.tone = run.play.toneForm;
+  request.levels = levels != nullptr;
   if (!sources.dataFile.empty()) request.keepPaths.push_back(sources.dataFile);
   if (!run.fillerPath.empty()) request.keepPaths.push_back(run.fillerPath);
 
@@ -177,6 +179,7 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
           if (request.normalize) console.note("%s", localeText(gainLine(side, track)).c_str());
         }
       }
+      if (levels != nullptr) *levels = result.levels;
       return planCode;
     case RenderResult::Status::Refused: {
       bool relative = false;
@@ -203,22 +206,17 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
   return exit_code::renderFailed;
 }
 
-int measurePlanLevels(const std::vector<SideSource>& sides, const TrackSources& sources, Console& console,
-                      Keyboard& keyboard) {
+int measurePlanLevels(const Invocation& run, const std::vector<SideSource>& sides, const TrackSources& sources,
+                      Console& console, Keyboard& keyboard, std::vector<SideLevels>& levels) {
   RenderRequest request;
   request.sides = sides;
   request.sourceFolder = sources.folder();
-  const StopRequests stops;
-  std::atomic<bool>& stop = StopRequests::flag();
-  keyboard.resume();
-  RenderControl control;
-  control.cancel = &stop;
-  const LevelsResult result = measureLevelsThroughModule(request, control);
-  keyboard.release();
+  request.normalize = run.render.normalize;
+  LevelsResult result;
+  underRenderControl(request, console, keyboard,
+                     [&](RenderControl& control) { result = measureLevelsThroughModule(request, control); });
   if (result.status == RenderResult::Status::Written) {
-    for (size_t s = 0; s < result.sides.size() && s < sides.size(); ++s) {
-      console.note("%s", localeText(levelsLine(sides[s], result.sides[s])).c_str());
-    }
+    levels = result.sides;
     return exit_code::success;
   }
   for (const TrackProblem& problem : result.problems) {
@@ -233,4 +231,10 @@ int measurePlanLevels(const std::vector<SideSource>& sides, const TrackSources& 
                        "the levels were not measured: %zu tracks cannot be read", result.problems.size());
   }
   return exit_code::renderFailed;
+}
+
+void notePlanLevels(const std::vector<SideSource>& sides, const std::vector<SideLevels>& levels, Console& console) {
+  for (size_t s = 0; s < levels.size() && s < sides.size(); ++s) {
+    console.note("%s", localeText(levelsLine(sides[s], levels[s])).c_str());
+  }
 }

@@ -29,15 +29,23 @@ std::vector<SideSource> sidesOfPlan(const RecordedPlan& plan);
 // The sides rendered into --render's folder after a plan that ended with
 // `planCode`: none for a failed plan (said so). The exit code the run ends
 // with: `planCode`, or renderFailed when the sides were not all written.
-// Esc on `keyboard` (the run's) stops the render.
+// Esc on `keyboard` (the run's) stops the render. With `levels`, each side's
+// levels are measured on the stream written (--levels beside --render: one
+// decoding pass) and put there when every side is written.
 [[nodiscard]] int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideSource>& sides,
-                                  const TrackSources& sources, Console& console, Keyboard& keyboard);
+                                  const TrackSources& sources, Console& console, Keyboard& keyboard,
+                                  std::vector<SideLevels>* levels = nullptr);
 
-// --levels: each side's loudest passage and true peak said on standard error,
-// from one decoding pass per side. The exit code: success, or renderFailed
-// when the sides could not be measured (said why).
-[[nodiscard]] int measurePlanLevels(const std::vector<SideSource>& sides, const TrackSources& sources,
-                                    Console& console, Keyboard& keyboard);
+// --levels: each side's loudest passage and true peak, measured in one
+// decoding pass per side at --normalize's gains, with a progress line, Esc
+// and Ctrl-C, into `levels`. The exit code: success, or renderFailed when
+// the sides could not be measured (said why).
+[[nodiscard]] int measurePlanLevels(const Invocation& run, const std::vector<SideSource>& sides,
+                                    const TrackSources& sources, Console& console, Keyboard& keyboard,
+                                    std::vector<SideLevels>& levels);
+
+// Each side's levels said on standard error.
+void notePlanLevels(const std::vector<SideSource>& sides, const std::vector<SideLevels>& levels, Console& console);
 
 // A task of the render module (the side files, the master) under the run's
 // control: a progress line on a terminal naming the track of `sides` being

@@ -60,6 +60,7 @@ struct RenderRequest {
   std::vector<std::string> keepPaths;  // never written over (the data file); sources never are either
   bool toneFile = false;  // also the line-up tone as tone.flac beside the sides
   LineUpTone tone;
+  bool levels = false;  // also each side's levels (--levels), measured on the stream written
 };
 
 // The line-up tone's file in `folder`.
@@ -112,14 +113,6 @@ struct SideReport {
   std::vector<TrackReport> tracks;
 };
 
-struct RenderResult {
-  enum class Status { Written, Refused, Cancelled, Failed };
-  Status status = Status::Failed;
-  std::vector<TrackProblem> problems;  // Refused: every track that stopped it
-  std::vector<SideReport> sides;       // the sides written (all of them when Written)
-  std::string error;                   // Refused by a destination, Failed: what went wrong
-};
-
 // A place on a side: its frame on the side's clock, and the track it falls in
 // (-1: the lead-in or a gap) with the frame within it.
 struct SidePlace {
@@ -136,6 +129,15 @@ struct SideLevels {
   SidePlace loudest;
   double peakDb = 0;       // dBTP; -infinity: a silent side
   SidePlace peak;
+};
+
+struct RenderResult {
+  enum class Status { Written, Refused, Cancelled, Failed };
+  Status status = Status::Failed;
+  std::vector<TrackProblem> problems;  // Refused: every track that stopped it
+  std::vector<SideReport> sides;       // the sides written (all of them when Written)
+  std::vector<SideLevels> levels;      // with RenderRequest::levels, each side's when Written
+  std::string error;                   // Refused by a destination, Failed: what went wrong
 };
 
 struct LevelsResult {

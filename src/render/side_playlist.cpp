@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tracklist/time_text.h"
+
 namespace {
 
 std::string entryPath(const std::string& path, const std::filesystem::path& folder) {
@@ -38,6 +40,10 @@ std::string playlistText(const std::vector<PlaylistEntry>& entries, const std::s
   std::string text = "#EXTM3U\n";
   for (const PlaylistEntry& entry : entries) {
     text += "#EXTINF:" + std::to_string(std::lround(entry.seconds)) + "," + oneLine(entry.title) + "\n";
+    if (entry.fadeSeconds > 0) {
+      text += "# fades out at " + clockText(std::llround(entry.seconds - entry.fadeSeconds)) + " and stops at " +
+              clockText(std::llround(entry.seconds)) + ", the side's end\n";
+    }
     // Players that know these play only the track's part of a cue sheet's image;
     // to others they are comments.
     if (entry.startSeconds >= 0) text += "#EXTVLCOPT:start-time=" + decimal(entry.startSeconds) + "\n";

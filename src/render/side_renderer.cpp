@@ -8,6 +8,7 @@
 
 #include "tracklist/line_up_tone.h"
 #include "render/loudness.h"
+#include "render/side_levels.h"
 #include "render/side_playlist.h"
 #include "render/render_messages.h"
 #include "render/side_stream.h"
@@ -24,16 +25,24 @@ using Step = StreamStep;
 using Job = RenderJob;
 
 // The job's progress and cancel as a stream sees them; what is streamed goes
-// to `writer` (none: the loudness pass, which only reads).
+// to `writer` (none: the loudness pass, which only reads) and, with --levels
+// asked beside the render, through `levels` on its way.
 class JobSink final : public JobSideSink {
  public:
-  JobSink(Job& job, SoundWriter* writer) : JobSideSink(job), writer_(writer) {}
+  JobSink(Job& job, SoundWriter* writer, SideLevelMeter* levels = nullptr)
+      : JobSideSink(job), writer_(writer), levels_(levels) {}
   bool put(const float* stereo, int64_t frames, std::string& reason) override {
+    if (levels_ != nullptr && !levels_->add(stereo, frames, reason)) return false;
     return writer_ == nullptr || writer_->write(stereo, frames, reason);
+  }
+  bool trackStarts(size_t, std::string&) override {
+    if (levels_ != nullptr) levels_->trackStarts();
+    return true;
   }
 
  private:
   SoundWriter* writer_;
+  SideLevelMeter* levels_;
 };
 
 Step measure(const CheckedTrack& track, Job& job, TrackLoudness& loudness, std::string& reason) {
@@ -143,10 +152,10 @@ Stop tapeGains(const RenderRequest& request, const std::vector<std::vector<Check
 }
 
 // One side into its temporaries, `audio` and `playlist`; `report` gets its form,
-// length and tracks.
+// length and tracks, and `levels` (when asked) the side's levels.
 Stop renderSide(const RenderRequest& request, const SideSource& side, const std::vector<CheckedTrack>& tracks,
                 const std::vector<double>& gains, const WriteRules& rules, Job& job, SideReport& report,
-                FileBatch& files) {
+                FileBatch& files, std::vector<SideLevels>& levels) {
   report.sampleRate = sideSampleRate(tracks);
   report.bits = sideBits(tracks);
   const int rate = report.sampleRate;
@@ -159,9 +168,12 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
                    report.bits, reason)) {
     return writeStop(report.audioPath, reason);
   }
-  JobSink sink(job, &writer);
+  SideLevelMeter meter;
+  if (request.levels && !meter.open(rate, reason)) return {RenderResult::Status::Failed, reason};
+  JobSink sink(job, &writer, request.levels ? &meter : nullptr);
   const StreamedSide streamed = streamSide(side, tracks, gains, rate, 0, sink);
   if (const Stop stop = streamStop(streamed, side, report.audioPath); stop.stopped()) return stop;
+  if (request.levels) levels.push_back(meter.levels(side.name, streamed.trackFrames));
   std::vector<PlaylistEntry> entries;
   // A side ended at its capacity (--fade-end) holds only the tracks it reached.
   for (size_t t = 0; t < tracks.size() && t < streamed.trackFrames.size(); ++t) {
@@ -178,9 +190,15 @@ Stop renderSide(const RenderRequest& request, const SideSource& side, const std:
     line.gainDb = gains[t];
     report.tracks.push_back(line);
     const double fileRate = track.info.sampleRate;
-    entries.push_back({track.path, source.title, line.realSeconds,
-                       source.startFrame || source.endFrame ? static_cast<double>(track.first) / fileRate : -1,
-                       source.endFrame ? static_cast<double>(track.end) / fileRate : -1});
+    PlaylistEntry entry{track.path, source.title, line.realSeconds,
+                        source.startFrame || source.endFrame ? static_cast<double>(track.first) / fileRate : -1,
+                        source.endFrame ? static_cast<double>(track.end) / fileRate : -1};
+    if (streamed.fadedTrack == t) {
+      // Played to the cut, in the file's own seconds.
+      entry.fadeSeconds = side.fadeSeconds;
+      entry.endSeconds = static_cast<double>(track.first) / fileRate + line.realSeconds;
+    }
+    entries.push_back(entry);
   }
   if (!writer.finish(reason)) return writeStop(report.audioPath, reason);
   report.frames = streamed.frames;
@@ -280,6 +298,7 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   const auto end = [&](const Stop& stop) {
     result.status = stop.status;
     result.error = stop.error;
+    if (stop.stopped()) result.levels.clear();
     return result;
   };
   std::vector<std::vector<double>> gains;
@@ -291,7 +310,8 @@ RenderResult renderSides(const RenderRequest& request, const RenderControl& cont
   files.discard();
   for (size_t s = 0; s < checked.size(); ++s) {
     job.progress.side = static_cast<int>(s);
-    const Stop stop = renderSide(request, request.sides[s], checked[s], gains[s], rules, job, planned[s], files);
+    const Stop stop =
+        renderSide(request, request.sides[s], checked[s], gains[s], rules, job, planned[s], files, result.levels);
     if (stop.stopped()) {
       files.discard();
       return end(stop);

@@ -1,5 +1,8 @@
 #include "report/recording_sheet.h"
 
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -25,11 +28,48 @@ std::string trackText(const RecordedTrack& track) {
                                    time.c_str());
 }
 
-// The columns from `track` on, after the caller's leading ones.
-void csvLine(std::string& out, const std::string& lead, const RecordedTrack& track) {
+// The columns from `track` on, after the caller's leading ones; `marks` the
+// last three: where it fades out, where the side's level is set, its true
+// peak, when the sheet has them (`marks` null: it has not).
+void csvLine(std::string& out, const std::string& lead, const RecordedTrack& track, const std::string* marks) {
   // A filler is the pool's track: its number is the pool's line.
   out += lead + "," + (track.filler ? "filler " : "") + std::to_string(track.number) + "," + csvTextCell(track.title) + "," + csvTextCell(track.artist) +
-         "," + std::to_string(track.entry.seconds) + "\n";
+         "," + std::to_string(track.entry.seconds) + (marks != nullptr ? "," + *marks : "") + "\n";
+}
+
+// --- Levels (--levels) ---
+
+const SheetLevels* levelsOf(const std::vector<SheetLevels>& levels, const std::string& side) {
+  for (const SheetLevels& level : levels) {
+    if (level.side == side) return &level;
+  }
+  return nullptr;
+}
+
+// "track 5 "X" at 2:13", or the lead-in or a gap.
+std::string placeText(const RecordedSide& side, const SheetPlace& place) {
+  if (place.position < 1 || static_cast<size_t>(place.position) > side.tracks.size()) {
+    return chosenText("in the lead-in or a gap");
+  }
+  const RecordedTrack& track = side.tracks[static_cast<size_t>(place.position - 1)];
+  return track.filler ? chosenText("filler %d \"%s\" at %s", track.number, track.title.c_str(),
+                                  clockText(place.inTrack).c_str())
+                      : chosenText("track %d \"%s\" at %s", track.number, track.title.c_str(),
+                                  clockText(place.inTrack).c_str());
+}
+
+// Where to set the deck's level on side `name`, and its true peak.
+void appendLevels(std::string& out, const std::string& name, const RecordedSide& side, const SheetLevels& levels) {
+  if (!std::isfinite(levels.loudestLufs)) {
+    out += "  " + chosenText("side %s is silent: no level to set", name.c_str()) + "\n";
+    return;
+  }
+  out += "  " + chosenText("set the deck's level on side %s at %s: %s (the loudest 3 s, %.1f LUFS)", name.c_str(),
+                   clockText(levels.loudest.clock).c_str(), placeText(side, levels.loudest).c_str(), levels.loudestLufs) +
+         "\n";
+  out += "  " + chosenText("true peak %.1f dBTP at %s: %s", levels.peakDb, clockText(levels.peak.clock).c_str(),
+                   placeText(side, levels.peak).c_str()) +
+         "\n";
 }
 
 // The title, the tape, the plan, the lead-in and the gap.
@@ -38,14 +78,16 @@ void appendHeading(std::string& out, const RecordedPlan& plan, const std::string
   out += sheetTapeLines(plan, chosenText("; times from the start of the side"));
 }
 
-// "Side A", each track on the side's clock with the lead-in and the gaps, the
-// stop (followed by `stop`, e.g. ", and turn the tape over") and the tape left.
+// "Side A", where to set the deck's level (when measured), each track on the
+// side's clock with the lead-in and the gaps, the stop (followed by `stop`,
+// e.g. ", and turn the tape over") and the tape left.
 void appendSideText(std::string& out, const TapeModel& tape, const std::string& name, const RecordedSide& side,
-                    const std::string& stop) {
+                    const std::string& stop, const SheetLevels* levels) {
   out += "\n" + chosenText("Side %s", name.c_str()) + "\n";
   if (side.tracks.empty()) {
     out += "  " + chosenText("nothing to record") + "\n";
   } else {
+    if (levels != nullptr) appendLevels(out, name, side, *levels);
     if (tape.leadInSeconds > 0) {
       out += clockColumn(0) + "            " + chosenText("lead-in %s", clockText(tape.leadInSeconds).c_str()) + "\n";
     }
@@ -76,12 +118,21 @@ void appendSideText(std::string& out, const TapeModel& tape, const std::string& 
   out += "\n";
 }
 
-void appendSideCsv(std::string& out, const std::string& lead, const std::string& name, const RecordedSide& side) {
+void appendSideCsv(std::string& out, const std::string& lead, const std::string& name, const RecordedSide& side,
+                   bool marked, const SheetLevels* levels) {
   int position = 0;
   for (const RecordedTrack& track : side.tracks) {
-    csvLine(out, lead + name + "," + std::to_string(++position) + "," + std::to_string(track.start) + "," +
+    ++position;
+    // Seconds on the side's clock, on the line of the track they fall in.
+    const auto at = [&](const SheetPlace& place) {
+      const bool here = levels != nullptr && std::isfinite(levels->loudestLufs) && place.position == position;
+      return here ? std::to_string(place.clock) : std::string();
+    };
+    const std::string marks = (track.fadeOutSeconds > 0 ? std::to_string(track.end - track.fadeOutSeconds) : "") +
+                              "," + (levels ? at(levels->loudest) : "") + "," + (levels ? at(levels->peak) : "");
+    csvLine(out, lead + name + "," + std::to_string(position) + "," + std::to_string(track.start) + "," +
                      std::to_string(track.end),
-            track);
+            track, marked ? &marks : nullptr);
   }
 }
 
@@ -142,7 +193,8 @@ std::string sheetPlanLine(const RecordedPlan& plan) {
   return chosenPluralText(n, "%d tape; at least %d may do", "%d tapes; at least %d may do", count, set.lowerBound);
 }
 
-std::string sheetText(const RecordedPlan& plan, const std::string& dataFileName) {
+std::string sheetText(const RecordedPlan& plan, const std::string& dataFileName,
+                      const std::vector<SheetLevels>& levels) {
   std::string out;
   appendHeading(out, plan, dataFileName);
   const size_t count = plan.tapes.size();
@@ -153,8 +205,9 @@ std::string sheetText(const RecordedPlan& plan, const std::string& dataFileName)
       out += "\n" + chosenText("Tape %zu/%zu", t + 1, count) + "\n";
       if (t + 1 < count) afterB = chosenText(", and put in tape %zu", t + 2);
     }
-    appendSideText(out, plan.tape, "A", tape.sideA, chosenText(", and turn the tape over"));
-    appendSideText(out, plan.tape, "B", tape.sideB, afterB);
+    const std::string prefix = plan.severalTapes() ? std::to_string(t + 1) : "";
+    appendSideText(out, plan.tape, "A", tape.sideA, chosenText(", and turn the tape over"), levelsOf(levels, prefix + "A"));
+    appendSideText(out, plan.tape, "B", tape.sideB, afterB, levelsOf(levels, prefix + "B"));
   }
   if (!plan.unrecorded.empty()) {
     out += "\n" + chosenText("Unrecorded") + "\n";
@@ -163,24 +216,37 @@ std::string sheetText(const RecordedPlan& plan, const std::string& dataFileName)
   return out;
 }
 
-std::string sheetCsv(const RecordedPlan& plan) {
+std::string sheetCsv(const RecordedPlan& plan, const std::vector<SheetLevels>& levels) {
   const bool several = plan.severalTapes();
-  std::string out = std::string(several ? tapesSheetCsvHeader : sheetCsvHeader) + "\n";
+  bool faded = false;
+  for (const RecordedTape& tape : plan.tapes) {
+    for (const RecordedSide* side : {&tape.sideA, &tape.sideB}) {
+      for (const RecordedTrack& track : side->tracks) faded = faded || track.fadeOutSeconds > 0;
+    }
+  }
+  const bool marked = faded || !levels.empty();
+  std::string out = std::string(several ? tapesSheetCsvHeader : sheetCsvHeader) +
+                    (marked ? std::string(",") + sheetCsvMarksHeader : "") + "\n";
   for (size_t t = 0; t < plan.tapes.size(); ++t) {
     const std::string lead = several ? std::to_string(t + 1) + "," : "";
-    appendSideCsv(out, lead, "A", plan.tapes[t].sideA);
-    appendSideCsv(out, lead, "B", plan.tapes[t].sideB);
+    const std::string prefix = several ? std::to_string(t + 1) : "";
+    appendSideCsv(out, lead, "A", plan.tapes[t].sideA, marked, levelsOf(levels, prefix + "A"));
+    appendSideCsv(out, lead, "B", plan.tapes[t].sideB, marked, levelsOf(levels, prefix + "B"));
   }
   // Side "-", no start or end.
   int position = 0;
+  const std::string none = ",,";
   for (const RecordedTrack& track : plan.unrecorded) {
-    csvLine(out, std::string(several ? "-," : "") + "-," + std::to_string(++position) + ",,", track);
+    csvLine(out, std::string(several ? "-," : "") + "-," + std::to_string(++position) + ",,", track,
+            marked ? &none : nullptr);
   }
   return out;
 }
 
 WriteStatus writeRecordingSheet(const std::string& path, const WriteRules& rules, const RecordedPlan& plan,
-                                const std::string& dataFileName, std::string& reason) {
-  const std::string bytes = sheetFormOf(path) == SheetForm::Csv ? sheetCsv(plan) : sheetText(plan, dataFileName);
+                                const std::string& dataFileName, std::string& reason,
+                                const std::vector<SheetLevels>& levels) {
+  const std::string bytes =
+      sheetFormOf(path) == SheetForm::Csv ? sheetCsv(plan, levels) : sheetText(plan, dataFileName, levels);
   return writeFileAtomically(path, bytes, rules, reason);
 }

@@ -191,6 +191,55 @@ TEST(PlayRun, LevelsAreSaidForEachSide) {
   EXPECT_NE(missing.err.find("the levels were not measured: 1 track cannot be read"), std::string::npos) << missing.err;
 }
 
+// --levels on the recording sheet: a quiet side with a loud 2-second burst
+// in its second track, made with sox, is set at the burst (its middle within
+// half a second, on the side's clock and in the track), measured alone or on
+// the render's own pass; the CSV gives the side's second on the track's line.
+TEST(PlayRun, TheSheetSetsTheLevelAtALoudBurst) {
+  const test::TempDir dir;
+  const std::string script = dir.write("make.sh", R"(set -e
+cd "$1"
+quiet() { sox -n -r 44100 -c 2 -b 16 "$1" synth "$2" sine 440 vol 0.03; }
+quiet t1.wav 8
+quiet before.wav 5.25
+sox -n -r 44100 -c 2 -b 16 burst.wav synth 2 sine 440 vol 0.6
+quiet after.wav 2.75
+sox before.wav burst.wav after.wav t2.wav
+)");
+  ASSERT_TRUE(test::shell("sh '" + script + "' '" + dir.path() + "' >/dev/null 2>&1"));
+  ASSERT_EQ(test::runProcess(TAPLAN_IMPORT_EXE, {"-o", "LIST.TXT", "t1.wav", "t2.wav"}, dir.path()).code, 0);
+  // The lead-in 1 s, track 1 8 s, the gap 2 s: the burst's middle 6.25 s into track 2.
+  const double inTrack = 6.25, onSide = 1 + 8 + 2 + inTrack;
+  const std::vector<std::string> plan = {"0", "8", "LIST.TXT", "-N", "-A2", "--lead-in=1", "--gap=2", "--levels"};
+  const auto seconds = [](const std::string& clock) {
+    const size_t colon = clock.find(':');
+    return std::stod(clock.substr(0, colon)) * 60 + std::stod(clock.substr(colon + 1));
+  };
+  for (const std::vector<std::string>& more :
+       {std::vector<std::string>{"--sheet", "s.txt"}, {"--sheet", "s.txt", "--render=out"}}) {
+    SCOPED_TRACE(more.size() == 2 ? "measured alone" : "on the render's pass");
+    const test::ProcessRun run = test::runProcess(TAPLAN_EXE, with(plan, more), dir.path());
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string sheet = test::readFile(dir.path() + "/s.txt");
+    const std::string lead = "  set the deck's level on side A at ";
+    const size_t at = sheet.find(lead);
+    ASSERT_NE(at, std::string::npos) << sheet;
+    const std::string line = sheet.substr(at + lead.size(), sheet.find('\n', at) - at - lead.size());
+    const size_t track = line.find(": track 2 \"t2\" at ");
+    ASSERT_NE(track, std::string::npos) << line;
+    EXPECT_NEAR(seconds(line.substr(0, track)), onSide, 0.5) << line;
+    EXPECT_NEAR(seconds(line.substr(track + 18, line.find(' ', track + 18) - track - 18)), inTrack, 0.5) << line;
+    // Said once on standard error too.
+    const std::string said = "side A: set the deck's level at " + line.substr(0, track);
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(said), run.err.rfind(said)) << run.err;
+  }
+  ASSERT_EQ(test::runProcess(TAPLAN_EXE, with(plan, {"--sheet", "s.csv"}), dir.path()).code, 0);
+  const std::string csv = test::readFile(dir.path() + "/s.csv");
+  EXPECT_NE(csv.find("time,fades_out,level_at,peak_at\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",\"t2\",\"\",10,,17,"), std::string::npos) << csv;
+}
+
 // Through a real sound server, started here with a private runtime folder:
 // PulseAudio with a null sink at side B's rate, which plays at the clock's
 // pace, its monitor recorded with parec. The side takes at least its own

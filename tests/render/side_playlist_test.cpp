@@ -5,12 +5,15 @@
 
 namespace {
 
-TEST(Playlist, TracksInSideOrderWithCuePartsAndPathsFromTheFolder) {
+TEST(Playlist, TracksInSideOrderWithCuePartsTheCutAtTheEndAndPathsFromTheFolder) {
   const std::vector<PlaylistEntry> entries = {
       {"/music/out/here.flac", "Here", 61.4},
       {"/music/album/b.flac", "B, \"quoted\"", 125.6},
       {"/music/image.flac", "Line\nbreak", 30, 12.5, 42.5},
       {"/music/image.flac", "Last", 20, 42.5, -1},
+      // --fade-end: cut at the side's end, 8 s faded; of a whole file, and of a cue sheet's part.
+      {"/music/out/cut.flac", "Cut", 239.6, -1, 239.6, 8},
+      {"/music/image.flac", "Cut too", 30.25, 42.5, 72.75, 4},
   };
   EXPECT_EQ(playlistText(entries, "/music/out/"),
             "#EXTM3U\n"
@@ -24,6 +27,15 @@ TEST(Playlist, TracksInSideOrderWithCuePartsAndPathsFromTheFolder) {
             "/music/image.flac\n"
             "#EXTINF:20,Last\n"
             "#EXTVLCOPT:start-time=42.500\n"
+            "/music/image.flac\n"
+            "#EXTINF:240,Cut\n"
+            "# fades out at 3:52 and stops at 4:00, the side's end\n"
+            "#EXTVLCOPT:stop-time=239.600\n"
+            "cut.flac\n"
+            "#EXTINF:30,Cut too\n"
+            "# fades out at 0:26 and stops at 0:30, the side's end\n"
+            "#EXTVLCOPT:start-time=42.500\n"
+            "#EXTVLCOPT:stop-time=72.750\n"
             "/music/image.flac\n");
 }
 

@@ -528,6 +528,10 @@ TEST(SideRenderer, FadeEndStopsTheSideAtItsEndFadingLinearly) {
     ASSERT_EQ(result.sides[0].tracks.size(), row.faded ? 2u : 1u);
     for (const TrackReport& line : result.sides[0].tracks) EXPECT_FALSE(line.lengthDiffers) << line.title;
     expectSamples(sound, 0, reference, 0, from, "before the fade");
+    // The playlist stops the track cut where the side stops, and says it fades out there.
+    const std::string playlist = test::readFile(out.path() + "/A.m3u8");
+    EXPECT_EQ(playlist.find("#EXTVLCOPT:stop-time=0.600\n") != std::string::npos, row.faded.has_value()) << playlist;
+    EXPECT_EQ(playlist.find("# fades out at ") != std::string::npos, row.faded && row.fade > 0) << playlist;
     // One 16-bit step: the fade is worked in floats, then rounded once.
     int64_t off = 0;
     for (int64_t p = from; p < end && off < 3; ++p) {

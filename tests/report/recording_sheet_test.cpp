@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <filesystem>
 #include <string>
@@ -148,11 +149,103 @@ TEST(RecordingSheet, FadeEndCutsTheFirstTrackThatRunsPastTheCapacity) {
     const std::string text = sheetText(recorded, "LIST.TXT");
     EXPECT_NE(text.find(row.line), std::string::npos) << text;
     EXPECT_NE(text.find("  10:00            stop"), std::string::npos) << text;
+    // The CSV's fades_out: where the fade begins on the side's clock, on the track's line.
+    const std::vector<Row> rows = readCsv(sheetCsv(recorded));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].back(), "peak_at");
+    for (const Row& line : rows) {
+      ASSERT_EQ(line.size(), 11u);
+      const bool cut = line[4] == "4";
+      EXPECT_EQ(line[8], cut ? std::to_string(600 - row.fade) : (line[0] == "side" ? "fades_out" : ""));
+    }
   }
   // Without a tape, or without the option, nothing moves.
   RecordedPlan untouched = recordArrangedPlan(options, plan, {}, nullptr);
   fadeSideEnds(untouched, 0);
   EXPECT_EQ(untouched.unrecorded.size(), 2u);
+}
+
+// --levels: under each side measured, where to set the deck's level and its
+// true peak, each with its track and the time in it; in the CSV the side's
+// clock on the line of the track they fall in. A side not measured, or
+// silent, says so or nothing; a sheet without levels or fades keeps its columns.
+TEST(RecordingSheet, LevelsSayWhereToSetTheDecksLevel) {
+  TapePlan plan = test::planOf({100, 200, 300});
+  test::setLists(plan, {1, 3}, {2}, {});
+  RunOptions options;
+  options.tape.sideSeconds = 600;
+  options.tape.leadInSeconds = 5;
+  options.tape.gapSeconds = 3;
+  const RecordedPlan recorded = recordArrangedPlan(options, plan, {}, nullptr);
+  const double silent = -std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<SheetLevels> levels;
+    std::vector<std::string> lines;  // in the text, in order
+    std::vector<Row> marks;          // the CSV's last three columns, line by line
+  };
+  const Case cases[] = {
+      {"in tracks of both sides",
+       {{"A", -9.84, {208, 2, 100}, -0.44, {110, 1, 105}}, {"B", -12.0, {7, 1, 2}, -3.0, {7, 1, 2}}},
+       {"Side A\n  set the deck's level on side A at 3:28: track 3 \"T3\" at 1:40 (the loudest 3 s, -9.8 LUFS)\n"
+        "  true peak -0.4 dBTP at 1:50: track 1 \"T1\" at 1:45\n",
+        "Side B\n  set the deck's level on side B at 0:07: track 2 \"T2\" at 0:02 (the loudest 3 s, -12.0 LUFS)\n"},
+       {{"", "", "110"}, {"", "208", ""}, {"", "7", "7"}}},
+      {"in a gap, and a silent side",
+       {{"A", -20.0, {106, 0, 0}, -6.0, {2, 0, 0}}, {"B", silent, {}, silent, {}}},
+       {"  set the deck's level on side A at 1:46: in the lead-in or a gap (the loudest 3 s, -20.0 LUFS)\n"
+        "  true peak -6.0 dBTP at 0:02: in the lead-in or a gap\n",
+        "Side B\n  side B is silent: no level to set\n"},
+       {{"", "", ""}, {"", "", ""}, {"", "", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = sheetText(recorded, "LIST.TXT", c.levels);
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      const size_t found = text.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << "\n" << text;
+      at = found == std::string::npos ? at : found + line.size();
+    }
+    const std::vector<Row> rows = readCsv(sheetCsv(recorded, c.levels));
+    ASSERT_EQ(rows.size(), c.marks.size() + 1);
+    EXPECT_EQ(rows[0], (Row{"side", "position", "start", "end", "track", "title", "artist", "time", "fades_out",
+                            "level_at", "peak_at"}));
+    for (size_t r = 0; r < c.marks.size(); ++r) {
+      ASSERT_EQ(rows[r + 1].size(), 11u);
+      EXPECT_EQ((Row{rows[r + 1][8], rows[r + 1][9], rows[r + 1][10]}), c.marks[r]) << "line " << r + 1;
+    }
+  }
+  // Not measured: the sheet as it was.
+  EXPECT_EQ(sheetText(recorded, "LIST.TXT").find("level"), std::string::npos);
+  EXPECT_EQ(readCsv(sheetCsv(recorded))[0].size(), 8u);
+  // Several tapes: each tape's sides by the side files' names, 1A ... 2B.
+  RecordedPlan two = recorded;
+  two.set = SetCount{};
+  two.tapes.push_back(two.tapes[0]);
+  const std::vector<SheetLevels> levels = {{"2B", -7.0, {7, 1, 2}, -1.0, {7, 1, 2}},
+                                           {"1A", -8.0, {110, 1, 105}, -2.0, {110, 1, 105}}};
+  const std::string text = sheetText(two, "LIST.TXT", levels);
+  const size_t tape2 = text.find("Tape 2/2");
+  ASSERT_NE(tape2, std::string::npos) << text;
+  EXPECT_LT(text.find("set the deck's level on side A at 1:50: track 1 \"T1\" at 1:45 (the loudest 3 s, -8.0 LUFS)"),
+            tape2)
+      << text;
+  EXPECT_GT(text.find("set the deck's level on side B at 0:07: track 2 \"T2\" at 0:02 (the loudest 3 s, -7.0 LUFS)"),
+            tape2)
+      << text;
+  EXPECT_EQ(text.find("set the deck's level on side B"), text.rfind("set the deck's level on side B")) << text;
+  const std::vector<Row> rows = readCsv(sheetCsv(two, levels));
+  const auto marked = [&](const std::string& tape, const std::string& side) {
+    std::string found;
+    for (const Row& row : rows) {
+      if (row.size() == 12 && row[0] == tape && row[1] == side) found += row[10] + "/" + row[11] + ";";
+    }
+    return found;
+  };
+  EXPECT_EQ(marked("1", "A"), "110/110;/;");
+  EXPECT_EQ(marked("2", "B"), "7/7;");
+  EXPECT_EQ(marked("1", "B"), "/;");
 }
 
 // --- Through the program ---------------------------------------------------------
