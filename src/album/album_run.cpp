@@ -106,21 +106,53 @@ void noteAlbumsByTrack(const AlbumUnits& units, const std::vector<int>& places, 
 // --a-longer on packed tapes: a tape whose side B is the longer has its sides
 // swapped. The evenness the packing ranks by looks at the sides' lengths
 // alone, so the swapped plan is as good, and the best that keeps the rule.
-// A tape with a track pinned to a side keeps its sides as pinned: the tapes
-// whose side B stays the longer, by number from 1.
-std::vector<int> keepSideALonger(SeveralTapes& set, std::span<const TrackPin> pins) {
+// A tape with a track pinned to a side keeps its sides as pinned; with
+// albums as units, one holding pieces of a cut album on both sides keeps
+// them in the album's order. Those tapes, by number from 1. `pins` and
+// `units` index the set's items (units with --albums-whole, else tracks).
+struct SidesKept {
+  std::vector<int> pinned, cut;
+};
+
+SidesKept keepSideALonger(SeveralTapes& set, std::span<const TrackPin> pins, const AlbumUnits* units = nullptr) {
   const auto pinned = [pins](const SetSide& side) {
     return std::any_of(side.tracks.begin(), side.tracks.end(), [pins](int t) {
       return static_cast<size_t>(t) < pins.size() && pins[static_cast<size_t>(t)].side != 0;
     });
   };
-  std::vector<int> kept;
+  // The cut album a unit is a piece of, or -1.
+  const auto albumOf = [units](int unit) {
+    if (units == nullptr || unit < 0 || static_cast<size_t>(unit) >= units->tracks.size()) return -1;
+    const int track = units->tracks[static_cast<size_t>(unit)].front();
+    for (size_t c = 0; c < units->cut.size(); ++c) {
+      if (units->cut[c].front().first <= track && track <= units->cut[c].back().last) return static_cast<int>(c);
+    }
+    return -1;
+  };
+  const auto cutOverBoth = [&albumOf](const SetSide& a, const SetSide& b) {
+    return std::any_of(a.tracks.begin(), a.tracks.end(), [&](int x) {
+      const int album = albumOf(x);
+      return album >= 0 && std::any_of(b.tracks.begin(), b.tracks.end(), [&](int y) { return albumOf(y) == album; });
+    });
+  };
+  SidesKept kept;
   for (size_t a = 0; a + 1 < set.sides.size(); a += 2) {
     if (set.sides[a + 1].tape <= set.sides[a].tape) continue;
-    if (pinned(set.sides[a]) || pinned(set.sides[a + 1])) kept.push_back(static_cast<int>(a / 2 + 1));
+    const int tape = static_cast<int>(a / 2 + 1);
+    if (pinned(set.sides[a]) || pinned(set.sides[a + 1])) kept.pinned.push_back(tape);
+    else if (cutOverBoth(set.sides[a], set.sides[a + 1])) kept.cut.push_back(tape);
     else std::swap(set.sides[a], set.sides[a + 1]);
   }
   return kept;
+}
+
+// The tapes of a set whose side B is the longer, by number from 1.
+std::vector<int> tapesWithSideBLonger(const SeveralTapes& set) {
+  std::vector<int> tapes;
+  for (size_t a = 0; a + 1 < set.sides.size(); a += 2) {
+    if (set.sides[a + 1].tape > set.sides[a].tape) tapes.push_back(static_cast<int>(a / 2 + 1));
+  }
+  return tapes;
 }
 
 // What the sides must lie in, as the notes show it.
@@ -460,7 +492,7 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
       request.plan.targetSeconds > 0 ? request.plan.targetSeconds : static_cast<int32_t>(total / 2);
   if (request.albumsWhole) noteAlbumMarks(albums, console);
   std::vector<size_t> piecesOutOfOrder;  // of the last plan made
-  std::vector<int> pinnedLonger;         // the tapes --a-longer leaves as pinned, of the last plan made
+  SidesKept longerKept;                  // the tapes --a-longer leaves with side B the longer, of the last plan made
   const auto planOn = [&](const RunOptions& on) {
     // Several tapes fill each side of a tape to its capacity.
     const SideLimits limits = sideLimitsOf(on, on.tape.hasTape() ? 0 : target);
@@ -470,7 +502,7 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
     };
     if (!request.albumsWhole) {
       SeveralTapes planned = plan(kept.seconds, kept.pins);
-      if (on.aLonger && !request.keepOrder) pinnedLonger = keepSideALonger(planned, kept.pins);
+      if (on.aLonger && !request.keepOrder) longerKept = keepSideALonger(planned, kept.pins);
       return onPlaces(std::move(planned), kept.places);
     }
     // Albums as units: the fewest tapes with every album whole, a cut
@@ -478,6 +510,7 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
     const AlbumUnits units = albumUnits(kept.seconds, kept.albums, limits, kept.pins);
     SeveralTapes planned = plan(units.seconds, units.pins);
     if (!request.keepOrder) piecesOutOfOrder = orderCutPieces(planned, units, limits);
+    if (on.aLonger && !request.keepOrder) longerKept = keepSideALonger(planned, units.pins, &units);
     return onPlaces(tracksOfUnits(planned, units, kept.seconds, limits), kept.places);
   };
   const RunOptions options = request.autoTape ? onTape(request.plan, tapeLengthForAll(request.plan, planOn, console))
@@ -497,8 +530,22 @@ void planSeveralTapes(const AlbumRequest& request, Console& console, AlbumRun& r
   }
   noteTapeSet(request, tracks, set, limits, console);
   notePinsNotKept(set, run.sources.pins, console);
-  for (const int tape : pinnedLonger) {
+  for (const int tape : longerKept.pinned) {
     console.note("--a-longer: tape %d keeps its sides as pinned, side B the longer", tape);
+  }
+  for (const int tape : longerKept.cut) {
+    console.note("--a-longer: tape %d keeps its sides, side B the longer: they hold pieces of one album in its order",
+                 tape);
+  }
+  if (options.aLonger && request.keepOrder) {
+    const std::vector<int> longerB = tapesWithSideBLonger(set);
+    std::string numbers;
+    for (const int tape : longerB) numbers += (numbers.empty() ? "" : ", ") + std::to_string(tape);
+    if (!longerB.empty()) {
+      console.note("--a-longer: no plan in album order on these tapes keeps every side A at least as long as its "
+                   "side B; side B is the longer on tape %s",
+                   numbers.c_str());
+    }
   }
   const bool allRecorded = set.unrecorded.empty();
   // Within each side the opener first, the closer last; the skipped tracks unrecorded.

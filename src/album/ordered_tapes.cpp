@@ -136,6 +136,89 @@ class Reach {
   bool feasible_ = false;
 };
 
+// With --a-longer the same table by tapes: rows[t][i] says tracks i .. end
+// make exactly t tapes, each side in [lo, hi] keeping its letter's pins, and
+// each tape's side B no longer than its side A.
+class TapeReach {
+ public:
+  TapeReach(const Runs& runs, const PinCaps& caps, int tapes, int64_t lo, int64_t hi, bool keepAll)
+      : runs_(runs), n_(runs.size()), first_(toSize(n_ + 1)), emptyFits_(lo <= 0 && hi >= 0) {
+    for (std::vector<int>& last : last_) last.resize(toSize(n_ + 1));
+    for (int i = 0; i <= n_; ++i) {
+      first_[toSize(i)] = runs.firstEndReaching(i, lo);
+      const int within = runs.lastEndWithin(i, hi);
+      for (int letter = 0; letter < 2; ++letter) last_[letter][toSize(i)] = std::min(within, caps.cap(letter, i));
+    }
+    std::vector<char> row(toSize(n_ + 1), 0);
+    row[toSize(n_)] = 1;
+    if (keepAll) rows_.push_back(row);
+    std::vector<int> count(toSize(n_ + 2), 0);  // count[e]: rows true among e .. n
+    for (int t = 1; t <= tapes; ++t) {
+      for (int e = n_; e >= 0; --e) count[toSize(e)] = count[toSize(e + 1)] + row[toSize(e)];
+      std::vector<char> next(toSize(n_ + 1), 0);
+      for (int i = 0; i <= n_; ++i) {
+        next[toSize(i)] = sideAEnd(i, [&](int e) { return sideBEnd(i, e, row, &count) >= 0; }) >= 0;
+      }
+      row.swap(next);
+      if (keepAll) rows_.push_back(row);
+    }
+    feasible_ = row[0] != 0;
+  }
+
+  bool feasible() const { return feasible_; }
+
+  // The ends of the sides, each side in turn as long as it can be.
+  std::vector<int> ends(int tapes) const {
+    std::vector<int> result;
+    int i = 0;
+    for (int t = tapes; t >= 1; --t) {
+      const std::vector<char>& rest = rows_[toSize(t - 1)];
+      int e = sideAEnd(i, [&](int end) { return sideBEnd(i, end, rest, nullptr) >= 0; });
+      int f = e >= 0 ? sideBEnd(i, e, rest, nullptr) : -1;
+      if (e < 0 || f < 0) e = f = i;  // cannot happen once the table says it fits
+      result.push_back(e);
+      result.push_back(f);
+      i = f;
+    }
+    return result;
+  }
+
+ private:
+  static size_t toSize(int i) { return static_cast<size_t>(i); }
+
+  // The longest side A from i for which `fits(end)` holds, or -1.
+  template <typename Fits>
+  int sideAEnd(int i, Fits fits) const {
+    for (int e = last_[0][toSize(i)]; e >= first_[toSize(i)] && e > i; --e) {
+      if (fits(e)) return e;
+    }
+    return emptyFits_ && fits(i) ? i : -1;
+  }
+
+  // The longest side B from e after a side A from i, no longer than side A,
+  // that leaves a run the row holds, or -1. With `count` (the row's running
+  // count) any such end answers.
+  int sideBEnd(int i, int e, const std::vector<char>& row, const std::vector<int>* count) const {
+    const int to = std::min(last_[1][toSize(e)], runs_.lastEndWithin(e, runs_.tape(i, e)));
+    const int from = first_[toSize(e)];
+    if (count != nullptr) {
+      if (from <= to && (*count)[toSize(from)] - (*count)[toSize(to + 1)] > 0) return to;
+    } else {
+      for (int f = to; f >= from && f > e; --f) {
+        if (row[toSize(f)] != 0) return f;
+      }
+    }
+    return emptyFits_ && row[toSize(e)] != 0 ? e : -1;
+  }
+
+  const Runs& runs_;
+  int n_;
+  std::vector<int> first_, last_[2];
+  bool emptyFits_;
+  std::vector<std::vector<char>> rows_;
+  bool feasible_ = false;
+};
+
 // Each side as long as it can be: the fewest sides, and the longest leading
 // run that `maxSides` hold. A side the pins close at once stays empty.
 int greedySides(const Runs& runs, const PinCaps& caps, int64_t upper, int maxSides, int& covered) {
@@ -197,7 +280,18 @@ SeveralTapes planTapesInOrder(std::span<const int32_t> seconds, const SideLimits
   }
 
   std::vector<int> ends(static_cast<size_t>(sides), runs.size());
-  if (runs.size() > 0 && limits.upper >= 0) {
+  // --a-longer: the same order of merit among the plans whose every side A
+  // is at least its side B, when one holds the tracks on these tapes.
+  if (runs.size() > 0 && limits.upper >= 0 && limits.aLonger &&
+      TapeReach(runs, caps, tapes, 0, limits.upper, false).feasible()) {
+    const int64_t shortest = largestReached(0, limits.upper, [&](int64_t lo) {
+      return TapeReach(runs, caps, tapes, lo, limits.upper, false).feasible() ? std::optional(lo) : std::nullopt;
+    });
+    const int64_t longest = smallestReached(shortest, limits.upper, [&](int64_t hi) {
+      return TapeReach(runs, caps, tapes, shortest, hi, false).feasible() ? std::optional(hi) : std::nullopt;
+    });
+    ends = TapeReach(runs, caps, tapes, shortest, longest, true).ends(tapes);
+  } else if (runs.size() > 0 && limits.upper >= 0) {
     // The shortest side as long as it can be, then the longest as short.
     const int64_t shortest = largestReached(0, limits.upper, [&](int64_t lo) {
       return Reach(runs, caps, sides, lo, limits.upper, false).feasible() ? std::optional(lo) : std::nullopt;

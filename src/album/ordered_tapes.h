@@ -9,6 +9,12 @@
 // possible. A track longer than a side is left unrecorded and the rest close
 // up around it; when exactly N tapes cannot hold the rest, the longest leading
 // run of it that they can hold is recorded. Negative times count as 0.
+//
+// With --a-longer (the limits' aLonger) the same order of merit holds among
+// the plans on those tapes whose every side A is at least as long as its side
+// B, when there is one; when there is none (a long track right after a short
+// side A), the plan is the one without the rule, and the tapes whose side B is
+// the longer are the caller's to name.
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -266,6 +267,143 @@ TEST(AlbumRun, TapesKeepEveryPinAgainstEveryAssignment) {
     EXPECT_EQ(longest, best.longest) << name;
     expectUnrecordedKeepPins(run.recorded, trial, name);
   }
+}
+
+// --- --a-longer over several tapes ---
+
+// Albums of random tracks, each after a ';@album' line; some longer than a side.
+Trial randomAlbums(std::mt19937& random, std::vector<int>& albumOf) {
+  Trial trial;
+  const int albums = 1 + static_cast<int>(random() % 5);
+  int number = 0;
+  for (int a = 0; a < albums; ++a) {
+    trial.list += ";@album A" + std::to_string(a + 1) + "\n";
+    const int tracks = 1 + static_cast<int>(random() % 3);
+    trial.name += " |";
+    for (int t = 0; t < tracks; ++t) {
+      const auto s = static_cast<int32_t>(40 + random() % 300);
+      ++number;
+      trial.seconds.push_back(s);
+      trial.pins.push_back({});
+      albumOf.push_back(a);
+      trial.name += " " + std::to_string(s);
+      trial.list += "\"T" + std::to_string(number) + "\",\"X\"," + std::to_string(s / 60) + ":" +
+                    (s % 60 < 10 ? "0" : "") + std::to_string(s % 60) + ",1\n";
+    }
+  }
+  return trial;
+}
+
+std::vector<int64_t> sortedSides(const RecordedPlan& plan) {
+  std::vector<int64_t> sides;
+  for (const RecordedTape& tape : plan.tapes) {
+    sides.push_back(tape.sideA.tapeTime);
+    sides.push_back(tape.sideB.tapeTime);
+  }
+  std::sort(sides.begin(), sides.end());
+  return sides;
+}
+
+// Every tape keeps side A at least side B, with the plan as good as without
+// the rule (the same tapes, the same sides' lengths), unless a cut album
+// stands on both its sides; in album order, against every cut that keeps it.
+TEST(AlbumRun, ALongerKeptOverSeveralTapesWithAlbumsWhole) {
+  std::mt19937 random(79);
+  test::TempDir dir;
+  int swapped = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<int> albumOf;
+    const Trial trial = randomAlbums(random, albumOf);
+    AlbumRequest request;
+    request.tapes = 0;
+    request.albumsWhole = true;
+    request.keepOrder = round % 2 == 1;
+    request.plan.targetSeconds = 420;
+    request.plan.toleranceSeconds = 60;
+    const std::string name = "round " + std::to_string(round) + (request.keepOrder ? " in order:" : ":") + trial.name;
+    const AlbumRun without = runOn(trial, request, dir);
+    request.plan.aLonger = true;
+    const AlbumRun run = runOn(trial, request, dir);
+    ASSERT_EQ(run.end, without.end) << name;
+    ASSERT_EQ(run.recorded.tapes.size(), without.recorded.tapes.size()) << name;
+    const auto albumsOn = [&albumOf](const RecordedSide& side) {
+      std::vector<int> albums;
+      for (const RecordedTrack& track : side.tracks) albums.push_back(albumOf[static_cast<size_t>(track.number - 1)]);
+      return albums;
+    };
+    bool allKept = true;
+    for (const RecordedTape& tape : run.recorded.tapes) {
+      if (tape.sideA.tapeTime >= tape.sideB.tapeTime) continue;
+      allKept = false;
+      if (request.keepOrder) continue;  // checked against every cut below
+      const std::vector<int> a = albumsOn(tape.sideA), b = albumsOn(tape.sideB);
+      EXPECT_TRUE(std::any_of(a.begin(), a.end(), [&b](int album) {
+        return std::find(b.begin(), b.end(), album) != b.end();
+      })) << name << ": side B the longer with no album on both sides";
+    }
+    if (!request.keepOrder) {
+      EXPECT_EQ(sortedSides(run.recorded), sortedSides(without.recorded)) << name;
+      if (sortedSides(run.recorded) != sortedSides(without.recorded)) continue;
+      for (size_t t = 0; t < run.recorded.tapes.size(); ++t) {
+        swapped += run.recorded.tapes[t].sideA.tapeTime != without.recorded.tapes[t].sideA.tapeTime ? 1 : 0;
+      }
+      continue;
+    }
+    // In album order: every cut of the albums (whole, none longer than a
+    // side here or cut as the units cut it) into the same tapes that keeps
+    // the rule; the best by the shortest side, then the longest.
+    const SideLimits limits = sideLimitsOf(request.plan, 420);
+    std::vector<int32_t> units;
+    std::vector<int> unitTracks;
+    for (size_t t = 0; t < trial.seconds.size(); ++t) {
+      if (t == 0 || albumOf[t] != albumOf[t - 1]) {
+        units.push_back(0);
+        unitTracks.push_back(0);
+      }
+      units.back() += trial.seconds[t];
+      ++unitTracks.back();
+    }
+    const size_t sides = 2 * run.recorded.tapes.size();
+    int64_t bestShortest = -1, bestLongest = 0;
+    // Each unit's side, in order: a non-decreasing side per unit.
+    std::vector<size_t> sideOf(units.size(), 0);
+    const std::function<void(size_t)> place = [&](size_t u) {
+      if (u == units.size()) {
+        std::vector<int64_t> music(sides, 0);
+        std::vector<int> count(sides, 0);
+        for (size_t i = 0; i < units.size(); ++i) {
+          music[sideOf[i]] += units[i];
+          count[sideOf[i]] += unitTracks[i];
+        }
+        int64_t shortest = INT64_MAX, longest = 0;
+        for (size_t s = 0; s < sides; ++s) {
+          const int64_t tape = limits.tapeTime(music[s], count[s]);
+          if (tape > limits.upper) return;
+          if (s % 2 == 1 && tape > limits.tapeTime(music[s - 1], count[s - 1])) return;
+          shortest = std::min(shortest, tape);
+          longest = std::max(longest, tape);
+        }
+        if (shortest > bestShortest || (shortest == bestShortest && longest < bestLongest)) {
+          bestShortest = shortest;
+          bestLongest = longest;
+        }
+        return;
+      }
+      for (size_t s = u == 0 ? 0 : sideOf[u - 1]; s < sides; ++s) {
+        sideOf[u] = s;
+        place(u + 1);
+      }
+    };
+    const bool anyCut = std::any_of(units.begin(), units.end(), [&](int32_t u) { return u > limits.upper; });
+    if (anyCut) continue;  // a cut album's pieces: the planner's own tests
+    place(0);
+    EXPECT_EQ(allKept, bestShortest >= 0) << name;
+    if (bestShortest < 0) continue;
+    const std::vector<int64_t> got = sortedSides(run.recorded);
+    EXPECT_EQ(got.front(), bestShortest) << name;
+    EXPECT_EQ(got.back(), bestLongest) << name;
+  }
+  EXPECT_GT(swapped, 20);
 }
 
 }  // namespace

@@ -200,4 +200,114 @@ TEST(TapesInOrder, EverySideWithinTheUpperEndOnALongList) {
   EXPECT_TRUE(set.unrecorded.empty());
 }
 
+// Every cut into 2T runs keeping the pins in which each tape's side B is no
+// longer than its side A (`sideA` the tape time of the side A just cut).
+void cutKeepingALonger(const std::vector<int32_t>& seconds, const std::vector<TrackPin>& pins,
+                       const SideLimits& limits, size_t from, int side, int sides, int64_t sideA, int64_t shortest,
+                       int64_t longest, Best& best) {
+  if (side == sides) {
+    if (from != seconds.size()) return;
+    if (shortest > best.shortest || (shortest == best.shortest && longest < best.longest)) {
+      best.shortest = shortest;
+      best.longest = longest;
+    }
+    return;
+  }
+  int64_t music = 0;
+  int openers = 0, closers = 0;
+  for (size_t to = from; to <= seconds.size(); ++to) {
+    if (to > from) {
+      const TrackPin& pin = pins[to - 1];
+      if (pin.side != 0 && (pin.side == 'A') != (side % 2 == 0)) break;
+      openers += pin.first ? 1 : 0;
+      closers += pin.last ? 1 : 0;
+      if (openers > 1 || closers > 1) break;
+      music += seconds[to - 1];
+    }
+    const int64_t tape = limits.tapeTime(music, static_cast<int>(to - from));
+    if (tape > limits.upper || (side % 2 == 1 && tape > sideA)) break;
+    cutKeepingALonger(seconds, pins, limits, to, side + 1, sides, tape, std::min(shortest, tape),
+                      std::max(longest, tape), best);
+  }
+}
+
+TEST(TapesInOrder, ALongerAgainstEveryCut) {
+  struct Row {
+    const char* name;
+    std::vector<int32_t> seconds;
+    const char* expected;
+  };
+  // Sides of 1000. Without the rule 500 | 700 is the more even.
+  const Row rows[] = {
+      {"side A takes the longer run", {500, 300, 400}, "1: 2+1"},
+      // 100 then 950: side A cannot hold both, and B would be the longer.
+      {"no cut keeps the rule on one tape", {100, 950}, "1: 1+1"},
+      // Without the rule 900 | 900 | 100 | 900, tape 2's side B the longer.
+      {"an empty side B keeps the rule", {900, 900, 100, 900}, "1: 1+1 | 2: 2+0"},
+  };
+  for (const Row& row : rows) {
+    const SideLimits limits{940, 1000, {}, true};
+    EXPECT_EQ(shape(planTapesInOrder(row.seconds, limits, {})), row.expected) << row.name;
+  }
+
+  std::mt19937 random(2027);
+  const TapeModel models[] = {{}, {0, 1000, 8, 4, 0}};
+  int kept = 0;
+  for (int round = 0; round < 2000; ++round) {
+    const int n = 1 + static_cast<int>(random() % 9);
+    std::vector<int32_t> seconds;
+    std::vector<TrackPin> pins(static_cast<size_t>(n));
+    std::string name = "round " + std::to_string(round) + ":";
+    for (int i = 0; i < n; ++i) {
+      seconds.push_back(static_cast<int32_t>(50 + random() % 450));
+      TrackPin& pin = pins[static_cast<size_t>(i)];
+      if (round % 2 == 1) {
+        switch (random() % 9) {
+          case 0: pin.side = 'A'; break;
+          case 1: pin.side = 'B'; break;
+          case 2: pin.first = true; break;
+          default: break;
+        }
+      }
+      name += " " + std::to_string(seconds.back()) + (pin.side != 0 ? std::string(1, pin.side) : "") +
+              (pin.first ? "f" : "");
+    }
+    const SideLimits plain{900, 1000, models[round % 4 / 2]};
+    SideLimits limits = plain;
+    limits.aLonger = true;
+    const int asked = round % 5 == 0 ? 1 + static_cast<int>(random() % 3) : 0;
+    const SeveralTapes without = planTapesInOrder(seconds, plain, {asked, pins});
+    const SeveralTapes set = planTapesInOrder(seconds, limits, {asked, pins});
+    ASSERT_EQ(set.tapeCount(), without.tapeCount()) << name;
+    ASSERT_EQ(set.unrecorded, without.unrecorded) << name;
+    if (!set.unrecorded.empty()) continue;  // exactly N too few: the leading run, as without the rule
+    Best best{set.tapeCount()};
+    cutKeepingALonger(seconds, pins, limits, 0, 0, 2 * set.tapeCount(), 0, INT64_MAX, 0, best);
+    if (best.shortest < 0) {  // no cut keeps the rule: the plan without it
+      ASSERT_EQ(shape(set), shape(without)) << name;
+      continue;
+    }
+    ++kept;
+    ASSERT_EQ(shortestSide(set), best.shortest) << name;
+    ASSERT_EQ(longestSide(set), best.longest) << name;
+    std::vector<int> all;
+    for (size_t s = 0; s < set.sides.size(); ++s) {
+      if (s % 2 == 1) {
+        ASSERT_LE(set.sides[s].tape, set.sides[s - 1].tape) << name << " side " << s;
+      }
+      for (const int t : set.sides[s].tracks) {
+        const TrackPin& pin = pins[static_cast<size_t>(t)];
+        if (pin.side != 0) {
+          ASSERT_EQ(pin.side == 'A', s % 2 == 0) << name << " track " << t + 1;
+        }
+        all.push_back(t);
+      }
+    }
+    std::vector<int> expected(seconds.size());
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i);
+    ASSERT_EQ(all, expected) << name;
+  }
+  EXPECT_GT(kept, 1000);
+}
+
 }  // namespace
