@@ -294,6 +294,39 @@ ForcedTracks forcedWithPins(ForcedTracks forced, const RunOptions& options, cons
   return {};
 }
 
+// No split fits at any tolerance: said with its cause. The pins were
+// checked before, and they take -S's place; without either, the empty split
+// always fits. So with pins --a-longer is the cause when the pins fit without
+// it; with -S's forced tracks those are, together with --a-longer when
+// dropping it alone frees a split. Else a side would run past the tape's end.
+void noteNoSplitAtAnyTolerance(const OrderPlan& order, const RunOptions& options, int32_t target, ForcedTracks forced,
+                               bool pinned, const std::string& window, Console& console) {
+  RunOptions free = options;
+  free.aLonger = false;
+  const bool withoutALonger =
+      options.aLonger && smallestSplitTolerance(order.placed, free, target, forced, order.pins) >= 0;
+  const bool forcing = forced.sideA != 0 || forced.sideB != 0;
+  if (pinned && withoutALonger) {
+    console.note(N_("no split in album order keeps the pins and fits %s at any tolerance with side A at least as "
+                    "long as side B (--a-longer)"),
+                 window.c_str());
+  } else if (!pinned && forcing && withoutALonger) {
+    console.note(N_("no split in album order fits %s at any tolerance with -S's forced tracks and side A at least "
+                    "as long as side B (--a-longer)"),
+                 window.c_str());
+  } else if (!pinned && forcing) {
+    console.note(N_("no split in album order fits %s at any tolerance with -S's forced tracks where -A and -B put "
+                    "them"),
+                 window.c_str());
+  } else {
+    console.note(pinned ? N_("no split in album order keeps the pins and fits %s at any tolerance: a side would "
+                             "run past the tape's end")
+                        : N_("no split in album order fits %s at any tolerance: a side would run past the "
+                             "tape's end"),
+                 window.c_str());
+  }
+}
+
 void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
   TapePlan loaded{};
   bool unicode = false;
@@ -376,11 +409,7 @@ void planOneTape(const AlbumRequest& request, Console& console, AlbumRun& run) {
     } else if (!pinsHoldInOrder(order.pins)) {
       console.note("%s", "no split in album order keeps the pins with every album whole");
     } else {
-      console.note(pinned ? N_("no split in album order keeps the pins and fits %s at any tolerance: a side would "
-                               "run past the tape's end")
-                          : N_("no split in album order fits %s at any tolerance: a side would run past the "
-                               "tape's end"),
-                   window.c_str());
+      noteNoSplitAtAnyTolerance(order, options, loaded.targetSeconds, forced, pinned, window, console);
     }
   }
 

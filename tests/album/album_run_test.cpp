@@ -17,6 +17,7 @@
 
 #include "support/test_support.h"
 #include "tape/side_limits.h"
+#include "tape/tape_choice.h"
 
 namespace {
 
@@ -404,6 +405,67 @@ TEST(AlbumRun, ALongerKeptOverSeveralTapesWithAlbumsWhole) {
     EXPECT_EQ(got.back(), bestLongest) << name;
   }
   EXPECT_GT(swapped, 20);
+}
+
+// --- The note of no split at any tolerance ---
+
+// A list of these seconds, the tracks named in `pinnedB` pinned to side B.
+Trial listOf(const std::vector<int32_t>& seconds, std::vector<int> pinnedB = {}) {
+  Trial trial;
+  for (size_t t = 0; t < seconds.size(); ++t) {
+    const int32_t s = seconds[t];
+    TrackPin pin;
+    if (std::find(pinnedB.begin(), pinnedB.end(), static_cast<int>(t) + 1) != pinnedB.end()) pin.side = 'B';
+    for (const std::string& line : pin_lines::linesFor(pin)) trial.list += line + "\n";
+    trial.seconds.push_back(s);
+    trial.pins.push_back(pin);
+    trial.list += "\"T" + std::to_string(t + 1) + "\",\"X\"," + std::to_string(s / 60) + ":" +
+                  (s % 60 < 10 ? "0" : "") + std::to_string(s % 60) + ",1\n";
+  }
+  return trial;
+}
+
+TEST(AlbumRun, NoSplitAtAnyToleranceNamesItsCause) {
+  const RunOptions onC10 = onTape(RunOptions{}, 10);
+  const auto c = static_cast<int32_t>(onC10.tape.capacity());
+  struct Row {
+    const char* name;
+    Trial trial;
+    bool aLonger;
+    int16_t forcedA, forcedB;  // with -S when either is above 0
+    const char* cause;
+  };
+  const Row rows[] = {
+      // Track 2 on side B: side B is the longer on every split that keeps it.
+      {"the pins and --a-longer", listOf({100, c - 100}, {2}), true, 0, 0,
+       "at any tolerance with side A at least as long as side B (--a-longer)"},
+      {"-S and --a-longer", listOf({100, 200}), true, 1, 1, "at any tolerance with -S's forced tracks and side A"},
+      {"-S alone", listOf({c + 50, 100}), false, 1, 0, "at any tolerance with -S's forced tracks where -A and -B"},
+      {"-S, --a-longer not the cause", listOf({c + 50, 100}), true, 1, 0,
+       "at any tolerance with -S's forced tracks where -A and -B"},
+      // Track 3 on side B: side A of two tracks or side B of two runs past the end.
+      {"the tape's end", listOf({200, 200, 200}, {3}), false, 0, 0, "at any tolerance: a side would run past"},
+  };
+  test::TempDir dir;
+  for (const Row& row : rows) {
+    AlbumRequest request;
+    request.keepOrder = true;
+    request.plan = onC10;
+    request.plan.aLonger = row.aLonger;
+    request.plan.forceStart = row.forcedA > 0 || row.forcedB > 0;
+    request.plan.sideAStart = row.forcedA;
+    request.plan.sideBStart = row.forcedB;
+    dir.write("LIST.TXT", row.trial.list);
+    const test::WorkingDirectory inside(dir.path());
+    request.dataFile = DataFileArgument{"LIST.TXT", "LIST.TXT", "LIST.TXT"};
+    test::Capture out;
+    const AlbumRun run = runAlbum(request, out.console);
+    EXPECT_EQ(run.end, AlbumEnd::Failed) << row.name << "\n" << out.notes.text;
+    EXPECT_NE(out.notes.text.find(row.cause), std::string::npos) << row.name << "\n" << out.notes.text;
+    if (std::string(row.cause).find("past") == std::string::npos) {
+      EXPECT_EQ(out.notes.text.find("past the tape's end"), std::string::npos) << row.name << "\n" << out.notes.text;
+    }
+  }
 }
 
 }  // namespace
