@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "album/album_units.h"
 #include "driver/exact_run.h"
@@ -64,8 +65,8 @@ void widen(const TapePlan& loaded, const TapePlan& planned, const std::vector<in
 }
 
 // The order of merit of the exact searches: the most music, then the smaller
-// difference of the sides (their tape times with a gap, else their music, as
-// the search without a gap weighs them), then the first plan track by track
+// difference of the sides' tape times (an empty side takes no lead-in, so a
+// lead-in counts where one side is empty), then the first plan track by track
 // (side A before side B before unrecorded).
 struct Merit {
   int64_t music = 0;
@@ -95,7 +96,7 @@ Merit meritOf(const TapeModel& tape, const TapePlan& plan) {
       merit.sides[slotOf(t)] = static_cast<int8_t>(s);
     }
     merit.music += music;
-    tapeTimes[s] = tape.gapSeconds != 0 ? tape.tapeTime(music, sides[s].count) : music;
+    tapeTimes[s] = tape.tapeTime(music, sides[s].count);
   }
   merit.difference = tapeTimes[0] > tapeTimes[1] ? tapeTimes[0] - tapeTimes[1] : tapeTimes[1] - tapeTimes[0];
   return merit;
@@ -279,6 +280,66 @@ TapePlan keptOfSlots(const TapePlan& keptPlan, const PinnedSlots& slots, const T
   return plan;
 }
 
+// Without a gap the search weighs the sides' music, as though an empty side
+// took its lead-in. Where its plan leaves one side empty, the same music
+// recorded with silent tracks on the other side brings the sides' tape times
+// a lead-in closer: the plans with the sounding tracks as recorded on either
+// side and each silent track on side A, side B or unrecorded, where the
+// placements allow it and the plan fits (at most a few silent tracks: 3^8 plans).
+std::vector<TapePlan> withSilentTracksOpposite(const TapeTimeSearch& search, const RunOptions& options,
+                                               const TapePlan& planned) {
+  std::vector<TapePlan> variants;
+  if (options.tape.gapSeconds != 0 || options.tape.leadInSeconds <= 0) return variants;
+  if ((planned.sideACount == 0) == (planned.sideBCount == 0)) return variants;
+  std::vector<int16_t> sounding, silent;
+  const auto recorded = [&planned](int16_t slot) {
+    const int16_t t = trackNumberOf(slot);
+    const auto on = [t](const TrackList& list, int16_t count) {
+      return std::find(list.begin(), list.begin() + count, t) != list.begin() + count;
+    };
+    return on(planned.sideA, planned.sideACount) || on(planned.sideB, planned.sideBCount);
+  };
+  for (int16_t slot = 0; slot < planned.trackCount; ++slot) {
+    if (planned.tracks[toIndex(slot)].seconds == 0) silent.push_back(slot);
+    else if (recorded(slot)) sounding.push_back(slot);
+  }
+  if (silent.empty() || silent.size() > 8) return variants;
+  const auto allows = [&options](int16_t slot, int side) {
+    const Placement place = options.pins[toIndex(slot)];
+    if (side == 2) return place == Placement::Free;
+    return place != (side == 0 ? Placement::SideBOnly : Placement::SideAOnly);
+  };
+  size_t ways = 1;
+  for (size_t i = 0; i < silent.size(); ++i) ways *= 3;
+  for (int heavy = 0; heavy < 2; ++heavy) {
+    if (!std::all_of(sounding.begin(), sounding.end(), [&](int16_t slot) { return allows(slot, heavy); })) continue;
+    for (size_t code = 0; code < ways; ++code) {
+      std::vector<int> sideOf(toIndex(planned.trackCount), 2);
+      for (const int16_t slot : sounding) sideOf[toIndex(slot)] = heavy;
+      bool keeps = true;
+      size_t rest = code;
+      for (const int16_t slot : silent) {
+        const int side = static_cast<int>(rest % 3);
+        rest /= 3;
+        keeps = keeps && allows(slot, side);
+        sideOf[toIndex(slot)] = side;
+      }
+      if (!keeps) continue;
+      TapePlan plan = planned;
+      plan.sideACount = plan.sideBCount = plan.leftoverCount = 0;
+      plan.sideA = plan.sideB = plan.leftover = TrackList{};
+      for (int16_t slot = 0; slot < planned.trackCount; ++slot) {
+        const int side = sideOf[toIndex(slot)];
+        if (side == 0) plan.sideA[toIndex(plan.sideACount++)] = trackNumberOf(slot);
+        else if (side == 1) plan.sideB[toIndex(plan.sideBCount++)] = trackNumberOf(slot);
+        else plan.leftover[toIndex(plan.leftoverCount++)] = trackNumberOf(slot);
+      }
+      if (search.fits(plan)) variants.push_back(plan);
+    }
+  }
+  return variants;
+}
+
 // The pins of the list's tracks with the sides a choice gave its free
 // openers and closers (with albums, those of their units).
 std::vector<TrackPin> chosenPins(const std::vector<TrackPin>& pins, const std::vector<int16_t>& kept,
@@ -318,14 +379,18 @@ OptOutcome planAroundPins(const Invocation& run, PinnedRun& pinned, const TapePl
       const TapeTimeSearch search(trial.plan, slots.plan);
       TapePlan planned;
       if (planExactlyOnTape(search, planned).verdict != ExactVerdict::Fits) continue;
-      TapePlan whole;
-      widen(loadedPlan, keptOfSlots(keptPlan, slots, planned), kept, whole);
-      const Merit merit = meritOf(run.plan.tape, whole);
-      if (found && !merit.betterThan(best)) continue;
-      found = true;
-      best = merit;
-      workPlan = whole;
-      pinned.chosen = chosenPins(pinned.pins, kept, slots, choice);
+      std::vector<TapePlan> candidates = withSilentTracksOpposite(search, trial.plan, planned);
+      candidates.push_back(planned);
+      for (const TapePlan& candidate : candidates) {
+        TapePlan whole;
+        widen(loadedPlan, keptOfSlots(keptPlan, slots, candidate), kept, whole);
+        const Merit merit = meritOf(run.plan.tape, whole);
+        if (found && !merit.betterThan(best)) continue;
+        found = true;
+        best = merit;
+        workPlan = whole;
+        pinned.chosen = chosenPins(pinned.pins, kept, slots, choice);
+      }
     }
   }
   if (found) return OptOutcome::Success;

@@ -113,7 +113,7 @@ TEST(TrackPins, TheReaderKeepsPinsAndHeadingsWithTheirTracks) {
 // --- Against every plan -----------------------------------------------------------
 
 // The best plan that keeps every pin, by trying every plan: the most music
-// among those that fit, then the smaller difference of the sides (tape times with a gap, else music), then
+// among those that fit, then the smaller difference of the sides' tape times, then
 // the first track by track (A before B before unrecorded). Sides per slot:
 // 0 A, 1 B, 2 unrecorded; empty when none fits.
 std::vector<int> bestByHand(const RunOptions& options, const TapePlan& plan, const std::vector<TrackPin>& pins) {
@@ -159,9 +159,8 @@ std::vector<int> bestByHand(const RunOptions& options, const TapePlan& plan, con
     const bool fits = (window.contains(a) && window.contains(b)) ||
                       (count[0] + count[1] == recordable && a <= window.upper && b <= window.upper);
     if (!fits) continue;
-    // Without a gap the search weighs the sides' music, a lead-in on both alike.
-    const int64_t da = options.tape.gapSeconds != 0 ? a : music[0], db = options.tape.gapSeconds != 0 ? b : music[1];
-    const int64_t m = music[0] + music[1], d = da > db ? da - db : db - da;
+    // The sides' tape times: an empty side takes no lead-in.
+    const int64_t m = music[0] + music[1], d = a > b ? a - b : b - a;
     if (m > bestMusic || (m == bestMusic && d < bestDiff)) {  // codes rise in plan order: the first is kept
       bestMusic = m;
       bestDiff = d;
@@ -318,6 +317,43 @@ TEST(PinnedPlan, OnATapeEveryPinKeptAndTheBestPlanWhereItKeepsThem) {
     }
   }
   EXPECT_GT(same, 100);
+}
+
+// Without a gap the sides are still compared by tape time: a side of silent
+// tracks takes its lead-in, so it stands nearer the other side than an empty
+// one (hand-worked: lead-in 2, the sides 30 and 0 against 2 and 30).
+TEST(PinnedPlan, ALeadInCountsWhereOneSideWouldBeEmpty) {
+  struct Row {
+    const char* name;
+    std::vector<int32_t> seconds;
+    std::vector<TrackPin> pins;
+    std::vector<int> expected;  // per track: 0 side A, 1 side B, 2 unrecorded
+  };
+  const Row rows[] = {
+      {"a free opener", {0, 28}, {{}, {0, true, false, false}}, {0, 1}},
+      {"the silent track pinned to side A", {0, 0, 205}, {{'A', false, false, false}, {0, false, false, true},
+                                                          {0, true, false, false}}, {0, 2, 1}},
+      {"the sounding track pinned to side A", {28, 0}, {{'A', false, false, false}, {}}, {0, 1}},
+  };
+  for (const Row& row : rows) {
+    Invocation run;
+    run.plan.targetSeconds = 219;
+    run.plan.toleranceSeconds = 20;
+    run.plan.tape.leadInSeconds = 2;
+    const TapePlan loaded = test::planOf(row.seconds, run.plan.targetSeconds);
+    TrackSources sources;
+    sources.pins = row.pins;
+    test::Capture out;
+    PinnedRun pinned;
+    ASSERT_TRUE(gatherPins(run, loaded, sources, out.console, pinned)) << row.name;
+    givePinsTheRun(run, out.console);
+    TapePlan work;
+    ASSERT_EQ(planAroundPins(run, pinned, loaded, work, out.console), OptOutcome::Success) << row.name;
+    std::vector<int> got(row.seconds.size(), 2);
+    for (int16_t i = 0; i < work.sideACount; ++i) got[slotOf(work.sideA[toIndex(i)])] = 0;
+    for (int16_t i = 0; i < work.sideBCount; ++i) got[slotOf(work.sideB[toIndex(i)])] = 1;
+    EXPECT_EQ(got, row.expected) << row.name;
+  }
 }
 
 }  // namespace
