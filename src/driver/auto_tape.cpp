@@ -16,15 +16,19 @@ std::string tapeWithSide(int16_t minutes) {
 
 }  // namespace
 
-void chooseOneTape(Invocation& run, const TapePlan& loadedPlan, Console& console, const std::vector<TrackPin>* pins) {
+void chooseOneTape(Invocation& run, const TapePlan& loadedPlan, Console& console, const std::vector<TrackPin>* pins,
+                   const std::vector<int>* albums) {
   if (!run.autoTape) return;
   if (run.sideGiven) {
     run.plan.tape.tapeMinutes = 0;
     console.note("%s", "--side gives the side's length: --tape=auto has no tape to choose");
     return;
   }
-  const int16_t minutes =
-      pins != nullptr ? shortestTapeKeepingPins(run.plan, loadedPlan, *pins) : shortestTapeForAll(run.plan, loadedPlan);
+  // With --albums-whole the albums are the units the exact search places.
+  const std::vector<TrackPin> none;
+  const int16_t minutes = pins != nullptr || albums != nullptr
+                              ? shortestTapeKeepingPins(run.plan, loadedPlan, pins != nullptr ? *pins : none, albums)
+                              : shortestTapeForAll(run.plan, loadedPlan);
   run.exact = true;
   if (minutes > 0) {
     run.plan = onTape(run.plan, minutes);

@@ -17,9 +17,10 @@ class Console;
 // C-120 the command line left, and the exact search plans it. When not even
 // a C-120 does, the run plans on a C-120 and says that --tapes spreads the
 // tracks. With --side there is nothing to choose: the side given is the tape.
-// With pins (`pins`, per track, when any) every track not skipped, every pin kept.
+// With pins (`pins`, per track, when any) every track not skipped, every pin
+// kept; with `albums` (each track's, --albums-whole) the albums placed whole.
 void chooseOneTape(Invocation& run, const TapePlan& loadedPlan, Console& console,
-                   const std::vector<TrackPin>* pins = nullptr);
+                   const std::vector<TrackPin>* pins = nullptr, const std::vector<int>* albums = nullptr);
 
 // With a tape, once: the shortest tape on sale, shorter than this one, that
 // holds every side of the plan, and the tape each side leaves; nothing when

@@ -130,25 +130,6 @@ std::vector<TrackPin> pinsForTheTape(const Invocation& run, const TrackSources& 
   return pins;
 }
 
-int16_t shortestTapeKeepingPins(const RunOptions& options, const TapePlan& loadedPlan,
-                                const std::vector<TrackPin>& pins) {
-  std::vector<TrackPin> all = pins;
-  all.resize(toIndex(loadedPlan.trackCount));
-  std::vector<int16_t> kept;
-  const TapePlan plan = keptTracks(loadedPlan, all, kept);
-  RunOptions searched = options;  // as givePinsTheRun leaves the run
-  searched.forceStart = false;
-  searched.entryOrderFirst = false;
-  int16_t best = 0;
-  for (const std::vector<TrackPin>& choice : pinChoices(all)) {
-    searched.pins = {};
-    for (size_t i = 0; i < kept.size(); ++i) searched.pins[i] = placementOf(choice[toIndex(kept[i])]);
-    const int16_t minutes = shortestTapeForAll(searched, plan);
-    if (minutes > 0 && (best == 0 || minutes < best)) best = minutes;
-  }
-  return best;
-}
-
 int32_t pinnedTarget(const RunOptions& options, const TapePlan& loadedPlan, const std::vector<TrackPin>& pins) {
   std::vector<TrackPin> all = pins;
   all.resize(toIndex(loadedPlan.trackCount));
@@ -211,8 +192,9 @@ struct PinnedSlots {
   std::vector<TrackPin> pins;
 };
 
-PinnedSlots slotsToPlace(const Invocation& run, const TapePlan& keptPlan, const std::vector<int16_t>& kept,
-                         const std::vector<TrackPin>& pins, const std::vector<int>* albums, Console& console) {
+// The slots of these settings, quietly; `units` gets the albums as cut (none without albums).
+PinnedSlots slotsOf(const RunOptions& options, const TapePlan& keptPlan, const std::vector<int16_t>& kept,
+                    const std::vector<TrackPin>& pins, const std::vector<int>* albums, AlbumUnits& units) {
   PinnedSlots slots;
   slots.plan = keptPlan;
   std::vector<TrackPin> keptPins;
@@ -223,7 +205,6 @@ PinnedSlots slotsToPlace(const Invocation& run, const TapePlan& keptPlan, const 
     return slots;
   }
   // As --exact --albums-whole cuts them: an album runs past a side at its hard end.
-  const RunOptions& options = run.plan;
   const SideWindow window = tapeWindow(options, keptPlan.targetSeconds);
   const SideLimits limits{window.lower, options.tape.hasTape() ? options.tape.capacity() : window.upper, options.tape};
   std::vector<int32_t> seconds;
@@ -232,7 +213,22 @@ PinnedSlots slotsToPlace(const Invocation& run, const TapePlan& keptPlan, const 
     seconds.push_back(keptPlan.tracks[i].seconds);
     if (toIndex(kept[i]) < albums->size()) groups.push_back((*albums)[toIndex(kept[i])]);
   }
-  const AlbumUnits units = albumUnits(seconds, groups, limits, keptPins);
+  units = albumUnits(seconds, groups, limits, keptPins);
+  slots.plan.trackCount = static_cast<int16_t>(units.seconds.size());
+  for (size_t u = 0; u < units.seconds.size(); ++u) {
+    slots.plan.tracks[u] = keptPlan.tracks[static_cast<size_t>(units.tracks[u].front())];
+    slots.plan.tracks[u].seconds = units.seconds[u];
+    slots.plan.entryOrder[u] = static_cast<int16_t>(u);
+  }
+  slots.tracks = units.tracks;
+  slots.pins = units.pins;
+  return slots;
+}
+
+PinnedSlots slotsToPlace(const Invocation& run, const TapePlan& keptPlan, const std::vector<int16_t>& kept,
+                         const std::vector<TrackPin>& pins, const std::vector<int>* albums, Console& console) {
+  AlbumUnits units;
+  PinnedSlots slots = slotsOf(run.plan, keptPlan, kept, pins, albums, units);
   const auto number = [&kept](int i) { return kept[static_cast<size_t>(i)] + 1; };
   for (const std::vector<AlbumPiece>& pieces : units.cut) {
     console.note("--albums-whole: the album of tracks %d-%d is longer than a side: split at track boundaries into "
@@ -244,14 +240,6 @@ PinnedSlots slotsToPlace(const Invocation& run, const TapePlan& keptPlan, const 
                  "closers): its tracks are placed one by one",
                  number(album.first), number(album.last));
   }
-  slots.plan.trackCount = static_cast<int16_t>(units.seconds.size());
-  for (size_t u = 0; u < units.seconds.size(); ++u) {
-    slots.plan.tracks[u] = keptPlan.tracks[static_cast<size_t>(units.tracks[u].front())];
-    slots.plan.tracks[u].seconds = units.seconds[u];
-    slots.plan.entryOrder[u] = static_cast<int16_t>(u);
-  }
-  slots.tracks = units.tracks;
-  slots.pins = units.pins;
   return slots;
 }
 
@@ -401,4 +389,34 @@ OptOutcome planAroundPins(const Invocation& run, PinnedRun& pinned, const TapePl
   const OptOutcome outcome = planExactly(trial, slots.plan, planned, console);
   widen(loadedPlan, keptOfSlots(keptPlan, slots, planned), kept, workPlan);
   return outcome;
+}
+
+int16_t shortestTapeKeepingPins(const RunOptions& options, const TapePlan& loadedPlan,
+                                const std::vector<TrackPin>& pins, const std::vector<int>* albums) {
+  std::vector<TrackPin> all = pins;
+  all.resize(toIndex(loadedPlan.trackCount));
+  std::vector<int16_t> kept;
+  const TapePlan keptPlan = keptTracks(loadedPlan, all, kept);
+  RunOptions searched = options;  // as givePinsTheRun leaves the run
+  searched.forceStart = false;
+  searched.entryOrderFirst = false;
+  // The slots (with albums, the albums as cut on each tape) and their ways to
+  // stand: the shortest tape on which one way records every slot.
+  const auto recordsAll = [&](const RunOptions& on) {
+    AlbumUnits units;
+    TapePlan targeted = keptPlan;
+    setTapeTarget(on, targeted);
+    const PinnedSlots slots = slotsOf(on, targeted, kept, all, albums, units);
+    RunOptions placed = on;
+    for (const std::vector<TrackPin>& choice : pinChoices(slots.pins)) {
+      placed.pins = {};
+      for (size_t i = 0; i < choice.size() && i < maxTracks; ++i) placed.pins[i] = placementOf(choice[i]);
+      if (recordsEveryTrack(placed, slots.plan)) return true;
+    }
+    return false;
+  };
+  for (const int16_t minutes : tapesOnSale()) {
+    if (recordsAll(onTape(searched, minutes))) return minutes;
+  }
+  return 0;
 }

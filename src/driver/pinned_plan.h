@@ -31,8 +31,10 @@ std::vector<TrackPin> pinsForTheTape(const Invocation& run, const TrackSources& 
 
 // --tape=auto with pins: the shortest tape on sale on which the exact search
 // records every track not skipped and keeps every pin; 0 when none does.
+// With `albums` (--albums-whole) the albums are the units placed, as cut on
+// each tape as planAroundPins cuts them; the pins may then be empty.
 int16_t shortestTapeKeepingPins(const RunOptions& options, const TapePlan& loadedPlan,
-                                const std::vector<TrackPin>& pins);
+                                const std::vector<TrackPin>& pins, const std::vector<int>* albums = nullptr);
 
 // The target a plan of these pins is made for: the run's, where the skipped
 // tracks count in no half.

@@ -143,7 +143,8 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources, std::v
   console.emitLine(Mark::Commentable, texts::dataFileLine, run.dataFile.shown.c_str());
   console.emitLine(Mark::Plain, "\n");
   const std::vector<TrackPin> pins = pinsForTheTape(run, sources, state.loadedPlan.trackCount);
-  chooseOneTape(state.invocation, state.loadedPlan, console, pins.empty() ? nullptr : &pins);
+  chooseOneTape(state.invocation, state.loadedPlan, console, pins.empty() ? nullptr : &pins,
+                run.albumsWhole && !run.asWritten && (run.exact || !pins.empty()) ? &albums : nullptr);
   setTapeTarget(run.plan, state.loadedPlan);
   // A target below 0 (typed so, or wrapped past 32 bits) stands for none.
   if (run.plan.targetSeconds < 0) {

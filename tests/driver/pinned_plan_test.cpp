@@ -6,9 +6,11 @@
 #include <random>
 #include <tuple>
 
+#include "album/album_units.h"
 #include "driver/exact_run.h"
 #include "support/plans.h"
 #include "support/test_support.h"
+#include "tape/tape_choice.h"
 #include "tape/tape_window.h"
 #include "tracklist/data_file_reader.h"
 #include "tracklist/track_pins.h"
@@ -354,6 +356,101 @@ TEST(PinnedPlan, ALeadInCountsWhereOneSideWouldBeEmpty) {
     for (int16_t i = 0; i < work.sideBCount; ++i) got[slotOf(work.sideB[toIndex(i)])] = 1;
     EXPECT_EQ(got, row.expected) << row.name;
   }
+}
+
+// --- --tape=auto with albums whole --------------------------------------------
+
+// The shortest tape on sale on which some placing of the units (the albums as
+// albumUnits cuts them on that tape's sides) records them all within the
+// capacity, keeping the units' pins; 0 when none does.
+int16_t shortestTapeByHand(const std::vector<int32_t>& seconds, const std::vector<int>& albums,
+                           const std::vector<TrackPin>& pins, const TapeModel& model) {
+  for (const int16_t minutes : tapesOnSale()) {
+    RunOptions options;
+    options.tape = model;
+    options = onTape(options, minutes);
+    const TapeModel& tape = options.tape;
+    const AlbumUnits units = albumUnits(seconds, albums, SideLimits{0, tape.capacity(), tape}, pins);
+    const size_t n = units.seconds.size();
+    for (size_t code = 0; code < (size_t{1} << n); ++code) {
+      int64_t music[2] = {};
+      int count[2] = {}, openers[2] = {}, closers[2] = {};
+      bool keeps = true;
+      for (size_t u = 0; u < n; ++u) {
+        const int side = static_cast<int>((code >> u) & 1);
+        const TrackPin& pin = units.pins[u];
+        keeps = keeps && (pin.side == 0 || (pin.side == 'A') == (side == 0));
+        openers[side] += pin.first ? 1 : 0;
+        closers[side] += pin.last ? 1 : 0;
+        music[side] += units.seconds[u];
+        count[side] += static_cast<int>(units.tracks[u].size());
+      }
+      // A unit weighs its music and inner gaps: the side's tape time is its tracks'.
+      const auto tapeOf = [&](int side) {
+        return count[side] == 0 ? 0 : tape.leadInSeconds + music[side];
+      };
+      int64_t gaps[2] = {};
+      for (size_t u = 0; u < n; ++u) gaps[(code >> u) & 1] += 1;
+      const int64_t a = tapeOf(0) + (gaps[0] > 1 ? tape.gapSeconds * (gaps[0] - 1) : 0);
+      const int64_t b = tapeOf(1) + (gaps[1] > 1 ? tape.gapSeconds * (gaps[1] - 1) : 0);
+      keeps = keeps && openers[0] <= 1 && openers[1] <= 1 && closers[0] <= 1 && closers[1] <= 1;
+      if (keeps && a <= tape.capacity() && b <= tape.capacity()) return minutes;
+    }
+  }
+  return 0;
+}
+
+TEST(PinnedPlan, AutoTapeWithAlbumsWholeChoosesByTheAlbums) {
+  // Eight tracks of 5:00 in albums of three, three and two: one by one four
+  // a side fill a C-40 (20:00 a side); whole, 15:00 + 10:00 and 15:00 need a C-50.
+  const std::vector<int32_t> seconds(8, 300);
+  const std::vector<int> albums = {0, 0, 0, 1, 1, 1, 2, 2};
+  std::vector<TrackPin> pins(8);
+  pins[0].side = 'A';
+  RunOptions options;
+  const TapePlan loaded = test::planOf(seconds);
+  EXPECT_EQ(shortestTapeKeepingPins(options, loaded, pins), 40);
+  EXPECT_EQ(shortestTapeKeepingPins(options, loaded, pins, &albums), 50);
+  EXPECT_EQ(shortestTapeKeepingPins(options, loaded, {}, &albums), 50);
+
+  std::mt19937 random(4242);
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int differ = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<int32_t> list;
+    std::vector<int> groups;
+    std::vector<TrackPin> listed;
+    std::string name = "trial " + std::to_string(trial) + ":";
+    bool opener = false;
+    for (int a = 0, count = 1 + below(4); a < count; ++a) {
+      name += " |";
+      for (int t = 1 + below(3); t > 0; --t) {
+        list.push_back(60 + below(900));
+        groups.push_back(a);
+        TrackPin pin;
+        switch (below(8)) {
+          case 0: pin.side = 'A'; break;
+          case 1: pin.side = 'B'; break;
+          case 2: pin.first = !opener; opener = true; break;
+          default: break;
+        }
+        listed.push_back(pin);
+        name += " " + std::to_string(list.back()) + (pin.side != 0 ? std::string(1, pin.side) : "") +
+                (pin.first ? "f" : "");
+      }
+    }
+    TapeModel model;
+    model.gapSeconds = below(3) == 0 ? below(5) : 0;
+    model.leadInSeconds = below(3) == 0 ? below(8) : 0;
+    RunOptions on;
+    on.tape = model;
+    const TapePlan plan = test::planOf(list);
+    const int16_t expected = shortestTapeByHand(list, groups, listed, model);
+    const int16_t got = shortestTapeKeepingPins(on, plan, listed, &groups);
+    EXPECT_EQ(got, expected) << name;
+    differ += got != shortestTapeKeepingPins(on, plan, listed) ? 1 : 0;
+  }
+  EXPECT_GT(differ, 10);
 }
 
 }  // namespace
