@@ -325,9 +325,8 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
     std::string unused;
     if (asked.format != none.format) unused += "--master-format";
     if (asked.tone.on) unused += std::string(unused.empty() ? "" : ", ") + "--master-tone";
-    // --exact, --keep-order on one tape and packed --tapes keep side A the longer in their plans.
-    const bool ruleKept = run.exact || (run.keepOrder && run.tapes < 0) ||
-                          (run.tapes >= 0 && !run.keepOrder && !run.albumsWhole);
+    // --exact, --keep-order and --tapes keep side A the longer in their plans.
+    const bool ruleKept = run.exact || run.keepOrder || run.tapes >= 0;
     if (asked.aLonger && !ruleKept) unused += std::string(unused.empty() ? "" : ", ") + "--a-longer";
     if (!unused.empty()) console.note("%s change nothing without --master", unused.c_str());
   }

@@ -355,6 +355,8 @@ TEST(ParseCommandLine, RulesBetweenOptions) {
       {{"--master-tone", "--a-longer"}, ParseResult::Run,
        n + "--master-tone, --a-longer change nothing without --master\n"},
       {{"--master=out", "--master-tone", "--a-longer", "--master-format=flac"}, ParseResult::Run, ""},
+      {{"--tapes", "--keep-order", "--tape=C-60", "--a-longer"}, ParseResult::Run, ""},
+      {{"--tapes", "--albums-whole", "--tape=C-60", "--a-longer"}, ParseResult::Run, ""},
       {{"--tape=C-60", "--max-side=22:30"}, ParseResult::Run,
        n + "--max-side=22:30: each side is planned within 22:30 of tape, where C-60 holds 30:00\n"},
       {{"--tape=C-60", "--max-side=45:00"}, ParseResult::Run, ""},
