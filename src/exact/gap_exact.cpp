@@ -22,9 +22,21 @@ constexpr uint8_t unreached = 128;
 
 uint8_t lowest(uint8_t x, uint8_t y) { return x < y ? x : y; }
 
+// The two loops below are most of the search's time: on x86-64 each is also
+// built for AVX2, taken where the processor has it, twice as wide as the
+// baseline's vectors.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define TAPLAN_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef TAPLAN_WIDE_VECTORS
+#define TAPLAN_WIDE_VECTORS
+#endif
+
 // out[k] = min(kept[k], min(viaA[k], viaB[k]) + 1), in blocks of a fixed
 // size, which become vector instructions.
-void combine(uint8_t* __restrict out, const uint8_t* __restrict kept, const uint8_t* __restrict viaA,
+TAPLAN_WIDE_VECTORS void combine(uint8_t* __restrict out, const uint8_t* __restrict kept, const uint8_t* __restrict viaA,
              const uint8_t* __restrict viaB, size_t n) {
   constexpr size_t block = 32;
   size_t k = 0;
@@ -48,7 +60,7 @@ void combine(uint8_t* __restrict out, const uint8_t* __restrict kept, const uint
 
 // The same with the line itself as what it keeps: out[k] = min(out[k],
 // min(viaA[k], viaB[k]) + 1).
-void combineInPlace(uint8_t* __restrict out, const uint8_t* __restrict viaA, const uint8_t* __restrict viaB,
+TAPLAN_WIDE_VECTORS void combineInPlace(uint8_t* __restrict out, const uint8_t* __restrict viaA, const uint8_t* __restrict viaB,
                     size_t n) {
   constexpr size_t block = 32;
   size_t k = 0;
