@@ -11,6 +11,7 @@
 
 #include "exact/exact_input.h"
 #include "exact/pair_table.h"
+#include "platform/large_block.h"
 #include "tracklist/side_window.h"
 #include "tracklist/time_text.h"
 
@@ -130,7 +131,8 @@ class CountTable {
     }
     if (size > capacity_) {
       capacity_ = std::max(size, room);
-      cells_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
+      own_ = largeBlock(capacity_);
+      cells_ = own_.get();
     }
     size_ = size;
   }
@@ -151,7 +153,7 @@ class CountTable {
 
   // The table of no tracks: (0, 0) with none, when its band holds line 0.
   void start() {
-    std::fill(cells_.get(), cells_.get() + size_, unreached);
+    std::fill(cells_, cells_ + size_, unreached);
     if (first_ == 0 && last_ >= 0) cells_[0] = 0;
   }
 
@@ -177,6 +179,13 @@ class CountTable {
     }
   }
 
+  // This table's cells go in `room` cells from `cells` on, memory it does not own.
+  void lend(uint8_t* cells, size_t room) {
+    own_.reset();
+    cells_ = cells;
+    capacity_ = room;
+  }
+
   // This table becomes a copy of `other`, in as little room as it takes.
   void copyOf(const CountTable& other) {
     shape(other.top_, other.first_, other.last_, other.half_);
@@ -190,15 +199,14 @@ class CountTable {
   // below it, which are still the old table's), and the lines a table drops
   // at the bottom give their room to the lines the next one adds at the top.
   // Room for the most lines held at once, with two of the longest lines to
-  // spare, always suffices.
-  void startRing(int32_t top, size_t room, const CountTable& end) {
+  // spare, always suffices; the ring's `room` cells from `cells` on are not its own.
+  void startRing(int32_t top, uint8_t* cells, size_t room, const CountTable& end) {
     top_ = top;
     half_ = true;
     first_ = end.first_;
     last_ = end.last_;
     starts_.assign(static_cast<size_t>(2 * top + 1), 0);
-    cells_ = std::make_unique_for_overwrite<uint8_t[]>(room);
-    capacity_ = room;
+    lend(cells, room);
     size_ = room;
     tail_ = 0;
     held_ = false;
@@ -245,8 +253,8 @@ class CountTable {
   // A line's cells: a from lo to hi.
   int32_t lo(int32_t u) const { return half_ ? (u + 1) / 2 : std::max(0, u - top_); }
   int32_t hi(int32_t u) const { return std::min(u, top_); }
-  uint8_t* row(int32_t u) { return cells_.get() + starts_[static_cast<size_t>(u)]; }
-  const uint8_t* row(int32_t u) const { return cells_.get() + starts_[static_cast<size_t>(u)]; }
+  uint8_t* row(int32_t u) { return cells_ + starts_[static_cast<size_t>(u)]; }
+  const uint8_t* row(int32_t u) const { return cells_ + starts_[static_cast<size_t>(u)]; }
   size_t length(int32_t u) const { return static_cast<size_t>(hi(u) - lo(u) + 1); }
 
   // Line u of this table from lines first .. last of `from`, held alike:
@@ -319,7 +327,8 @@ class CountTable {
   int32_t last_ = -1;
   bool half_ = false;
   std::vector<size_t> starts_;  // by line
-  std::unique_ptr<uint8_t[]> cells_;
+  uint8_t* cells_ = nullptr;  // own_'s, or lent
+  LargeBlock own_;
   size_t size_ = 0;
   size_t capacity_ = 0;
   size_t tail_ = 0;  // a ring's next free cell
@@ -576,10 +585,23 @@ class SuffixCounts {
         most = std::max(most, CountTable::cellsOf(top, firstLine(static_cast<int16_t>(i + 1)), old, true) +
                                   CountTable::cellsOf(top, std::max(firstLine(i), old + 1), lastLine(i), true));
       }
-      ring_.startRing(top, most + 2 * static_cast<size_t>(top + 1), end_);
+      // The ring and the tables kept from it in one block, whose pages
+      // may be huge ones.
+      const size_t ring = most + 2 * static_cast<size_t>(top + 1);
+      size_t room = ring;
+      for (int16_t i = forced; i < planned; ++i) {
+        if (kept(i)) room += CountTable::cellsOf(top, firstLine(i), lastLine(i), true);
+      }
+      block_ = largeBlock(room);
+      uint8_t* spare = block_.get() + ring;
+      ring_.startRing(top, block_.get(), ring, end_);
       for (int16_t i = static_cast<int16_t>(planned - 1); i >= forced; --i) {
         ring_.advance(in.steps[toIndex(i)], firstLine(i), lastLine(i));
-        if (kept(i)) kept_[toIndex(i / every)].copyOf(ring_);
+        if (!kept(i)) continue;
+        const size_t cells = CountTable::cellsOf(top, firstLine(i), lastLine(i), true);
+        kept_[toIndex(i / every)].lend(spare, cells);
+        kept_[toIndex(i / every)].copyOf(ring_);
+        spare += cells;
       }
       from = &ring_;
     }
@@ -614,6 +636,7 @@ class SuffixCounts {
 
  private:
   int16_t planned_;
+  LargeBlock block_;  // the ring's and the kept tables' cells
   CountTable end_;
   std::vector<CountTable> kept_;
   CountTable ring_;
