@@ -369,7 +369,8 @@ BENCHMARK(ExactOnTape30)->ArgsProduct({{23, 30, 45, 60}, {0, 1, 2}})->Unit(bench
 // --exact with a gap when not every track fits: the 30 album tracks on
 // --tape=C-46 .. C-120 (tolerance 1:00, no lead-in). The first argument is
 // the side in minutes, the second the gap: 0 is the same run through the
-// search without a gap, 4 first asks that search, then the one with a gap.
+// search without a gap, 4 the one with a gap (the one without is not asked
+// first: the tracks are more than both sides hold).
 RunOptions gapBenchOptions(int32_t sideMinutes, int32_t gap) {
   RunOptions options = tapeBenchOptions(true, false, sideMinutes);
   options.tape.gapSeconds = gap;
