@@ -9,6 +9,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "exact/exact_input.h"
 #include "exact/pair_table.h"
 #include "platform/large_block.h"
@@ -92,8 +96,31 @@ constexpr Line blankLine = [] {
   return line;
 }();
 
+#if defined(__x86_64__)
+// The same, 32 bytes at a time, on a processor with AVX2.
+__attribute__((target("avx2"))) void copyBackwardsWide(uint8_t* __restrict to, const uint8_t* __restrict from,
+                                                       size_t n) {
+  const __m256i turn = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9,
+                                        8, 7, 6, 5, 4, 3, 2, 1, 0);
+  size_t k = 0;
+  for (; k + 32 <= n; k += 32) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - k - 31));
+    v = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, turn), 0x4e);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k), v);
+  }
+  for (; k < n; ++k) to[k] = *(from - k);
+}
+#endif
+
 // to[k] = from[-k] for k = 0 .. n-1: eight bytes at a time, turned round.
 void copyBackwards(uint8_t* __restrict to, const uint8_t* __restrict from, size_t n) {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) {
+    copyBackwardsWide(to, from, n);
+    return;
+  }
+#endif
   size_t k = 0;
   for (; k + 8 <= n; k += 8) {
     uint64_t v = 0;
