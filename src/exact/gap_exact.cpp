@@ -784,7 +784,10 @@ void decide(const GapInput& in, int16_t planned, int64_t total, Decided& decided
   while (most < planned && !bandsFor(in, bounds, most, bands)) ++most;
   most = static_cast<int16_t>(std::min<int>(most + 1, planned));
   for (;;) {
-    if (!bandsFor(in, bounds, most, bands)) most = planned;
+    if (!bandsFor(in, bounds, most, bands)) {
+      most = planned;  // never so: a bound that had lines keeps them as it grows
+      bandsFor(in, bounds, most, bands);
+    }
     decided.tables.reset();
     decided.targets.clear();
     decided.tables = std::make_unique<SuffixCounts>(in, planned, bands);
