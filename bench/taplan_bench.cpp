@@ -58,12 +58,40 @@ int runOnce(const std::vector<std::string>& args) {
   return runOnce(args, keyboard);
 }
 
+// What a run prints on standard output.
+std::string outputOf(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"taplan"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  RunState state;
+  StringSink sink;
+  StringSink notes;
+  Console console(sink, notes);
+  NoKeyboard keyboard;
+  runProgram(static_cast<int>(argv.size()), argv.data(), state, console, keyboard);
+  return sink.text;
+}
+
 // 15 tracks of 3 to 6 minutes, a C-46 target that fits.
 void TypicalRun(benchmark::State& bench) {
   writeFile("TYPICAL.TXT", trackFile({292, 238, 314, 261, 216, 245, 301, 192, 284, 337, 368, 229, 266, 298, 221}));
   for (auto _ : bench) benchmark::DoNotOptimize(runOnce({"30", "23:00", "typical.txt"}));
 }
 BENCHMARK(TypicalRun)->Unit(benchmark::kMicrosecond);
+
+// A plan written with -D and planned again as it stands (--as-written: the
+// sides read, checked and printed, nothing searched; the argument 1), beside
+// a plain run of the same file and options (0), which searches: the typical
+// run's 15 tracks, `30 23:00`.
+void AsWrittenRun15(benchmark::State& bench) {
+  writeFile("TYPICAL.TXT", trackFile({292, 238, 314, 261, 216, 245, 301, 192, 284, 337, 368, 229, 266, 298, 221}));
+  writeFile("WRITTEN.TXT", outputOf({"30", "23:00", "typical.txt", "-D"}));
+  std::vector<std::string> args = {"30", "23:00", "written.txt"};
+  if (bench.range(0) != 0) args.emplace_back("--as-written");
+  for (auto _ : bench) {
+    if (runOnce(args) != 0) bench.SkipWithError("the run failed");
+  }
+}
+BENCHMARK(AsWrittenRun15)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The planning of the typical run alone, without reading or printing.
 void TypicalPlanning(benchmark::State& bench) {
@@ -341,7 +369,8 @@ BENCHMARK(ExactOnTape30)->ArgsProduct({{23, 30, 45, 60}, {0, 1, 2}})->Unit(bench
 // --exact with a gap when not every track fits: the 30 album tracks on
 // --tape=C-46 .. C-120 (tolerance 1:00, no lead-in). The first argument is
 // the side in minutes, the second the gap: 0 is the same run through the
-// search without a gap, 4 first asks that search, then the one with a gap.
+// search without a gap, 4 the one with a gap (the one without is not asked
+// first: the tracks are more than both sides hold).
 RunOptions gapBenchOptions(int32_t sideMinutes, int32_t gap) {
   RunOptions options = tapeBenchOptions(true, false, sideMinutes);
   options.tape.gapSeconds = gap;
@@ -374,6 +403,26 @@ void GapExactSearch30(benchmark::State& bench) {
   }
 }
 BENCHMARK(GapExactSearch30)->Arg(23)->Arg(30)->Arg(45)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// --tape=auto on the first 20 album tracks with a 4 s gap, a whole run in
+// process (1): the shortest tape on sale that records every track is a
+// C-100, found by the exact search on each length from the shortest up;
+// beside `--exact --tape=C-100` on the same tracks (0), the run on the tape
+// it picks.
+void TapeAuto20(benchmark::State& bench) {
+  std::string text;
+  for (size_t k = 0; k < 20; ++k) {
+    text += "\"Track " + std::to_string(k + 1) + "\",\"Artist\"," + std::to_string(albumSeconds[k]) + ",1996-02-25\r\n";
+  }
+  writeFile("AUTO.TXT", text);
+  const std::vector<std::string> args = bench.range(0) != 0
+                                            ? std::vector<std::string>{"--tape=auto", "--gap=4", "auto.txt"}
+                                            : std::vector<std::string>{"--exact", "--tape=C-100", "--gap=4", "auto.txt"};
+  for (auto _ : bench) {
+    if (runOnce(args) != 0) bench.SkipWithError("the run failed");
+  }
+}
+BENCHMARK(TapeAuto20)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // --best's sweep of all seeds over the first 20 album tracks on a C-46, on
 // every core: 0 without a tape, 1 with, 2 with a gap and lead-in.

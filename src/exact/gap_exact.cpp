@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "exact/exact_input.h"
 #include "exact/pair_table.h"
+#include "platform/large_block.h"
 #include "tracklist/side_window.h"
 #include "tracklist/time_text.h"
 
@@ -21,9 +27,21 @@ constexpr uint8_t unreached = 128;
 
 uint8_t lowest(uint8_t x, uint8_t y) { return x < y ? x : y; }
 
+// The two loops below are most of the search's time: on x86-64 each is also
+// built for AVX2, taken where the processor has it, twice as wide as the
+// baseline's vectors.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define TAPLAN_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef TAPLAN_WIDE_VECTORS
+#define TAPLAN_WIDE_VECTORS
+#endif
+
 // out[k] = min(kept[k], min(viaA[k], viaB[k]) + 1), in blocks of a fixed
 // size, which become vector instructions.
-void combine(uint8_t* __restrict out, const uint8_t* __restrict kept, const uint8_t* __restrict viaA,
+TAPLAN_WIDE_VECTORS void combine(uint8_t* __restrict out, const uint8_t* __restrict kept, const uint8_t* __restrict viaA,
              const uint8_t* __restrict viaB, size_t n) {
   constexpr size_t block = 32;
   size_t k = 0;
@@ -47,7 +65,7 @@ void combine(uint8_t* __restrict out, const uint8_t* __restrict kept, const uint
 
 // The same with the line itself as what it keeps: out[k] = min(out[k],
 // min(viaA[k], viaB[k]) + 1).
-void combineInPlace(uint8_t* __restrict out, const uint8_t* __restrict viaA, const uint8_t* __restrict viaB,
+TAPLAN_WIDE_VECTORS void combineInPlace(uint8_t* __restrict out, const uint8_t* __restrict viaA, const uint8_t* __restrict viaB,
                     size_t n) {
   constexpr size_t block = 32;
   size_t k = 0;
@@ -78,8 +96,31 @@ constexpr Line blankLine = [] {
   return line;
 }();
 
+#if defined(__x86_64__)
+// The same, 32 bytes at a time, on a processor with AVX2.
+__attribute__((target("avx2"))) void copyBackwardsWide(uint8_t* __restrict to, const uint8_t* __restrict from,
+                                                       size_t n) {
+  const __m256i turn = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9,
+                                        8, 7, 6, 5, 4, 3, 2, 1, 0);
+  size_t k = 0;
+  for (; k + 32 <= n; k += 32) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - k - 31));
+    v = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, turn), 0x4e);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k), v);
+  }
+  for (; k < n; ++k) to[k] = *(from - k);
+}
+#endif
+
 // to[k] = from[-k] for k = 0 .. n-1: eight bytes at a time, turned round.
 void copyBackwards(uint8_t* __restrict to, const uint8_t* __restrict from, size_t n) {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) {
+    copyBackwardsWide(to, from, n);
+    return;
+  }
+#endif
   size_t k = 0;
   for (; k + 8 <= n; k += 8) {
     uint64_t v = 0;
@@ -117,7 +158,8 @@ class CountTable {
     }
     if (size > capacity_) {
       capacity_ = std::max(size, room);
-      cells_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
+      own_ = largeBlock(capacity_);
+      cells_ = own_.get();
     }
     size_ = size;
   }
@@ -138,7 +180,7 @@ class CountTable {
 
   // The table of no tracks: (0, 0) with none, when its band holds line 0.
   void start() {
-    std::fill(cells_.get(), cells_.get() + size_, unreached);
+    std::fill(cells_, cells_ + size_, unreached);
     if (first_ == 0 && last_ >= 0) cells_[0] = 0;
   }
 
@@ -164,6 +206,13 @@ class CountTable {
     }
   }
 
+  // This table's cells go in `room` cells from `cells` on, memory it does not own.
+  void lend(uint8_t* cells, size_t room) {
+    own_.reset();
+    cells_ = cells;
+    capacity_ = room;
+  }
+
   // This table becomes a copy of `other`, in as little room as it takes.
   void copyOf(const CountTable& other) {
     shape(other.top_, other.first_, other.last_, other.half_);
@@ -177,15 +226,14 @@ class CountTable {
   // below it, which are still the old table's), and the lines a table drops
   // at the bottom give their room to the lines the next one adds at the top.
   // Room for the most lines held at once, with two of the longest lines to
-  // spare, always suffices.
-  void startRing(int32_t top, size_t room, const CountTable& end) {
+  // spare, always suffices; the ring's `room` cells from `cells` on are not its own.
+  void startRing(int32_t top, uint8_t* cells, size_t room, const CountTable& end) {
     top_ = top;
     half_ = true;
     first_ = end.first_;
     last_ = end.last_;
     starts_.assign(static_cast<size_t>(2 * top + 1), 0);
-    cells_ = std::make_unique_for_overwrite<uint8_t[]>(room);
-    capacity_ = room;
+    lend(cells, room);
     size_ = room;
     tail_ = 0;
     held_ = false;
@@ -232,8 +280,8 @@ class CountTable {
   // A line's cells: a from lo to hi.
   int32_t lo(int32_t u) const { return half_ ? (u + 1) / 2 : std::max(0, u - top_); }
   int32_t hi(int32_t u) const { return std::min(u, top_); }
-  uint8_t* row(int32_t u) { return cells_.get() + starts_[static_cast<size_t>(u)]; }
-  const uint8_t* row(int32_t u) const { return cells_.get() + starts_[static_cast<size_t>(u)]; }
+  uint8_t* row(int32_t u) { return cells_ + starts_[static_cast<size_t>(u)]; }
+  const uint8_t* row(int32_t u) const { return cells_ + starts_[static_cast<size_t>(u)]; }
   size_t length(int32_t u) const { return static_cast<size_t>(hi(u) - lo(u) + 1); }
 
   // Line u of this table from lines first .. last of `from`, held alike:
@@ -306,7 +354,8 @@ class CountTable {
   int32_t last_ = -1;
   bool half_ = false;
   std::vector<size_t> starts_;  // by line
-  std::unique_ptr<uint8_t[]> cells_;
+  uint8_t* cells_ = nullptr;  // own_'s, or lent
+  LargeBlock own_;
   size_t size_ = 0;
   size_t capacity_ = 0;
   size_t tail_ = 0;  // a ring's next free cell
@@ -438,31 +487,118 @@ int16_t longestFittingPrefix(const GapInput& in) {
 // planned tracks; kept are only those of every eighth, the way back crossing
 // the tracks between two kept tables by trying their sides in plan order
 // against the later one (at most 3^8 looks a stretch). The table of tracks i
-// onwards holds only the lines a plan can still end from in a pair that fits:
-// from the least sum that fits, less the tracks before i, up to what tracks
-// i onwards can put on the sides; a plan ending in a fitting pair passes
-// only through such lines, so their cells are those of the whole table.
+// onwards holds only a band of lines, those a plan can still end from in a
+// pair that fits: from the least sum that fits, less the tracks before i, up
+// to what tracks i onwards can put on the sides; a plan ending in a fitting
+// pair passes only through such lines, so their cells are those of the whole
+// table.
+//
+// A bound on the tracks narrows the band further. A plan of at most `most`
+// tracks passes through line u of the table of tracks i onwards only if the
+// fewest of those tracks that can make u, plus the fewest tracks before i that
+// can make up the rest of the least fitting sum, come to `most` or fewer (each
+// counted by the longest tracks first, which no other choice of as many beats).
+// The cells such a plan passes through keep their counts; other cells may
+// count too many tracks or none. So when the best plan the narrowed tables
+// know has more music than any plan of more than `most` tracks could have, it
+// and every plan as good are the whole tables' own; with `most` the planned
+// count nothing is narrowed.
+
+// Lines first .. last of each suffix table, by the track it starts at.
+struct Bands {
+  std::array<int32_t, maxTracks + 1> first{}, last{};
+};
+
+// The sums the k longest tracks that fit a side make, k = 0 .. n.
+struct LongestSums {
+  int16_t n = 0;
+  std::array<int64_t, maxTracks + 1> sum{};
+};
+
+LongestSums longestSums(const GapInput& in, int16_t from, int16_t to) {
+  std::array<int32_t, maxTracks> steps{};
+  LongestSums sums;
+  for (int16_t i = from; i < to; ++i) {
+    const int32_t step = in.steps[toIndex(i)];
+    if (step <= in.side - 1) steps[toIndex(sums.n++)] = step;
+  }
+  std::sort(steps.begin(), steps.begin() + sums.n, std::greater<>());
+  for (int16_t k = 0; k < sums.n; ++k) sums.sum[toIndex(k + 1)] = sums.sum[toIndex(k)] + steps[toIndex(k)];
+  return sums;
+}
+
+// What the bands of the first `planned` tracks' tables are made from.
+struct TrackBounds {
+  int16_t planned = 0;
+  int64_t least = 0;  // the least sum of a pair that fits
+  int64_t widest = 0;  // the most a pair that fits can hold
+  std::array<int64_t, maxTracks + 1> before{}, reach{};
+  std::array<LongestSums, maxTracks + 1> prior{}, after{};  // tracks before i, tracks i onwards
+};
+
+TrackBounds trackBounds(const GapInput& in, int16_t planned, int64_t total) {
+  TrackBounds t;
+  const int32_t top = in.side - 1;
+  t.planned = planned;
+  t.least = lowestFittingSum(in, total);
+  for (int16_t i = 0; i < planned; ++i) t.before[toIndex(i + 1)] = t.before[toIndex(i)] + in.steps[toIndex(i)];
+  for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
+    const int32_t step = in.steps[toIndex(i)];
+    t.reach[toIndex(i)] = t.reach[toIndex(i + 1)] + (step <= top ? step : 0);
+  }
+  t.widest = std::min<int64_t>(int64_t{2} * top, t.reach[0]);
+  for (int16_t i = 0; i <= planned; ++i) {
+    t.prior[toIndex(i)] = longestSums(in, 0, i);
+    t.after[toIndex(i)] = longestSums(in, i, planned);
+  }
+  return t;
+}
+
+// Each table's band for plans of at most `most` tracks; false when some table
+// has no line such a plan could pass through (none fits with so few).
+bool bandsFor(const GapInput& in, const TrackBounds& t, int16_t most, Bands& bands) {
+  const int32_t top = in.side - 1;
+  const int16_t planned = t.planned;
+  for (int16_t i = 0; i <= planned; ++i) {
+    const int64_t first = std::clamp<int64_t>(t.least - t.before[toIndex(i)], 0, int64_t{2} * top + 1);
+    const int64_t last = std::min<int64_t>(t.reach[toIndex(i)], int64_t{2} * top);
+    bands.first[toIndex(i)] = static_cast<int32_t>(first);
+    bands.last[toIndex(i)] = static_cast<int32_t>(last);
+    if (most >= planned) continue;
+    const LongestSums& after = t.after[toIndex(i)];
+    const LongestSums& prior = t.prior[toIndex(i)];
+    int64_t lo = last + 1, hi = first - 1;
+    for (int16_t k = 0; k <= std::min(most, after.n); ++k) {
+      const auto rest = std::min<int16_t>(static_cast<int16_t>(most - k), prior.n);
+      const int64_t from = std::max(first, t.least - prior.sum[toIndex(rest)]);
+      const int64_t to = std::min(last, after.sum[toIndex(k)]);
+      if (from > to) continue;
+      lo = std::min(lo, from);
+      hi = std::max(hi, to);
+    }
+    if (lo > hi) return false;
+    bands.first[toIndex(i)] = static_cast<int32_t>(lo);
+    bands.last[toIndex(i)] = static_cast<int32_t>(hi);
+  }
+  // The ring wants each band to start and end no lower than the one after it.
+  for (int16_t i = 1; i <= planned; ++i) {
+    bands.first[toIndex(i)] = std::min(bands.first[toIndex(i)], bands.first[toIndex(i - 1)]);
+  }
+  for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
+    bands.last[toIndex(i)] = std::max(bands.last[toIndex(i)], bands.last[toIndex(i + 1)]);
+  }
+  return true;
+}
 
 class SuffixCounts {
  public:
   static constexpr int16_t every = 8;
 
-  SuffixCounts(const GapInput& in, int16_t planned, int64_t total) : planned_(planned) {
+  SuffixCounts(const GapInput& in, int16_t planned, const Bands& bands) : planned_(planned) {
     const int32_t top = in.side - 1;
-    const int64_t least = lowestFittingSum(in, total);
-    std::array<int64_t, maxTracks + 1> before{}, reach{};
-    for (int16_t i = 0; i < planned; ++i) before[toIndex(i + 1)] = before[toIndex(i)] + in.steps[toIndex(i)];
-    for (int16_t i = static_cast<int16_t>(planned - 1); i >= 0; --i) {
-      const int32_t step = in.steps[toIndex(i)];
-      reach[toIndex(i)] = reach[toIndex(i + 1)] + (step <= top ? step : 0);
-    }
     const int16_t forced = in.tracks.freeFrom();
-    const auto firstLine = [&](int16_t i) {
-      return static_cast<int32_t>(std::clamp<int64_t>(least - before[toIndex(i)], 0, int64_t{2} * top + 1));
-    };
-    const auto lastLine = [&](int16_t i) {
-      return static_cast<int32_t>(std::min<int64_t>(reach[toIndex(i)], int64_t{2} * top));
-    };
+    const auto firstLine = [&](int16_t i) { return bands.first[toIndex(i)]; };
+    const auto lastLine = [&](int16_t i) { return bands.last[toIndex(i)]; };
     const auto kept = [](int16_t i) { return i % every == 0 && i > 0; };
     end_.shape(top, firstLine(planned), lastLine(planned), true);
     end_.start();
@@ -476,10 +612,23 @@ class SuffixCounts {
         most = std::max(most, CountTable::cellsOf(top, firstLine(static_cast<int16_t>(i + 1)), old, true) +
                                   CountTable::cellsOf(top, std::max(firstLine(i), old + 1), lastLine(i), true));
       }
-      ring_.startRing(top, most + 2 * static_cast<size_t>(top + 1), end_);
+      // The ring and the tables kept from it in one block, whose pages
+      // may be huge ones.
+      const size_t ring = most + 2 * static_cast<size_t>(top + 1);
+      size_t room = ring;
+      for (int16_t i = forced; i < planned; ++i) {
+        if (kept(i)) room += CountTable::cellsOf(top, firstLine(i), lastLine(i), true);
+      }
+      block_ = largeBlock(room);
+      uint8_t* spare = block_.get() + ring;
+      ring_.startRing(top, block_.get(), ring, end_);
       for (int16_t i = static_cast<int16_t>(planned - 1); i >= forced; --i) {
         ring_.advance(in.steps[toIndex(i)], firstLine(i), lastLine(i));
-        if (kept(i)) kept_[toIndex(i / every)].copyOf(ring_);
+        if (!kept(i)) continue;
+        const size_t cells = CountTable::cellsOf(top, firstLine(i), lastLine(i), true);
+        kept_[toIndex(i / every)].lend(spare, cells);
+        kept_[toIndex(i / every)].copyOf(ring_);
+        spare += cells;
       }
       from = &ring_;
     }
@@ -514,6 +663,7 @@ class SuffixCounts {
 
  private:
   int16_t planned_;
+  LargeBlock block_;  // the ring's and the kept tables' cells
   CountTable end_;
   std::vector<CountTable> kept_;
   CountTable ring_;
@@ -614,6 +764,43 @@ bool readGapInput(const TapePlan& plan, const RunOptions& options, GapInput& in,
   return true;
 }
 
+// The tables of the first `planned` tracks and the best plan they know.
+struct Decided {
+  std::unique_ptr<SuffixCounts> tables;
+  GapValue best;
+  std::vector<Target> targets;
+  bool sound = true;
+};
+
+// First with the tables narrowed to plans of one track more than the fewest
+// that can fit; a plan found there that no plan of more tracks can beat is the
+// best, and when one is found that might be beaten, its music bounds the
+// tracks of any better plan, with which the second try decides. Without a
+// plan, the tables of every plan decide.
+void decide(const GapInput& in, int16_t planned, int64_t total, Decided& decided) {
+  const TrackBounds bounds = trackBounds(in, planned, total);
+  Bands bands;
+  int16_t most = 0;
+  while (most < planned && !bandsFor(in, bounds, most, bands)) ++most;
+  most = static_cast<int16_t>(std::min<int>(most + 1, planned));
+  for (;;) {
+    if (!bandsFor(in, bounds, most, bands)) {
+      most = planned;  // never so: a bound that had lines keeps them as it grows
+      bandsFor(in, bounds, most, bands);
+    }
+    decided.tables.reset();
+    decided.targets.clear();
+    decided.tables = std::make_unique<SuffixCounts>(in, planned, bands);
+    decided.best = bestOf(in, decided.tables->after(0), total, decided.targets);
+    decided.sound = decided.tables->sound();
+    if (most >= planned || !decided.sound) return;
+    if (decided.best.found && decided.best.music > bounds.widest - in.gap * (most + 1)) return;
+    int64_t next = planned;
+    if (decided.best.found) next = std::min<int64_t>(next, (bounds.widest - decided.best.music) / in.gap);
+    most = static_cast<int16_t>(std::max<int64_t>(next, most + 1));
+  }
+}
+
 ExactPlan findGapPlan(const TapePlan& plan, const RunOptions& options, int64_t& mostMusic) {
   ExactPlan result;
   GapInput in;
@@ -627,23 +814,18 @@ ExactPlan findGapPlan(const TapePlan& plan, const RunOptions& options, int64_t& 
   // With -T the whole list is the longest prefix, and the one that usually
   // fits; only when it has no fitting plan are the shorter prefixes tried.
   int16_t planned = in.count;
-  int64_t total = totalOf(planned);
   const char* const disagree = "the exact search cannot decide: its tables disagree";
-  auto tables = std::make_unique<SuffixCounts>(in, planned, total);
-  std::vector<Target> targets;
-  GapValue best = bestOf(in, tables->after(0), total, targets);
-  bool sound = tables->sound();
-  if (sound && !best.found && options.entryOrderFirst && in.count > 0) {
-    tables.reset();
+  Decided decided;
+  decide(in, planned, totalOf(planned), decided);
+  if (decided.sound && !decided.best.found && options.entryOrderFirst && in.count > 0) {
+    decided.tables.reset();
     planned = longestFittingPrefix(in);
-    if (planned > 0) {
-      total = totalOf(planned);
-      tables = std::make_unique<SuffixCounts>(in, planned, total);
-      best = bestOf(in, tables->after(0), total, targets);
-      sound = tables->sound();
-    }
+    if (planned > 0) decide(in, planned, totalOf(planned), decided);
   }
-  if (!sound) {  // never guess a plan
+  const std::unique_ptr<SuffixCounts>& tables = decided.tables;
+  const std::vector<Target>& targets = decided.targets;
+  const GapValue& best = decided.best;
+  if (!decided.sound) {  // never guess a plan
     result.reason = disagree;
     return result;
   }

@@ -108,9 +108,28 @@ bool mostTapeIsMostMusic(const TapeTimeSearch& search, const ExactPlan& exact, c
 
 namespace {
 
+// Whether some plan may record every track (with -T, every track of a
+// prefix): without -T, not when the tracks, gaps and all, are more than both
+// sides hold.
+bool mayRecordEveryTrack(const TapeTimeSearch& search) {
+  const RunOptions& options = search.ownOptions();
+  if (options.entryOrderFirst) return true;
+  const SideWindow window = tapeWindow(options, search.ownPlan().targetSeconds);
+  const int64_t top = window.upper - options.tape.sideOffset();  // the most steps a side holding a track may take
+  int64_t steps = 0;
+  for (int16_t slot = 0; slot < search.searchPlan().trackCount; ++slot) {
+    const int32_t step = search.searchPlan().tracks[toIndex(slot)].seconds;
+    if (step < 0) return true;  // left to the searches, which refuse it
+    steps += step;
+  }
+  return top < 0 || steps <= 2 * top;
+}
+
 ExactPlan planExactlyInWindow(const TapeTimeSearch& search, TapePlan& workPlan) {
   if (search.ownOptions().tape.gapSeconds > 0) {
-    ExactPlan exact = findExactPlan(search.searchPlan(), exactSettingsOnTape(search));
+    // The search without a gap answers only with a plan of every track.
+    ExactPlan exact;
+    if (mayRecordEveryTrack(search)) exact = findExactPlan(search.searchPlan(), exactSettingsOnTape(search));
     if (exact.verdict == ExactVerdict::Fits) {
       fillTapePlan(search.searchPlan(), exact, workPlan);
       search.toOwnTimes(workPlan);

@@ -12,6 +12,7 @@
 #include <map>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "import/audio_fixtures.h"
 #include "import/disc_images.h"
@@ -479,17 +480,27 @@ std::vector<std::string> markedTracks(const std::string& data) {
 }
 
 // sox writes the tags into each FLAC file; names sort against the discs, so
-// only the tags can give the order.
+// only the tags can give the order. A disc's files depend on its number alone:
+// each is made once for the test program, and copied into every folder that
+// holds that disc.
 bool makeDisc(const std::string& folder, int disc, int tracks) {
-  std::string command = "mkdir -p '" + folder + "' && cd '" + folder + "'";
-  for (int t = 1; t <= tracks; ++t) {
-    const std::string n = std::to_string(t);
-    command += " && sox -n -r 8000 -c 1 --comment DISCNUMBER=" + std::to_string(disc) +
-               " --add-comment TRACKNUMBER=" + n + " --add-comment 'TITLE=Song " + std::to_string(disc) + "-" + n +
-               "' " + std::string(1, static_cast<char>('z' - disc)) + "-" + n + ".flac synth " +
-               std::to_string(10 + t) + " sine 440";
+  static const test::TempDir made;
+  static std::map<std::pair<int, int>, bool> ready;
+  const std::string source = made.path() + "/" + std::to_string(disc) + "-" + std::to_string(tracks);
+  bool& done = ready[{disc, tracks}];
+  if (!done) {
+    std::string command = "mkdir -p '" + source + "' && cd '" + source + "'";
+    for (int t = 1; t <= tracks; ++t) {
+      const std::string n = std::to_string(t);
+      command += " && sox -n -r 8000 -c 1 --comment DISCNUMBER=" + std::to_string(disc) +
+                 " --add-comment TRACKNUMBER=" + n + " --add-comment 'TITLE=Song " + std::to_string(disc) + "-" + n +
+                 "' " + std::string(1, static_cast<char>('z' - disc)) + "-" + n + ".flac synth " +
+                 std::to_string(10 + t) + " sine 440";
+    }
+    done = test::shell(command);
+    if (!done) return false;
   }
-  return test::shell(command);
+  return test::shell("mkdir -p '" + folder + "' && cp -p '" + source + "'/* '" + folder + "'/");
 }
 
 // --all: more than 30 tracks, in disc then track order, each disc or album
