@@ -179,7 +179,7 @@ void noteCutAlbums(const AlbumUnits& units, const std::vector<int>& places, Cons
 // --- One tape in album order ---
 
 std::string tapeWithSide(int16_t minutes) {
-  return "C-" + std::to_string(minutes) + " (" + clockText(nominalSideSeconds(minutes)) + " a side)";
+  return notePiece("C-%d (%s a side)", int{minutes}, clockText(nominalSideSeconds(minutes)).c_str());
 }
 
 // One tape in album order on these limits: the units placed (albums with
