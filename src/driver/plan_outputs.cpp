@@ -135,15 +135,22 @@ struct PlanOutput {
 
 // In the order they are checked and made.
 constexpr PlanOutput outputs[] = {
-    {N_("no card written: the data file holds no track"), N_("no card written: the plan failed (exit code %d)"), cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
-    {N_("no labels written: the data file holds no track"), N_("no labels written: the plan failed (exit code %d)"), labelsAsked, labelsAllowed, makeLabels, exit_code::cardFailed},
-    {N_("no side files written: the data file holds no track"), N_("no side files written: the plan failed (exit code %d)"), sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
-    {N_("no master written: the data file holds no track"), N_("no master written: the plan failed (exit code %d)"), masterAsked, masterFolderAllowed, makeMaster, exit_code::renderFailed},
-    {N_("no levels measured: the data file holds no track"), N_("no levels measured: the plan failed (exit code %d)"), levelsAsked, checkedAfterThePlan, makeLevels, exit_code::renderFailed},
+    {N_("no card written: the data file holds no track"), N_("no card written: the plan failed (exit code %d)"),
+     cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
+    {N_("no labels written: the data file holds no track"), N_("no labels written: the plan failed (exit code %d)"),
+     labelsAsked, labelsAllowed, makeLabels, exit_code::cardFailed},
+    {N_("no side files written: the data file holds no track"), N_("no side files written: the plan failed (exit code %d)"),
+     sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
+    {N_("no master written: the data file holds no track"), N_("no master written: the plan failed (exit code %d)"),
+     masterAsked, masterFolderAllowed, makeMaster, exit_code::renderFailed},
+    {N_("no levels measured: the data file holds no track"), N_("no levels measured: the plan failed (exit code %d)"),
+     levelsAsked, checkedAfterThePlan, makeLevels, exit_code::renderFailed},
     // After the levels, which it says where to set the deck's level from.
-    {N_("no sheet written: the data file holds no track"), N_("no sheet written: the plan failed (exit code %d)"), sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
+    {N_("no sheet written: the data file holds no track"), N_("no sheet written: the plan failed (exit code %d)"),
+     sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
     // Last: the deck plays what every other output already shows.
-    {N_("nothing played: the data file holds no track"), N_("nothing played: the plan failed (exit code %d)"), playAsked, checkedAfterThePlan, makePlay, exit_code::playFailed},
+    {N_("nothing played: the data file holds no track"), N_("nothing played: the plan failed (exit code %d)"),
+     playAsked, checkedAfterThePlan, makePlay, exit_code::playFailed},
 };
 
 }  // namespace

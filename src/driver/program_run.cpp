@@ -157,7 +157,8 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources, std::v
   }
   // --exact says it with its verdict.
   if (run.plan.toleranceSeconds < 0 && !run.exact) {
-    console.note("a negative tolerance (%s) leaves no window: no plan fits", clockText(run.plan.toleranceSeconds).c_str());
+    console.note("a negative tolerance (%s) leaves no window: no plan fits",
+                 clockText(run.plan.toleranceSeconds).c_str());
   }
   noteTracksLongerThanASide(console, run.plan.tape, state.loadedPlan);
   return true;

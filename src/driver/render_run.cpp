@@ -58,8 +58,11 @@ static void noteSourceFolder(const TrackSources& sources, Console& console) {
   const bool working = folder.empty();
   switch (sources.home.kind) {
     case FileHome::Kind::Beside:
-      if (working) console.note("%s", "relative source files are looked for in the working folder, where the data file is");
-      else console.note("relative source files are looked for in %s, where the data file is", where);
+      if (working) {
+        console.note("%s", "relative source files are looked for in the working folder, where the data file is");
+      } else {
+        console.note("relative source files are looked for in %s, where the data file is", where);
+      }
       return;
     case FileHome::Kind::BesideLinkTarget:
       if (working) {
