@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/message_catalogue.h"
 #include "render/render_request.h"
 #include "tracklist/time_text.h"
 
@@ -28,23 +29,24 @@ inline std::string problemLine(const RenderRequest& request, const TrackProblem&
 // side A: tape/A.flac, 44100 Hz, 16-bit, 23:41 (9 tracks)
 inline std::string sideLine(const SideReport& side) {
   const size_t tracks = side.tracks.size();
-  return "side " + side.name + ": " + side.audioPath + ", " + std::to_string(side.sampleRate) + " Hz, " +
-         std::to_string(side.bits) + "-bit, " + clockText(std::llround(side.seconds)) + " (" +
-         std::to_string(tracks) + (tracks == 1 ? " track)" : " tracks)");
+  return pluralInNotesLanguage(tracks, "side %s: %s, %d Hz, %d-bit, %s (%zu track)",
+                               "side %s: %s, %d Hz, %d-bit, %s (%zu tracks)", side.name.c_str(),
+                               side.audioPath.c_str(), side.sampleRate, side.bits,
+                               clockText(std::llround(side.seconds)).c_str(), tracks);
 }
 
 // side A, track 3 "Title": 4:12 of audio where the list says 3:58
 inline std::string lengthLine(const SideReport& side, const TrackReport& track) {
-  return renderTrackName(side.name, track.number, track.title) + ": " +
-         clockText(std::llround(track.realSeconds)) + " of audio where the list says " +
-         clockText(std::llround(track.listedSeconds));
+  return inNotesLanguage("side %s, track %d \"%s\": %s of audio where the list says %s", side.name.c_str(),
+                         track.number, track.title.c_str(),
+                         clockText(std::llround(track.realSeconds)).c_str(),
+                         clockText(std::llround(track.listedSeconds)).c_str());
 }
 
 // side A, track 3 "Title": gain -4.2 dB
 inline std::string gainLine(const SideReport& side, const TrackReport& track) {
-  char gain[32];
-  std::snprintf(gain, sizeof gain, "%+.1f dB", track.gainDb);
-  return renderTrackName(side.name, track.number, track.title) + ": gain " + gain;
+  return inNotesLanguage("side %s, track %d \"%s\": gain %+.1f dB", side.name.c_str(), track.number,
+                         track.title.c_str(), track.gainDb);
 }
 
 // "[###########.........]  55 %  side A, track 3 "Title"", or "measuring"

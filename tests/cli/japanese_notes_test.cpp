@@ -166,6 +166,10 @@ TEST(JapaneseNotes, RunsBeyondTheGoldenCasesHaveNoEnglish) {
       "LIST.TXT", "Alpha,Band,4:00,x\r\nBravo,Band,3:30,x\r\nCharlie,Band,5:10,x\r\nDelta,Band,2:45,x\r\n");
   dir.write("EMPTY.TXT", "");
   dir.write("BADUTF16.TXT", std::string("\xff\xfe\x00\xd8", 4));
+  // Two tracks of audio for the render's lines on each side and each gain.
+  ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && sox -n -r 44100 -c 2 -b 16 t1.wav synth 2 sine 440 vol 0.5 && " +
+                          "sox -n -r 44100 -c 2 -b 16 t2.wav synth 3 sine 660 vol 0.3"));
+  dir.write("AUDIO.TXT", ";@file t1.wav\nOne,Band,0:02,\n;@file t2.wav\nTwo,Band,0:03,\n");
   struct Row {
     const char* what;
     std::vector<std::string> args;
@@ -185,9 +189,10 @@ TEST(JapaneseNotes, RunsBeyondTheGoldenCasesHaveNoEnglish) {
       {"a list of no track and a sheet", {"--sheet=S.txt", "0", "900", "EMPTY.TXT"}},
       {"a UTF-16 list that is not UTF-16", {"0", "900", "BADUTF16.TXT"}},
       {"-A and -B without -S for the exact search", {"--exact", "-A1", "-B1", "0", "900", "LIST.TXT"}},
+      {"the sides rendered, each gain said", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--render=out", "--normalize"}},
       {"--as-written ignores -N, -A and -B", {"--as-written", "-N", "-A1", "-B1", "0", "900", "LIST.TXT"}},
   };
-  const std::set<std::string> data = wordsOf(readWhole(list) + dir.path());
+  const std::set<std::string> data = wordsOf(readWhole(list) + readWhole(dir.path() + "/AUDIO.TXT") + dir.path());
   for (const Row& row : rows) {
     std::vector<std::string> args = {"--lang=ja"};
     args.insert(args.end(), row.args.begin(), row.args.end());
