@@ -190,6 +190,7 @@ TEST(JapaneseNotes, RunsBeyondTheGoldenCasesHaveNoEnglish) {
       {"a UTF-16 list that is not UTF-16", {"0", "900", "BADUTF16.TXT"}},
       {"-A and -B without -S for the exact search", {"--exact", "-A1", "-B1", "0", "900", "LIST.TXT"}},
       {"the sides rendered, each gain said", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--render=out", "--normalize"}},
+      {"where to set the deck's level on each side", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--levels"}},
       {"--as-written ignores -N, -A and -B", {"--as-written", "-N", "-A1", "-B1", "0", "900", "LIST.TXT"}},
   };
   const std::set<std::string> data = wordsOf(readWhole(list) + readWhole(dir.path() + "/AUDIO.TXT") + dir.path());
