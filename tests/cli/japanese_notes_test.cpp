@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,14 +21,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 // Words of Latin letters in `text`: runs of two letters or more.
 std::set<std::string> wordsOf(const std::string& text) {
   std::set<std::string> words;
-  static const std::regex word("[A-Za-z]{2,}");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
-    words.insert(it->str());
+  std::string word;
+  for (const char c : text + " ") {
+    if (isLetter(c)) {
+      word += c;
+      continue;
+    }
+    if (word.size() >= 2) words.insert(word);
+    word.clear();
   }
   return words;
+}
+
+// `line` with what it quotes ('...', "...", `...`) blanked out. A quote mark
+// between two letters is an apostrophe (side A's), no quote.
+std::string withoutQuotes(const std::string& line) {
+  std::string out = line;
+  const auto letterAt = [&](size_t i) { return i < out.size() && isLetter(out[i]); };
+  for (size_t open = 0; open < out.size(); ++open) {
+    const char mark = out[open];
+    if (mark != '\'' && mark != '"' && mark != '`') continue;
+    if (mark == '\'' && open > 0 && letterAt(open - 1)) continue;
+    size_t close = open + 1;
+    while (close < out.size() && (out[close] != mark || (mark == '\'' && letterAt(close + 1)))) ++close;
+    if (close == out.size()) break;
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(open), out.begin() + static_cast<std::ptrdiff_t>(close) + 1,
+              ' ');
+    open = close;
+  }
+  return out;
 }
 
 // Names and units the Japanese notes keep as they are.
@@ -47,16 +72,19 @@ std::vector<std::string> englishWords(std::string line, const std::set<std::stri
     const std::string text = std::strerror(error);
     for (size_t at = line.find(text); at != std::string::npos; at = line.find(text)) line.erase(at, text.size());
   }
-  static const std::regex quoted("'[^']*'|\"[^\"]*\"|`[^`]*`");
-  static const std::regex option("(^|[\\s(])--?[^\\s,)]*");
-  static const std::regex fileName("[^\\s(]*[./][^\\s,)]*");
-  line = std::regex_replace(line, quoted, " ");
+  line = withoutQuotes(line);
   // The Japanese itself parts the words as a blank would.
   for (char& c : line) c = static_cast<unsigned char>(c) >= 0x80 ? ' ' : c;
-  line = std::regex_replace(line, option, " ");
-  line = std::regex_replace(line, fileName, " ");
+  // Options (-R7, --tape=C-60) and file names (CDDATA.TXT, out/A.flac) go whole.
+  std::string kept;
+  std::istringstream tokens(line);
+  for (std::string token; tokens >> token;) {
+    const std::string bare = token.substr(std::min(token.find_first_not_of('('), token.size()));
+    if (bare.empty() || bare[0] == '-' || bare.find_first_of("./") != std::string::npos) continue;
+    kept += bare + " ";
+  }
   std::vector<std::string> english;
-  for (const std::string& word : wordsOf(line)) {
+  for (const std::string& word : wordsOf(kept)) {
     const bool lower = std::any_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     if (lower && !keptNames().count(word) && !dataWords.count(word)) english.push_back(word);
   }
@@ -101,6 +129,8 @@ TEST(JapaneseNotes, TheGuardTellsEnglishFromNamesAndData) {
   EXPECT_EQ(englishWords("この計画は C-20 (10:00 a side) にも収まります", data), std::vector<std::string>{"side"});
   EXPECT_EQ(englishWords("'-help' は '-H', which is no option と読みます", data),
             (std::vector<std::string>{"is", "no", "option", "which"}));
+  EXPECT_EQ(englishWords("ピンをすべては守れません: in album order side A's tracks come first", data),
+            (std::vector<std::string>{"album", "come", "first", "in", "order", "side", "tracks"}));
 }
 
 // Notes whose English is not the notes' own yet: the exact search's reasons,
