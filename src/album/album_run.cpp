@@ -211,7 +211,7 @@ void noteCutAlbums(const AlbumUnits& units, const std::vector<int>& places, Cons
 // --- One tape in album order ---
 
 std::string tapeWithSide(int16_t minutes) {
-  return "C-" + std::to_string(minutes) + " (" + clockText(nominalSideSeconds(minutes)) + " a side)";
+  return notePiece("C-%d (%s a side)", int{minutes}, clockText(nominalSideSeconds(minutes)).c_str());
 }
 
 // One tape in album order on these limits: the units placed (albums with
@@ -273,8 +273,9 @@ std::string pinsOutOfAlbumOrder(const KeptTracks& kept) {
     const int number = kept.places[i] + 1;
     if (kept.pins[i].side == 'B' && onB < 0) onB = number;
     if (kept.pins[i].side == 'A' && onB >= 0) {
-      return "track " + std::to_string(number) + " is pinned to side A and track " + std::to_string(onB) +
-             ", before it, to side B: in album order side A's tracks come first";
+      return notePiece("track %d is pinned to side A and track %d, before it, to side B: in album order side A's "
+                       "tracks come first",
+                       number, onB);
     }
     if (kept.pins[i].first || kept.pins[i].last) ends.push_back(number);
   }

@@ -5,13 +5,14 @@
 
 #include "driver/pinned_plan.h"
 #include "platform/console.h"
+#include "platform/message_catalogue.h"
 #include "tape/tape_choice.h"
 #include "tracklist/time_text.h"
 
 namespace {
 
 std::string tapeWithSide(int16_t minutes) {
-  return "C-" + std::to_string(minutes) + " (" + clockText(nominalSideSeconds(minutes)) + " a side)";
+  return notePiece("C-%d (%s a side)", int{minutes}, clockText(nominalSideSeconds(minutes)).c_str());
 }
 
 }  // namespace
@@ -50,15 +51,24 @@ void noteShorterTape(const RecordedPlan& plan, Console& console) {
   const int16_t minutes = shortestTapeOnSaleFor(longest, tape.marginSeconds);
   if (minutes <= 0 || nominalSideSeconds(minutes) >= tape.sideSeconds) return;
   // "on the C-60", or for a side given alone "on a 31:50 side".
-  const std::string on = (tape.tapeMinutes > 0 ? "on the " : "on ") + tapeName(tape);
-  std::string left;
-  if (plan.tapes.size() == 1) {
-    left = on + " it leaves " + clockText(tape.sideSeconds - plan.tapes[0].sideA.tapeTime) +
-           " of side A and " + clockText(tape.sideSeconds - plan.tapes[0].sideB.tapeTime) + " of side B";
+  const std::string fits = tapeWithSide(minutes);
+  const std::string named = tape.tapeMinutes > 0 ? tapeName(tape) : clockText(tape.sideSeconds);
+  const std::string leftA = clockText(tape.sideSeconds - plan.tapes[0].sideA.tapeTime),
+                    leftB = clockText(tape.sideSeconds - plan.tapes[0].sideB.tapeTime),
+                    fullest = clockText(tape.sideSeconds - longest);
+  if (plan.tapes.size() == 1 && tape.tapeMinutes > 0) {
+    console.note("this plan also fits a %s; on the %s it leaves %s of side A and %s of side B", fits.c_str(),
+                 named.c_str(), leftA.c_str(), leftB.c_str());
+  } else if (plan.tapes.size() == 1) {
+    console.note("this plan also fits a %s; on a %s side it leaves %s of side A and %s of side B", fits.c_str(),
+                 named.c_str(), leftA.c_str(), leftB.c_str());
+  } else if (tape.tapeMinutes > 0) {
+    console.note("this plan also fits a %s; on the %s the fullest side leaves %s", fits.c_str(), named.c_str(),
+                 fullest.c_str());
   } else {
-    left = on + " the fullest side leaves " + clockText(tape.sideSeconds - longest);
+    console.note("this plan also fits a %s; on a %s side the fullest side leaves %s", fits.c_str(), named.c_str(),
+                 fullest.c_str());
   }
-  console.note("this plan also fits a %s; %s", tapeWithSide(minutes).c_str(), left.c_str());
 }
 
 void noteSidesPastTheTargetsTape(const RecordedPlan& plan, Console& console) {
@@ -72,11 +82,17 @@ void noteSidesPastTheTargetsTape(const RecordedPlan& plan, Console& console) {
   const auto add = [&](size_t t, const char* side, int64_t tapeTime) {
     if (tapeTime <= plan.targetSeconds) return;
     // The first names the tape's side, the others point back to it.
-    const std::string what = past.empty() ? "a " + tape + " side" : "it";
-    if (!past.empty()) past += "; ";
-    if (plan.severalTapes()) past += "tape " + std::to_string(t + 1) + " ";
-    past += std::string("side ") + side + " (" + clockText(tapeTime) + ") runs " +
-            clockText(tapeTime - plan.targetSeconds) + " past " + what;
+    const std::string time = clockText(tapeTime), over = clockText(tapeTime - plan.targetSeconds);
+    if (past.empty() && plan.severalTapes()) {
+      past = notePiece("tape %zu side %s (%s) runs %s past a %s side", t + 1, side, time.c_str(), over.c_str(),
+                       tape.c_str());
+    } else if (past.empty()) {
+      past = notePiece("side %s (%s) runs %s past a %s side", side, time.c_str(), over.c_str(), tape.c_str());
+    } else if (plan.severalTapes()) {
+      past += notePiece("; tape %zu side %s (%s) runs %s past it", t + 1, side, time.c_str(), over.c_str());
+    } else {
+      past += notePiece("; side %s (%s) runs %s past it", side, time.c_str(), over.c_str());
+    }
   };
   for (size_t t = 0; t < plan.tapes.size(); ++t) {
     add(t, "A", plan.tapes[t].sideA.tapeTime);

@@ -149,20 +149,29 @@ void noteOptionReading(Console& console, const std::string& typed, const std::st
   if (typed[0] == '/') {
     const PathKind kind = pathKind(typed);
     if (kind != PathKind::Missing) {
-      console.note("'%s' is read as the option '%s', as on DOS, not as the %s %s; write '/%s' to name it",
-                   typed.c_str(), read.c_str(), kind == PathKind::Folder ? "folder" : "file", typed.c_str(),
-                   typed.c_str());
+      if (kind == PathKind::Folder) {
+        console.note("'%s' is read as the option '%s', as on DOS, not as the folder %s; write '/%s' to name it",
+                     typed.c_str(), read.c_str(), typed.c_str(), typed.c_str());
+      } else {
+        console.note("'%s' is read as the option '%s', as on DOS, not as the file %s; write '/%s' to name it",
+                     typed.c_str(), read.c_str(), typed.c_str(), typed.c_str());
+      }
       return;
     }
   }
   // "-exact" for "--exact": one dash, and the rest a long option's name.
   const std::string rest = typed.substr(1, typed.find('=') == std::string::npos ? std::string::npos : typed.find('=') - 1);
   if (typed[0] == '-' && rest.size() > 1 && isLongOptionName(rest)) {
-    std::string how = ", which is no option";
-    if (numbered) how = " with the number " + std::to_string(readDecimal(work.c_str() + 2));
-    else if (known) how = ", an option of its own";
-    console.note("'%s' is read as '%s'%s; did you mean '-%s'?", typed.c_str(), read.c_str(), how.c_str(),
-                 typed.c_str());
+    if (numbered) {
+      console.note("'%s' is read as '%s' with the number %d; did you mean '-%s'?", typed.c_str(), read.c_str(),
+                   readDecimal(work.c_str() + 2), typed.c_str());
+    } else if (known) {
+      console.note("'%s' is read as '%s', an option of its own; did you mean '-%s'?", typed.c_str(), read.c_str(),
+                   typed.c_str());
+    } else {
+      console.note("'%s' is read as '%s', which is no option; did you mean '-%s'?", typed.c_str(), read.c_str(),
+                   typed.c_str());
+    }
     return;
   }
   if (!known) {
@@ -241,7 +250,7 @@ std::string optionsOnlyForTheSearch(const Invocation& run, bool forcedKept) {
   const bool forced = options.forceStart && forcedKept;
   if (options.forceStart && !forced) add("-S");
   if ((options.sideAStart != 0 || options.sideBStart != 0) && !forced) {
-    add(options.forceStart ? "-A and -B" : "-A and -B without -S");
+    add(options.forceStart ? noteInLocale(N_("-A and -B")).c_str() : noteInLocale(N_("-A and -B without -S")).c_str());
   }
   if (run.bestSeeds > 0) add("--best");
   return ignored;
@@ -267,7 +276,7 @@ bool checkOptionRules(int argc, const char* const* argv, const PositionalsRead& 
   const TapeModel& tape = options.tape;
   if (const std::string problem = tapeOptionsProblem(tape); !problem.empty()) {
     console.note("%s", problem.c_str());
-    console.notes().write("Try 'taplan --help'.\n");
+    console.notes().write(noteInLocale(N_("Try 'taplan --help'.\n")));
     return false;
   }
   // Without a tape the window is the side: a window that ends past the

@@ -11,6 +11,7 @@
 #include "exact/exact_plan.h"
 #include "platform/environment.h"
 #include "platform/console.h"
+#include "platform/message_catalogue.h"
 #include "tape/side_figures.h"
 #include "tape/tape_search.h"
 #include "tape/tape_window.h"
@@ -23,13 +24,14 @@ void noteNoPlanFits(const RunOptions& options, const TapePlan& loadedPlan, int32
                     Console& console) {
   if (options.tape.inUse()) {
     // The tolerance the search reports is one of its moved window: not the user's.
-    const std::string window = tapeWindowText(tapeWindow(options, loadedPlan.targetSeconds));
+    const SideWindow window = tapeWindow(options, loadedPlan.targetSeconds);
+    const std::string lower = clockText(window.lower), upper = clockText(window.upper);
     const int32_t tolerance = smallestTapeTolerance(options, loadedPlan);
     if (tolerance >= 0) {
-      console.note("no plan fits %s; the smallest tolerance that fits is %s", window.c_str(),
-                   clockText(tolerance).c_str());
+      console.note("no plan fits tape time %s to %s on each side; the smallest tolerance that fits is %s",
+                   lower.c_str(), upper.c_str(), clockText(tolerance).c_str());
     } else {
-      console.note("no plan fits %s", window.c_str());
+      console.note("no plan fits tape time %s to %s on each side", lower.c_str(), upper.c_str());
     }
     return;
   }
@@ -50,7 +52,8 @@ OptOutcome planExactly(const Invocation& run, const TapePlan& loadedPlan, TapePl
   ExactPlan exact;
   if (options.toleranceSeconds < 0) {
     exact.verdict = ExactVerdict::CannotDecide;
-    exact.reason = negativeToleranceText(options.toleranceSeconds);
+    exact.reason = notePiece("a negative tolerance (%s) leaves no window: no plan fits",
+                             clockText(options.toleranceSeconds).c_str());
   } else {
     const TapeTimeSearch search(options, loadedPlan);
     exact = planExactlyOnTape(search, workPlan);
@@ -181,10 +184,15 @@ void noteSplitOverWindow(const RunOptions& options, const TapePlan& plan, Consol
   } sides[] = {{"A", measure(plan.sideA, plan.sideACount)}, {"B", measure(plan.sideB, plan.sideBCount)}};
   for (const auto& side : sides) {
     if (side.seconds <= window.upper) continue;
-    console.note("-N splits by count: side %s (%s%s) is %s over the window %s, which ends at %s", side.name,
-                 tapeTimes ? "tape time " : "", clockText(side.seconds).c_str(),
-                 clockText(side.seconds - window.upper).c_str(),
-                 windowText(options, plan.targetSeconds).c_str(), clockText(window.upper).c_str());
+    const std::string time = clockText(side.seconds), over = clockText(side.seconds - window.upper),
+                      within = windowText(options, plan.targetSeconds), end = clockText(window.upper);
+    if (tapeTimes) {
+      console.note("-N splits by count: side %s (tape time %s) is %s over the window %s, which ends at %s", side.name,
+                   time.c_str(), over.c_str(), within.c_str(), end.c_str());
+    } else {
+      console.note("-N splits by count: side %s (%s) is %s over the window %s, which ends at %s", side.name,
+                   time.c_str(), over.c_str(), within.c_str(), end.c_str());
+    }
   }
 }
 

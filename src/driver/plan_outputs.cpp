@@ -10,6 +10,7 @@
 #include "driver/render_run.h"
 #include "platform/console.h"
 #include "platform/exit_codes.h"
+#include "platform/message_catalogue.h"
 #include "report/recording_sheet.h"
 
 namespace {
@@ -122,7 +123,10 @@ bool makeMaster(const Invocation& run, const MadeFrom& from, Console& console) {
 }
 
 struct PlanOutput {
-  const char* notMade;  // as the notes say it was not made
+  // The notes that say it was not made: for a list of no track, and after a
+  // failed plan (with its exit code).
+  const char* noTrack;
+  const char* planFailed;
   bool (*asked)(const Invocation&);
   bool (*allowed)(const Invocation&, Console&);
   bool (*make)(const Invocation&, const MadeFrom&, Console&);
@@ -131,15 +135,22 @@ struct PlanOutput {
 
 // In the order they are checked and made.
 constexpr PlanOutput outputs[] = {
-    {"no card written", cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
-    {"no labels written", labelsAsked, labelsAllowed, makeLabels, exit_code::cardFailed},
-    {"no side files written", sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
-    {"no master written", masterAsked, masterFolderAllowed, makeMaster, exit_code::renderFailed},
-    {"no levels measured", levelsAsked, checkedAfterThePlan, makeLevels, exit_code::renderFailed},
+    {N_("no card written: the data file holds no track"), N_("no card written: the plan failed (exit code %d)"),
+     cardAsked, cardAllowed, makeCard, exit_code::cardFailed},
+    {N_("no labels written: the data file holds no track"), N_("no labels written: the plan failed (exit code %d)"),
+     labelsAsked, labelsAllowed, makeLabels, exit_code::cardFailed},
+    {N_("no side files written: the data file holds no track"), N_("no side files written: the plan failed (exit code %d)"),
+     sidesAsked, renderFolderAllowed, makeSides, exit_code::renderFailed},
+    {N_("no master written: the data file holds no track"), N_("no master written: the plan failed (exit code %d)"),
+     masterAsked, masterFolderAllowed, makeMaster, exit_code::renderFailed},
+    {N_("no levels measured: the data file holds no track"), N_("no levels measured: the plan failed (exit code %d)"),
+     levelsAsked, checkedAfterThePlan, makeLevels, exit_code::renderFailed},
     // After the levels, which it says where to set the deck's level from.
-    {"no sheet written", sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
+    {N_("no sheet written: the data file holds no track"), N_("no sheet written: the plan failed (exit code %d)"),
+     sheetAsked, sheetAllowed, makeSheet, exit_code::sheetFailed},
     // Last: the deck plays what every other output already shows.
-    {"nothing played", playAsked, checkedAfterThePlan, makePlay, exit_code::playFailed},
+    {N_("nothing played: the data file holds no track"), N_("nothing played: the plan failed (exit code %d)"),
+     playAsked, checkedAfterThePlan, makePlay, exit_code::playFailed},
 };
 
 }  // namespace
@@ -163,7 +174,7 @@ int makePlanOutputs(const Invocation& run, int planCode, bool make, const Record
   // A list of no track makes nothing: an empty tape would look like one to record.
   if (tracksAsRead(plan).empty()) {
     for (const PlanOutput& output : outputs) {
-      if (output.asked(run)) console.note("%s: the data file holds no track", output.notMade);
+      if (output.asked(run)) console.note("%s", output.noTrack);
     }
     return planCode;
   }
@@ -187,7 +198,7 @@ int makePlanOutputs(const Invocation& run, int planCode, bool make, const Record
     if (!output.asked(run)) continue;
     if (!make) {
       // A card, sheet or side file of a failed plan would look like a plan to record.
-      console.note("%s: the plan failed (exit code %d)", output.notMade, planCode);
+      console.note(output.planFailed, planCode);
     } else if (!output.make(run, from, console) && code < 0) {
       code = output.failed;  // the others are still made
     }

@@ -47,15 +47,20 @@ bool chooseBestSeed(RunState& state, Console& console, Keyboard& keyboard) {
       sweepForBestSeed(run.plan, run.bestSeeds, state.loadedPlan, keyboard, console, interrupted, finished);
   if (best.seed < 0) return false;
   state.random.seed(static_cast<uint16_t>(best.seed));
-  const std::string mostText = most >= 0 ? "; the most that fits is " + clockText(most) : "";
-  if (best.outcome == OptOutcome::Success) {
-    console.note("best of %s seeds: -R%d records %s%s", groupedNumber(finished).c_str(), best.seed,
-                 clockText(best.recorded).c_str(), mostText.c_str());
-  } else {
+  if (best.outcome == OptOutcome::Success && most >= 0) {
+    console.note("best of %s seeds: -R%d records %s; the most that fits is %s", groupedNumber(finished).c_str(),
+                 best.seed, clockText(best.recorded).c_str(), clockText(most).c_str());
+  } else if (best.outcome == OptOutcome::Success) {
+    console.note("best of %s seeds: -R%d records %s", groupedNumber(finished).c_str(), best.seed,
+                 clockText(best.recorded).c_str());
+  } else if (most >= 0) {
     // The sweep ranks every plan that fits first: this seed's fails too.
-    const std::string exact = most >= 0 ? "--exact records " + clockText(most) : "try --exact, which weighs every plan";
-    console.note("best of %s seeds: none gives a plan that fits (-R%d comes nearest); %s",
-                 groupedNumber(finished).c_str(), best.seed, exact.c_str());
+    console.note("best of %s seeds: none gives a plan that fits (-R%d comes nearest); --exact records %s",
+                 groupedNumber(finished).c_str(), best.seed, clockText(most).c_str());
+  } else {
+    console.note("best of %s seeds: none gives a plan that fits (-R%d comes nearest); try --exact, which weighs "
+                 "every plan",
+                 groupedNumber(finished).c_str(), best.seed);
   }
   return true;
 }
@@ -153,7 +158,8 @@ bool loadTracks(RunState& state, Console& console, TrackSources& sources, std::v
   }
   // --exact says it with its verdict.
   if (run.plan.toleranceSeconds < 0 && !run.exact) {
-    console.note("%s", negativeToleranceText(run.plan.toleranceSeconds).c_str());
+    console.note("a negative tolerance (%s) leaves no window: no plan fits",
+                 clockText(run.plan.toleranceSeconds).c_str());
   }
   noteTracksLongerThanASide(console, run.plan.tape, state.loadedPlan);
   return true;

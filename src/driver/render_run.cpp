@@ -51,6 +51,39 @@ SideSource sideOf(const std::string& name, const TapeModel& tape, const Recorded
 
 }  // namespace
 
+// Where a relative source file is looked for, said whole.
+static void noteSourceFolder(const TrackSources& sources, Console& console) {
+  const std::string folder = localeText(sources.folder());
+  const char* where = folder.c_str();
+  const bool working = folder.empty();
+  switch (sources.home.kind) {
+    case FileHome::Kind::Beside:
+      if (working) {
+        console.note("%s", "relative source files are looked for in the working folder, where the data file is");
+      } else {
+        console.note("relative source files are looked for in %s, where the data file is", where);
+      }
+      return;
+    case FileHome::Kind::BesideLinkTarget:
+      if (working) {
+        console.note("%s", "relative source files are looked for in the working folder, where the file the data file's "
+                           "link leads to is");
+      } else {
+        console.note("relative source files are looked for in %s, where the file the data file's link leads to is",
+                     where);
+      }
+      return;
+    case FileHome::Kind::WorkingFolder: break;
+  }
+  if (working) {
+    console.note("%s", "relative source files are looked for in the working folder, as the data file is a pipe or a "
+                       "device, in no folder");
+  } else {
+    console.note("relative source files are looked for in %s, as the data file is a pipe or a device, in no folder",
+                 where);
+  }
+}
+
 std::string localeText(const std::string& utf8) {
   return userLocaleIsUtf8() || !isValidUtf8(utf8) ? utf8 : utf8ToCp932(utf8);
 }
@@ -187,7 +220,7 @@ int renderPlanSides(const Invocation& run, int planCode, const std::vector<SideS
         console.note("%s", localeText(problemLine(request, problem)).c_str());
         relative = relative || (!problem.path.empty() && problem.path.front() != '/');
       }
-      if (relative) console.note("relative source files are looked for in %s", localeText(sources.folderText()).c_str());
+      if (relative) noteSourceFolder(sources, console);
       if (result.problems.empty()) {
         console.note("no side files written: %s", localeText(result.error).c_str());
       } else {

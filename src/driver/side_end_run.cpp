@@ -105,14 +105,23 @@ void spreadSideGaps(const Invocation& run, RecordedPlan& plan, Console& console)
         spreadGaps(plan.tape, plain.tapeTime, static_cast<int>(side.tracks.size()), run.spreadGapsMax);
     if (gaps.empty()) continue;
     side = recordedSide(plan.tape, side.tracks, gaps);
-    const std::string span = gaps.front() == gaps.back()
-                                 ? clockText(gaps.front())
-                                 : clockText(gaps.front()) + " to " + clockText(gaps.back());
+    const std::string from = clockText(gaps.front()), to = clockText(gaps.back());
+    const std::string time = clockText(side.tapeTime);
     const int64_t left = plan.tape.capacity() - side.tapeTime;
-    const std::string end = left > 0 ? clockText(left) + " before its capacity, the gaps at their most"
-                                       : "at its capacity";
-    console.note("side %s: gaps of %s, the side ends %s (%s)", named.name.c_str(), span.c_str(), end.c_str(),
-                 clockText(side.tapeTime).c_str());
+    const std::string before = clockText(left);
+    const char* name = named.name.c_str();
+    if (gaps.front() == gaps.back() && left > 0) {
+      console.note("side %s: gaps of %s, the side ends %s before its capacity, the gaps at their most (%s)", name,
+                   from.c_str(), before.c_str(), time.c_str());
+    } else if (gaps.front() == gaps.back()) {
+      console.note("side %s: gaps of %s, the side ends at its capacity (%s)", name, from.c_str(), time.c_str());
+    } else if (left > 0) {
+      console.note("side %s: gaps of %s to %s, the side ends %s before its capacity, the gaps at their most (%s)", name,
+                   from.c_str(), to.c_str(), before.c_str(), time.c_str());
+    } else {
+      console.note("side %s: gaps of %s to %s, the side ends at its capacity (%s)", name, from.c_str(), to.c_str(),
+                   time.c_str());
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/message_catalogue.h"
 #include "tape/side_figures.h"
 #include "tape/tape_window.h"
 #include "tracklist/time_text.h"
@@ -52,7 +53,7 @@ void noteAsWrittenOptions(Invocation& run, Console& console) {
   add(options.entryOrderFirst, "-T");
   add(options.noSideASearch, "-P");
   add(options.forceStart, "-S");
-  add(options.sideAStart != 0 || options.sideBStart != 0, "-A and -B");
+  add(options.sideAStart != 0 || options.sideBStart != 0, noteInLocale(N_("-A and -B")).c_str());
   add(run.exact, "--exact");
   add(run.bestSeeds > 0, "--best");
   if (!ignored.empty()) console.note("--as-written searches nothing: %s not taken", ignored.c_str());
@@ -65,15 +66,26 @@ bool writtenSidesFit(const RunOptions& options, const ArrangedPlan& arranged, Co
   const TapePlan& plan = arranged.plan;
   const TapeModel& tape = options.tape;
   const int64_t top = tape.hasTape() ? tape.capacity() : tapeWindow(options, plan.targetSeconds).upper;
-  const std::string topText = tape.hasTape() ? "the side's capacity of " + clockText(top)
-                                             : "the window's top, " + clockText(top);
+  const std::string topText = clockText(top);
   bool fit = true;
   const auto check = [&](const char* name, const TrackList& list, int16_t count) {
     const int64_t time = sideFigures(tape, plan, list, count).tapeTime;
     if (time <= top) return;
     fit = false;
-    console.note("--as-written: side %s takes %s%s, %s past %s", name, tape.inUse() ? "tape time " : "",
-                 clockText(time).c_str(), clockText(time - top).c_str(), topText.c_str());
+    const std::string timeText = clockText(time), over = clockText(time - top);
+    if (tape.hasTape() && tape.inUse()) {
+      console.note("--as-written: side %s takes tape time %s, %s past the side's capacity of %s", name,
+                   timeText.c_str(), over.c_str(), topText.c_str());
+    } else if (tape.hasTape()) {
+      console.note("--as-written: side %s takes %s, %s past the side's capacity of %s", name, timeText.c_str(),
+                   over.c_str(), topText.c_str());
+    } else if (tape.inUse()) {
+      console.note("--as-written: side %s takes tape time %s, %s past the window's top, %s", name, timeText.c_str(),
+                   over.c_str(), topText.c_str());
+    } else {
+      console.note("--as-written: side %s takes %s, %s past the window's top, %s", name, timeText.c_str(),
+                   over.c_str(), topText.c_str());
+    }
   };
   check("A", plan.sideA, plan.sideACount);
   check("B", plan.sideB, plan.sideBCount);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/message_catalogue.h"
 #include "platform/text_encoding.h"
 #include "platform/text_sink.h"
 #include "platform/utf8_output.h"
@@ -44,14 +45,14 @@ DataFile::Open DataFile::open(const std::string& path, InputEncoding encoding, c
   const bool utf16 = guess.encoding == TextEncoding::Utf16Le || guess.encoding == TextEncoding::Utf16Be;
   if (utf16 || encoding == InputEncoding::Utf16) {
     if (!fileEnded_) {
-      note(": too large to read as UTF-16");
+      note(": " + noteInLocale(N_("too large to read as UTF-16")));
       return Open::BadText;
     }
     std::string text;
     std::size_t bad = 0;
     const bool bigEndian = guess.encoding == TextEncoding::Utf16Be;
     if (!utf16ToUtf8(std::string_view(head_).substr(utf16 ? guess.bomLength : 0), bigEndian, text, &bad)) {
-      note(": not valid UTF-16 (byte offset " + std::to_string(bad + guess.bomLength) + ")");
+      note(": " + notePiece("not valid UTF-16 (byte offset %zu)", bad + guess.bomLength));
       return Open::BadText;
     }
     head_ = std::move(text);
@@ -93,9 +94,14 @@ bool DataFile::looksUtf8() {
   }
   if (whole) survey.finish();
   if (survey.valid() && !whole) {
-    note(": longer than the " + std::to_string(detectionLimit >> 20) + " MiB looked at, and cannot be looked at twice; " +
-         (survey.multibyte() > 0 ? "they are UTF-8" : "they are ASCII") +
-         ", yet the file is read as Shift-JIS; --encoding=utf-8 reads it as UTF-8");
+    const size_t mebibytes = detectionLimit >> 20;
+    note(": " + (survey.multibyte() > 0
+                     ? notePiece("longer than the %zu MiB looked at, and cannot be looked at twice; they are UTF-8, yet "
+                                 "the file is read as Shift-JIS; --encoding=utf-8 reads it as UTF-8",
+                                 mebibytes)
+                     : notePiece("longer than the %zu MiB looked at, and cannot be looked at twice; they are ASCII, yet "
+                                 "the file is read as Shift-JIS; --encoding=utf-8 reads it as UTF-8",
+                                 mebibytes)));
     return false;
   }
   if (survey.valid()) return survey.multibyte() > 0;
@@ -107,9 +113,10 @@ bool DataFile::looksUtf8() {
   const bool mostlyUtf8 = survey.multibyte() >= 2 * survey.badRuns();
   const bool neither = survey.multibyte() >= survey.badRuns() && !survey.validCp932();
   if (!survey.valid() && (mostlyUtf8 || neither) && survey.shiftJisWords() == 0) {
-    note(":" + std::to_string(survey.firstBadLine()) + ": byte offset " + std::to_string(survey.firstBad()) +
-         " is not UTF-8, though the file's other non-ASCII text is: the whole file is read as Shift-JIS; "
-         "if it is UTF-8, correct that byte, or give --encoding=utf-8");
+    note(":" + std::to_string(survey.firstBadLine()) + ": " +
+         notePiece("byte offset %zu is not UTF-8, though the file's other non-ASCII text is: the whole file is read as "
+                   "Shift-JIS; if it is UTF-8, correct that byte, or give --encoding=utf-8",
+                   static_cast<size_t>(survey.firstBad())));
   }
   return false;
 }
@@ -262,7 +269,7 @@ bool DataFile::decodeLine() {
   const std::string where = ":" + std::to_string(lineNumber_) + ": ";
   std::size_t bad = 0;
   if (!isValidUtf8(line_, &bad)) {
-    note(where + "not valid UTF-8 (byte offset " + std::to_string(lineOffset_ + bad) + ")");
+    note(where + notePiece("not valid UTF-8 (byte offset %zu)", static_cast<size_t>(lineOffset_ + bad)));
     return false;
   }
   // Changes in the data are reported, field by field; a comment is converted quietly.
@@ -287,7 +294,8 @@ bool DataFile::decodeLine() {
   }
   if (comment < line_.size()) decoded_ += utf8ToCp932(std::string_view(line_).substr(comment));
   if (changedFields > 0) {
-    note(where + originals + (changedFields == 1 ? " has" : " have") + " no Shift-JIS form; read as " + replacements);
+    note(where + notePluralPiece(static_cast<unsigned long>(changedFields), "%s has no Shift-JIS form; read as %s",
+                                 "%s have no Shift-JIS form; read as %s", originals.c_str(), replacements.c_str()));
   }
   lineOffset_ += line_.size();
   if (!line_.empty() && line_.back() == '\n') ++lineNumber_;

@@ -205,6 +205,15 @@ std::string notePiece(const char* english, ...) {
   return text;
 }
 
+std::string notePluralPiece(unsigned long n, const char* one, const char* many, ...) {
+  const std::string format = pluralInLocale(one, many, n);
+  va_list args;
+  va_start(args, many);
+  std::string text = formatted(format.c_str(), args);
+  va_end(args);
+  return text;
+}
+
 std::string inNotesLanguage(const char* english, ...) {
   va_list args;
   va_start(args, english);

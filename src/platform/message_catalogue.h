@@ -59,6 +59,9 @@ std::string pluralInLocale(const char* one, const char* many, unsigned long n);
 // printf's text of noteInLocale(english): a piece of a note built around
 // names and numbers, in the note's language and encoding.
 std::string notePiece(const char* english, ...) __attribute__((format(printf, 1, 2)));
+// So for a piece that shows the count `n`, in its form for n.
+std::string notePluralPiece(unsigned long n, const char* one, const char* many, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // printf's text of translatedNote(english), and of translatedPlural's form, in
 // UTF-8: what a file written in the notes' language says (the importer's

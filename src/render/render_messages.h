@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/message_catalogue.h"
 #include "render/render_request.h"
 #include "tracklist/time_text.h"
 
@@ -28,23 +29,24 @@ inline std::string problemLine(const RenderRequest& request, const TrackProblem&
 // side A: tape/A.flac, 44100 Hz, 16-bit, 23:41 (9 tracks)
 inline std::string sideLine(const SideReport& side) {
   const size_t tracks = side.tracks.size();
-  return "side " + side.name + ": " + side.audioPath + ", " + std::to_string(side.sampleRate) + " Hz, " +
-         std::to_string(side.bits) + "-bit, " + clockText(std::llround(side.seconds)) + " (" +
-         std::to_string(tracks) + (tracks == 1 ? " track)" : " tracks)");
+  return pluralInNotesLanguage(tracks, "side %s: %s, %d Hz, %d-bit, %s (%zu track)",
+                               "side %s: %s, %d Hz, %d-bit, %s (%zu tracks)", side.name.c_str(),
+                               side.audioPath.c_str(), side.sampleRate, side.bits,
+                               clockText(std::llround(side.seconds)).c_str(), tracks);
 }
 
 // side A, track 3 "Title": 4:12 of audio where the list says 3:58
 inline std::string lengthLine(const SideReport& side, const TrackReport& track) {
-  return renderTrackName(side.name, track.number, track.title) + ": " +
-         clockText(std::llround(track.realSeconds)) + " of audio where the list says " +
-         clockText(std::llround(track.listedSeconds));
+  return inNotesLanguage("side %s, track %d \"%s\": %s of audio where the list says %s", side.name.c_str(),
+                         track.number, track.title.c_str(),
+                         clockText(std::llround(track.realSeconds)).c_str(),
+                         clockText(std::llround(track.listedSeconds)).c_str());
 }
 
 // side A, track 3 "Title": gain -4.2 dB
 inline std::string gainLine(const SideReport& side, const TrackReport& track) {
-  char gain[32];
-  std::snprintf(gain, sizeof gain, "%+.1f dB", track.gainDb);
-  return renderTrackName(side.name, track.number, track.title) + ": gain " + gain;
+  return inNotesLanguage("side %s, track %d \"%s\": gain %+.1f dB", side.name.c_str(), track.number,
+                         track.title.c_str(), track.gainDb);
 }
 
 // "[###########.........]  55 %  side A, track 3 "Title"", or "measuring"
@@ -69,21 +71,22 @@ inline std::string progressLine(const RenderRequest& request, const RenderProgre
 
 // "track 5 "X" at 2:13", or "the lead-in or a gap", for a place on `side`.
 inline std::string placeText(const SideSource& side, const SidePlace& place, int rate) {
-  if (place.track < 0 || static_cast<size_t>(place.track) >= side.tracks.size()) return "in the lead-in or a gap";
+  if (place.track < 0 || static_cast<size_t>(place.track) >= side.tracks.size()) {
+    return inNotesLanguage("in the lead-in or a gap");
+  }
   const TrackSource& track = side.tracks[static_cast<size_t>(place.track)];
-  return "track " + std::to_string(track.number) + " \"" + track.title + "\" at " +
-         clockText(place.inTrack / std::max(rate, 1));
+  return inNotesLanguage("track %d \"%s\" at %s", track.number, track.title.c_str(),
+                         clockText(place.inTrack / std::max(rate, 1)).c_str());
 }
 
 // side A: set the deck's level at 12:34: track 5 "X" at 2:13 (the loudest 3 s,
 // -9.8 LUFS); true peak -0.4 dBTP at 15:02: track 6 "Y" at 0:48
 inline std::string levelsLine(const SideSource& side, const SideLevels& levels) {
   const int rate = std::max(levels.rate, 1);
-  if (!std::isfinite(levels.loudestLufs)) return "side " + side.name + ": silent, no level to set";
-  char figures[96];
-  std::snprintf(figures, sizeof figures, " (the loudest 3 s, %.1f LUFS); true peak %.1f dBTP at ", levels.loudestLufs,
-                levels.peakDb);
-  return "side " + side.name + ": set the deck's level at " + clockText(levels.loudest.frame / rate) + ": " +
-         placeText(side, levels.loudest, rate) + figures + clockText(levels.peak.frame / rate) + ": " +
-         placeText(side, levels.peak, rate);
+  if (!std::isfinite(levels.loudestLufs)) return inNotesLanguage("side %s: silent, no level to set", side.name.c_str());
+  return inNotesLanguage("side %s: set the deck's level at %s: %s (the loudest 3 s, %.1f LUFS); true peak %.1f dBTP at "
+                         "%s: %s",
+                         side.name.c_str(), clockText(levels.loudest.frame / rate).c_str(),
+                         placeText(side, levels.loudest, rate).c_str(), levels.loudestLufs, levels.peakDb,
+                         clockText(levels.peak.frame / rate).c_str(), placeText(side, levels.peak, rate).c_str());
 }

@@ -1,5 +1,6 @@
 #include "tape/tape_options.h"
 
+#include "platform/message_catalogue.h"
 #include "tracklist/time_text.h"
 
 namespace {
@@ -47,15 +48,18 @@ bool parseTapeTime(std::string_view text, int32_t& seconds) {
 
 std::string tapeOptionsProblem(const TapeModel& tape) {
   if (tape.hasTape() && tape.capacity() <= 0) {
-    return "a margin of " + clockText(tape.marginSeconds) + " leaves no room on a side of " +
-           clockText(tape.sideSeconds);
+    return notePiece("a margin of %s leaves no room on a side of %s", clockText(tape.marginSeconds).c_str(),
+                     clockText(tape.sideSeconds).c_str());
   }
   // A side would hold its lead-in and no music: every side would be planned empty.
   if (tape.hasTape() && tape.leadInSeconds >= tape.capacity()) {
-    std::string problem = "a lead-in of " + clockText(tape.leadInSeconds) + " leaves no room on a side of " +
-                          clockText(tape.sideSeconds);
-    if (tape.marginSeconds != 0) problem += " with a margin of " + clockText(tape.marginSeconds);
-    return problem;
+    if (tape.marginSeconds != 0) {
+      return notePiece("a lead-in of %s leaves no room on a side of %s with a margin of %s",
+                       clockText(tape.leadInSeconds).c_str(), clockText(tape.sideSeconds).c_str(),
+                       clockText(tape.marginSeconds).c_str());
+    }
+    return notePiece("a lead-in of %s leaves no room on a side of %s", clockText(tape.leadInSeconds).c_str(),
+                     clockText(tape.sideSeconds).c_str());
   }
   return "";
 }

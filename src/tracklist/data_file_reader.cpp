@@ -68,14 +68,14 @@ bool refuse(Console& console, size_t tracksRead, const char* message, std::strin
     console.note("%sa field shifted by that comma is over its limit: the reading stops here", placeText(place).c_str());
   } else if (place.file != nullptr) {
     console.note("%sthe %s %s is %zu bytes, more than the %zu it may hold: the reading stops here",
-                 placeText(place).c_str(), name, quoted(field).c_str(), field.size(), limit);
+                 placeText(place).c_str(), noteInLocale(name).c_str(), quoted(field).c_str(), field.size(), limit);
   }
   return false;
 }
 
 const char* fieldName(int field) {
-  static constexpr const char* names[] = {"title", "artist", "time", "release date"};
-  return field < 4 ? names[field] : "field after the fourth";
+  static constexpr const char* names[] = {N_("title"), N_("artist"), N_("time"), N_("release date")};
+  return field < 4 ? names[field] : N_("field after the fourth");
 }
 
 // The fields of a cleaned line in which removing the blanks outside quotes
@@ -159,7 +159,7 @@ class LineWatch {
   void dataInComment() {
     if (pieces_ > 1 && comment_ && !commentData_) {
       commentData_ = true;
-      note("a comment longer than 127 bytes: its part " + std::to_string(pieces_) + " reads as data");
+      note(notePiece("a comment longer than 127 bytes: its part %d reads as data", pieces_));
     }
   }
 
@@ -176,11 +176,12 @@ class LineWatch {
       const std::string before = fieldOf(cleaned, field);
       std::memcpy(joined.data(), before.data(), std::min(before.size(), data_format::pieceBytes));
       stripBlanks(joined.data());
-      read += (read.empty() ? "the " : ", the ") + std::string(fieldName(field)) + " " + quoted(before) + " reads as " +
-              quoted(joined.data());
+      read += (read.empty() ? "" : ", ") + notePiece("the %s %s reads as %s", noteInLocale(fieldName(field)).c_str(),
+                                                     quoted(before).c_str(), quoted(joined.data()).c_str());
     }
-    note("blanks outside quotes are removed: " + read + "; write " + (fields.size() > 1 ? "each" : "it") +
-         " in quotes (\"...\") to keep them");
+    note(fields.size() > 1
+             ? notePiece("blanks outside quotes are removed: %s; write each in quotes (\"...\") to keep them", read.c_str())
+             : notePiece("blanks outside quotes are removed: %s; write it in quotes (\"...\") to keep them", read.c_str()));
   }
 
   // A comma between quotes, which splits the field all the same
@@ -194,8 +195,8 @@ class LineWatch {
       if (c == data_format::quoteByte) quoted = !quoted;
       if (c == data_format::fieldSeparator && quoted) {
         if (!comma_) {
-          note("a comma splits the field even inside quotes: write " + noteText(data_format::fullWidthForms[0].cp932) +
-               " or leave it out");
+          note(notePiece("a comma splits the field even inside quotes: write %s or leave it out",
+                         noteText(data_format::fullWidthForms[0].cp932).c_str()));
         }
         comma_ = true;
         return true;
@@ -277,14 +278,14 @@ bool parseTrackLine(Console& console, const char* line, std::vector<TrackEntry>&
   const size_t count = tracks.size();
   const Field title = cutField(line);
   if (title.text.size() > titleBytes) {
-    return refuse(console, count, texts::titleTooLong, title.text, "title", titleBytes, place);
+    return refuse(console, count, texts::titleTooLong, title.text, N_("title"), titleBytes, place);
   }
   const Field artist = cutField(title.rest);
   if (artist.text.size() > artistBytes) {
-    return refuse(console, count, texts::artistTooLong, artist.text, "artist", artistBytes, place);
+    return refuse(console, count, texts::artistTooLong, artist.text, N_("artist"), artistBytes, place);
   }
   const Field time = cutField(artist.rest);
-  if (time.text.size() > timeBytes) return refuse(console, count, texts::timeTooLong, time.text, "time", timeBytes, place);
+  if (time.text.size() > timeBytes) return refuse(console, count, texts::timeTooLong, time.text, N_("time"), timeBytes, place);
 
   std::array<char, 9> timeText{};
   storeText(timeText, time.text);
@@ -313,7 +314,7 @@ bool parseTrackLine(Console& console, const char* line, std::vector<TrackEntry>&
 
   const Field released = cutField(time.rest);  // anything after a fourth comma is ignored
   if (released.text.size() > releasedBytes) {
-    return refuse(console, count, texts::releasedTooLong, released.text, "release date", releasedBytes, place);
+    return refuse(console, count, texts::releasedTooLong, released.text, N_("release date"), releasedBytes, place);
   }
 
   // Checked after the fields, so a surplus line with a faulty field reports the field.
@@ -470,8 +471,12 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
       // A failing read must not pass for the end of the file.
       console.emitLine(Mark::Commentable, texts::fileReadError, fileName.c_str());
       const bool folder = file.error() == EISDIR;
-      console.note("%s: cannot read: %s%s", label.c_str(), std::strerror(file.error()),
-                   folder ? " (a folder; the data file is a file in it)" : "");
+      if (folder) {
+        console.note("%s: cannot read: %s (a folder; the data file is a file in it)", label.c_str(),
+                     std::strerror(file.error()));
+      } else {
+        console.note("%s: cannot read: %s", label.c_str(), std::strerror(file.error()));
+      }
       result = false;
       break;
     }
@@ -531,8 +536,14 @@ bool readTrackList(Console& console, const DataFileArgument& argument, InputEnco
   // An audio file or a PDF given by mistake mostly reads whole, every line
   // skipped; or its bytes stop the reading at a line that looks like a track.
   if (list.tracks.empty() && (result || (refused && watch.binary()))) {
-    console.note("no track in %s: %s (is it an audio file? 'taplan-import' makes a list from music)", label.c_str(),
-                 result ? "every line was skipped" : "the reading stopped at a line of bytes that are no text");
+    if (result) {
+      console.note("no track in %s: every line was skipped (is it an audio file? 'taplan-import' makes a list from music)",
+                   label.c_str());
+    } else {
+      console.note("no track in %s: the reading stopped at a line of bytes that are no text (is it an audio file? "
+                   "'taplan-import' makes a list from music)",
+                   label.c_str());
+    }
   }
   return result;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/message_catalogue.h"
 #include "tracklist/time_text.h"
 
 namespace pin_lines {
@@ -87,12 +88,11 @@ std::string mergePins(const std::vector<TrackPin>& listed, const std::vector<Pin
   for (size_t i = 0; i < listed.size() && i < pins.size(); ++i) pins[i] = listed[i];
   for (const PinRequest& request : requests) {
     if (request.number > trackCount) {
-      return request.typed + " names track " + std::to_string(request.number) + ", and the list holds " +
-             std::to_string(trackCount);
+      return notePiece("%s names track %d, and the list holds %d", request.typed.c_str(), request.number, trackCount);
     }
     TrackPin& pin = pins[static_cast<size_t>(request.number - 1)];
     if (request.pin.side != 0 && pin.side != 0 && pin.side != request.pin.side) {
-      return "track " + std::to_string(request.number) + " is pinned to side A and to side B";
+      return notePiece("track %d is pinned to side A and to side B", request.number);
     }
     if (request.pin.side != 0) pin.side = request.pin.side;
     pin.first = pin.first || request.pin.first;
@@ -104,9 +104,9 @@ std::string mergePins(const std::vector<TrackPin>& listed, const std::vector<Pin
     const TrackPin& pin = pins[static_cast<size_t>(t)];
     const int number = t + 1;
     if (pin.skip && (pin.side != 0 || pin.first || pin.last)) {
-      return "track " + std::to_string(number) + " is pinned and also skipped";
+      return notePiece("track %d is pinned and also skipped", number);
     }
-    if (pin.first && pin.last) return "track " + std::to_string(number) + " is pinned both first and last";
+    if (pin.first && pin.last) return notePiece("track %d is pinned both first and last", number);
     const int where = pin.side == 'A' ? 0 : pin.side == 'B' ? 1 : 2;
     if (pin.first) firsts[where].push_back(number);
     if (pin.last) lasts[where].push_back(number);
