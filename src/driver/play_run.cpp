@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/keyboard.h"
+#include "platform/message_catalogue.h"
 #include "platform/progress_line.h"
 #include "platform/signals.h"
 #include "platform/text_encoding.h"
@@ -48,8 +49,11 @@ bool startOf(const DeckRequest& play, const std::vector<SideSource>& sides, bool
     }
     if (play.side != 0) break;
   }
-  console.note("nothing played: track %d is not recorded on %s", play.fromTrack,
-               play.side != 0 ? ("side " + sides[side].name).c_str() : "the plan's sides");
+  if (play.side != 0) {
+    console.note("nothing played: track %d is not recorded on side %s", play.fromTrack, sides[side].name.c_str());
+  } else {
+    console.note("nothing played: track %d is not recorded on the plan's sides", play.fromTrack);
+  }
   return false;
 }
 
@@ -75,7 +79,7 @@ Answer waitForGo(Keyboard& keys, const std::atomic<bool>& stop) {
 Answer countDown(int seconds, const std::string& side, ProgressLine& line, Keyboard& keys,
                  const std::atomic<bool>& stop) {
   for (int n = seconds; n > 0; --n) {
-    line.draw("side " + side + " starts in " + std::to_string(n) + " ...");
+    line.draw(inNotesLanguage("side %s starts in %d ...", side.c_str(), n));
     for (int step = 0; step < 50; ++step) {
       if (stop.load()) return Answer::Stop;
       if (keys.keyWaiting() && keys.readKey() == 27) return Answer::Stop;
@@ -98,10 +102,9 @@ struct Session {
 
   // The line-up tone until a key: true to go on, false when Esc stopped the session.
   bool lineUp(const SideSource& source) {
-    char form[64];
-    std::snprintf(form, sizeof form, "%g Hz at %g dBFS", tone->hertz, tone->dbfs);
-    say("Side " + source.name + ": the line-up tone, " + form +
-        ": set the deck's record level, then press Space (Esc stops)");
+    say(inNotesLanguage("Side %s: the line-up tone, %g Hz at %g dBFS: set the deck's record level, then press Space "
+                        "(Esc stops)",
+                        source.name.c_str(), tone->hertz, tone->dbfs));
     std::atomic<bool> toneDone{false};
     Answer answer = Answer::Go;
     // The keys are read beside the tone, which plays until they say so.
@@ -111,9 +114,9 @@ struct Session {
     });
     std::string error;
     deck.playTone(player, tone->hertz, tone->dbfs, &toneDone, &error);
-    if (!error.empty()) say("the line-up tone cannot be played: " + error);
+    if (!error.empty()) say(inNotesLanguage("the line-up tone cannot be played: %s", error.c_str()));
     reader.join();
-    if (answer == Answer::Stop) say("nothing more played: side " + source.name + " was not started");
+    if (answer == Answer::Stop) say(inNotesLanguage("nothing more played: side %s was not started", source.name.c_str()));
     return answer == Answer::Go;
   }
 
@@ -126,16 +129,17 @@ struct Session {
     if (tone != nullptr && !lineUp(source)) return false;
     say(prompt);
     if (waitForGo(keys, stop) == Answer::Stop) {
-      say("nothing more played: side " + source.name + " was not started, the tape is as it was");
+      say(inNotesLanguage("nothing more played: side %s was not started, the tape is as it was", source.name.c_str()));
       return false;
     }
     ProgressLine line(console.notes(), standardErrorIsTerminal());
     if (countDown(countdown, source.name, line, keys, stop) == Answer::Stop) {
       line.clear();
-      say("nothing more played: side " + source.name + " was not started: set the deck back to RECORD-PAUSE");
+      say(inNotesLanguage("nothing more played: side %s was not started: set the deck back to RECORD-PAUSE",
+                          source.name.c_str()));
       return false;
     }
-    say("release PAUSE now");
+    say(inNotesLanguage("release PAUSE now"));
     bool pauseAsked = false;
     std::chrono::steady_clock::time_point drawn{};
     PlayControl control;
@@ -152,21 +156,22 @@ struct Session {
       const auto t = static_cast<size_t>(at.track);
       const std::string title = t < source.tracks.size() ? source.tracks[t].title : "";
       // A pause inside a track would leave a hole on the tape: it waits for the track's end.
-      line.draw(deckStatusLine(source.name, static_cast<int>(source.tracks.size()), title, at) +
-                (pauseAsked ? " · pauses after this track" : ""));
+      const std::string status = deckStatusLine(source.name, static_cast<int>(source.tracks.size()), title, at);
+      line.draw(pauseAsked ? inNotesLanguage("%s · pauses after this track", status.c_str()) : status);
     };
     control.atTrack = [&](int) { return pauseAsked ? AtTrack::Pause : AtTrack::Go; };
     control.paused = [&](int t) {
       pauseAsked = false;
       line.clear();
       const TrackSource& next = source.tracks[static_cast<size_t>(t)];
-      say("Paused before track " + std::to_string(next.number) + " \"" + next.title +
-          "\": set the deck to RECORD-PAUSE, then press Space to go on (Esc stops)");
+      say(inNotesLanguage("Paused before track %d \"%s\": set the deck to RECORD-PAUSE, then press Space to go on "
+                          "(Esc stops)",
+                          next.number, next.title.c_str()));
       if (waitForGo(keys, stop) == Answer::Stop || countDown(countdown, source.name, line, keys, stop) == Answer::Stop) {
         stop.store(true);
         return false;
       }
-      say("release PAUSE now");
+      say(inNotesLanguage("release PAUSE now"));
       return true;
     };
     SidePlayed played;
@@ -174,18 +179,24 @@ struct Session {
     line.clear();
     const std::string at = clockOf(played.at.played, played.at.rate);
     if (played.underruns > 0) {
-      say("side " + source.name + ": the sound device ran dry " + std::to_string(played.underruns) +
-          " time(s): the tape has a gap there");
+      say(inNotesLanguage("side %s: the sound device ran dry %s time(s): the tape has a gap there", source.name.c_str(),
+                          std::to_string(played.underruns).c_str()));
     }
     switch (played.status) {
       case SidePlayed::Status::Played: return true;
       case SidePlayed::Status::Stopped:
-        say("side " + source.name + " stopped at " + at + ": rewind to the side's start and play it again" +
-            (first > 0 ? " (or to track " + std::to_string(source.tracks[first].number) + "'s start)" : ""));
+        if (first > 0) {
+          say(inNotesLanguage("side %s stopped at %s: rewind to the side's start and play it again (or to track %d's "
+                              "start)",
+                              source.name.c_str(), at.c_str(), source.tracks[first].number));
+        } else {
+          say(inNotesLanguage("side %s stopped at %s: rewind to the side's start and play it again",
+                              source.name.c_str(), at.c_str()));
+        }
         return false;
       case SidePlayed::Status::Failed: break;
     }
-    say("side " + source.name + " stopped at " + at + ": " + played.error);
+    say(inNotesLanguage("side %s stopped at %s: %s", source.name.c_str(), at.c_str(), played.error.c_str()));
     return false;
   }
 };
@@ -196,15 +207,16 @@ std::string promptFor(const std::vector<SideSource>& sides, size_t s, size_t tra
   const std::string name = sides[s].name;
   if (first && track > 0) {
     const TrackSource& from = sides[s].tracks[track];
-    return "Side " + name + " from track " + std::to_string(from.number) + " \"" + from.title +
-           "\": wind the tape to where it starts, set the deck to RECORD-PAUSE, then press Space (Esc stops)";
+    return inNotesLanguage("Side %s from track %d \"%s\": wind the tape to where it starts, set the deck to "
+                           "RECORD-PAUSE, then press Space (Esc stops)",
+                           name.c_str(), from.number, from.title.c_str());
   }
-  if (first) return "Side " + name + ": set the deck to RECORD-PAUSE, then press Space (Esc stops)";
+  if (first) return inNotesLanguage("Side %s: set the deck to RECORD-PAUSE, then press Space (Esc stops)", name.c_str());
   if (severalTapes && name.back() == 'A') {
-    return "STOP the deck. Put in tape " + name.substr(0, name.size() - 1) +
-           ", set RECORD-PAUSE, press Space for side " + name;
+    return inNotesLanguage("STOP the deck. Put in tape %s, set RECORD-PAUSE, press Space for side %s",
+                           name.substr(0, name.size() - 1).c_str(), name.c_str());
   }
-  return "STOP the deck. Turn the tape over, set RECORD-PAUSE, press Space for side " + name;
+  return inNotesLanguage("STOP the deck. Turn the tape over, set RECORD-PAUSE, press Space for side %s", name.c_str());
 }
 
 }  // namespace
@@ -213,11 +225,13 @@ std::string deckStatusLine(const std::string& side, int tracks, const std::strin
   const int64_t inTrack = std::clamp<int64_t>(at.played - at.trackStart, 0, at.trackLength);
   const int64_t left = std::max<int64_t>(0, at.sideLength - at.played);
   if (tracks == 0) {
-    return side + " · side " + clockOf(at.played, at.rate) + " of " + clockOf(at.sideLength, at.rate);
+    return inNotesLanguage("%s · side %s of %s", side.c_str(), clockOf(at.played, at.rate).c_str(),
+                           clockOf(at.sideLength, at.rate).c_str());
   }
-  return side + " " + std::to_string(at.track + 1) + "/" + std::to_string(tracks) + " '" + title + "' " +
-         clockOf(inTrack, at.rate) + " of " + clockOf(at.trackLength, at.rate) + " · side " +
-         clockOf(at.played, at.rate) + " of " + clockOf(at.sideLength, at.rate) + " · left " + clockOf(left, at.rate);
+  return inNotesLanguage("%s %d/%d '%s' %s of %s · side %s of %s · left %s", side.c_str(), at.track + 1, tracks,
+                         title.c_str(), clockOf(inTrack, at.rate).c_str(), clockOf(at.trackLength, at.rate).c_str(),
+                         clockOf(at.played, at.rate).c_str(), clockOf(at.sideLength, at.rate).c_str(),
+                         clockOf(left, at.rate).c_str());
 }
 
 int playPlanSides(const Invocation& run, const RecordedPlan& plan, const TrackSources& sources, Console& console,
@@ -274,7 +288,7 @@ int playSidesOn(const PlayEntries& deck, const Invocation& run, const RecordedPl
         break;
       }
     }
-    if (code == exit_code::success) session.say("Side " + sides.back().name + " done: STOP the deck.");
+    if (code == exit_code::success) session.say(inNotesLanguage("Side %s done: STOP the deck.", sides.back().name.c_str()));
   }
   keyboard.release();
   deck.close(opened.session);

@@ -222,6 +222,8 @@ TEST(JapaneseNotes, RunsBeyondTheGoldenCasesHaveNoEnglish) {
       {"the sides rendered, each gain said", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--render=out", "--normalize"}},
       {"where to set the deck's level on each side", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--levels"}},
       {"--as-written ignores -N, -A and -B", {"--as-written", "-N", "-A1", "-B1", "0", "900", "LIST.TXT"}},
+      {"--play from a track not on the side asked", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--play=B", "--play-from=1"}},
+      {"--play from a track on no side", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--play", "--play-from=9"}},
   };
   const std::set<std::string> data = wordsOf(readWhole(list) + readWhole(dir.path() + "/AUDIO.TXT") + dir.path());
   for (const Row& row : rows) {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "driver/play_run.h"
+#include "platform/message_catalogue.h"
 #include "play/play_request.h"
 #include "support/test_support.h"
 
@@ -201,6 +202,65 @@ TEST(DeckSession, SaysEachStepAndStartsWhereAsked) {
     }
     script = nullptr;
   }
+}
+
+// Under Japanese notes every prompt, count and stop is Japanese: the deck's
+// button names (RECORD-PAUSE, STOP, PAUSE) and keys (Space, Esc) stay as the deck and keyboard show them.
+TEST(DeckSession, SpeaksJapaneseWhenTheNotesAre) {
+  struct Case {
+    const char* name;
+    int tapes;
+    DeckRequest play;
+    std::string typedFirst;
+    std::map<std::string, std::string> typedAtProgress;
+    std::string typedWhenPaused;
+    int code;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"two tapes from 1B", 2, from(1, 'B', 0), " ", {}, "", 0,
+       {"1B面: デッキを RECORD-PAUSE にして Space を押します (Esc で止めます)", "今 PAUSE を解除してください",
+        "デッキを STOP。テープ 2 を入れて RECORD-PAUSE にし、Space で 2A面を始めます",
+        "デッキを STOP。テープを裏返して RECORD-PAUSE にし、Space で 2B面を始めます",
+        "2B面を録り終えました: デッキを STOP してください。"}},
+      {"a pause, then Esc", 1, from(0, 0, 5), " ", {{"B", " "}}, "\x1b", 73,
+       {"B面 5 曲目 \"T5\" から: テープをその始まりまで送り", "6 曲目 \"T6\" の前で一時停止しました",
+        "B面は 0:18 で止まりました: 面の始まり (または 5 曲目の始まり) まで巻き戻して"}},
+      {"the line-up tone, then Esc", 1, withTone(from(0, 0, 0)), "\x1b", {}, "", 73,
+       {"A面: 基準音 400 Hz、-10 dBFS: デッキの録音レベルを合わせて", "ここで再生を終えます: A面は始めていません"}},
+      {"no such track", 1, from(0, 0, 9), " ", {}, "", 73, {"何も再生しません: 9 曲目は計画のどの面にも録音されません"}},
+  };
+  chooseNoteLanguage(Language::Japanese);
+  for (const Case& c : cases) {
+    QueueKeyboard keys;
+    DeckScript deck;
+    deck.keys = &keys;
+    deck.typedAtProgress = c.typedAtProgress;
+    deck.typedWhenPaused = c.typedWhenPaused;
+    deck.typedAtSideEnd = " ";
+    script = &deck;
+    type(c.typedFirst);
+    Invocation run;
+    run.play = c.play;
+    run.play.asked = true;
+    run.play.countdown = 0;
+    test::Capture out;
+    EXPECT_EQ(playSidesOn(kFakeDeck, run, plan(c.tapes), TrackSources{}, out.console, keys), c.code) << c.name;
+    size_t at = 0;
+    for (const std::string& said : c.said) {
+      const size_t found = out.notes.text.find(said, at);
+      EXPECT_NE(found, std::string::npos) << c.name << ": '" << said << "' not said in order in\n" << out.notes.text;
+      if (found != std::string::npos) at = found + said.size();
+    }
+    for (const char* english : {"side", "deck", "press", "track", "played"}) {
+      EXPECT_EQ(out.notes.text.find(english), std::string::npos) << c.name << ": " << english << " in\n"
+                                                                 << out.notes.text;
+    }
+    script = nullptr;
+  }
+  PlayPosition position{.track = 2, .trackStart = 40000, .trackLength = 245000, .played = 112000,
+                        .sideLength = 1421000, .rate = 1000};
+  EXPECT_EQ(deckStatusLine("A", 9, "Title", position), "A面 3/9 'Title' 1:12 / 4:05 · 面 1:52 / 23:41 · 残り 21:49");
+  chooseNoteLanguage(Language::Auto);
 }
 
 TEST(DeckSession, TheStatusLineSaysWhereTheSideIs) {
