@@ -26,7 +26,7 @@ TrackSource sourceOf(const RecordedTrack& track) {
   source.path = track.source.file;
   source.startFrame = track.source.startFrame;
   source.endFrame = track.source.endFrame;
-  if (track.source.cueUnreadable) source.problem = "its ;@cue line cannot be read";
+  if (track.source.cueUnreadable) source.problem = N_("its ;@cue line cannot be read");
   return source;
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/message_catalogue.h"
+#include "render/render_messages.h"
 #include "tracklist/time_text.h"
 
 namespace {
@@ -19,44 +21,57 @@ std::string cueText(int64_t cdFrame) {
   return clockText(cdFrame / 75) + "." + frames;
 }
 
-// Why the track cannot be rendered, or "".
-std::string check(const TrackSource& source, const std::string& path, CheckedTrack& track) {
-  if (!source.problem.empty()) return source.problem;
-  if (source.path.empty()) return "no audio source";
-  if (source.path.find_first_of("\r\n") != std::string::npos) return "its file name holds a line break";
+// Why a track cannot be rendered: an English text of the notes' catalogue
+// whose "%s" are `details` in order; an empty form, none.
+struct Reason {
+  std::string form;
+  std::vector<std::string> details;
+};
+
+// Why the track cannot be rendered, or an empty form.
+Reason check(const TrackSource& source, const std::string& path, CheckedTrack& track) {
+  if (!source.problem.empty()) return {"", {source.problem}};
+  if (source.path.empty()) return {N_("no audio source"), {}};
+  if (source.path.find_first_of("\r\n") != std::string::npos) return {N_("its file name holds a line break"), {}};
   // A %00 of the source line: the system would take the name only up to it.
-  if (source.path.find('\0') != std::string::npos) return "its file name holds a NUL byte";
+  if (source.path.find('\0') != std::string::npos) return {N_("its file name holds a NUL byte"), {}};
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) return "missing";
-  if (error) return "cannot be read: " + error.message();
-  if (status.type() != std::filesystem::file_type::regular) return "not a file";
+  if (status.type() == std::filesystem::file_type::not_found) return {N_("missing"), {}};
+  if (error) return {N_("cannot be read: %s"), {error.message()}};
+  if (status.type() != std::filesystem::file_type::regular) return {N_("not a file"), {}};
   // libsndfile says "format not recognised" for a file it may not open, too.
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
     std::fclose(file);
   } else {
-    return std::string("cannot be read: ") + std::strerror(errno);
+    return {N_("cannot be read: %s"), {std::strerror(errno)}};
   }
   SoundReader reader;
   std::string reason;
-  if (!reader.open(path, reason)) return "not audio that can be read (" + reason + ")";
+  if (!reader.open(path, reason)) return {N_("not audio that can be read (%s)"), {reason}};
   track.info = reader.info();
   const SoundInfo& info = track.info;
-  if (info.frames <= 0 || info.channels <= 0 || info.sampleRate <= 0) return "holds no audio";
+  if (info.frames <= 0 || info.channels <= 0 || info.sampleRate <= 0) return {N_("holds no audio"), {}};
   // A point past any file's end (a year of audio) is outside it, and keeps
   // the arithmetic below far from overflowing.
   const auto beyond = [](const std::optional<int64_t>& point) {
     return point && (*point < 0 || *point > kLastCdFrame);
   };
-  if (beyond(source.startFrame) || beyond(source.endFrame)) return "outside its file (an index point past any end)";
+  if (beyond(source.startFrame) || beyond(source.endFrame)) {
+    return {N_("outside its file (an index point past any end)"), {}};
+  }
   track.first = source.startFrame ? frameAt(*source.startFrame, info.sampleRate) : 0;
   track.end = source.endFrame ? frameAt(*source.endFrame, info.sampleRate) : info.frames;
-  const std::string span = (source.startFrame ? cueText(*source.startFrame) : "0:00.00") + " to " +
-                           (source.endFrame ? cueText(*source.endFrame) : "the end");
+  const std::string start = source.startFrame ? cueText(*source.startFrame) : "0:00.00";
   if (track.first < 0 || track.first >= info.frames || track.end > info.frames) {
-    return "outside its file (" + span + ", the file ends at " + cueText(info.frames * 75 / info.sampleRate) + ")";
+    const std::string fileEnd = cueText(info.frames * 75 / info.sampleRate);
+    if (!source.endFrame) return {N_("outside its file (%s to the end, the file ends at %s)"), {start, fileEnd}};
+    return {N_("outside its file (%s to %s, the file ends at %s)"), {start, cueText(*source.endFrame), fileEnd}};
   }
-  if (track.end <= track.first) return "holds no audio (" + span + ")";
+  if (track.end <= track.first) {
+    if (!source.endFrame) return {N_("holds no audio (%s to the end)"), {start}};
+    return {N_("holds no audio (%s to %s)"), {start, cueText(*source.endFrame)}};
+  }
   return {};
 }
 
@@ -75,9 +90,12 @@ std::vector<std::vector<CheckedTrack>> checkSources(const RenderRequest& request
     for (const TrackSource& source : request.sides[s].tracks) {
       CheckedTrack track;
       track.path = sourcePath(source, request.sourceFolder);
-      const std::string reason = check(source, track.path, track);
-      if (!reason.empty()) {
-        problems.push_back({static_cast<int>(s), source.number, source.title, source.path, reason});
+      Reason reason = check(source, track.path, track);
+      if (!reason.form.empty() || !reason.details.empty()) {
+        const std::string english = reason.form.empty() ? reason.details.front() : withDetails(reason.form, reason.details);
+        if (reason.form.empty()) reason.details.clear();
+        problems.push_back({static_cast<int>(s), source.number, source.title, source.path, english, reason.form,
+                            std::move(reason.details)});
         track = CheckedTrack{};
       }
       checked[s].push_back(std::move(track));

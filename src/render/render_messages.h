@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/message_catalogue.h"
 #include "render/render_request.h"
@@ -17,13 +18,40 @@ inline std::string renderTrackName(const std::string& side, int number, const st
   return "side " + side + ", track " + std::to_string(number) + " \"" + title + "\"";
 }
 
+// `form` with each "%s" in turn given its detail (data, never a format).
+inline std::string withDetails(const std::string& form, const std::vector<std::string>& details) {
+  std::string text;
+  size_t next = 0;
+  for (size_t at = 0; at < form.size(); ++at) {
+    if (form.compare(at, 2, "%s") == 0 && next < details.size()) {
+      text += details[next++];
+      ++at;
+    } else {
+      text += form[at];
+    }
+  }
+  return text;
+}
+
+// A track's problem in the notes' language: its form's translation with the
+// details put in, or its fixed reason's.
+inline std::string problemReason(const TrackProblem& problem) {
+  if (problem.form.empty()) return translatedNote(problem.reason.c_str());
+  return withDetails(translatedNote(problem.form.c_str()), problem.details);
+}
+
 // side A, track 3 "Title": missing: music/x.flac
 inline std::string problemLine(const RenderRequest& request, const TrackProblem& problem) {
   const std::string side = problem.side >= 0 && static_cast<size_t>(problem.side) < request.sides.size()
                                ? request.sides[static_cast<size_t>(problem.side)].name
                                : "?";
-  return renderTrackName(side, problem.number, problem.title) + ": " + problem.reason +
-         (problem.path.empty() ? "" : ": " + problem.path);
+  const std::string reason = problemReason(problem);
+  if (problem.path.empty()) {
+    return inNotesLanguage("side %s, track %d \"%s\": %s", side.c_str(), problem.number, problem.title.c_str(),
+                           reason.c_str());
+  }
+  return inNotesLanguage("side %s, track %d \"%s\": %s: %s", side.c_str(), problem.number, problem.title.c_str(),
+                         reason.c_str(), problem.path.c_str());
 }
 
 // side A: tape/A.flac, 44100 Hz, 16-bit, 23:41 (9 tracks)

@@ -92,6 +92,11 @@ struct TrackProblem {
   std::string title;
   std::string path;    // as the list gives it
   std::string reason;  // "no audio source", "missing", "not audio: ...", "outside its file (4:10)"
+  // The reason as a text of the notes' catalogue: `form`'s "%s" are
+  // `details` in order (a system's message, a cue point), so the note can be
+  // said in the notes' language; empty: `reason` is a fixed text, looked up whole.
+  std::string form;
+  std::vector<std::string> details;
 };
 
 struct TrackReport {

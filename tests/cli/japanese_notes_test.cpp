@@ -200,6 +200,8 @@ TEST(JapaneseNotes, RunsBeyondTheGoldenCasesHaveNoEnglish) {
   ASSERT_TRUE(test::shell("cd '" + dir.path() + "' && sox -n -r 44100 -c 2 -b 16 t1.wav synth 2 sine 440 vol 0.5 && " +
                           "sox -n -r 44100 -c 2 -b 16 t2.wav synth 3 sine 660 vol 0.3"));
   dir.write("AUDIO.TXT", ";@file t1.wav\nOne,Band,0:02,\n;@file t2.wav\nTwo,Band,0:03,\n");
+  // A track whose file is missing and one with no file: the render names both.
+  dir.write("PROBLEMS.TXT", ";@file gone.wav\nOne,Band,0:02,\nTwo,Band,0:03,\n");
   struct Row {
     const char* what;
     std::vector<std::string> args;
@@ -223,6 +225,7 @@ TEST(JapaneseNotes, RunsBeyondTheGoldenCasesHaveNoEnglish) {
       {"where to set the deck's level on each side", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--levels"}},
       {"--as-written ignores -N, -A and -B", {"--as-written", "-N", "-A1", "-B1", "0", "900", "LIST.TXT"}},
       {"--play from a track not on the side asked", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--play=B", "--play-from=1"}},
+      {"tracks the render cannot read", {"0", "8", "PROBLEMS.TXT", "-N", "-A1", "--render=out"}},
       {"--play from a track on no side", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--play", "--play-from=9"}},
   };
   const std::set<std::string> data = wordsOf(readWhole(list) + readWhole(dir.path() + "/AUDIO.TXT") + dir.path());

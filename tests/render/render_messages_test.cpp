@@ -20,8 +20,11 @@ TEST(RenderMessages, LinesNameTheSideTheTrackAndTheFile) {
     std::string line, expected;
   };
   const std::vector<Row> rows = {
-      {problemLine(request, {1, 3, "Song", "music/x.flac", "missing"}), "side 1B, track 3 \"Song\": missing: music/x.flac"},
-      {problemLine(request, {0, 4, "Typed", "", "no audio source"}), "side 1A, track 4 \"Typed\": no audio source"},
+      {problemLine(request, {1, 3, "Song", "music/x.flac", "missing", "", {}}), "side 1B, track 3 \"Song\": missing: music/x.flac"},
+      {problemLine(request, {0, 4, "Typed", "", "no audio source", "", {}}), "side 1A, track 4 \"Typed\": no audio source"},
+      {problemLine(request, {0, 5, "Cue", "x.flac", "cannot be read: Permission denied", "cannot be read: %s",
+                             {"Permission denied"}}),
+       "side 1A, track 5 \"Cue\": cannot be read: Permission denied: x.flac"},
       {lengthLine(side, track), "side 2B, track 7 \"Title\": 4:12 of audio where the list says 3:58"},
       {gainLine(side, track), "side 2B, track 7 \"Title\": gain -4.2 dB"},
   };
