@@ -397,20 +397,25 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   // A pasted list read from a file, and a disc image with the files it is
   // made of, are inputs as a path is; so is standard input read for --text,
   // whatever file it comes from.
+  std::vector<bool> fromStandardInput;  // by the rules' inputs
   for (const ImportInput& input : options->inputs) {
     if (!input.name.empty()) rules.inputs.push_back(input.name);
     if (input.kind == ImportInput::Kind::Disc && !input.name.empty()) {
       for (std::string& file : discImageFiles(input.name)) rules.inputs.push_back(std::move(file));
     }
     if (input.kind == ImportInput::Kind::Text && input.name.empty() && !standardInputFile.empty()) {
+      fromStandardInput.resize(rules.inputs.size());
+      fromStandardInput.push_back(true);
       rules.inputs.push_back(standardInputFile);
     }
   }
+  fromStandardInput.resize(rules.inputs.size());
   std::string reason;
   if (!options->output.empty()) {
-    if (const std::optional<WriteStatus> refused = checkDestination(options->output, rules, reason)) {
-      if (*refused == WriteStatus::SameAsInput && reason == "is the input '" + standardInputFile + "'") {
-        reason = "is standard input";
+    std::size_t sameInput = 0;
+    if (const std::optional<WriteStatus> refused = checkDestination(options->output, rules, reason, &sameInput)) {
+      if (*refused == WriteStatus::SameAsInput && fromStandardInput[sameInput]) {
+        reason = inNotesLanguage("is standard input");
       }
       return {writeRefused(*refused, options->output, reason, errors), {}};
     }
