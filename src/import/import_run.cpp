@@ -361,11 +361,20 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
                        const std::string& standardInputFile) {
   std::string error;
   std::vector<std::string> notes;
+  // A command line error is told in the language asked for, so --lang is
+  // looked for before the options are read (TAPLAN_LANG, else the locale).
+  Language asked = Language::Auto;
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg.rfind("--lang=", 0) == 0) parseLanguage(std::string_view(arg).substr(7), asked);
+  }
+  if (asked == Language::Auto && !languageFromEnvironment(asked)) asked = Language::Auto;  // said below
+  chooseNoteLanguage(asked);
   const std::optional<ImportOptions> options = parseImportOptions(args, error, notes);
   if (!options) errors << "taplan-import: " << shownInMessage(error) << "\n";
   for (const std::string& note : notes) errors << "taplan-import: " << shownInMessage(note) << "\n";
   if (!options) {
-    errors << "Try 'taplan-import --help'.\n";
+    errors << translatedNote(N_("Try 'taplan-import --help'.")) << "\n";
     return {exit_code::import::usage, {}};
   }
   Language language = options->language;
@@ -378,7 +387,8 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   }
   if (options->version) return {exit_code::import::ok, std::string(kName) + "\n"};
   if (options->inputs.empty()) {
-    errors << "taplan-import: " << translatedNote(N_("no input given")) << "\nTry 'taplan-import --help'.\n";
+    errors << "taplan-import: " << translatedNote(N_("no input given")) << "\n"
+           << translatedNote(N_("Try 'taplan-import --help'.")) << "\n";
     return {exit_code::import::usage, {}};
   }
 

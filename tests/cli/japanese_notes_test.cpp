@@ -265,6 +265,10 @@ TEST(JapaneseNotes, TheImportersNotesHaveNoEnglish) {
       {"a cue sheet of an unknown command and a missing file", {"A.cue"}},
       {"the output over the input", {"--text=PASTED.txt", "-o", "PASTED.txt"}},
       {"the output onto a folder", {"--text=PASTED.txt", "-o", "."}},
+      {"a value --tracks does not read", {"--tracks=x", "--text=PASTED.txt"}},
+      {"an unknown option", {"--bogus", "--text=PASTED.txt"}},
+      {"--first beside --tracks", {"--first=1", "--tracks=1-2", "--text=PASTED.txt"}},
+      {"no input", {}},
   };
   const std::set<std::string> data =
       wordsOf(readWhole(dir.path() + "/PASTED.txt") + readWhole(dir.path() + "/A.cue") + dir.path());
