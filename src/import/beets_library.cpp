@@ -74,8 +74,8 @@ std::vector<BeetsTerm> parseBeetsQuery(const std::string& query, std::string& er
       term = {word.substr(0, colon), word.substr(colon + 1)};
     } else if (colon != std::string::npos && colon > 0 && word.substr(0, colon).find_first_of(" ") == std::string::npos &&
                word.substr(0, colon).find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string::npos) {
-      error = "--beets knows the fields artist, album, albumartist, title, genre and year, not '" +
-              word.substr(0, colon) + "'";
+      error = inNotesLanguage("--beets knows the fields artist, album, albumartist, title, genre and year, not '%s'",
+                              word.substr(0, colon).c_str());
       return {};
     } else {
       term.value = word;

@@ -23,7 +23,9 @@ std::string joined(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-std::string passedOver(const std::string& kind) { return "is " + kind + ", not a regular file: passed over"; }
+std::string passedOver(const std::string& kind) {
+  return inNotesLanguage("is %s, not a regular file: passed over", kind.c_str());
+}
 
 // One place in a folder's album order: a file's track, or an image's tracks
 // read through its cue sheet.
