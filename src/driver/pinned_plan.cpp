@@ -7,6 +7,7 @@
 #include "album/album_units.h"
 #include "driver/exact_run.h"
 #include "platform/console.h"
+#include "platform/message_catalogue.h"
 #include "tape/tape_choice.h"
 #include "tape/tape_search.h"
 #include "tape/tape_window.h"
@@ -171,7 +172,7 @@ void givePinsTheRun(Invocation& run, Console& console) {
   if (options.entryOrderFirst) add("-T");
   if (options.noSideASearch) add("-P");
   if (options.forceStart) add("-S");
-  if (options.sideAStart != 0 || options.sideBStart != 0) add("-A and -B");
+  if (options.sideAStart != 0 || options.sideBStart != 0) add(notePiece("%s and %s", "-A", "-B").c_str());
   if (run.bestSeeds > 0) add("--best");
   if (!run.exact) console.note("%s", "the tracks are pinned: the plan is the exact search's, the best that keeps every pin");
   if (!ignored.empty()) console.note("%s not taken: the pins decide where tracks go", ignored.c_str());

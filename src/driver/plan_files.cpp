@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "driver/render_run.h"
 #include "driver/side_end_run.h"
@@ -113,10 +114,19 @@ bool planFileAllowed(const Invocation& run, const std::string& path, const char*
 
 void notePlanFileRefusal(WriteStatus status, const std::string& path, const std::string& reason, const char* what,
                          Console& console) {
+  // Each file's kind a note of its own, so each reads as a whole sentence.
+  const std::string_view kind = what;
+  const char* file = path.c_str();
   if (status == WriteStatus::NotRegular || status == WriteStatus::SameAsInput ||
       status == WriteStatus::DanglingLink) {
-    console.note("the %s's file '%s' %s: no %s written", what, path.c_str(), reason.c_str(), what);
+    if (kind == "card") console.note("the card's file '%s' %s: no card written", file, reason.c_str());
+    else if (kind == "sheet") console.note("the sheet's file '%s' %s: no sheet written", file, reason.c_str());
+    else if (kind == "labels") console.note("the labels's file '%s' %s: no labels written", file, reason.c_str());
+    else console.note("the %s's file '%s' %s: no %s written", what, file, reason.c_str(), what);
   } else {
-    console.note("cannot write the %s to '%s': %s", what, path.c_str(), reason.c_str());
+    if (kind == "card") console.note("cannot write the card to '%s': %s", file, reason.c_str());
+    else if (kind == "sheet") console.note("cannot write the sheet to '%s': %s", file, reason.c_str());
+    else if (kind == "labels") console.note("cannot write the labels to '%s': %s", file, reason.c_str());
+    else console.note("cannot write the %s to '%s': %s", what, file, reason.c_str());
   }
 }

@@ -6,6 +6,7 @@
 #include "import/mpeg_length.h"
 #include "platform/input_file.h"
 #include "import/text_decoding.h"
+#include "platform/message_catalogue.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool isMpeg(const std::string& format) { return format == "mp3" || format == "mp
 std::optional<int64_t> countedMilliseconds(const InputFile& file, std::string& reason) {
   std::string why;
   const std::optional<int64_t> counted = mpegMilliseconds(file, why);
-  if (!counted) reason = "not an audio file this program reads (" + why + ")";
+  if (!counted) reason = inNotesLanguage("not an audio file this program reads (%s)", why.c_str());
   return counted;
 }
 
@@ -99,7 +100,7 @@ std::optional<AudioTrack> readAudioTrack(const std::string& path, const std::str
   track.album = facts->album;
   track.date = releaseDate(facts->date);
   if (track.date.empty() && !facts->date.empty()) {
-    log.note(shown, "date '" + facts->date + "' is neither YYYY-MM-DD nor YYYY: left out");
+    log.note(shown, inNotesLanguage("date '%s' is neither YYYY-MM-DD nor YYYY: left out", facts->date.c_str()));
   }
   const int64_t seconds = roundedSeconds(facts->milliseconds);
   if (seconds > longestTrackSeconds) {

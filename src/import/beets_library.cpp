@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "import/field_fitting.h"
+#include "platform/message_catalogue.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ std::vector<BeetsTerm> parseBeetsQuery(const std::string& query, std::string& er
       term = {word.substr(0, colon), word.substr(colon + 1)};
     } else if (colon != std::string::npos && colon > 0 && word.substr(0, colon).find_first_of(" ") == std::string::npos &&
                word.substr(0, colon).find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string::npos) {
-      error = "--beets knows the fields artist, album, albumartist, title, genre and year, not '" +
-              word.substr(0, colon) + "'";
+      error = inNotesLanguage("--beets knows the fields artist, album, albumartist, title, genre and year, not '%s'",
+                              word.substr(0, colon).c_str());
       return {};
     } else {
       term.value = word;
@@ -97,7 +98,8 @@ std::vector<ImportedTrack> readBeetsLibrary(const std::string& path, const std::
   const int status = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   const std::unique_ptr<sqlite3, DatabaseClose> db(opened);
   if (status != SQLITE_OK) {
-    log.fault(shown, std::string("cannot open the database: ") + (opened ? sqlite3_errmsg(opened) : "no memory"));
+    log.fault(shown, opened ? inNotesLanguage("cannot open the database: %s", sqlite3_errmsg(opened))
+                            : inNotesLanguage("cannot open the database: no memory"));
     return tracks;
   }
   // The query's values are bound, never written into the SQL.
@@ -110,7 +112,7 @@ std::vector<ImportedTrack> readBeetsLibrary(const std::string& path, const std::
   sql += " ORDER BY albumartist, album, disc, track, id";
   sqlite3_stmt* prepared = nullptr;
   if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
-    log.fault(shown, std::string("not a beets library: ") + sqlite3_errmsg(db.get()));
+    log.fault(shown, inNotesLanguage("not a beets library: %s", sqlite3_errmsg(db.get())));
     return tracks;
   }
   const std::unique_ptr<sqlite3_stmt, StatementFinalize> statement(prepared);
@@ -156,9 +158,10 @@ std::vector<ImportedTrack> readBeetsLibrary(const std::string& path, const std::
     track.seconds = static_cast<int32_t>(seconds);
     tracks.push_back(std::move(track));
   }
-  if (step != SQLITE_DONE) log.fault(shown, std::string("reading the database: ") + sqlite3_errmsg(db.get()));
+  if (step != SQLITE_DONE) log.fault(shown, inNotesLanguage("reading the database: %s", sqlite3_errmsg(db.get())));
   if (tracks.empty() && step == SQLITE_DONE) {
-    log.fault(shown, query.empty() ? "no items in this library" : "no items match --beets='" + query + "'");
+    log.fault(shown, query.empty() ? inNotesLanguage("no items in this library")
+                                    : inNotesLanguage("no items match --beets='%s'", query.c_str()));
   }
   return tracks;
 }

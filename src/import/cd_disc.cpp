@@ -14,6 +14,7 @@
 #include "import/disc_image_files.h"
 #include "platform/input_file.h"
 #include "platform/atomic_file.h"
+#include "platform/message_catalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -178,11 +179,13 @@ TocExtents tocExtents(const fs::path& toc) {
     }
     if (error || extents.outside.count(piece.track) > 0) continue;
     const auto at = [](uint64_t s) { return msf(static_cast<int64_t>(s / kSamplesPerFrame)); };
-    const std::string end = "'" + piece.file + "' (" + at(samples) + ")";
     if (piece.start >= samples) {
-      extents.outside[piece.track] = "its FILE starts at " + at(piece.start) + ", past the end of " + end;
+      extents.outside[piece.track] = inNotesLanguage("its FILE starts at %s, past the end of '%s' (%s)",
+                                                     at(piece.start).c_str(), piece.file.c_str(), at(samples).c_str());
     } else if (piece.length && piece.start + *piece.length > samples) {
-      extents.outside[piece.track] = "its FILE runs to " + at(piece.start + *piece.length) + ", past the end of " + end;
+      extents.outside[piece.track] =
+          inNotesLanguage("its FILE runs to %s, past the end of '%s' (%s)", at(piece.start + *piece.length).c_str(),
+                          piece.file.c_str(), at(samples).c_str());
       cuts.emplace_back(piece.lengthBegin, piece.lengthEnd);
     }
   }
@@ -319,7 +322,8 @@ DiscReading readDisc(const std::string& source) {
   }
   if (!cdio && !toc.outside.empty()) {
     return failed(reading, DiscReading::Status::Unreadable,
-                  "track " + twoDigits(toc.outside.begin()->first) + ": " + toc.outside.begin()->second);
+                  inNotesLanguage("track %s: %s", twoDigits(toc.outside.begin()->first).c_str(),
+                                  toc.outside.begin()->second.c_str()));
   }
   if (!cdio) {
     const std::string why = lastMessage();
@@ -349,15 +353,15 @@ DiscReading readDisc(const std::string& source) {
     // A BIN shorter than its sheet holds the tracks before its end; those
     // after it are named, and the one it cuts ends with it.
     if (binFrames >= 0 && start != CDIO_INVALID_LSN && start >= binFrames) {
-      track.fault = "left out: its INDEX 01 at " + msf(start) + " lies past the end of the BIN '" + binName + "' (" +
-                    msf(binFrames) + ")";
+      track.fault = inNotesLanguage("left out: its INDEX 01 at %s lies past the end of the BIN '%s' (%s)",
+                                    msf(start).c_str(), binName.c_str(), msf(binFrames).c_str());
       reading.disc.tracks.push_back(track);
       continue;
     }
     if (binFrames >= 0 && start != CDIO_INVALID_LSN && (end == CDIO_INVALID_LSN || end > binFrames)) {
       if (t < last) {
-        track.note = "ends with the BIN '" + binName + "' at " + msf(binFrames) +
-                     ": the next track's INDEX 01 lies past it";
+        track.note = inNotesLanguage("ends with the BIN '%s' at %s: the next track's INDEX 01 lies past it",
+                                     binName.c_str(), msf(binFrames).c_str());
       }
       end = static_cast<lsn_t>(binFrames);
     }

@@ -7,6 +7,7 @@
 
 #include "platform/shift_jis.h"
 #include "platform/text_encoding.h"
+#include "platform/message_catalogue.h"
 
 namespace {
 
@@ -132,9 +133,12 @@ std::map<int, DiscText> decodeCdTextPacks(std::string_view packs, std::string* n
   if (note != nullptr) {
     std::string said;
     const auto add = [&](const std::string& what) { said += (said.empty() ? "" : "; ") + what; };
-    if (bad > 0) add(std::to_string(bad) + " of " + std::to_string(count) + " CD-Text packs fail their CRC: left out");
-    if (packs.size() % kPackBytes != 0) add("the CD-Text ends within a pack: its last bytes left out");
-    if (shuffled) add("the CD-Text packs are out of order: read in their sequence");
+    if (bad > 0) {
+      add(inNotesLanguage("%s of %s CD-Text packs fail their CRC: left out", std::to_string(bad).c_str(),
+                          std::to_string(count).c_str()));
+    }
+    if (packs.size() % kPackBytes != 0) add(inNotesLanguage("the CD-Text ends within a pack: its last bytes left out"));
+    if (shuffled) add(inNotesLanguage("the CD-Text packs are out of order: read in their sequence"));
     *note = said;
   }
 

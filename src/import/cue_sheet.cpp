@@ -10,6 +10,7 @@
 #include "import/field_fitting.h"
 #include "platform/input_file.h"
 #include "import/text_decoding.h"
+#include "platform/message_catalogue.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string twoDigits(int n) {
 }
 
 std::string trackName(const std::string& shown, const CueTrack& t) {
-  return shown + ": track " + twoDigits(t.number);
+  return inNotesLanguage("%s: track %s", shown.c_str(), twoDigits(t.number).c_str());
 }
 
 // A position in CD frames as a sheet writes it, mm:ss:ff.
@@ -64,9 +65,9 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
     if (found == durations.end()) {
       std::string first;
       found = durations.emplace(file, duration(file, first)).first;
-      if (!found->second) log.fault(shown, "audio file '" + file + "': " + first);
+      if (!found->second) log.fault(shown, inNotesLanguage("audio file '%s': %s", file.c_str(), first.c_str()));
     }
-    why = "the length of its audio file '" + file + "' is unknown";
+    why = inNotesLanguage("the length of its audio file '%s' is unknown", file.c_str());
     return found->second;
   };
 
@@ -93,16 +94,17 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
     const std::optional<int64_t> ms = durationOf(t.file, why);
     const int64_t fileUnits = ms ? *ms * kFramesPerSecond : 0;
     if (ms && t.start * 1000 >= fileUnits) {
-      log.fault(name, "left out: its INDEX 01 at " + cueTime(t.start) + " lies past the end of its audio file '" +
-                          t.file + "' (" + cueTime(fileUnits / 1000) + ")");
+      log.fault(name, inNotesLanguage("left out: its INDEX 01 at %s lies past the end of its audio file '%s' (%s)",
+                                      cueTime(t.start).c_str(), t.file.c_str(), cueTime(fileUnits / 1000).c_str()));
       continue;
     }
     int64_t units = 0;
     std::optional<int64_t> endFrame;  // none: to the end of the file
     if (next != nullptr && next->file == t.file) {
       if (next->start <= t.start) {
-        log.fault(name, "left out: the next track starts no later in the same audio file '" + t.file +
-                            "' (a FILE line naming it again?)");
+        log.fault(name, inNotesLanguage("left out: the next track starts no later in the same audio file '%s' (a FILE "
+                                        "line naming it again?)",
+                                        t.file.c_str()));
         continue;
       }
       units = (next->start - t.start) * 1000;
@@ -110,12 +112,12 @@ std::vector<ImportedTrack> readCueSheet(const std::string& bytes, const std::str
       if (ms && next->start * 1000 > fileUnits) {
         endFrame.reset();
         units = fileUnits - t.start * 1000;
-        log.note(name, "ends with its audio file '" + t.file + "' at " + cueTime(fileUnits / 1000) +
-                           ": the next track's INDEX 01 lies past it");
+        log.note(name, inNotesLanguage("ends with its audio file '%s' at %s: the next track's INDEX 01 lies past it",
+                                       t.file.c_str(), cueTime(fileUnits / 1000).c_str()));
       }
     } else {
       if (!ms) {
-        log.fault(name, "left out: " + why);
+        log.fault(name, inNotesLanguage("left out: %s", why.c_str()));
         continue;
       }
       units = fileUnits - t.start * 1000;
@@ -187,10 +189,12 @@ std::vector<ImportedTrack> importCueSheet(const std::string& path, const std::st
     const std::string found = locateAudio(folder, file);
     located[file] = found;
     if (found.empty()) {
-      why = "not found";
+      why = inNotesLanguage("not found");
       return std::nullopt;
     }
-    if (found != folder + file && found != file) log.note(shown, "audio file '" + file + "' read as '" + found + "'");
+    if (found != folder + file && found != file) {
+      log.note(shown, inNotesLanguage("audio file '%s' read as '%s'", file.c_str(), found.c_str()));
+    }
     return playingTime(found, why);
   };
   std::vector<ImportedTrack> tracks = readCueSheet(*bytes, shown, duration, log);

@@ -1,4 +1,5 @@
 #include "import/cue_text.h"
+#include "platform/message_catalogue.h"
 
 #include <string_view>
 #include <vector>
@@ -70,7 +71,7 @@ std::string cueTextForLibcue(const std::string& utf8, const std::string& shown, 
     if (!known) {
       if (++passedOver <= kLinesShown) {
         log.note(shown + ":" + std::to_string(number),
-                 "'" + written + "' is no cue sheet command: passed over");
+                 inNotesLanguage("'%s' is no cue sheet command: passed over", written.c_str()));
       }
       continue;
     }
@@ -82,7 +83,8 @@ std::string cueTextForLibcue(const std::string& utf8, const std::string& shown, 
     if (command == "INDEX" && time.find('-') != std::string::npos) {
       const std::string index = line.substr(words[1].begin, words[1].end - words[1].begin);
       log.fault(shown + ":" + std::to_string(number),
-                "INDEX " + index + " at " + time + ": a negative time, before the start of its file: not read");
+                inNotesLanguage("INDEX %s at %s: a negative time, before the start of its file: not read",
+                                index.c_str(), time.c_str()));
       if (index != "01" && index != "1") continue;
       line = line.substr(0, words[0].begin) + "INDEX 00 00:00:00";
     }
@@ -110,7 +112,8 @@ std::string cueTextForLibcue(const std::string& utf8, const std::string& shown, 
     out += '\n';
   }
   if (passedOver > kLinesShown) {
-    log.note(shown, std::to_string(passedOver - kLinesShown) + " more lines of no cue sheet command passed over");
+    log.note(shown, inNotesLanguage("%s more lines of no cue sheet command passed over",
+                                    std::to_string(passedOver - kLinesShown).c_str()));
   }
   return out;
 }

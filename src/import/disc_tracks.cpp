@@ -1,6 +1,7 @@
 #include "import/disc_tracks.h"
 
 #include "import/field_fitting.h"
+#include "platform/message_catalogue.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::vector<ImportedTrack> discTracks(const Disc& disc, const std::string& shown
   const DiscText whole = found != disc.text.end() ? found->second : DiscText{};
   if (!disc.textNote.empty()) log.note(shown, disc.textNote);
   for (const DiscTrack& t : disc.tracks) {
-    const std::string name = shown + ": track " + twoDigits(t.number);
+    const std::string name = inNotesLanguage("%s: track %s", shown.c_str(), twoDigits(t.number).c_str());
     if (!t.audio) {
       log.note(name, "a data track: left out");
       continue;

@@ -4,6 +4,7 @@
 
 #include "platform/shift_jis.h"
 #include "platform/text_encoding.h"
+#include "platform/message_catalogue.h"
 
 namespace {
 
@@ -50,12 +51,13 @@ std::string_view cutCp932(std::string_view cp932, std::size_t maxBytes) {
 FittedText fitText(std::string_view text, std::size_t maxBytes) {
   FittedText fitted;
   const std::string utf8 = asUtf8(text);
-  if (utf8 != text) fitted.changes.push_back("not UTF-8: read as Shift-JIS");
+  if (utf8 != text) fitted.changes.push_back(inNotesLanguage("not UTF-8: read as Shift-JIS"));
 
   std::vector<Substitution> substitutions;
   const std::string converted = utf8ToCp932(utf8, &substitutions);
   for (const Substitution& s : substitutions) {
-    fitted.changes.push_back("'" + s.original + "' has no Shift-JIS form: written as '" + s.replacement + "'");
+    fitted.changes.push_back(inNotesLanguage("'%s' has no Shift-JIS form: written as '%s'", s.original.c_str(),
+                                             s.replacement.c_str()));
   }
 
   // On the code page 932 bytes, after the conversion: a transliteration can
@@ -106,9 +108,18 @@ FittedText fitText(std::string_view text, std::size_t maxBytes) {
   if (marked) fitted.cp932 += kEllipsis;
   // One byte short of the limit when a double-byte character would straddle it.
   const std::size_t size = fitted.cp932.size();
-  fitted.changes.push_back("shortened to " + std::to_string(size) + " Shift-JIS bytes" +
-                           (size < maxBytes ? " (at most " + std::to_string(maxBytes) + ")" : "") +
-                           (marked ? ", ending in '\xE2\x80\xA6'" : ""));
+  const std::string bytes = std::to_string(size), most = std::to_string(maxBytes);
+  if (size < maxBytes) {
+    fitted.changes.push_back(
+        marked ? inNotesLanguage("shortened to %s Shift-JIS bytes (at most %s), ending in '\xE2\x80\xA6'",
+                                 bytes.c_str(), most.c_str())
+               : inNotesLanguage("shortened to %s Shift-JIS bytes (at most %s)", bytes.c_str(), most.c_str()));
+  } else {
+    fitted.changes.push_back(marked
+                                 ? inNotesLanguage("shortened to %s Shift-JIS bytes, ending in '\xE2\x80\xA6'",
+                                                   bytes.c_str())
+                                 : inNotesLanguage("shortened to %s Shift-JIS bytes", bytes.c_str()));
+  }
   return fitted;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/input_file.h"
 #include "import/pasted_text.h"
 #include "import/playlist.h"
+#include "platform/message_catalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,9 @@ std::string joined(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-std::string passedOver(const std::string& kind) { return "is " + kind + ", not a regular file: passed over"; }
+std::string passedOver(const std::string& kind) {
+  return inNotesLanguage("is %s, not a regular file: passed over", kind.c_str());
+}
 
 // One place in a folder's album order: a file's track, or an image's tracks
 // read through its cue sheet.
@@ -50,7 +53,7 @@ void readImages(const std::string& folder, const std::vector<std::string>& sheet
     p.name = *image;
     p.tracks = importCueSheet(path, path, log);
     if (p.tracks.empty()) continue;  // said why; the image is then read as it is
-    log.note(path, "read for its audio file '" + *image + "', which is not read as one track");
+    log.note(path, inNotesLanguage("read for its audio file '%s', which is not read as one track", image->c_str()));
     files.erase(image);
     placed.push_back(std::move(p));
   }
@@ -130,7 +133,7 @@ void importInput(const std::string& input, bool recursive, ImportLog& log, std::
   // Named on the command line, it was meant to be read: one that cannot be is
   // a fault, where one met in a folder is passed over.
   if (!fs::is_directory(status) && !fs::is_regular_file(status)) {
-    log.fault(input, "is " + specialFileKind(input) + ", not a regular file: not read");
+    log.fault(input, inNotesLanguage("is %s, not a regular file: not read", specialFileKind(input).c_str()));
     return;
   }
   std::size_t subfolders = 0;

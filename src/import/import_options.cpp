@@ -8,6 +8,7 @@
 
 #include "import/exported_lists.h"
 #include "import/field_fitting.h"
+#include "platform/message_catalogue.h"
 #include "platform/near_names.h"
 
 namespace {
@@ -191,13 +192,13 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
       case kDate:
         options.date = releaseDate(value);
         if (options.date.size() != value.size()) {
-          error = "--date needs YYYY or YYYY-MM-DD, not '" + value + "'";
+          error = inNotesLanguage("--date needs YYYY or YYYY-MM-DD, not '%s'", value.c_str());
           return std::nullopt;
         }
         break;
       case 'o':
         if (value.empty()) {
-          error = "option '" + name + "' needs a file name";
+          error = inNotesLanguage("option '%s' needs a file name", name.c_str());
           return std::nullopt;
         }
         options.output = value;
@@ -217,13 +218,13 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
       case kFirst:
         options.first = positiveNumber(value);
         if (!options.first) {
-          error = "--first needs a number of tracks from 1 on, not '" + value + "'";
+          error = inNotesLanguage("--first needs a number of tracks from 1 on, not '%s'", value.c_str());
           return std::nullopt;
         }
         break;
       case kTracks:
         if (!readRange(value, options)) {
-          error = "--tracks needs A-B with 1 <= A <= B (or one number), not '" + value + "'";
+          error = inNotesLanguage("--tracks needs A-B with 1 <= A <= B (or one number), not '%s'", value.c_str());
           return std::nullopt;
         }
         break;
@@ -232,7 +233,8 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         break;
       case kRelease:
         if (!isReleaseId(value)) {
-          error = "--release needs a release's MBID (8-4-4-4-12 hexadecimal digits), not '" + value + "'";
+          error = inNotesLanguage("--release needs a release's MBID (8-4-4-4-12 hexadecimal digits), not '%s'",
+                                  value.c_str());
           return std::nullopt;
         }
         options.release = lowerCase(value);
@@ -240,7 +242,7 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
       case kPick:
         options.pick = positiveNumber(value);
         if (!options.pick) {
-          error = "--pick needs a release's number in the list, from 1 on, not '" + value + "'";
+          error = inNotesLanguage("--pick needs a release's number in the list, from 1 on, not '%s'", value.c_str());
           return std::nullopt;
         }
         break;
@@ -249,14 +251,14 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         break;
       case kLookupServer:
         if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) {
-          error = "--lookup-server needs an http:// or https:// URL, not '" + value + "'";
+          error = inNotesLanguage("--lookup-server needs an http:// or https:// URL, not '%s'", value.c_str());
           return std::nullopt;
         }
         options.lookupServer = value;
         break;
       case kCoverServer:
         if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) {
-          error = "--cover-server needs an http:// or https:// URL, not '" + value + "'";
+          error = inNotesLanguage("--cover-server needs an http:// or https:// URL, not '%s'", value.c_str());
           return std::nullopt;
         }
         options.coverServer = value;
@@ -269,7 +271,7 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         break;
       case kLang:
         if (!parseLanguage(value, options.language)) {
-          error = "--lang needs en or ja, not '" + value + "'";
+          error = inNotesLanguage("--lang needs en or ja, not '%s'", value.c_str());
           return std::nullopt;
         }
         break;
@@ -280,19 +282,19 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
         options.version = true;
         break;
       case ':':
-        error = "option '" + typedName(typed) + "' needs a value";
+        error = inNotesLanguage("option '%s' needs a value", typedName(typed).c_str());
         return std::nullopt;
       default:
         // An unknown long option has no code; a known code here is a long flag
         // given a value (--sjis=yes), as a known letter never fails alone.
         if (optopt == 0) {
-          error = "unknown option '" + std::string(typed) + "'";
+          error = inNotesLanguage("unknown option '%s'", typed);
           const std::string near = nearestOption(typed);
-          if (!near.empty()) notes.push_back("did you mean '" + near + "'?");
+          if (!near.empty()) notes.push_back(inNotesLanguage("did you mean '%s'?", near.c_str()));
         } else if (isOurs(optopt)) {
-          error = "option '" + typedName(typed) + "' takes no value";
+          error = inNotesLanguage("option '%s' takes no value", typedName(typed).c_str());
         } else {
-          error = "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+          error = inNotesLanguage("unknown option '-%c'", static_cast<char>(optopt));
         }
         return std::nullopt;
     }
@@ -302,7 +304,7 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
     options.inputs.push_back({ImportInput::Kind::Path, argv[static_cast<std::size_t>(i)]});
   }
   if (options.first && options.from) {
-    error = "--first and --tracks cannot be used together";
+    error = inNotesLanguage("--first and --tracks cannot be used together");
     return std::nullopt;
   }
   // --beets alone reads beets' own library.
@@ -312,14 +314,16 @@ std::optional<ImportOptions> parseImportOptions(const std::vector<std::string>& 
   const bool disc = std::any_of(options.inputs.begin(), options.inputs.end(),
                                 [](const ImportInput& input) { return input.kind == ImportInput::Kind::Disc; });
   if (options.lookup && !disc && options.release.empty()) {
-    error = "--lookup finds a disc's release by its disc ID: give --cd (or --release=MBID)";
+    error = inNotesLanguage("--lookup finds a disc's release by its disc ID: give --cd (or --release=MBID)");
     return std::nullopt;
   }
   if (!options.lookup && options.release.empty() && (options.pick || options.offline || !options.lookupServer.empty() ||
                                                    !options.coverServer.empty())) {
-    error = std::string(options.pick ? "--pick" : options.offline ? "--offline"
-                        : !options.lookupServer.empty() ? "--lookup-server" : "--cover-server") +
-            " is for a lookup: give --lookup (or --release=MBID)";
+    error = inNotesLanguage("%s is for a lookup: give --lookup (or --release=MBID)",
+                            options.pick                    ? "--pick"
+                            : options.offline               ? "--offline"
+                            : !options.lookupServer.empty() ? "--lookup-server"
+                                                            : "--cover-server");
     return std::nullopt;
   }
   return options;

@@ -110,19 +110,33 @@ std::optional<std::pair<std::size_t, std::size_t>> chooseTracks(std::size_t foun
     from = static_cast<std::size_t>(*options.from);
     to = std::min(found, static_cast<std::size_t>(*options.to));
     if (from > found) {
-      errors << "taplan-import: --tracks " << *options.from << "-" << *options.to << " picks none of the " << found
-             << " tracks found\n";
+      errors << "taplan-import: "
+             << inNotesLanguage("--tracks %d-%d picks none of the %zu tracks found", *options.from, *options.to, found)
+             << "\n";
       return std::nullopt;
     }
   }
   const std::size_t count = to - from + 1;
   const int limit = options.all ? allTracks : maxTracks;
   if (count > static_cast<std::size_t>(limit)) {
-    errors << "taplan-import: " << count << " tracks " << (options.first || options.from ? "chosen" : "found");
-    if (options.all) errors << "; a data file for taplan --tapes holds at most " << limit;
-    else errors << "; a data file holds at most " << limit;
-    errors << ": choose with --first N or --tracks A-B" << (options.all ? "" : " (or --all, for taplan --tapes)")
-           << "\n";
+    const bool chose = options.first || options.from;
+    std::string text;
+    if (options.all) {
+      text = chose ? inNotesLanguage("%zu tracks chosen; a data file for taplan --tapes holds at most %d: choose with "
+                                     "--first N or --tracks A-B",
+                                     count, limit)
+                   : inNotesLanguage("%zu tracks found; a data file for taplan --tapes holds at most %d: choose with "
+                                     "--first N or --tracks A-B",
+                                     count, limit);
+    } else {
+      text = chose ? inNotesLanguage("%zu tracks chosen; a data file holds at most %d: choose with --first N or "
+                                     "--tracks A-B (or --all, for taplan --tapes)",
+                                     count, limit)
+                   : inNotesLanguage("%zu tracks found; a data file holds at most %d: choose with --first N or "
+                                     "--tracks A-B (or --all, for taplan --tapes)",
+                                     count, limit);
+    }
+    errors << "taplan-import: " << text << "\n";
     return std::nullopt;
   }
   if (count != found) chosen = inNotesLanguage("tracks %zu-%zu of %zu", from, to, found);
@@ -227,7 +241,8 @@ std::string fitted(const ImportedTrack& track, const char* field, const std::str
   if (!fit.changes.empty()) {
     std::string why;
     for (const std::string& change : fit.changes) why += (why.empty() ? "" : "; ") + change;
-    log.note(track.source, std::string(field) + " '" + text + "' written as '" + cp932ToUtf8(fit.cp932) + "': " + why);
+    log.note(track.source, inNotesLanguage("%s '%s' written as '%s': %s", translatedNote(field), text.c_str(),
+                                           cp932ToUtf8(fit.cp932).c_str(), why.c_str()));
   }
   return fit.cp932;
 }
@@ -298,9 +313,13 @@ std::string placedCover(const CoverPicture& cover, const ImportOptions& options,
   reason.clear();
   const WriteStatus status = writeFileAtomically(path, cover.bytes, rules, reason);
   if (status != WriteStatus::Written) {
-    log.note(cover.from, "its picture is not written to " + path + " (" +
-                             (status == WriteStatus::Exists ? std::string("exists; --force replaces it") : reason) +
-                             "): the list names no cover");
+    log.note(cover.from,
+             status == WriteStatus::Exists
+                 ? inNotesLanguage("its picture is not written to %s (exists; --force replaces it): the list names no "
+                                   "cover",
+                                   path.c_str())
+                 : inNotesLanguage("its picture is not written to %s (%s): the list names no cover", path.c_str(),
+                                   reason.c_str()));
     return "";
   }
   if (!existed) made = path;
@@ -315,17 +334,17 @@ int writeRefused(WriteStatus status, const std::string& output, const std::strin
       errors << translatedNote(N_("exists; --force replaces it")) << "\n";
       break;
     case WriteStatus::NotRegular:
-      errors << shownInMessage(reason) << ": not replaced\n";
+      errors << shownInMessage(inNotesLanguage("%s: not replaced", reason.c_str())) << "\n";
       break;
     case WriteStatus::SameAsInput:
-      errors << shownInMessage(reason) << ": not written over\n";
+      errors << shownInMessage(inNotesLanguage("%s: not written over", reason.c_str())) << "\n";
       break;
     case WriteStatus::DanglingLink:
       errors << translatedNote(N_("not writing through a dangling link")) << "\n";
       break;
     case WriteStatus::Written:
     case WriteStatus::Failed:
-      errors << "cannot write: " << reason << "\n";
+      errors << inNotesLanguage("cannot write: %s", reason.c_str()) << "\n";
       break;
   }
   return exit_code::import::writeFailed;
@@ -342,11 +361,20 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
                        const std::string& standardInputFile) {
   std::string error;
   std::vector<std::string> notes;
+  // A command line error is told in the language asked for, so --lang is
+  // looked for before the options are read (TAPLAN_LANG, else the locale).
+  Language asked = Language::Auto;
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg.rfind("--lang=", 0) == 0) parseLanguage(std::string_view(arg).substr(7), asked);
+  }
+  if (asked == Language::Auto && !languageFromEnvironment(asked)) asked = Language::Auto;  // said below
+  chooseNoteLanguage(asked);
   const std::optional<ImportOptions> options = parseImportOptions(args, error, notes);
   if (!options) errors << "taplan-import: " << shownInMessage(error) << "\n";
   for (const std::string& note : notes) errors << "taplan-import: " << shownInMessage(note) << "\n";
   if (!options) {
-    errors << "Try 'taplan-import --help'.\n";
+    errors << translatedNote(N_("Try 'taplan-import --help'.")) << "\n";
     return {exit_code::import::usage, {}};
   }
   Language language = options->language;
@@ -359,13 +387,16 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   }
   if (options->version) return {exit_code::import::ok, std::string(kName) + "\n"};
   if (options->inputs.empty()) {
-    errors << "taplan-import: " << translatedNote(N_("no input given")) << "\nTry 'taplan-import --help'.\n";
+    errors << "taplan-import: " << translatedNote(N_("no input given")) << "\n"
+           << translatedNote(N_("Try 'taplan-import --help'.")) << "\n";
     return {exit_code::import::usage, {}};
   }
 
   const bool lookup = options->lookup || !options->release.empty();
   if (lookup && !ReleaseLookup::builtIn()) {
-    errors << "taplan-import: this taplan-import was built without --lookup (libdiscid, libcurl, nlohmann-json)\n";
+    errors << "taplan-import: "
+           << translatedNote(N_("this taplan-import was built without --lookup (libdiscid, libcurl, nlohmann-json)"))
+           << "\n";
     return {exit_code::import::usage, {}};
   }
 
@@ -376,20 +407,25 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   // A pasted list read from a file, and a disc image with the files it is
   // made of, are inputs as a path is; so is standard input read for --text,
   // whatever file it comes from.
+  std::vector<bool> fromStandardInput;  // by the rules' inputs
   for (const ImportInput& input : options->inputs) {
     if (!input.name.empty()) rules.inputs.push_back(input.name);
     if (input.kind == ImportInput::Kind::Disc && !input.name.empty()) {
       for (std::string& file : discImageFiles(input.name)) rules.inputs.push_back(std::move(file));
     }
     if (input.kind == ImportInput::Kind::Text && input.name.empty() && !standardInputFile.empty()) {
+      fromStandardInput.resize(rules.inputs.size());
+      fromStandardInput.push_back(true);
       rules.inputs.push_back(standardInputFile);
     }
   }
+  fromStandardInput.resize(rules.inputs.size());
   std::string reason;
   if (!options->output.empty()) {
-    if (const std::optional<WriteStatus> refused = checkDestination(options->output, rules, reason)) {
-      if (*refused == WriteStatus::SameAsInput && reason == "is the input '" + standardInputFile + "'") {
-        reason = "is standard input";
+    std::size_t sameInput = 0;
+    if (const std::optional<WriteStatus> refused = checkDestination(options->output, rules, reason, &sameInput)) {
+      if (*refused == WriteStatus::SameAsInput && fromStandardInput[sameInput]) {
+        reason = inNotesLanguage("is standard input");
       }
       return {writeRefused(*refused, options->output, reason, errors), {}};
     }
@@ -410,7 +446,7 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   ReleaseChooser ask;
   if (!pastedFromInput && &standardInput == &std::cin && standardInputIsTerminal() && standardErrorIsTerminal()) {
     ask = [&](int count) {
-      errors << "Which release is it (1-" << count << ", Enter for none)? " << std::flush;
+      errors << inNotesLanguage("Which release is it (1-%d, Enter for none)?", count) << ' ' << std::flush;
       std::string answer;
       std::getline(standardInput, answer);
       return releaseChosen(answer, count);
@@ -485,8 +521,8 @@ ImportResult runImport(const std::vector<std::string>& args, std::istream& stand
   const std::string folder = listedFolder(options->output);
   for (const ImportedTrack& track : tracks) {
     DataLine line;
-    line.title = fitted(track, "title", track.title, kTitleBytes, log);
-    line.artist = fitted(track, "artist", track.artist.empty() ? options->artist : track.artist, kArtistBytes, log);
+    line.title = fitted(track, N_("title"), track.title, kTitleBytes, log);
+    line.artist = fitted(track, N_("artist"), track.artist.empty() ? options->artist : track.artist, kArtistBytes, log);
     line.seconds = track.seconds;
     line.date = (track.date.empty() ? options->date : track.date).substr(0, kDateBytes);
     line.comment = track.comment;

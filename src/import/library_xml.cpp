@@ -8,6 +8,7 @@
 
 #include "import/field_fitting.h"
 #include "import/xml_document.h"
+#include "platform/message_catalogue.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ std::optional<int64_t> secondsOf(const std::string& text, bool milliseconds) {
 std::optional<ImportedTrack> checked(ImportedTrack track, const std::optional<int64_t>& seconds, const char* field,
                                      ImportLog& log) {
   if (!seconds) {
-    log.fault(track.source, std::string("no ") + field + ": left out");
+    log.fault(track.source, inNotesLanguage("no %s: left out", field));
     return std::nullopt;
   }
   if (*seconds == 0 || *seconds > longestTrackSeconds) {
@@ -110,7 +111,7 @@ std::vector<ImportedTrack> readPlayerLibrary(const XmlElement& root, const std::
     if (dict.name != "dict") continue;
     const std::string id = all->children[i].text;
     ImportedTrack track;
-    track.source = shown + ": track " + id;
+    track.source = inNotesLanguage("%s: track %s", shown.c_str(), id.c_str());
     track.title = textOf(dict, "Name");
     track.artist = textOf(dict, "Artist");
     track.date = releaseDate(textOf(dict, "Year"));
@@ -123,7 +124,8 @@ std::vector<ImportedTrack> readPlayerLibrary(const XmlElement& root, const std::
   const auto take = [&](const std::string& id) {
     const auto found = byId.find(id);
     if (found == byId.end()) {
-      log.fault(shown, "playlist '" + playlist + "' names a track not in the library: '" + id + "'");
+      log.fault(shown, inNotesLanguage("playlist '%s' names a track not in the library: '%s'", playlist.c_str(),
+                                       id.c_str()));
       return;
     }
     const auto& [track, length] = found->second;
@@ -144,12 +146,17 @@ std::vector<ImportedTrack> readPlayerLibrary(const XmlElement& root, const std::
     }
   }
   if (playlist.empty()) {
-    if (!names.empty()) log.note(shown, "the whole library read; --playlist=NAME reads one of " + listOf(names));
+    if (!names.empty()) {
+      log.note(shown,
+               inNotesLanguage("the whole library read; --playlist=NAME reads one of %s", listOf(names).c_str()));
+    }
     for (const std::string& id : order) take(id);
     return tracks;
   }
   if (chosen == nullptr) {
-    log.fault(shown, "no playlist '" + playlist + "'" + (names.empty() ? "" : "; there are " + listOf(names)));
+    log.fault(shown, names.empty() ? inNotesLanguage("no playlist '%s'", playlist.c_str())
+                                  : inNotesLanguage("no playlist '%s'; there are %s", playlist.c_str(),
+                                                    listOf(names).c_str()));
     return tracks;
   }
   if (const XmlElement* items = valueOf(*chosen, "Playlist Items")) {
@@ -188,7 +195,7 @@ std::vector<ImportedTrack> readDjCollection(const XmlElement& root, const std::s
   }
   const auto take = [&](const XmlElement& element) {
     ImportedTrack track;
-    track.source = shown + ": track " + element.attribute("TrackID");
+    track.source = inNotesLanguage("%s: track %s", shown.c_str(), element.attribute("TrackID").c_str());
     track.title = element.attribute("Name");
     track.artist = element.attribute("Artist");
     track.date = releaseDate(element.attribute("Year"));
@@ -207,14 +214,19 @@ std::vector<ImportedTrack> readDjCollection(const XmlElement& root, const std::s
     if (chosen == nullptr && !playlist.empty() && names.back() == playlist) chosen = list;
   }
   if (playlist.empty()) {
-    if (!names.empty()) log.note(shown, "the whole collection read; --playlist=NAME reads one of " + listOf(names));
+    if (!names.empty()) {
+      log.note(shown,
+               inNotesLanguage("the whole collection read; --playlist=NAME reads one of %s", listOf(names).c_str()));
+    }
     for (const XmlElement& element : collection->children) {
       if (element.name == "TRACK") take(element);
     }
     return tracks;
   }
   if (chosen == nullptr) {
-    log.fault(shown, "no playlist '" + playlist + "'" + (names.empty() ? "" : "; there are " + listOf(names)));
+    log.fault(shown, names.empty() ? inNotesLanguage("no playlist '%s'", playlist.c_str())
+                                  : inNotesLanguage("no playlist '%s'; there are %s", playlist.c_str(),
+                                                    listOf(names).c_str()));
     return tracks;
   }
   // Its entries name a track by its TrackID (KeyType 0) or its Location (1).
@@ -227,7 +239,8 @@ std::vector<ImportedTrack> readDjCollection(const XmlElement& root, const std::s
     if (entry.name != "TRACK") continue;
     const auto found = index.find(entry.attribute("Key"));
     if (found == index.end()) {
-      log.fault(shown, "playlist '" + playlist + "' names a track not in the collection: '" + entry.attribute("Key") + "'");
+      log.fault(shown, inNotesLanguage("playlist '%s' names a track not in the collection: '%s'", playlist.c_str(),
+                                       entry.attribute("Key").c_str()));
       continue;
     }
     take(*found->second);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/message_catalogue.h"
+
 namespace {
 
 // The longest file name part the temporary's name copies, so that it stays
@@ -87,18 +89,20 @@ bool followLinks(const std::string& path, std::string& target, int& error) {
   return false;
 }
 
-const char* kindOf(mode_t mode) {
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISLNK(mode)) return "a symbolic link";
-  return "not a regular file";
+// Why a name that is no regular file is not written, each a whole text.
+std::string notRegularReason(mode_t mode) {
+  if (S_ISCHR(mode)) return notePiece("is a character device, not a regular file");
+  if (S_ISBLK(mode)) return notePiece("is a block device, not a regular file");
+  if (S_ISFIFO(mode)) return notePiece("is a FIFO, not a regular file");
+  if (S_ISSOCK(mode)) return notePiece("is a socket, not a regular file");
+  if (S_ISDIR(mode)) return notePiece("is a folder, not a regular file");
+  if (S_ISLNK(mode)) return notePiece("is a symbolic link, not a regular file");
+  return notePiece("is not a regular file, not a regular file");
 }
 
 struct Destination {
   std::string target;  // where the bytes go: the path, or the end of its links
+  std::size_t input = 0;  // SameAsInput: which of the rules' inputs it is
   bool exists = false;
   struct stat info {};
 };
@@ -114,18 +118,20 @@ std::optional<WriteStatus> check(const std::string& path, const WriteRules& rule
   }
   to.exists = lstat(to.target.c_str(), &to.info) == 0;
   if (!to.exists && to.target != path) {
-    reason = "is a dangling link: not writing through it";
+    reason = notePiece("is a dangling link: not writing through it");
     return WriteStatus::DanglingLink;
   }
   if (to.exists && rules.onlyRegular && !S_ISREG(to.info.st_mode)) {
-    reason = std::string("is ") + kindOf(to.info.st_mode) + ", not a regular file";
+    reason = notRegularReason(to.info.st_mode);
     return WriteStatus::NotRegular;
   }
   if (to.exists) {
-    for (const std::string& input : rules.inputs) {
+    for (std::size_t i = 0; i < rules.inputs.size(); ++i) {
+      const std::string& input = rules.inputs[i];
       struct stat other {};
       if (stat(input.c_str(), &other) == 0 && other.st_dev == to.info.st_dev && other.st_ino == to.info.st_ino) {
-        reason = "is the input '" + input + "'";
+        reason = notePiece("is the input '%s'", input.c_str());
+        to.input = i;
         return WriteStatus::SameAsInput;
       }
     }
@@ -145,9 +151,12 @@ WriteStatus failWith(int error, std::string& reason) {
 
 }  // namespace
 
-std::optional<WriteStatus> checkDestination(const std::string& path, const WriteRules& rules, std::string& reason) {
+std::optional<WriteStatus> checkDestination(const std::string& path, const WriteRules& rules, std::string& reason,
+                                            std::size_t* sameInput) {
   Destination to;
-  return check(path, rules, to, reason);
+  const std::optional<WriteStatus> refused = check(path, rules, to, reason);
+  if (sameInput && refused == WriteStatus::SameAsInput) *sameInput = to.input;
+  return refused;
 }
 
 // --- One file ---

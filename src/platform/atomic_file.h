@@ -40,8 +40,11 @@ struct WriteRules {
 // Whether `path` may be written under `rules`, without writing anything: nothing
 // when it may, else the refusal and its `reason` (for NotRegular, SameAsInput
 // and DanglingLink, words that follow the name: "is a character device, not a
-// regular file", "is the input 'in.wav'", "is a dangling link: not writing through it").
-std::optional<WriteStatus> checkDestination(const std::string& path, const WriteRules& rules, std::string& reason);
+// regular file", "is the input 'in.wav'", "is a dangling link: not writing through it",
+// in the notes' language); for SameAsInput, `sameInput` (when given) is told
+// which of the rules' inputs the name is.
+std::optional<WriteStatus> checkDestination(const std::string& path, const WriteRules& rules, std::string& reason,
+                                            std::size_t* sameInput = nullptr);
 
 // One file being written: open() checks the destination and makes the
 // temporary, write() or the descriptor fill it, commit() renames it into

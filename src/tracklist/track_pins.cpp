@@ -73,6 +73,22 @@ bool readPinValue(std::string_view option, std::string_view value, std::vector<P
   }
 }
 
+namespace {
+
+// "3", "3 and 5", "3, 5 and 7": the numbers of a note about several tracks,
+// its "and" in the note's language.
+std::string trackNumbersText(const std::vector<int>& numbers) {
+  std::string text;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i == 0) text = std::to_string(numbers[i]);
+    else if (i + 1 < numbers.size()) text += ", " + std::to_string(numbers[i]);
+    else text = notePiece("%s and %d", text.c_str(), numbers[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string trackNamesText(const std::vector<int>& numbers) {
   std::string text = numbers.size() == 1 ? "track " : "tracks ";
   for (size_t i = 0; i < numbers.size(); ++i) {
@@ -111,20 +127,25 @@ std::string mergePins(const std::vector<TrackPin>& listed, const std::vector<Pin
     if (pin.first) firsts[where].push_back(number);
     if (pin.last) lasts[where].push_back(number);
   }
-  const auto check = [](std::vector<int>* ends, const char* what) -> std::string {
+  const auto check = [](std::vector<int>* ends, bool first) -> std::string {
     for (int s = 0; s < 2; ++s) {
       if (ends[s].size() > 1) {
-        return trackNamesText(ends[s]) + " are all pinned " + what + " on side " + (s == 0 ? "A" : "B");
+        const std::string numbers = trackNumbersText(ends[s]);
+        const char side = s == 0 ? 'A' : 'B';
+        return first ? notePiece("tracks %s are all pinned first on side %c", numbers.c_str(), side)
+                     : notePiece("tracks %s are all pinned last on side %c", numbers.c_str(), side);
       }
     }
     std::vector<int> all = ends[0];
     all.insert(all.end(), ends[1].begin(), ends[1].end());
     all.insert(all.end(), ends[2].begin(), ends[2].end());
-    if (all.size() > 2) return trackNamesText(all) + " are all pinned " + what + ", and a tape has two sides";
-    return "";
+    if (all.size() <= 2) return "";
+    const std::string numbers = trackNumbersText(all);
+    return first ? notePiece("tracks %s are all pinned first, and a tape has two sides", numbers.c_str())
+                 : notePiece("tracks %s are all pinned last, and a tape has two sides", numbers.c_str());
   };
-  if (std::string problem = check(firsts, "first"); !problem.empty()) return problem;
-  return check(lasts, "last");
+  if (std::string problem = check(firsts, true); !problem.empty()) return problem;
+  return check(lasts, false);
 }
 
 std::vector<std::vector<TrackPin>> pinChoices(const std::vector<TrackPin>& pins) {
@@ -168,8 +189,10 @@ std::string pinOverrun(const std::vector<TrackPin>& pins, const std::vector<int3
     if (numbers.empty()) continue;
     const int64_t time = steps + measure.offset;
     if (time > top) {
-      return trackNamesText(numbers) + (numbers.size() == 1 ? ", pinned" : ", all pinned") + " to side " + side +
-             ", take " + clockText(time) + ", " + clockText(time - top) + " more than a side holds (" + topText + ")";
+      return notePluralPiece(numbers.size(), "track %s, pinned to side %c, take %s, %s more than a side holds (%s)",
+                             "tracks %s, all pinned to side %c, take %s, %s more than a side holds (%s)",
+                             trackNumbersText(numbers).c_str(), side, clockText(time).c_str(),
+                             clockText(time - top).c_str(), topText.c_str());
     }
   }
   return "";
@@ -178,8 +201,8 @@ std::string pinOverrun(const std::vector<TrackPin>& pins, const std::vector<int3
 std::string pinsOverrunASide(const std::vector<TrackPin>& pins, const std::vector<int32_t>& seconds,
                              const TapeModel& tape, int64_t most) {
   const PinSideMeasure measure{tape.sideOffset(), tape.gapSeconds};
-  const std::string top = tape.hasTape()  ? "the side's capacity, " + clockText(most)
-                          : tape.inUse() ? "tape time " + clockText(most)
+  const std::string top = tape.hasTape()  ? notePiece("the side's capacity, %s", clockText(most).c_str())
+                          : tape.inUse() ? notePiece("tape time %s", clockText(most).c_str())
                                          : clockText(most);
   std::string problem;
   // Where free openers or closers can stand two ways, one way that fits is enough.

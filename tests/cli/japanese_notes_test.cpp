@@ -59,7 +59,8 @@ std::string withoutQuotes(const std::string& line) {
 
 // Names and units the Japanese notes keep as they are.
 const std::set<std::string>& keptNames() {
-  static const std::set<std::string> names = {"taplan", "Mac", "dB", "dBTP", "Hz", "MiB", "dpi", "bit", "Esc", "Space"};
+  static const std::set<std::string> names = {"taplan", "Mac", "dB", "dBTP", "Hz", "MiB",
+                                              "dpi", "bit", "Esc", "Space", "Shift"};
   return names;
 }
 
@@ -96,8 +97,9 @@ std::string englishLines(const std::string& err, const std::set<std::string>& da
   std::istringstream lines(err);
   std::string found;
   for (std::string line; std::getline(lines, line);) {
-    // The program's own prefix.
+    // The programs' own prefixes.
     if (line.rfind("taplan: ", 0) == 0) line.erase(0, 8);
+    if (line.rfind("taplan-import: ", 0) == 0) line.erase(0, 15);
     const std::vector<std::string> words = englishWords(line, dataWords);
     if (words.empty()) continue;
     found += line + "\n   English:";
@@ -227,6 +229,14 @@ TEST(JapaneseNotes, RunsBeyondTheGoldenCasesHaveNoEnglish) {
       {"--play from a track not on the side asked", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--play=B", "--play-from=1"}},
       {"tracks the render cannot read", {"0", "8", "PROBLEMS.TXT", "-N", "-A1", "--render=out"}},
       {"--play from a track on no side", {"0", "8", "AUDIO.TXT", "-N", "-A1", "--play", "--play-from=9"}},
+      {"two tracks pinned first on one side", {"--pin=1:A,2:A", "--first=1,2", "0", "900", "LIST.TXT"}},
+      {"three tracks pinned first", {"--first=1,2,3", "0", "900", "LIST.TXT"}},
+      {"-A and -B beside pins", {"--pin=1:A,2:A", "-A1", "-B1", "0", "900", "LIST.TXT"}},
+      {"pinned tracks past a side's capacity", {"--pin=1:A,2:A,3:A", "--tape=C-20", "LIST.TXT"}},
+      {"pinned tracks past the target", {"--pin=1:A,3:A", "0", "8", "LIST.TXT"}},
+      {"a track pinned past the target", {"--pin=3:A", "0", "4", "LIST.TXT"}},
+      {"a sheet over the list", {"--sheet=LIST.TXT", "0", "900", "LIST.TXT"}},
+      {"a sheet onto a folder", {"--sheet=.", "0", "900", "LIST.TXT"}},
   };
   const std::set<std::string> data = wordsOf(readWhole(list) + readWhole(dir.path() + "/AUDIO.TXT") + dir.path());
   for (const Row& row : rows) {
@@ -237,5 +247,44 @@ TEST(JapaneseNotes, RunsBeyondTheGoldenCasesHaveNoEnglish) {
     EXPECT_EQ(englishLines(run.err, data), "") << row.what << "\n" << run.err;
   }
 }
+
+#ifdef TAPLAN_IMPORT_EXE
+// taplan-import's notes, faults and refusals, on lists and sheets made here.
+TEST(JapaneseNotes, TheImportersNotesHaveNoEnglish) {
+  test::TempDir dir;
+  dir.write("PASTED.txt", "1. A Title Far Too Long For The Field Of A Data File - Band 4:00\n2. Bravo 3:30\n");
+  std::string many;
+  for (int i = 1; i <= 35; ++i) many += std::to_string(i) + ". T" + std::to_string(i) + " 1:00\n";
+  dir.write("MANY.txt", many);
+  dir.write("A.cue", "FILE \"gone.wav\" WAVE\nFROBNICATE 1\n  TRACK 01 AUDIO\n    TITLE \"One\"\n"
+                     "    INDEX 01 00:00:00\n");
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Row rows[] = {
+      {"a title shortened", {"--text=PASTED.txt"}},
+      {"--tracks picks none", {"--tracks=9-9", "--text=PASTED.txt"}},
+      {"more tracks than a data file holds", {"--text=MANY.txt"}},
+      {"more tracks chosen than a data file holds", {"--first=32", "--text=MANY.txt"}},
+      {"a cue sheet of an unknown command and a missing file", {"A.cue"}},
+      {"the output over the input", {"--text=PASTED.txt", "-o", "PASTED.txt"}},
+      {"the output onto a folder", {"--text=PASTED.txt", "-o", "."}},
+      {"a value --tracks does not read", {"--tracks=x", "--text=PASTED.txt"}},
+      {"an unknown option", {"--bogus", "--text=PASTED.txt"}},
+      {"--first beside --tracks", {"--first=1", "--tracks=1-2", "--text=PASTED.txt"}},
+      {"no input", {}},
+  };
+  const std::set<std::string> data =
+      wordsOf(readWhole(dir.path() + "/PASTED.txt") + readWhole(dir.path() + "/A.cue") + dir.path());
+  for (const Row& row : rows) {
+    std::vector<std::string> args = {"--lang=ja"};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const test::ProcessRun run = test::runProcess(TAPLAN_IMPORT_EXE, args, dir.path());
+    EXPECT_FALSE(run.err.empty()) << row.what << ": a note was expected";
+    EXPECT_EQ(englishLines(run.err, data), "") << row.what << "\n" << run.err;
+  }
+}
+#endif
 
 }  // namespace
